@@ -1,0 +1,46 @@
+# JUCE 7 from Debian, with the system codec and network libraries it was built against.
+
+find_package(JUCE 7.0.5 CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZQ3_SYSTEM_LIBS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libcurl
+    libpng libjpeg zlib freetype2)
+find_package(Threads REQUIRED)
+
+set(ZQ3_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_audio_basics
+    juce::juce_audio_devices
+    juce::juce_audio_formats)
+
+# Compiles the JUCE modules into `target` once and hands their include paths and
+# definitions (but not their sources) on to everything that links `target`.
+function(zq3_link_juce target)
+    target_link_libraries(${target}
+        PRIVATE ${ZQ3_JUCE_MODULES}
+        PUBLIC juce::juce_recommended_config_flags
+               PkgConfig::ZQ3_SYSTEM_LIBS
+               Threads::Threads
+               ${CMAKE_DL_LIBS})
+    target_compile_definitions(${target} PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_USE_DARK_SPLASH_SCREEN=1
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_APPLICATION_NAME_STRING="ZQ3-Edit"
+        JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+    target_include_directories(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE
+        $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+endfunction()

@@ -1,0 +1,31 @@
+# Compiler launcher, warnings and sanitizers for the whole build.
+
+find_program(ZQ3_CCACHE ccache)
+if(ZQ3_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${ZQ3_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${ZQ3_CCACHE}")
+endif()
+
+if(ZQ3_SANITIZE)
+    if(NOT ZQ3_SANITIZE MATCHES "^(address|undefined|thread)$")
+        message(FATAL_ERROR "ZQ3_SANITIZE must be address, undefined or thread, not '${ZQ3_SANITIZE}'")
+    endif()
+    set(_zq3_san "-fsanitize=${ZQ3_SANITIZE}")
+    if(ZQ3_SANITIZE STREQUAL "undefined")
+        string(APPEND _zq3_san " -fno-sanitize-recover=undefined -fno-sanitize=vptr")
+    endif()
+    string(APPEND CMAKE_C_FLAGS " ${_zq3_san} -fno-omit-frame-pointer -g")
+    string(APPEND CMAKE_CXX_FLAGS " ${_zq3_san} -fno-omit-frame-pointer -g")
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " ${_zq3_san}")
+    string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${_zq3_san}")
+endif()
+
+if(ZQ3_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "ZQ3_FUZZ needs clang (configure with CC=clang-14 CXX=clang++-14)")
+    endif()
+    # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+    string(APPEND CMAKE_C_FLAGS " -fsanitize=fuzzer-no-link,address -g")
+    string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link,address -g")
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address")
+endif()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: ./test.sh
+# ZQ3_SANITIZE=address|undefined|thread builds and tests in a separate folder.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+
+zq3_install_packages "${ZQ3_BUILD_PACKAGES[@]}" "${ZQ3_TEST_PACKAGES[@]}"
+
+sanitize=${ZQ3_SANITIZE:-}
+dir=build
+type=Release
+if [ -n "$sanitize" ]; then
+    dir=build-$sanitize
+    type=RelWithDebInfo
+fi
+zq3_configure "$dir" -DCMAKE_BUILD_TYPE=$type -DZQ3_SANITIZE="$sanitize"
+cmake --build "$dir" -j "$(zq3_jobs)"
+
+case "$sanitize" in
+    address) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+                    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0} ;;
+    thread) export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp} ;;
+    undefined) export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} ;;
+esac
+
+status=0
+(cd "$dir" && ctest -LE window -j "$(zq3_jobs)" --output-on-failure) || status=1
+if [ -n "$(cd "$dir" && ctest -N -L window | grep 'Test #' || true)" ]; then
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L window --output-on-failure) || status=1
+fi
+exit $status

@@ -1,0 +1,41 @@
+// End-to-end start of the real program under a display (run under Xvfb).
+
+#include "support/LaunchedProgram.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int windowTimeoutMs = 20000;
+
+TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
+{
+    LaunchedProgram editor (ZQ3_EDITOR_BINARY, { "--simulate" });
+    const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
+    ASSERT_TRUE (window.isNotEmpty()) << "no window titled ZQ3-Edit\n" << editor.readLog();
+
+    const auto geometry = LaunchedProgram::runAndRead ({ "xdotool", "getwindowgeometry", window });
+    EXPECT_TRUE (geometry.contains ("Geometry:")) << geometry;
+
+    editor.sendSignal (SIGINT);
+    const auto code = editor.waitForExit (windowTimeoutMs);
+    ASSERT_TRUE (code.has_value()) << "the editor did not quit";
+    EXPECT_EQ (*code, 0) << editor.readLog();
+    EXPECT_FALSE (editor.readLog().contains ("Unable to load application resources."));
+}
+
+TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)
+{
+    LaunchedProgram editor (ZQ3_BROKEN_SKIN_BINARY, {});
+    const auto alert = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
+    ASSERT_TRUE (alert.isNotEmpty()) << "no alert shown\n" << editor.readLog();
+    EXPECT_TRUE (editor.readLog().contains ("Alert: ZQ3-Edit: Unable to load application resources."))
+        << editor.readLog();
+
+    LaunchedProgram::runAndRead ({ "xdotool", "key", "--window", alert, "Return" });
+    const auto code = editor.waitForExit (windowTimeoutMs);
+    ASSERT_TRUE (code.has_value()) << "the program kept running after the alert";
+    EXPECT_EQ (*code, 1);
+}
+} // namespace

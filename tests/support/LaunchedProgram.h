@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <sys/types.h>
+
+/** A program started for an end-to-end test, with its output going to a log file.
+    Stopped (SIGKILL) at the end if it is still running. */
+class LaunchedProgram
+{
+public:
+    LaunchedProgram (const juce::String& executable, const juce::StringArray& arguments);
+    ~LaunchedProgram();
+
+    bool isRunning();
+    void sendSignal (int signal);
+
+    /** Waits for the exit up to `timeoutMs` of real time; the exit code, or nothing. */
+    std::optional<int> waitForExit (int timeoutMs);
+
+    juce::String readLog() const { return logFile.loadFileAsString(); }
+
+    /** Runs a command to its end and returns its standard output. */
+    static juce::String runAndRead (const juce::StringArray& command);
+
+    /** Polls `xdotool search --name` until a window with exactly this title appears, up to
+        `timeoutMs` of real time; its window id, or empty. */
+    static juce::String waitForWindow (const juce::String& title, int timeoutMs);
+
+private:
+    pid_t pid = -1;
+    std::optional<int> exitCode;
+    juce::File logFile;
+};

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs missing Debian packages and configures a build.
+# Usage: source tools/setup.sh; zq3_install_packages PKG...; zq3_configure BUILD_DIR [cmake args]
+
+ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
+    juce-modules-source libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev libxinerama-dev
+    libxcursor-dev libxcomposite-dev libgl-dev fonts-roboto)
+ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
+
+zq3_install_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local apt=(apt-get)
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            apt=(sudo apt-get)
+        else
+            echo "Please install the missing packages first:"
+            echo "  apt-get install -y ${missing[*]}"
+            return 1
+        fi
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${apt[@]}" update -qq || return 1
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+zq3_jobs() {
+    nproc 2>/dev/null || echo 2
+}
+
+zq3_configure() {
+    local dir=$1
+    shift
+    local gen=()
+    command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        cmake -S . -B "$dir" "$@" >/dev/null
+    else
+        cmake -S . -B "$dir" "${gen[@]}" "$@"
+    fi
+}
