@@ -1,5 +1,7 @@
 #include "skin/SkinManager.h"
 
+#include "platform/SafeXml.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -57,8 +59,7 @@ juce::String SkinManager::loadSkinXml (const juce::MemoryBlock& xmlBytes, double
     skinXml.reset();
     expectedVersion = expectedEngineVersion;
 
-    juce::XmlDocument doc (xmlBytes.toString());
-    skinXml = doc.getDocumentElement();
+    skinXml = SafeXml::parse (xmlBytes);
 
     const auto error = checkTree();
     loaded = error.isEmpty();
@@ -216,7 +217,7 @@ juce::String SkinManager::getDocumentTitle()
 
 juce::Result SkinManager::loadDocument (const juce::File& file)
 {
-    skinXml = juce::XmlDocument::parse (file);
+    skinXml = SafeXml::parseFile (file);
 
     if (const auto error = checkTree(); error.isNotEmpty())
         return juce::Result::fail (error);

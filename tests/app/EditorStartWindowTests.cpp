@@ -33,8 +33,13 @@ TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)
     EXPECT_TRUE (editor.readLog().contains ("Alert: ZQ3-Edit: Unable to load application resources."))
         << editor.readLog();
 
-    LaunchedProgram::runAndRead ({ "xdotool", "key", "--window", alert, "Return" });
-    const auto code = editor.waitForExit (windowTimeoutMs);
+    // The alert may not take keys until it is mapped and focused: press until it goes.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 20 && ! code.has_value(); ++attempt)
+    {
+        LaunchedProgram::runAndRead ({ "xdotool", "key", "--window", alert, "Return" });
+        code = editor.waitForExit (1000);
+    }
     ASSERT_TRUE (code.has_value()) << "the program kept running after the alert";
     EXPECT_EQ (*code, 1);
 }

@@ -1,3 +1,4 @@
+#include "platform/TextDecoding.h"
 #include "skin/SkinParsers.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +131,17 @@ TEST (SkinAttributes, BoundsFallBackToPositionAndSize)
     auto emptyBounds = juce::parseXML (R"(<Widget bounds="" positionX="5" positionY="6" width="70"/>)");
     EXPECT_EQ (readSkinBounds (*withBounds), juce::Rectangle<int> (1, 2, 3, 4));
     EXPECT_EQ (readSkinBounds (*emptyBounds), juce::Rectangle<int> (5, 6, 70, 0));
+}
+} // namespace
+
+namespace
+{
+// Found by fuzzing: a stray byte in a skin text must not break the parsers.
+TEST (SkinRectangle, BrokenTextFromOutsideIsSafe)
+{
+    const char bytes[] = "10,\x89 20, 30, 40";
+    const auto text = TextDecoding::fromUtf8Lossy (bytes, sizeof (bytes) - 1);
+    EXPECT_EQ (parseSkinRectangle (text), juce::Rectangle<int> (10, 0, 20, 0));
+    EXPECT_EQ (parseSkinColour (text), 0x10203040u); // only the hex digits count
 }
 } // namespace

@@ -1,0 +1,101 @@
+#include "platform/SafeXml.h"
+
+#include "platform/TextDecoding.h"
+
+#include <cstring>
+
+namespace SafeXml
+{
+bool hasOnlyXmlCharacters (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+bool hasInstructionInsideRoot (const juce::String& text)
+{
+    // The root starts at the first '<' that opens neither an instruction nor a comment or
+    // declaration; an instruction after that point makes JUCE's parser spin.
+    int root = -1;
+    for (int i = text.indexOfChar ('<'); i >= 0; i = text.indexOfChar (i + 1, '<'))
+    {
+        const auto next = text[i + 1];
+        if (next != '?' && next != '!')
+        {
+            root = i;
+            break;
+        }
+    }
+    return root >= 0 && text.indexOf (root, "<?") >= 0;
+}
+
+bool hasWellFormedReferences (const juce::String& text)
+{
+    static const char* const named[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
+
+    for (int i = text.indexOfChar ('&'); i >= 0; i = text.indexOfChar (i + 1, '&'))
+    {
+        auto p = text.getCharPointer() + (i + 1);
+
+        bool isNamed = false;
+        for (auto* n : named)
+            if (p.compareUpTo (juce::CharPointer_ASCII (n), (int) strlen (n)) == 0)
+                isNamed = true;
+        if (isNamed)
+            continue;
+
+        if (*p != '#')
+            return false;
+        ++p;
+
+        const bool hex = (*p == 'x');
+        if (hex)
+            ++p;
+
+        juce::int64 code = 0;
+        int digits = 0;
+        for (; *p != ';'; ++p)
+        {
+            const int d = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                              : (*p >= '0' && *p <= '9' ? static_cast<int> (*p - '0') : -1);
+            if (d < 0 || ++digits > 8)
+                return false;
+            code = code * (hex ? 16 : 10) + d;
+        }
+
+        const bool allowedChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800)
+                                 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (digits == 0 || ! allowedChar)
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    if (text.isEmpty() || ! hasOnlyXmlCharacters (text) || hasInstructionInsideRoot (text)
+        || ! hasWellFormedReferences (text))
+        return nullptr;
+
+    juce::XmlDocument doc (text);
+    return doc.getDocumentElement();
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& utf8Bytes)
+{
+    return parse (TextDecoding::fromUtf8Lossy (utf8Bytes));
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    juce::String text;
+    return TextDecoding::readTextFile (file, text) ? parse (text) : nullptr;
+}
+} // namespace SafeXml
