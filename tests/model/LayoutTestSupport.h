@@ -59,3 +59,18 @@ inline juce::String onePage (const juce::String& type, const juce::String& pageA
     return "<EditorControls name=\"" + type + "\"><EffectVariants><EffectVariant><Page " + pageAttributes + ">" +
            content + "</Page></EffectVariant></EffectVariants></EditorControls>";
 }
+
+/** The geometry of LAYOUT_MIXER2 that the editor's pages are drawn for. */
+inline void expectMixer2Geometry (const V3PageLayout& layout)
+{
+    EXPECT_EQ (layout.layoutType, 3);
+    EXPECT_EQ (layout.parametersX, 140);
+    EXPECT_EQ (layout.parametersY, 28);
+    EXPECT_EQ (layout.parametersSpacingX, 110);
+    EXPECT_EQ (layout.parametersSpacingY, 174);
+    EXPECT_EQ (layout.mixerX, 949);
+    EXPECT_EQ (layout.mixerY, 20);
+    EXPECT_EQ (layout.mixerSpacingX, 110);
+    EXPECT_EQ (layout.mixerSpacingY, 180);
+    EXPECT_EQ (std::make_pair (layout.bypassButtonX, layout.bypassButtonY), std::make_pair (1059, 290));
+}

@@ -21,18 +21,9 @@ TEST (PageLayoutReader, EveryAttribute)
         " mixerSpacingX=\"110\" mixerSpacingY=\"180\" btnBypassPosition=\"1059,290\""
         " btnIgnoreScenePosition=\"949;290;50;20\"");
     ASSERT_NE (layout, nullptr);
-    EXPECT_EQ (layout->layoutType, 3);
+    expectMixer2Geometry (*layout);
     EXPECT_EQ (layout->background, "bg/page.png");
     EXPECT_EQ (std::make_pair (layout->backgroundX, layout->backgroundY), std::make_pair (3, 4));
-    EXPECT_EQ (layout->parametersX, 140);
-    EXPECT_EQ (layout->parametersY, 28);
-    EXPECT_EQ (layout->parametersSpacingX, 110);
-    EXPECT_EQ (layout->parametersSpacingY, 174);
-    EXPECT_EQ (layout->mixerX, 949);
-    EXPECT_EQ (layout->mixerY, 20);
-    EXPECT_EQ (layout->mixerSpacingX, 110);
-    EXPECT_EQ (layout->mixerSpacingY, 180);
-    EXPECT_EQ (std::make_pair (layout->bypassButtonX, layout->bypassButtonY), std::make_pair (1059, 290));
     EXPECT_EQ (std::make_pair (layout->ignoreSceneButtonX, layout->ignoreSceneButtonY), std::make_pair (949, 290));
 }
 

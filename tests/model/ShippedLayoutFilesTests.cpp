@@ -97,15 +97,6 @@ TEST (ShippedPageLayouts, OneForEveryLayoutType)
 
     const auto* mixer2 = dynamic_cast<V3PageLayout*> (manager.getPageLayout (3));
     ASSERT_NE (mixer2, nullptr);
-    EXPECT_EQ (mixer2->parametersX, 140);
-    EXPECT_EQ (mixer2->parametersY, 28);
-    EXPECT_EQ (mixer2->parametersSpacingX, 110);
-    EXPECT_EQ (mixer2->parametersSpacingY, 174);
-    EXPECT_EQ (mixer2->mixerX, 949);
-    EXPECT_EQ (mixer2->mixerY, 20);
-    EXPECT_EQ (mixer2->mixerSpacingX, 110);
-    EXPECT_EQ (mixer2->mixerSpacingY, 180);
-    EXPECT_EQ (mixer2->bypassButtonX, 1059);
-    EXPECT_EQ (mixer2->bypassButtonY, 290);
+    expectMixer2Geometry (*mixer2);
 }
 } // namespace
