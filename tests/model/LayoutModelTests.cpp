@@ -60,17 +60,17 @@ TEST (VersionGates, FlagsRecordWhichGatesArePresent)
 }
 
 /** A layout whose variants are given as {name, values, minimum major or -1}. */
-struct VariantSpec
+struct VariantSetup
 {
     const char* name;
     std::vector<int> values;
     int minimumMajor = -1;
 };
 
-std::unique_ptr<EffectLayout> makeLayout (const std::vector<VariantSpec>& specs)
+std::unique_ptr<EffectLayout> makeLayout (const std::vector<VariantSetup>& setups)
 {
     auto layout = std::make_unique<EffectLayout> (10, "Amp");
-    for (const auto& s : specs)
+    for (const auto& s : setups)
     {
         auto v = std::make_unique<EffectVariant>();
         v->name = s.name;
@@ -89,7 +89,7 @@ TEST (FindVariant, ChoiceTable)
     struct Case
     {
         const char* what;
-        std::vector<VariantSpec> variants;
+        std::vector<VariantSetup> variants;
         int key, major;
         const char* expected;
         const char* expectedAnyVersion;
