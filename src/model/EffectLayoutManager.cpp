@@ -1,6 +1,7 @@
 #include "model/EffectLayoutManager.h"
 
 #include "model/LayoutValues.h"
+#include "platform/SafeXml.h"
 #include "platform/UiServices.h"
 
 using namespace LayoutValues;
@@ -95,7 +96,7 @@ juce::String EffectLayoutManager::checkLayoutFile (const juce::XmlElement& root)
 
 std::unique_ptr<juce::XmlElement> EffectLayoutManager::loadLayoutFile (const juce::MemoryBlock& bytes)
 {
-    auto root = juce::parseXML (bytes.toString());
+    auto root = SafeXml::parse (bytes);
     if (root == nullptr)
         return nullptr;
 
