@@ -31,12 +31,6 @@ const IdText* getBlockNameTable() noexcept;
 /** The served device's block-to-type map (ended by type -1). */
 const BlockTypePair* getBlockTypeTable() noexcept;
 
-/** Maps of earlier models, used when translating their presets: model 16, models 17
-    and 18 (identical), and model 16's own block names. Model 20 uses the served map. */
-const BlockTypePair* getBlockTypeTableV3() noexcept;
-const BlockTypePair* getBlockTypeTableYL() noexcept;
-const IdText* getBlockNameTableV3() noexcept;
-
 /** The name of a block id. With `dropInstanceNumber`, the trailing instance digit is
     removed for types the device offers only once ("Amp 1" reads "Amp"). False, with an
     empty name, for an id without a name. */
@@ -65,7 +59,9 @@ bool isTempoControlledParameter (juce::uint16 blockId, juce::uint16 parameterId)
 juce::int32 typeParameterIdForBlock (juce::uint16 blockId);
 juce::int32 bypassParamIdForBlock (juce::uint16 blockId);
 
-/** The same lookups for earlier models: 16 (V3), 17 (YL5), 18 (YL6) and 20 (WN7). */
+/** The same lookups for earlier models, used when translating their presets: 16 (V3),
+    17 (YL5), 18 (YL6) and 20 (WN7). They share the served map up to block 201 (model
+    16's names up to 205); model 20 uses the served map whole. */
 bool blockNameForIdV3 (juce::uint16 blockId, juce::String& name);
 juce::int32 effectTypeForBlockV3 (juce::uint16 blockId);
 juce::int32 effectTypeForBlockYL5 (juce::uint16 blockId);

@@ -153,33 +153,40 @@ TEST (BlockTables, EveryInstancedRangeIsNumberedInOrder)
 
 TEST (BlockTables, OlderModelMaps)
 {
-    auto* v3 = getBlockTypeTableV3();
-    auto* yl = getBlockTypeTableYL();
-    auto* v3Names = getBlockNameTableV3();
-    EXPECT_EQ (countPairs (v3), 211);
-    EXPECT_EQ (countPairs (yl), 203);
-    EXPECT_EQ (countIdTexts (v3Names), 207);
-
-    // Ids 0 to 201 equal the served map in both.
+    // Ids 0 to 201 equal the served map in all four.
     for (int i = 0; i <= 201; ++i)
     {
-        EXPECT_EQ (typeIn (v3, i), typeIn (getBlockTypeTable(), i)) << i;
-        EXPECT_EQ (typeIn (yl, i), typeIn (getBlockTypeTable(), i)) << i;
+        const auto id = static_cast<juce::uint16> (i);
+        const auto served = typeIn (getBlockTypeTable(), i);
+        EXPECT_EQ (effectTypeForBlockV3 (id), served) << i;
+        EXPECT_EQ (effectTypeForBlockYL5 (id), served) << i;
+        EXPECT_EQ (effectTypeForBlockYL6 (id), served) << i;
+        EXPECT_EQ (effectTypeForBlockWN7 (id), served) << i;
     }
     for (int i = 202; i <= 205; ++i)
-        EXPECT_EQ (typeIn (v3, i), 59);
+        EXPECT_EQ (effectTypeForBlockV3 ((juce::uint16)i), 59);
     for (int i = 206; i <= 209; ++i)
-        EXPECT_EQ (typeIn (v3, i), 60);
-    EXPECT_EQ (typeIn (v3, 1024), 6);
-    EXPECT_EQ (typeIn (yl, 202), -100);
-    EXPECT_EQ (typeIn (yl, 1024), 6);
+        EXPECT_EQ (effectTypeForBlockV3 ((juce::uint16)i), 60);
+    for (int i = 202; i <= 1023; ++i)
+        EXPECT_EQ (effectTypeForBlockYL5 ((juce::uint16)i), 0) << i;
 
-    EXPECT_EQ (nameIn (v3Names, 36), "Ircapture");
-    EXPECT_EQ (nameIn (v3Names, 62), "Cab 1");
-    EXPECT_EQ (nameIn (v3Names, 63), "Cab 2");
-    EXPECT_EQ (nameIn (v3Names, 205), "Dynamic Distortion 4");
-    EXPECT_EQ (nameIn (v3Names, 206), "");
-    EXPECT_EQ (nameIn (v3Names, 1024), "Shunt");
+    // Model 16's names: the served ones for 0 to 205 except two, and its own shunt.
+    for (int i = 0; i <= 210; ++i)
+    {
+        juce::String v3;
+        const bool found = blockNameForIdV3 ((juce::uint16)i, v3);
+        if (i == 36)
+            EXPECT_EQ (v3, "Ircapture");
+        else if (i == 62)
+            EXPECT_EQ (v3, "Cab 1");
+        else if (i <= 205)
+            EXPECT_EQ (v3, nameIn (getBlockNameTable(), i)) << i;
+        else
+            EXPECT_FALSE (found) << i;
+    }
+    juce::String name;
+    EXPECT_TRUE (blockNameForIdV3 (1024, name));
+    EXPECT_EQ (name, "Shunt");
 }
 
 TEST (EffectTables, TypeRecords)
