@@ -23,7 +23,11 @@ void appendInt32 (juce::MemoryOutputStream& out, juce::int32 v)
 class Reader
 {
 public:
-    Reader (const juce::uint8* d, size_t payloadSize) noexcept : data (d), size (payloadSize) {}
+    Reader (const juce::uint8* d, size_t payloadSize) noexcept
+        : data (d)
+        , size (payloadSize)
+    {
+    }
 
     size_t remaining() const noexcept { return size - pos; }
 
@@ -53,7 +57,7 @@ public:
     {
         const auto v = readInt32();
 
-        if (! v || *v < 0)
+        if (!v || *v < 0)
             return std::nullopt;
 
         const auto n = static_cast<juce::uint64> (*v);
@@ -89,7 +93,7 @@ bool hasValidChecksum (const juce::uint8* bytes, size_t size) noexcept
 std::optional<ColorTypeEntry> parseRecord (const juce::uint8* bytes, size_t size,
                                            void (*assign) (ColorTypeEntry&, const juce::String&, juce::int32))
 {
-    if (! hasValidChecksum (bytes, size))
+    if (!hasValidChecksum (bytes, size))
         return std::nullopt;
 
     Reader in (bytes, size - 1);
@@ -98,7 +102,7 @@ std::optional<ColorTypeEntry> parseRecord (const juce::uint8* bytes, size_t size
     const auto kind = in.readInt32();
     const auto groupCount = in.readCount (8);
 
-    if (! kind || ! groupCount)
+    if (!kind || !groupCount)
         return std::nullopt;
 
     entry.listKind = *kind;
@@ -108,7 +112,7 @@ std::optional<ColorTypeEntry> parseRecord (const juce::uint8* bytes, size_t size
         const auto key = in.readInt32();
         const auto nameCount = in.readCount (4);
 
-        if (! key || ! nameCount)
+        if (!key || !nameCount)
             return std::nullopt;
 
         if (*key != 0)
@@ -119,8 +123,8 @@ std::optional<ColorTypeEntry> parseRecord (const juce::uint8* bytes, size_t size
             for (auto& group : entry.groups)
                 found = found || group.colourKey == *key;
 
-            if (! found)
-                entry.groups.push_back ({ *key, {} });
+            if (!found)
+                entry.groups.push_back ({*key, {}});
         }
 
         for (size_t n = 0; n < *nameCount; ++n)
@@ -128,7 +132,7 @@ std::optional<ColorTypeEntry> parseRecord (const juce::uint8* bytes, size_t size
             const auto length = in.readCount (1);
             const auto* text = length ? in.take (*length) : nullptr;
 
-            if (! length || (text == nullptr && *length > 0))
+            if (!length || (text == nullptr && *length > 0))
                 return std::nullopt;
 
             juce::String name;
@@ -170,7 +174,7 @@ void ColorAssignments::assign (ColorTypeEntry& entry, const juce::String& name, 
         }
     }
 
-    entry.groups.push_back ({ colourKey, juce::StringArray (name) });
+    entry.groups.push_back ({colourKey, juce::StringArray (name)});
 }
 
 void ColorAssignments::setColour (juce::int32 listKind, const juce::String& name, juce::int32 colourKey)
@@ -189,7 +193,7 @@ void ColorAssignments::setColour (juce::int32 listKind, const juce::String& name
         }
     }
 
-    entries.push_back ({ listKind, {} });
+    entries.push_back ({listKind, {}});
     assign (entries.back(), name, colourKey);
 }
 
@@ -238,13 +242,13 @@ void ColorAssignments::saveToMemory (juce::MemoryBlock& out) const
             {
                 appendInt32 (record, name.length());
 
-                for (auto p = name.getCharPointer(); ! p.isEmpty();)
+                for (auto p = name.getCharPointer(); !p.isEmpty();)
                     record.writeByte (static_cast<char> (p.getAndAdvance() & 0xFF));
             }
         }
 
-        record.writeByte (static_cast<char> (checksumOf (static_cast<const juce::uint8*> (record.getData()),
-                                                         record.getDataSize())));
+        record.writeByte (
+            static_cast<char> (checksumOf (static_cast<const juce::uint8*> (record.getData()), record.getDataSize())));
         appendInt32 (body, static_cast<juce::int32> (record.getDataSize()));
         body.write (record.getData(), record.getDataSize());
     }
@@ -258,14 +262,14 @@ bool ColorAssignments::loadFromMemory (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
 
-    if (bytes == nullptr || ! hasValidChecksum (bytes, size))
+    if (bytes == nullptr || !hasValidChecksum (bytes, size))
         return false;
 
     Reader in (bytes, size - 1);
     const auto fileVersion = in.readUInt16();
     const auto entryCount = in.readCount (4);
 
-    if (! fileVersion || ! entryCount)
+    if (!fileVersion || !entryCount)
         return false;
 
     std::vector<ColorTypeEntry> loaded;
@@ -280,7 +284,7 @@ bool ColorAssignments::loadFromMemory (const void* data, size_t size)
 
         auto entry = parseRecord (record, *length, &ColorAssignments::assign);
 
-        if (! entry)
+        if (!entry)
             return false;
 
         loaded.push_back (std::move (*entry));

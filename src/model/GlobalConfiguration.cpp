@@ -50,7 +50,10 @@ void defaultToDocumentsFolder (juce::String& path)
 class GlobalConfiguration::SettingsFile final : public juce::PropertiesFile
 {
 public:
-    SettingsFile (const juce::File& file, const Options& o) : juce::PropertiesFile (file, o) {}
+    SettingsFile (const juce::File& file, const Options& o)
+        : juce::PropertiesFile (file, o)
+    {
+    }
 
     juce::uint32 getLastChangeMs() const noexcept { return lastChangeMs.load(); }
 
@@ -63,7 +66,7 @@ protected:
     }
 
 private:
-    std::atomic<juce::uint32> lastChangeMs { 0 };
+    std::atomic<juce::uint32> lastChangeMs{0};
 };
 
 //==============================================================================
@@ -114,10 +117,7 @@ juce::File GlobalConfiguration::getSettingsFile() const
     return Folders::applicationSettingsFolder().getChildFile (options.applicationName + options.filenameSuffix);
 }
 
-juce::File GlobalConfiguration::getColourFile() const
-{
-    return getSettingsFile().getSiblingFile (colorFileName);
-}
+juce::File GlobalConfiguration::getColourFile() const { return getSettingsFile().getSiblingFile (colorFileName); }
 
 juce::PropertiesFile* GlobalConfiguration::getUserSettings()
 {
@@ -129,7 +129,7 @@ juce::PropertiesFile* GlobalConfiguration::getUserSettings()
 
 bool GlobalConfiguration::saveIfDue()
 {
-    if (userSettings == nullptr || ! userSettings->needsToBeSaved())
+    if (userSettings == nullptr || !userSettings->needsToBeSaved())
         return false;
 
     if (Clock::elapsedSince (userSettings->getLastChangeMs()) < saveDelayMs)
@@ -140,16 +140,13 @@ bool GlobalConfiguration::saveIfDue()
 
 bool GlobalConfiguration::flush()
 {
-    if (userSettings == nullptr || ! userSettings->needsToBeSaved())
+    if (userSettings == nullptr || !userSettings->needsToBeSaved())
         return true;
 
     return userSettings->save();
 }
 
-void GlobalConfiguration::timerCallback()
-{
-    saveIfDue();
-}
+void GlobalConfiguration::timerCallback() { saveIfDue(); }
 
 //==============================================================================
 void GlobalConfiguration::loadSettings()
@@ -183,11 +180,11 @@ void GlobalConfiguration::loadSettings()
         midiOut = defaultMidiOut;
 
     mouseScrolling = s->getIntValue (SettingKeys::mouseScrolling, 1);
-    if (! oneOf (mouseScrolling, { 1, 2, 3 }))
+    if (!oneOf (mouseScrolling, {1, 2, 3}))
         mouseScrolling = 1;
 
     knobTracking = s->getIntValue (SettingKeys::knobTracking, 1);
-    if (! oneOf (knobTracking, { 1, 2 }))
+    if (!oneOf (knobTracking, {1, 2}))
         knobTracking = 1;
 
     // Only one language is offered, whatever the file says.
@@ -206,17 +203,17 @@ void GlobalConfiguration::loadSettings()
     browserScratchpad = s->getIntValue (SettingKeys::browserScratchpad, 0);
 
     browserSplitterPreset = s->getDoubleValue (SettingKeys::browserSplitterPreset, defaultSplitterPosition);
-    if (! std::isfinite (browserSplitterPreset))
+    if (!std::isfinite (browserSplitterPreset))
         browserSplitterPreset = defaultSplitterPosition;
 
     browserSplitterCab = s->getDoubleValue (SettingKeys::browserSplitterCab, defaultSplitterPosition);
-    if (! std::isfinite (browserSplitterCab))
+    if (!std::isfinite (browserSplitterCab))
         browserSplitterCab = defaultSplitterPosition;
 
     checkAutoPauseOnResync = s->getBoolValue (SettingKeys::checkAutoPauseOnResync, true);
 
     irProcessingMode = s->getIntValue (SettingKeys::irProcessingMode, 3);
-    if (! oneOf (irProcessingMode, { 1, 2, 3 }))
+    if (!oneOf (irProcessingMode, {1, 2, 3}))
         irProcessingMode = 1;
 
     irOutputFormat = s->getIntValue (SettingKeys::irOutputFormat, 2);
@@ -224,7 +221,7 @@ void GlobalConfiguration::loadSettings()
         irOutputFormat = 2;
 
     wavImportFormat = s->getIntValue (SettingKeys::wavImportFormat, 3);
-    if (! oneOf (wavImportFormat, { 1, 2, 3 }))
+    if (!oneOf (wavImportFormat, {1, 2, 3}))
         wavImportFormat = 3;
 
     editorVersion = s->getIntValue (SettingKeys::editorVersion, 0);
@@ -326,14 +323,14 @@ void GlobalConfiguration::checkTemplatesFolder()
     if (folder.isDirectory())
         return;
 
-    const auto result = folder == juce::File() ? juce::Result::fail ("The path is not a full folder path.")
-                                                : folder.createDirectory();
+    const auto result =
+        folder == juce::File() ? juce::Result::fail ("The path is not a full folder path.") : folder.createDirectory();
 
     if (result.failed())
         UiServices::get().showMessageAsync (UiServices::Icon::warning, "Preset Templates",
-                                            "Unable to create Templates directory: " + result.getErrorMessage()
-                                                + "\nPlease correct the Preset Templates path in the "
-                                                  "Preferences::Workspace.");
+                                            "Unable to create Templates directory: " + result.getErrorMessage() +
+                                                "\nPlease correct the Preset Templates path in the "
+                                                "Preferences::Workspace.");
 }
 
 void GlobalConfiguration::loadColorAssignments()
@@ -344,8 +341,8 @@ void GlobalConfiguration::loadColorAssignments()
     if (file.existsAsFile())
     {
         juce::MemoryBlock data;
-        colourFileDamaged = file.getSize() > maxColourFileBytes || ! file.loadFileAsData (data)
-                            || ! colorAssignments.loadFromMemory (data.getData(), data.getSize());
+        colourFileDamaged = file.getSize() > maxColourFileBytes || !file.loadFileAsData (data) ||
+                            !colorAssignments.loadFromMemory (data.getData(), data.getSize());
     }
 
     colourChangesAtLoad = colorAssignments.getChangeCount();
@@ -359,7 +356,7 @@ bool GlobalConfiguration::saveColorAssignments()
 
     const auto file = getColourFile();
 
-    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    if (file.isDirectory() || !file.getParentDirectory().createDirectory())
         return false;
 
     juce::MemoryBlock data;
@@ -370,7 +367,7 @@ bool GlobalConfiguration::saveColorAssignments()
     {
         juce::FileOutputStream out (temp.getFile());
 
-        if (! out.openedOk() || ! out.write (data.getData(), data.getSize()))
+        if (!out.openedOk() || !out.write (data.getData(), data.getSize()))
             return false;
 
         out.flush();
@@ -379,7 +376,7 @@ bool GlobalConfiguration::saveColorAssignments()
             return false;
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (!temp.overwriteTargetFileWithTemporary())
         return false;
 
     colourFileDamaged = false;

@@ -13,15 +13,9 @@ bool ImageDepot::addImageSet (std::unique_ptr<BLOCK_IMAGES> set)
     return true;
 }
 
-void ImageDepot::clearImageSets()
-{
-    imageSets.clear();
-}
+void ImageDepot::clearImageSets() { imageSets.clear(); }
 
-void ImageDepot::clearColorFilterItems()
-{
-    colorFilterItems.clear();
-}
+void ImageDepot::clearColorFilterItems() { colorFilterItems.clear(); }
 
 void ImageDepot::addColorFilterItem (std::unique_ptr<ColoredMenuItem> item)
 {

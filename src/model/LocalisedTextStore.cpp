@@ -23,9 +23,13 @@ juce::String languageFileName (juce::int32 language)
 }
 } // namespace
 
-LocalisedTextStore::LocalisedTextStore() : LocalisedTextStore (defaultLanguageFolders()) {}
+LocalisedTextStore::LocalisedTextStore()
+    : LocalisedTextStore (defaultLanguageFolders())
+{
+}
 
-LocalisedTextStore::LocalisedTextStore (juce::Array<juce::File> languageFolders) : folders (std::move (languageFolders))
+LocalisedTextStore::LocalisedTextStore (juce::Array<juce::File> languageFolders)
+    : folders (std::move (languageFolders))
 {
     fileOptions.applicationName = Folders::applicationName;
     fileOptions.filenameSuffix = ".laxml";
@@ -44,8 +48,8 @@ LocalisedTextStore::~LocalisedTextStore() = default;
 
 juce::Array<juce::File> LocalisedTextStore::defaultLanguageFolders()
 {
-    return { Folders::applicationSettingsFolder(),
-             juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory() };
+    return {Folders::applicationSettingsFolder(),
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()};
 }
 
 juce::File LocalisedTextStore::getLanguageFile() const
@@ -70,7 +74,7 @@ void LocalisedTextStore::openLanguageFile()
     }
 
     // No file anywhere: an empty key set, so every id gives its default.
-    if (chosen == juce::File() && ! folders.isEmpty())
+    if (chosen == juce::File() && !folders.isEmpty())
         chosen = folders.getLast().getChildFile (name);
 
     languageFile = std::make_unique<juce::PropertiesFile> (chosen, fileOptions);

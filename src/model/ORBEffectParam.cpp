@@ -12,8 +12,8 @@ struct UnitRow
 
 // Searched from the start; the first row with the code wins.
 constexpr UnitRow unitTable[] = {
-    { 0, "" },   { 1, "dB" }, { 2, "Hz" }, { 3, "sec" }, { 4, "ms" },       { 5, "%" },
-    { 6, "deg" }, { 7, "ct" }, { 8, "pF" }, { 10, "cm" }, { 14, "SAMPLES" }, { -1, nullptr },
+    {0, ""},    {1, "dB"}, {2, "Hz"}, {3, "sec"}, {4, "ms"},       {5, "%"},
+    {6, "deg"}, {7, "ct"}, {8, "pF"}, {10, "cm"}, {14, "SAMPLES"}, {-1, nullptr},
 };
 } // namespace
 
@@ -222,15 +222,9 @@ void ORBEffectParam::setDynamicParameterId (juce::int16 id) noexcept
     dynamicParameterId = id;
 }
 
-bool ORBEffectParam::hasLockParameter (juce::int16 id) const
-{
-    return lockParameterIds.contains (id);
-}
+bool ORBEffectParam::hasLockParameter (juce::int16 id) const { return lockParameterIds.contains (id); }
 
-void ORBEffectParam::addLockParameter (juce::int16 id)
-{
-    lockParameterIds.addIfNotAlreadyThere (id);
-}
+void ORBEffectParam::addLockParameter (juce::int16 id) { lockParameterIds.addIfNotAlreadyThere (id); }
 
 void ORBEffectParam::setControllingParameter (juce::int16 id, const juce::Array<juce::int16>& values,
                                               const juce::StringArray& strings, bool invert)
@@ -245,7 +239,7 @@ void ORBEffectParam::setControllingParameter (juce::int16 id, const juce::Array<
 bool ORBEffectParam::matchesControllingValue (juce::int16 value) const
 {
     const bool result = controlled && controllingValues.contains (value);
-    return controllingNot ? ! result : result;
+    return controllingNot ? !result : result;
 }
 
 //==============================================================================
@@ -262,20 +256,11 @@ bool ORBEffectParam::isComboHeld (const KeyCombo& combo)
     return mods.isShiftDown() == combo.shift && mods.isCtrlDown() == combo.ctrl && mods.isAltDown() == combo.alt;
 }
 
-bool ORBEffectParam::isFirstKeyComboHeld() const
-{
-    return isComboHeld (firstCombo);
-}
+bool ORBEffectParam::isFirstKeyComboHeld() const { return isComboHeld (firstCombo); }
 
-bool ORBEffectParam::isSecondKeyComboHeld() const
-{
-    return isComboHeld (secondCombo);
-}
+bool ORBEffectParam::isSecondKeyComboHeld() const { return isComboHeld (secondCombo); }
 
-bool ORBEffectParam::isThirdKeyComboHeld() const
-{
-    return isComboHeld (thirdCombo);
-}
+bool ORBEffectParam::isThirdKeyComboHeld() const { return isComboHeld (thirdCombo); }
 
 juce::int32 ORBEffectParam::getStepEventCode (bool up) const
 {
@@ -301,13 +286,10 @@ void ORBEffectParam::setValueLabels (const juce::StringArray& labels, const juce
     valueLabels.clearQuick();
 
     for (int i = 0; i < labels.size(); ++i)
-        valueLabels.add ({ i < values.size() ? values.getUnchecked (i) : juce::int16 (0), labels[i], nullptr });
+        valueLabels.add ({i < values.size() ? values.getUnchecked (i) : juce::int16 (0), labels[i], nullptr});
 }
 
-void ORBEffectParam::setValueLabelList (const juce::Array<ValueLabel>& list)
-{
-    valueLabels = list;
-}
+void ORBEffectParam::setValueLabelList (const juce::Array<ValueLabel>& list) { valueLabels = list; }
 
 void ORBEffectParam::getValueLabelList (juce::Array<ValueLabel>& out) const
 {

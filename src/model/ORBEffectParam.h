@@ -205,9 +205,9 @@ private:
     juce::Array<juce::int16> controllingValues;
     bool controllingNot = false;
 
-    KeyCombo firstCombo { false, false, true };
-    KeyCombo secondCombo { false, true, false };
-    KeyCombo thirdCombo { false, false, false };
+    KeyCombo firstCombo{false, false, true};
+    KeyCombo secondCombo{false, true, false};
+    KeyCombo thirdCombo{false, false, false};
 
     juce::int32 eventCode = 0;
     juce::int32 eventValue = 0;

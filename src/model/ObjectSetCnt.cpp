@@ -88,7 +88,7 @@ bool ObjectSetCnt::canUpdateWidget (ORBEffectParam* binding) const
         return changed;
     }
 
-    return ! binding->editHold.isSet();
+    return !binding->editHold.isSet();
 }
 
 bool ObjectSetCnt::canUpdateId (juce::int16 id, TimedFlag* hold) const
@@ -106,5 +106,5 @@ bool ObjectSetCnt::canUpdateId (juce::int16 id, TimedFlag* hold) const
         return changed;
     }
 
-    return ! hold->isSet();
+    return !hold->isSet();
 }

@@ -4,12 +4,12 @@
 
 void SnapshotList::insertFirst (const juce::String& name, const juce::String& path)
 {
-    entries.insert (entries.begin(), Entry { name, path });
+    entries.insert (entries.begin(), Entry{name, path});
 }
 
 bool SnapshotList::getName (int index, juce::String& out) const
 {
-    if (! juce::isPositiveAndBelow (index, size()))
+    if (!juce::isPositiveAndBelow (index, size()))
         return false;
 
     out = entries[static_cast<size_t> (index)].name;
@@ -18,7 +18,7 @@ bool SnapshotList::getName (int index, juce::String& out) const
 
 bool SnapshotList::getPath (int index, juce::String& out) const
 {
-    if (! juce::isPositiveAndBelow (index, size()))
+    if (!juce::isPositiveAndBelow (index, size()))
         return false;
 
     out = entries[static_cast<size_t> (index)].path;
@@ -27,7 +27,7 @@ bool SnapshotList::getPath (int index, juce::String& out) const
 
 bool SnapshotList::remove (int index)
 {
-    if (! juce::isPositiveAndBelow (index, size()))
+    if (!juce::isPositiveAndBelow (index, size()))
         return false;
 
     entries.erase (entries.begin() + index);
@@ -59,8 +59,8 @@ void SnapshotList::addLoadSnapshotMenu (juce::PopupMenu* parent, juce::Applicati
     const auto n = size();
 
     for (int i = 0; i < n; ++i)
-        sub.addItem ((i << 16) + loadSnapshotCommand, juce::String (n - i) + ": " + entries[static_cast<size_t> (i)].name,
-                     enabled);
+        sub.addItem ((i << 16) + loadSnapshotCommand,
+                     juce::String (n - i) + ": " + entries[static_cast<size_t> (i)].name, enabled);
 
     parent->addSubMenu ("Load Snapshot", sub);
 }

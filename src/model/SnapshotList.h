@@ -28,7 +28,7 @@ public:
     bool getPath (int index, juce::String& out) const;
 
     bool remove (int index);
-    bool hasEntries() const noexcept { return ! entries.empty(); }
+    bool hasEntries() const noexcept { return !entries.empty(); }
     int size() const noexcept { return static_cast<int> (entries.size()); }
     void clear() { entries.clear(); }
 

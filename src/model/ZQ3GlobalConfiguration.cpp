@@ -45,8 +45,8 @@ void ZQ3GlobalConfiguration::saveSettings()
 void ZQ3GlobalConfiguration::setPollingIntervals()
 {
     const juce::int32 r = globalRefreshRate;
-    const std::array<juce::int32, numPollingIntervals> values { 400, 500, r * 100, r * 33, r * 33, r * 600, r * 100,
-                                                                 r * 500 };
+    const std::array<juce::int32, numPollingIntervals> values{400,    500,     r * 100, r * 33,
+                                                              r * 33, r * 600, r * 100, r * 500};
 
     for (size_t i = 0; i < values.size(); ++i)
         pollingIntervals[i].store (values[i]);
@@ -69,17 +69,17 @@ void ZQ3GlobalConfiguration::updatePollingIntervals (bool pausedOrModal)
 juce::int32 ZQ3GlobalConfiguration::getPollingInterval (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, numPollingIntervals) ? pollingIntervals[static_cast<size_t> (index)].load()
-                                                                  : 0;
+                                                                 : 0;
 }
 
 juce::int32 ZQ3GlobalConfiguration::suspendPolling (bool resume) noexcept
 {
-    if (! resume)
+    if (!resume)
         return pollingSuspendCount.fetch_add (1) + 1;
 
     auto current = pollingSuspendCount.load();
 
-    while (current > 0 && ! pollingSuspendCount.compare_exchange_weak (current, current - 1))
+    while (current > 0 && !pollingSuspendCount.compare_exchange_weak (current, current - 1))
     {
     }
 

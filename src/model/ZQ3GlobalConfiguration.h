@@ -49,6 +49,6 @@ public:
 
 private:
     // Written on the message thread, read by the polling thread.
-    std::array<std::atomic<juce::int32>, numPollingIntervals> pollingIntervals {};
-    std::atomic<juce::int32> pollingSuspendCount { 0 };
+    std::array<std::atomic<juce::int32>, numPollingIntervals> pollingIntervals{};
+    std::atomic<juce::int32> pollingSuspendCount{0};
 };

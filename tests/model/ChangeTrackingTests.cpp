@@ -25,8 +25,8 @@ public:
 class ChangeTracking : public ::testing::Test
 {
 protected:
-    ManualClock clock { 10000 };
-    ScopedClock scoped { clock };
+    ManualClock clock{10000};
+    ScopedClock scoped{clock};
     ObjectSetCnt tracker;
 };
 } // namespace
@@ -97,10 +97,7 @@ struct RefreshCase
     bool expectHoldAfter;
 };
 
-void PrintTo (const RefreshCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo (const RefreshCase& c, std::ostream* os) { *os << c.name; }
 
 class RefreshMatrix : public ::testing::TestWithParam<RefreshCase>
 {
@@ -119,7 +116,7 @@ TEST_P (RefreshMatrix, CanUpdateWidget)
     Binding binding (58);
     binding.setModifierEnabled (c.modifierEnabled);
     tracker.addWidget (&binding);
-    if (! c.blockChanged)
+    if (!c.blockChanged)
         tracker.commitAll();
     if (c.holdSet)
         binding.editHold.start();
@@ -130,12 +127,12 @@ TEST_P (RefreshMatrix, CanUpdateWidget)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, RefreshMatrix,
-    ::testing::Values (RefreshCase { "modifierWinsAndKeepsHold", true, true, false, true, true, true },
-                       RefreshCase { "trackingUnchangedKeepsHold", false, true, false, true, false, true },
-                       RefreshCase { "trackingChangedClearsHold", false, true, true, true, true, false },
-                       RefreshCase { "trackingChangedNoHold", false, true, true, false, true, false },
-                       RefreshCase { "holdOnlyHeld", false, false, true, true, false, true },
-                       RefreshCase { "holdOnlyFree", false, false, false, false, true, false }));
+    ::testing::Values (RefreshCase{"modifierWinsAndKeepsHold", true, true, false, true, true, true},
+                       RefreshCase{"trackingUnchangedKeepsHold", false, true, false, true, false, true},
+                       RefreshCase{"trackingChangedClearsHold", false, true, true, true, true, false},
+                       RefreshCase{"trackingChangedNoHold", false, true, true, false, true, false},
+                       RefreshCase{"holdOnlyHeld", false, false, true, true, false, true},
+                       RefreshCase{"holdOnlyFree", false, false, false, false, true, false}));
 
 TEST_F (ChangeTracking, CanUpdateWidgetAfterTheHoldExpiresWithoutTracking)
 {

@@ -69,7 +69,7 @@ void expectSameContent (const ColorAssignments& a, const ColorAssignments& b)
 TEST (ColourAssignments, EmptyStoreIsTheSevenByteFile)
 {
     const auto block = saved (ColorAssignments());
-    const juce::uint8 expected[] = { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01 };
+    const juce::uint8 expected[] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
     ASSERT_EQ (block.getSize(), sizeof (expected));
     EXPECT_EQ (memcmp (block.getData(), expected, sizeof (expected)), 0);
 
@@ -171,10 +171,7 @@ struct TamperCase
     juce::int32 value; // what is written there
 };
 
-void PrintTo (const TamperCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo (const TamperCase& c, std::ostream* os) { *os << c.name; }
 
 class TamperedColourFile : public ::testing::TestWithParam<TamperCase>
 {
@@ -205,11 +202,11 @@ TEST_P (TamperedColourFile, HostileCountsAndLengthsAreRefusedWithTheStoreKept)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, TamperedColourFile,
-    ::testing::Values (TamperCase { "entryCountHuge", 2, 0x7FFFFFFF }, TamperCase { "entryCountNegative", 2, -1 },
-                       TamperCase { "entryCountTwo", 2, 2 }, TamperCase { "recordLengthPastEnd", 6, 1000 },
-                       TamperCase { "recordLengthNegative", 6, -5 }, TamperCase { "groupCountHuge", 14, 1 << 30 },
-                       TamperCase { "nameCountNegative", 22, -1 }, TamperCase { "nameCountTwo", 22, 2 },
-                       TamperCase { "nameLengthPastRecord", 26, 5 }, TamperCase { "nameLengthHuge", 26, 0x7FFFFFF0 }));
+    ::testing::Values (TamperCase{"entryCountHuge", 2, 0x7FFFFFFF}, TamperCase{"entryCountNegative", 2, -1},
+                       TamperCase{"entryCountTwo", 2, 2}, TamperCase{"recordLengthPastEnd", 6, 1000},
+                       TamperCase{"recordLengthNegative", 6, -5}, TamperCase{"groupCountHuge", 14, 1 << 30},
+                       TamperCase{"nameCountNegative", 22, -1}, TamperCase{"nameCountTwo", 22, 2},
+                       TamperCase{"nameLengthPastRecord", 26, 5}, TamperCase{"nameLengthHuge", 26, 0x7FFFFFF0}));
 
 TEST (ColourAssignments, NameTextStopsAtAZeroByte)
 {

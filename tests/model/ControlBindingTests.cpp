@@ -47,7 +47,8 @@ public:
 /** Sets the held modifier keys for the scope. */
 struct HeldKeys
 {
-    explicit HeldKeys (int flags) : saved (juce::ModifierKeys::currentModifiers)
+    explicit HeldKeys (int flags)
+        : saved (juce::ModifierKeys::currentModifiers)
     {
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys (flags);
     }
@@ -116,7 +117,7 @@ TEST (ControlBinding, SynchronousNotificationsArriveAtOnceEachWithItsCode)
 
     binding.notify (ORBEvent::focus, true, 0);
     binding.notify (ORBEvent::doubleClick, true, 0);
-    EXPECT_EQ (recorder.codes, juce::Array<int> ({ ORBEvent::focus, ORBEvent::doubleClick }));
+    EXPECT_EQ (recorder.codes, juce::Array<int> ({ORBEvent::focus, ORBEvent::doubleClick}));
 
     binding.removeChangeListener (&recorder);
 }
@@ -162,10 +163,9 @@ TEST (ControlBinding, SettersNotifyOnlyOnRealChanges)
 
 TEST (ControlBinding, UnitsComeFromTheTableAndUnknownCodesEmptyTheText)
 {
-    const std::pair<int, const char*> rows[] = { { 0, "" },   { 1, "dB" },  { 2, "Hz" }, { 3, "sec" },
-                                                 { 4, "ms" }, { 5, "%" },   { 6, "deg" }, { 7, "ct" },
-                                                 { 8, "pF" }, { 10, "cm" }, { 14, "SAMPLES" }, { 9, "" },
-                                                 { -1, "" } };
+    const std::pair<int, const char*> rows[] = {{0, ""},         {1, "dB"},  {2, "Hz"}, {3, "sec"}, {4, "ms"},
+                                                {5, "%"},        {6, "deg"}, {7, "ct"}, {8, "pF"},  {10, "cm"},
+                                                {14, "SAMPLES"}, {9, ""},    {-1, ""}};
 
     for (const auto& [code, text] : rows)
         EXPECT_EQ (ORBEffectParam::unitTextForCode (code), text) << code;
@@ -214,12 +214,11 @@ constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 constexpr int shift = juce::ModifierKeys::shiftModifier;
 
 INSTANTIATE_TEST_SUITE_P (Table, StepEventCode,
-                          ::testing::Values (StepCase { 1, 0, true, 5 }, StepCase { 1, 0, false, 7 },
-                                             StepCase { 2, 0, true, 6 }, StepCase { 2, 0, false, 8 },
-                                             StepCase { 1, ctrl, true, 6 }, StepCase { 1, ctrl, false, 8 },
-                                             StepCase { 2, ctrl, true, 5 }, StepCase { 2, ctrl, false, 7 },
-                                             StepCase { 1, ctrl | shift, true, 5 },
-                                             StepCase { 3, 0, true, 6 }, StepCase { 3, ctrl, false, 8 }));
+                          ::testing::Values (StepCase{1, 0, true, 5}, StepCase{1, 0, false, 7}, StepCase{2, 0, true, 6},
+                                             StepCase{2, 0, false, 8}, StepCase{1, ctrl, true, 6},
+                                             StepCase{1, ctrl, false, 8}, StepCase{2, ctrl, true, 5},
+                                             StepCase{2, ctrl, false, 7}, StepCase{1, ctrl | shift, true, 5},
+                                             StepCase{3, 0, true, 6}, StepCase{3, ctrl, false, 8}));
 
 TEST (ControlBinding, KeyCombinationsMatchExactly)
 {
@@ -246,12 +245,12 @@ TEST (ControlBinding, ControllingRuleWithAndWithoutInversion)
     EXPECT_FALSE (plain.matchesControllingValue (0));
 
     CountingBinding controlled;
-    controlled.setControllingParameter (12, { 1, 3 }, {}, false);
+    controlled.setControllingParameter (12, {1, 3}, {}, false);
     EXPECT_TRUE (controlled.matchesControllingValue (3));
     EXPECT_FALSE (controlled.matchesControllingValue (2));
 
     CountingBinding inverted;
-    inverted.setControllingParameter (12, { 1, 3 }, {}, true);
+    inverted.setControllingParameter (12, {1, 3}, {}, true);
     EXPECT_FALSE (inverted.matchesControllingValue (3));
     EXPECT_TRUE (inverted.matchesControllingValue (2));
 }
@@ -259,17 +258,17 @@ TEST (ControlBinding, ControllingRuleWithAndWithoutInversion)
 TEST (ControlBinding, ValueLabelsPadMissingValuesAndFindTheFirstMatch)
 {
     CountingBinding binding;
-    binding.setValueLabels ({ "Off", "Low", "High" }, { 4 });
+    binding.setValueLabels ({"Off", "Low", "High"}, {4});
 
     juce::Array<juce::int16> values;
     binding.getValueLabelValues (values);
-    EXPECT_EQ (values, juce::Array<juce::int16> ({ 4, 0, 0 }));
+    EXPECT_EQ (values, juce::Array<juce::int16> ({4, 0, 0}));
     EXPECT_EQ (binding.indexOfValueLabel (0), 1);
     EXPECT_EQ (binding.getLabelForValue (0), "Low");
     EXPECT_EQ (binding.indexOfValueLabel (9), -1);
     EXPECT_EQ (binding.getLabelForValue (9), "");
 
-    juce::Array<ValueLabel> copy { ValueLabel { 1, "stale", nullptr } };
+    juce::Array<ValueLabel> copy{ValueLabel{1, "stale", nullptr}};
     binding.getValueLabelList (copy);
     EXPECT_EQ (copy.size(), 3);
     EXPECT_EQ (copy[0].label, "Off");
@@ -299,7 +298,8 @@ TEST (ControlBinding, LabelHitTestPrefersTheNameLabel)
         juce::Component label;
     };
 
-    const auto at = [] (juce::Component& c) {
+    const auto at = [] (juce::Component& c)
+    {
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, &c, &c, juce::Time(), {}, juce::Time(), 1, false);
     };

@@ -28,10 +28,7 @@ protected:
         Folders::userDocuments().getChildFile (Folders::makerName).deleteRecursively();
     }
 
-    static juce::File settingsFile()
-    {
-        return Folders::applicationSettingsFolder().getChildFile ("ZQ3-Edit.settings");
-    }
+    static juce::File settingsFile() { return Folders::applicationSettingsFolder().getChildFile ("ZQ3-Edit.settings"); }
 
     static juce::File colourFile()
     {
@@ -74,8 +71,8 @@ protected:
         return values;
     }
 
-    ManualClock clock { 50000 };
-    ScopedClock scopedClock { clock };
+    ManualClock clock{50000};
+    ScopedClock scopedClock{clock};
     ScriptedUiServices ui;
 };
 } // namespace
@@ -210,22 +207,52 @@ TEST_F (Settings, FileHoldsEveryKeyInTheFrameworkForm)
     ASSERT_TRUE (cfg->flush());
 
     const auto values = readBack();
-    const char* keys[] = { "MAIN_WINDOW_STATE", "VEKCHANGE_WINDOW_STATE", "MRU_DIR_IMPORT", "MRU_DIRECTORY",
-                           "MRU_SYSEX_INFO", "SNAPSHOTS_DIR", "EFFECT_DEFS_DIR", "BLOCKS_DEFS_DIR", "TEMPLATES_DIR",
-                           "MIDI_IN", "MIDI_OUT", "MOUSE_SCROLLING", "KNOB_TRACKING", "LANGUAGE",
-                           "PROMPT_MANAGER_LOAD", "PROMPT_MANAGER_WAIT_TIME", "PROMPT_MANAGER_RESYNC",
-                           "SHOW_TOOLTIPS", "CHECK_FOR_UPDATE", "ALLOW_MORE_THAN_ONE", "SEARCH_NUMBER_AND_NAME",
-                           "BROWSER_RECURSE_DIRECTORIES", "BROWSER_PRESET_CLEAR_LIST", "BROWSER_CAB_CLEAR_LIST",
-                           "BROWSER_SCRATCHPAD", "BROWSER_SPLITTER_PRESET", "BROWSER_SPLITTER_CAB",
-                           "CHECK_AUTO_PAUSE_ON_RESYNC", "IR_PROCESSING_MODE", "IR_OUTPUT_FORMAT",
-                           "WAV_IMPORT_FORMAT", "EDITOR_VERSION", "PRESETS_PROMPT", "PRESETS_VERSION_MAJOR",
-                           "PRESETS_VERSION_MINOR", "PROMPT_EDITED", "READ_PRESETS_AT_STARTUP",
-                           "READ_CABS_AT_STARTUP", "GLOBAL_REFRESH_RATE", "LEVELING_WINDOW_STATE", "PRESET_MRU",
-                           "PRESET_PICKER_SORT" };
+    const char* keys[] = {"MAIN_WINDOW_STATE",
+                          "VEKCHANGE_WINDOW_STATE",
+                          "MRU_DIR_IMPORT",
+                          "MRU_DIRECTORY",
+                          "MRU_SYSEX_INFO",
+                          "SNAPSHOTS_DIR",
+                          "EFFECT_DEFS_DIR",
+                          "BLOCKS_DEFS_DIR",
+                          "TEMPLATES_DIR",
+                          "MIDI_IN",
+                          "MIDI_OUT",
+                          "MOUSE_SCROLLING",
+                          "KNOB_TRACKING",
+                          "LANGUAGE",
+                          "PROMPT_MANAGER_LOAD",
+                          "PROMPT_MANAGER_WAIT_TIME",
+                          "PROMPT_MANAGER_RESYNC",
+                          "SHOW_TOOLTIPS",
+                          "CHECK_FOR_UPDATE",
+                          "ALLOW_MORE_THAN_ONE",
+                          "SEARCH_NUMBER_AND_NAME",
+                          "BROWSER_RECURSE_DIRECTORIES",
+                          "BROWSER_PRESET_CLEAR_LIST",
+                          "BROWSER_CAB_CLEAR_LIST",
+                          "BROWSER_SCRATCHPAD",
+                          "BROWSER_SPLITTER_PRESET",
+                          "BROWSER_SPLITTER_CAB",
+                          "CHECK_AUTO_PAUSE_ON_RESYNC",
+                          "IR_PROCESSING_MODE",
+                          "IR_OUTPUT_FORMAT",
+                          "WAV_IMPORT_FORMAT",
+                          "EDITOR_VERSION",
+                          "PRESETS_PROMPT",
+                          "PRESETS_VERSION_MAJOR",
+                          "PRESETS_VERSION_MINOR",
+                          "PROMPT_EDITED",
+                          "READ_PRESETS_AT_STARTUP",
+                          "READ_CABS_AT_STARTUP",
+                          "GLOBAL_REFRESH_RATE",
+                          "LEVELING_WINDOW_STATE",
+                          "PRESET_MRU",
+                          "PRESET_PICKER_SORT"};
     for (auto* key : keys)
         EXPECT_TRUE (values.containsKey (key)) << key;
 
-    EXPECT_EQ (values.size(), (int) std::size (keys));
+    EXPECT_EQ (values.size(), (int)std::size (keys));
     EXPECT_EQ (values["EDITOR_VERSION"], "65545");
     EXPECT_EQ (values["SHOW_TOOLTIPS"], "1");
     EXPECT_EQ (values["ALLOW_MORE_THAN_ONE"], "0");
@@ -242,10 +269,7 @@ struct RuleCase
     juce::var expected;
 };
 
-void PrintTo (const RuleCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo (const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadRule : public Settings, public ::testing::WithParamInterface<RuleCase>
 {
@@ -256,7 +280,7 @@ TEST_P (LoadRule, AppliesTheKeysRule)
     const auto& c = GetParam();
     Entries entries;
     if (c.text != nullptr)
-        entries.push_back ({ c.key, c.text });
+        entries.push_back ({c.key, c.text});
 
     auto cfg = loadFrom (entries);
     EXPECT_EQ (c.member (*cfg), c.expected);
@@ -266,42 +290,41 @@ TEST_P (LoadRule, AppliesTheKeysRule)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, LoadRule,
-    ::testing::Values (
-        RuleCase { "mouseScrolling3", "MOUSE_SCROLLING", "3", MEMBER (mouseScrolling), 3 },
-        RuleCase { "mouseScrolling4", "MOUSE_SCROLLING", "4", MEMBER (mouseScrolling), 1 },
-        RuleCase { "mouseScrollingText", "MOUSE_SCROLLING", "fast", MEMBER (mouseScrolling), 1 },
-        RuleCase { "knobTracking2", "KNOB_TRACKING", "2", MEMBER (knobTracking), 2 },
-        RuleCase { "knobTracking3", "KNOB_TRACKING", "3", MEMBER (knobTracking), 1 },
-        RuleCase { "languageFixed", "LANGUAGE", "2", MEMBER (language), 1 },
-        RuleCase { "irModeMissing", "IR_PROCESSING_MODE", nullptr, MEMBER (irProcessingMode), 3 },
-        RuleCase { "irModeZero", "IR_PROCESSING_MODE", "0", MEMBER (irProcessingMode), 1 },
-        RuleCase { "irModeText", "IR_PROCESSING_MODE", "x", MEMBER (irProcessingMode), 1 },
-        RuleCase { "irFormat1", "IR_OUTPUT_FORMAT", "1", MEMBER (irOutputFormat), 1 },
-        RuleCase { "irFormat3", "IR_OUTPUT_FORMAT", "3", MEMBER (irOutputFormat), 2 },
-        RuleCase { "wavFormat4", "WAV_IMPORT_FORMAT", "4", MEMBER (wavImportFormat), 3 },
-        RuleCase { "wavFormatText", "WAV_IMPORT_FORMAT", "?", MEMBER (wavImportFormat), 3 },
-        RuleCase { "refreshRate7", "GLOBAL_REFRESH_RATE", "7", MEMBER (globalRefreshRate), 3 },
-        RuleCase { "refreshRate0", "GLOBAL_REFRESH_RATE", "0", MEMBER (globalRefreshRate), 1 },
-        RuleCase { "refreshRateNegative", "GLOBAL_REFRESH_RATE", "-4", MEMBER (globalRefreshRate), 1 },
-        RuleCase { "refreshRateText", "GLOBAL_REFRESH_RATE", "abc", MEMBER (globalRefreshRate), 1 },
-        RuleCase { "midiInBlank", "MIDI_IN", "   ", MEMBER (midiIn), "ZQ3" },
-        RuleCase { "midiOutPadded", "MIDI_OUT", "  USB Port  ", MEMBER (midiOut), "USB Port" },
-        RuleCase { "boolWordTrue", "SHOW_TOOLTIPS", "true", MEMBER (showTooltips), false },
-        RuleCase { "boolNumber", "ALLOW_MORE_THAN_ONE", "7", MEMBER (allowMoreThanOne), true },
-        RuleCase { "splitterMissing", "BROWSER_SPLITTER_PRESET", nullptr, MEMBER (browserSplitterPreset),
-                   0.30000001192092896 },
-        RuleCase { "splitterNotFinite", "BROWSER_SPLITTER_CAB", "inf", MEMBER (browserSplitterCab),
-                   0.30000001192092896 },
-        RuleCase { "presetsPromptMissing", "PRESETS_PROMPT", nullptr, MEMBER (presetsPrompt), false },
-        RuleCase { "promptEditedMissing", "PROMPT_EDITED", nullptr, MEMBER (promptEdited), true },
-        RuleCase { "readCabsMissing", "READ_CABS_AT_STARTUP", nullptr, MEMBER (readCabsAtStartup), false },
-        RuleCase { "presetMruMissing", "PRESET_MRU", nullptr, MEMBER (presetMru), "" }));
+    ::testing::Values (RuleCase{"mouseScrolling3", "MOUSE_SCROLLING", "3", MEMBER (mouseScrolling), 3},
+                       RuleCase{"mouseScrolling4", "MOUSE_SCROLLING", "4", MEMBER (mouseScrolling), 1},
+                       RuleCase{"mouseScrollingText", "MOUSE_SCROLLING", "fast", MEMBER (mouseScrolling), 1},
+                       RuleCase{"knobTracking2", "KNOB_TRACKING", "2", MEMBER (knobTracking), 2},
+                       RuleCase{"knobTracking3", "KNOB_TRACKING", "3", MEMBER (knobTracking), 1},
+                       RuleCase{"languageFixed", "LANGUAGE", "2", MEMBER (language), 1},
+                       RuleCase{"irModeMissing", "IR_PROCESSING_MODE", nullptr, MEMBER (irProcessingMode), 3},
+                       RuleCase{"irModeZero", "IR_PROCESSING_MODE", "0", MEMBER (irProcessingMode), 1},
+                       RuleCase{"irModeText", "IR_PROCESSING_MODE", "x", MEMBER (irProcessingMode), 1},
+                       RuleCase{"irFormat1", "IR_OUTPUT_FORMAT", "1", MEMBER (irOutputFormat), 1},
+                       RuleCase{"irFormat3", "IR_OUTPUT_FORMAT", "3", MEMBER (irOutputFormat), 2},
+                       RuleCase{"wavFormat4", "WAV_IMPORT_FORMAT", "4", MEMBER (wavImportFormat), 3},
+                       RuleCase{"wavFormatText", "WAV_IMPORT_FORMAT", "?", MEMBER (wavImportFormat), 3},
+                       RuleCase{"refreshRate7", "GLOBAL_REFRESH_RATE", "7", MEMBER (globalRefreshRate), 3},
+                       RuleCase{"refreshRate0", "GLOBAL_REFRESH_RATE", "0", MEMBER (globalRefreshRate), 1},
+                       RuleCase{"refreshRateNegative", "GLOBAL_REFRESH_RATE", "-4", MEMBER (globalRefreshRate), 1},
+                       RuleCase{"refreshRateText", "GLOBAL_REFRESH_RATE", "abc", MEMBER (globalRefreshRate), 1},
+                       RuleCase{"midiInBlank", "MIDI_IN", "   ", MEMBER (midiIn), "ZQ3"},
+                       RuleCase{"midiOutPadded", "MIDI_OUT", "  USB Port  ", MEMBER (midiOut), "USB Port"},
+                       RuleCase{"boolWordTrue", "SHOW_TOOLTIPS", "true", MEMBER (showTooltips), false},
+                       RuleCase{"boolNumber", "ALLOW_MORE_THAN_ONE", "7", MEMBER (allowMoreThanOne), true},
+                       RuleCase{"splitterMissing", "BROWSER_SPLITTER_PRESET", nullptr, MEMBER (browserSplitterPreset),
+                                0.30000001192092896},
+                       RuleCase{"splitterNotFinite", "BROWSER_SPLITTER_CAB", "inf", MEMBER (browserSplitterCab),
+                                0.30000001192092896},
+                       RuleCase{"presetsPromptMissing", "PRESETS_PROMPT", nullptr, MEMBER (presetsPrompt), false},
+                       RuleCase{"promptEditedMissing", "PROMPT_EDITED", nullptr, MEMBER (promptEdited), true},
+                       RuleCase{"readCabsMissing", "READ_CABS_AT_STARTUP", nullptr, MEMBER (readCabsAtStartup), false},
+                       RuleCase{"presetMruMissing", "PRESET_MRU", nullptr, MEMBER (presetMru), ""}));
 
 #undef MEMBER
 
 TEST_F (Settings, LanguageTwoInTheFileIsSavedBackAsOne)
 {
-    auto cfg = loadFrom ({ { "LANGUAGE", "2" } });
+    auto cfg = loadFrom ({{"LANGUAGE", "2"}});
     cfg->saveSettings();
     ASSERT_TRUE (cfg->flush());
     EXPECT_EQ (readBack()["LANGUAGE"], "1");
@@ -335,8 +358,8 @@ TEST_F (Settings, UncreatableTemplatesFolderWarnsAndLoadingGoesOn)
     const auto blocker = Folders::userDocuments().getChildFile ("zq3-not-a-folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
 
-    auto cfg = loadFrom ({ { "TEMPLATES_DIR", blocker.getChildFile ("templates").getFullPathName() },
-                           { "KNOB_TRACKING", "2" } });
+    auto cfg =
+        loadFrom ({{"TEMPLATES_DIR", blocker.getChildFile ("templates").getFullPathName()}, {"KNOB_TRACKING", "2"}});
     blocker.deleteFile();
 
     ASSERT_EQ (ui.getCalls().size(), 1u);
@@ -403,10 +426,7 @@ struct RateCase
     std::array<juce::int32, 8> intervals;
 };
 
-void PrintTo (const RateCase& c, std::ostream* os)
-{
-    *os << "rate_" << c.text;
-}
+void PrintTo (const RateCase& c, std::ostream* os) { *os << "rate_" << c.text; }
 
 class PollingIntervals : public Settings, public ::testing::WithParamInterface<RateCase>
 {
@@ -414,17 +434,17 @@ class PollingIntervals : public Settings, public ::testing::WithParamInterface<R
 
 TEST_P (PollingIntervals, FollowTheRefreshRate)
 {
-    auto cfg = loadFrom ({ { "GLOBAL_REFRESH_RATE", GetParam().text } });
+    auto cfg = loadFrom ({{"GLOBAL_REFRESH_RATE", GetParam().text}});
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (cfg->getPollingInterval (i), GetParam().intervals[(size_t) i]) << i;
+        EXPECT_EQ (cfg->getPollingInterval (i), GetParam().intervals[(size_t)i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PollingIntervals,
-                          ::testing::Values (RateCase { "1", { 400, 500, 100, 33, 33, 600, 100, 500 } },
-                                             RateCase { "2", { 400, 500, 200, 66, 66, 1200, 200, 1000 } },
-                                             RateCase { "3", { 400, 500, 300, 99, 99, 1800, 300, 1500 } },
-                                             RateCase { "7", { 400, 500, 300, 99, 99, 1800, 300, 1500 } },
-                                             RateCase { "x", { 400, 500, 100, 33, 33, 600, 100, 500 } }));
+                          ::testing::Values (RateCase{"1", {400, 500, 100, 33, 33, 600, 100, 500}},
+                                             RateCase{"2", {400, 500, 200, 66, 66, 1200, 200, 1000}},
+                                             RateCase{"3", {400, 500, 300, 99, 99, 1800, 300, 1500}},
+                                             RateCase{"7", {400, 500, 300, 99, 99, 1800, 300, 1500}},
+                                             RateCase{"x", {400, 500, 100, 33, 33, 600, 100, 500}}));
 
 TEST_F (Settings, SuspendedOrPausedPollingZeroesEveryInterval)
 {
@@ -454,17 +474,19 @@ TEST_F (Settings, SuspendedOrPausedPollingZeroesEveryInterval)
 TEST_F (Settings, PollingThreadReadsWhileTheMessageThreadWrites)
 {
     auto cfg = make();
-    std::atomic<bool> stop { false };
-    std::atomic<int> oddValues { 0 };
+    std::atomic<bool> stop{false};
+    std::atomic<int> oddValues{0};
 
-    std::thread poller ([&] {
-        while (! stop.load())
+    std::thread poller (
+        [&]
         {
-            const auto v = cfg->getPollingInterval (2);
-            if (v != 0 && v != 100 && v != 300)
-                ++oddValues;
-        }
-    });
+            while (!stop.load())
+            {
+                const auto v = cfg->getPollingInterval (2);
+                if (v != 0 && v != 100 && v != 300)
+                    ++oddValues;
+            }
+        });
 
     for (int i = 0; i < 3000; ++i)
     {
@@ -496,7 +518,7 @@ TEST_F (Settings, ColourFileLiesBesideTheSettingsAndRoundTrips)
 TEST_F (Settings, DamagedColourFileIsKeptUntilTheUserChangesAColour)
 {
     ASSERT_TRUE (colourFile().getParentDirectory().createDirectory());
-    const juce::uint8 damaged[] = { 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x33 };
+    const juce::uint8 damaged[] = {0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x33};
     ASSERT_TRUE (colourFile().replaceWithData (damaged, sizeof (damaged)));
 
     auto cfg = make();
