@@ -1,5 +1,7 @@
 #include "model/GlobalConfiguration.h"
 
+#include "model/PropertiesFileOptions.h"
+
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/UiServices.h"
@@ -76,15 +78,8 @@ GlobalConfiguration::GlobalConfiguration (const juce::String& defaultIn, const j
     , defaultMidiOut (defaultOut)
     , colorFileName (colourFile.isEmpty() ? juce::String ("color-assignments.dat") : colourFile)
 {
-    options.applicationName = Folders::applicationName;
-    options.filenameSuffix = ".settings";
-    options.folderName = juce::File::addTrailingSeparator (Folders::makerName) + Folders::applicationName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = -1; // written by saveIfDue, on the program's clock
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // Written by saveIfDue, on the program's clock.
+    options = makePropertiesFileOptions (".settings", true);
 
     midiIn = defaultMidiIn;
     midiOut = defaultMidiOut;

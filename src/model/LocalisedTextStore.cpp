@@ -1,5 +1,7 @@
 #include "model/LocalisedTextStore.h"
 
+#include "model/PropertiesFileOptions.h"
+
 #include "platform/Folders.h"
 
 namespace
@@ -31,15 +33,8 @@ LocalisedTextStore::LocalisedTextStore()
 LocalisedTextStore::LocalisedTextStore (juce::Array<juce::File> languageFolders)
     : folders (std::move (languageFolders))
 {
-    fileOptions.applicationName = Folders::applicationName;
-    fileOptions.filenameSuffix = ".laxml";
-    fileOptions.folderName = juce::File::addTrailingSeparator (Folders::makerName) + Folders::applicationName;
-    fileOptions.osxLibrarySubFolder = "Application Support";
-    fileOptions.commonToAllUsers = false;
-    fileOptions.ignoreCaseOfKeyNames = false;
-    fileOptions.doNotSave = true; // the program never writes a language file
-    fileOptions.millisecondsBeforeSaving = -1;
-    fileOptions.storageFormat = juce::PropertiesFile::storeAsXML;
+    // The program never writes a language file.
+    fileOptions = makePropertiesFileOptions (".laxml", false);
 
     openLanguageFile();
 }
