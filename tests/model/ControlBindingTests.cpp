@@ -123,22 +123,44 @@ TEST (ControlBinding, SynchronousNotificationsArriveAtOnceEachWithItsCode)
 }
 
 //==============================================================================
-TEST (ControlBinding, HoverTextJoinsNameValueAndModifierState)
+struct HoverCase
 {
+    const char* name;
+    const char* tooltip;
+    const char* value;
+    bool hasModifier;
+    bool modifierEnabled;
+    const char* expected;
+};
+
+void PrintTo (const HoverCase& c, std::ostream* os) { *os << c.expected; }
+
+class HoverText : public ::testing::TestWithParam<HoverCase>
+{
+};
+
+TEST_P (HoverText, JoinsNameValueAndModifierStateIntoTheTitle)
+{
+    const auto& c = GetParam();
     ComponentBinding binding;
-    binding.ORBEffectParam::setName ("Ga\r\nin");
-    binding.setValueText ("3.0 dB");
-    binding.setHasModifier (true);
-    EXPECT_EQ (binding.getTitle(), "Ga  in: 3.0 dB, Modifier Disabled");
+    binding.ORBEffectParam::setName (c.name);
+    binding.setTooltipText (c.tooltip);
+    binding.setValueText (c.value);
+    binding.setHasModifier (c.hasModifier);
+    binding.setModifierEnabled (c.modifierEnabled);
 
-    binding.setModifierEnabled (true);
-    EXPECT_EQ (binding.getTitle(), "Ga  in: 3.0 dB, Modifier Enabled");
-
-    binding.setTooltipText ("Input gain");
-    binding.setValueText ({});
-    binding.setHasModifier (false);
-    EXPECT_EQ (binding.getTitle(), "Input gain");
+    EXPECT_EQ (binding.composeTooltip(), c.expected);
+    EXPECT_EQ (binding.getTitle(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, HoverText,
+    ::testing::Values (HoverCase{"Gain", "", "", false, false, "Gain"},
+                       HoverCase{"Ga\nin", "", "3.0 dB", true, false, "Ga in: 3.0 dB, Modifier Disabled"},
+                       HoverCase{"Ga\r\nin", "", "3.0 dB", true, true, "Ga  in: 3.0 dB, Modifier Enabled"},
+                       HoverCase{"Gain", "Input\rgain", "", false, true, "Input gain"},
+                       HoverCase{"Gain", "", "7", false, false, "Gain: 7"},
+                       HoverCase{"", "", "", true, false, ", Modifier Disabled"}));
 
 TEST (ControlBinding, SettersNotifyOnlyOnRealChanges)
 {
