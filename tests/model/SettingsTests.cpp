@@ -419,6 +419,19 @@ TEST_F (Settings, WrittenThreeSecondsAfterTheLastChangeAndAtShutdown)
     EXPECT_EQ (Folders::applicationSettingsFolder().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
 
+TEST_F (Settings, TheConfigurationsOwnTimerWritesOnceTheDelayHasPassed)
+{
+    auto cfg = make();
+    cfg->saveSettings();
+    clock.advance (3000);
+
+    // The timer only looks at the clock; the delay itself is manual-clock time.
+    for (int i = 0; i < 50 && !settingsFile().exists(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_TRUE (settingsFile().existsAsFile());
+}
+
 //==============================================================================
 struct RateCase
 {
