@@ -1,5 +1,6 @@
 #include "sim/SimDeviceState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -446,10 +447,11 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
         sceneName = getName (words, at);
         at += nameWords;
     }
+    const auto& candidates = SimContent::slotCandidates();
     for (auto& id : parsed.blockIds)
     {
         id = words[at++];
-        if (id != 0 && SimContent::findBlock (id) == nullptr)
+        if (id != 0 && std::find (candidates.begin(), candidates.end(), id) == candidates.end())
             return false;
     }
     for (auto id : parsed.blockIds)

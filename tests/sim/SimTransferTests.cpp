@@ -216,6 +216,23 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
     acks = sendDump ({ dump[0], SimWire::frame (0x78, overlong) });
     ASSERT_EQ (acks.size(), 2u);
     EXPECT_NE (acks[1].second, 0);
+
+    // A well-checked image that is not a preset (an unknown block in a slot).
+    auto foreignImage = dump;
+    auto words = dataWords ({ dump[1] }, 0x78, 3);
+    words[82] = 59;
+    Bytes data;
+    SimWire::putSeptets (data, (std::uint32_t) words.size(), 2);
+    for (auto w : words)
+        SimWire::putSeptets (data, w, 3);
+    foreignImage[1] = SimWire::frame (0x78, data);
+    auto allWords = dataWords (foreignImage, 0x78, 3);
+    Bytes check;
+    SimWire::putSeptets (check, xorOf (allWords) & 0xFFFF, 3);
+    foreignImage[5] = SimWire::frame (0x79, check);
+    acks = sendDump (foreignImage);
+    ASSERT_EQ (acks.size(), 6u);
+    EXPECT_NE (acks.back().second, 0);
     EXPECT_EQ (presetName (7), "Preset B4");
 }
 
