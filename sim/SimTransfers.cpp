@@ -33,6 +33,11 @@ Bytes SimTransfers::status (std::uint8_t function, std::uint8_t result)
 SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const Bytes& m)
 {
     const auto function = m[5];
+    const auto payloadSize = m.size() - 8;
+    const size_t needed = (function == 0x1A || function == 0x1B) ? 3 : 2;
+    if (payloadSize < needed)
+        return { status (function, resultRefused) };
+
     switch (function)
     {
         case 0x03:
@@ -46,7 +51,7 @@ SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const 
         case 0x1B:
         {
             const auto number = cabinetFromBankSlot ((int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 2));
-            if (number < 0 || m.size() < 11)
+            if (number < 0)
                 return { status (0x1B, resultRefused) };
             state.setCabinet (number, {});
             return { status (0x1B, resultOk) };
@@ -239,6 +244,8 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         {
             if (incoming.header != 0x77)
                 return { status (function, resultNoHeader) };
+            if (dataEnd < 9)
+                return finish (function, false);
             const bool good = incoming.words.size() == incoming.announced
                               && (xorOf (incoming.words) & 0xFFFF) == SimWire::getSeptets (m, 6, 3)
                               && state.applyPresetImage (incoming.target,
@@ -249,6 +256,8 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         {
             if (incoming.header != 0x7A)
                 return { status (function, resultNoHeader) };
+            if (dataEnd < 11)
+                return finish (function, false);
             const bool good = incoming.words.size() == incoming.announced && xorOf (incoming.words) == SimWire::getSeptets (m, 6, 5);
             if (good)
                 state.setCabinet (incoming.target, incoming.words);

@@ -101,6 +101,9 @@ TEST_F (SimTransferTest, RequestsOutsideTheDeviceGetARefusal)
         { 0x1A, { 2, 0, 0 } },         // bank 2
         { 0x1B, { 1, 5, 0 } },         // scratchpad 6
         { 0x1F, { 59, 0 } },           // a block it does not offer
+        { 0x03, {} },                  // no preset named at all
+        { 0x1A, { 0, 1 } },            // slot cut short
+        { 0x1F, { 58 } },              // block id cut short
     };
     for (auto& c : cases)
     {
