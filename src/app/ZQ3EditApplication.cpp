@@ -1,6 +1,7 @@
 #include "app/ZQ3EditApplication.h"
 
 #include "app/EmbeddedResources.h"
+#include "platform/MidiBackend.h"
 #include "platform/UiServices.h"
 
 bool ZQ3EditApplication::loadSkinResources (SkinManager& skin, juce::ZipFile& archive, const juce::String& entryName,
@@ -31,6 +32,14 @@ bool ZQ3EditApplication::wantsSimulator (const juce::String& commandLine)
 void ZQ3EditApplication::initialise (const juce::String& commandLine)
 {
     simulate = wantsSimulator (commandLine);
+    if (simulate)
+    {
+        startSimulatedDevice();
+        juce::StringArray ports;
+        for (auto& info : MidiBackend::get().getInputs())
+            ports.add (info.name);
+        juce::Logger::writeToLog ("Simulated device: MIDI inputs: " + ports.joinIntoString (", "));
+    }
 
     const auto bytes = EmbeddedResources::editorSkinArchive();
     auto stream = std::make_unique<juce::MemoryInputStream> (bytes.data, bytes.size, false);
@@ -49,6 +58,8 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
 void ZQ3EditApplication::shutdown()
 {
     mainWindow.reset();
+    if (simulate)
+        stopSimulatedDevice(); // last: everything that talks MIDI is gone by now
 }
 
 void ZQ3EditApplication::systemRequestedQuit()

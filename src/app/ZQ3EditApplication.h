@@ -28,6 +28,12 @@ public:
     /** True when the command line asks for the simulated device. */
     static bool wantsSimulator (const juce::String& commandLine);
 
+protected:
+    /** Attach and detach the simulated device (the program that carries it overrides
+        these); attaching installs its ports as the process's MIDI back end. */
+    virtual void startSimulatedDevice() {}
+    virtual void stopSimulatedDevice() {}
+
 private:
     SkinManager skinManager;
     std::unique_ptr<MainAppWindow> mainWindow;

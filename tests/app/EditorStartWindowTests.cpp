@@ -23,6 +23,7 @@ TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
     ASSERT_TRUE (code.has_value()) << "the editor did not quit";
     EXPECT_EQ (*code, 0) << editor.readLog();
     EXPECT_FALSE (editor.readLog().contains ("Unable to load application resources."));
+    EXPECT_TRUE (editor.readLog().contains ("MIDI inputs: ZQ3 Simulator")) << editor.readLog();
 }
 
 TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)

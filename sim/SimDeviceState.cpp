@@ -1,0 +1,530 @@
+#include "sim/SimDeviceState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr std::uint16_t imageMagic = 0x5A33;
+constexpr size_t presetImageWords = 3584; // four full data messages
+constexpr size_t nameWords = 16;          // 32 characters, two per word
+
+void putName (std::vector<std::uint16_t>& words, const juce::String& name)
+{
+    SimWire::Bytes bytes;
+    SimWire::putText (bytes, name, 32, 0);
+    for (size_t i = 0; i < 32; i += 2)
+        words.push_back (static_cast<std::uint16_t> (bytes[i] | (bytes[i + 1] << 8)));
+}
+
+juce::String getName (const std::vector<std::uint16_t>& words, size_t at)
+{
+    SimWire::Bytes bytes;
+    for (size_t i = 0; i < nameWords; ++i)
+    {
+        bytes.push_back (static_cast<std::uint8_t> (words[at + i] & 0xFF));
+        bytes.push_back (static_cast<std::uint8_t> (words[at + i] >> 8));
+    }
+    return SimWire::getText (bytes, 0, 32);
+}
+
+std::uint16_t quantise (const SimContent::Parameter& p, float reported)
+{
+    if (p.isContinuous())
+        return static_cast<std::uint16_t> (std::lround (juce::jlimit (0.0f, 1.0f, reported) * 10000.0f));
+    return static_cast<std::uint16_t> (static_cast<int> (reported) & 0xFFFF);
+}
+
+float dequantise (const SimContent::Parameter& p, std::uint16_t word)
+{
+    if (p.isContinuous())
+        return juce::jlimit (0.0f, 1.0f, static_cast<float> (word) / 10000.0f);
+    return juce::jlimit (p.minimum, p.maximum, static_cast<float> (static_cast<std::int16_t> (word)));
+}
+
+float clampReported (const SimContent::Parameter& p, float reported)
+{
+    if (p.isContinuous())
+        return juce::jlimit (0.0f, 1.0f, reported);
+    return juce::jlimit (p.minimum, p.maximum, std::round (reported));
+}
+} // namespace
+
+SimDeviceState::SimDeviceState()
+{
+    const auto& candidates = SimContent::slotCandidates();
+    stored.resize (SimContent::numPresets);
+    for (int i = 0; i < SimContent::numPresets; ++i)
+    {
+        auto& p = stored[static_cast<size_t> (i)];
+        p.name = "Preset " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + i / 4)) + juce::String (1 + i % 4);
+        for (int s = 0; s < 4; ++s)
+            p.sceneNames[static_cast<size_t> (s)] = "Scene " + juce::String (s + 1);
+        p.blockIds = { 58, 62, candidates[static_cast<size_t> (i) % candidates.size()], (i % 3 == 0) ? 0 : 66 };
+    }
+    current = stored[0];
+
+    cabinets.resize (numCabinets);
+    for (int i = 0; i < 12; ++i)
+        cabinets[static_cast<size_t> (i)] = makeCabinet ("User Cab " + juce::String (i + 1), 1000, i + 1);
+    cabinets[SimContent::numUserCabinets] = makeCabinet ("Scratch 1", 300, 99);
+}
+
+std::vector<juce::uint32> SimDeviceState::makeCabinet (const juce::String& name, int wordCount, int seed)
+{
+    std::vector<juce::uint32> words (static_cast<size_t> (juce::jmax (8, wordCount)), 0);
+    SimWire::Bytes bytes;
+    SimWire::putText (bytes, name, 31, 0);
+    bytes.push_back (0);
+    for (size_t i = 0; i < 8; ++i)
+        words[i] = bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) | (static_cast<juce::uint32> (bytes[4 * i + 3]) << 24);
+    juce::uint32 x = static_cast<juce::uint32> (seed) * 2654435761u + 1u;
+    for (size_t i = 8; i < words.size(); ++i)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        words[i] = x;
+    }
+    return words;
+}
+
+SimDeviceState::BlockValues SimDeviceState::defaultValues (int blockId)
+{
+    BlockValues values;
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr)
+        return values;
+    values.channels.assign (static_cast<size_t> (block->channels), std::vector<float> (static_cast<size_t> (block->parameterCount)));
+    for (int p = 0; p < block->parameterCount; ++p)
+        for (auto& channel : values.channels)
+            channel[static_cast<size_t> (p)] = SimContent::findParameter (blockId, p)->defaultValue;
+    return values;
+}
+
+SimDeviceState::BlockValues& SimDeviceState::valuesOf (Preset& preset, int blockId)
+{
+    if (blockId == 1)
+    {
+        if (globals.channels.empty())
+            globals = defaultValues (1);
+        return globals;
+    }
+    auto it = preset.blocks.find (blockId);
+    if (it == preset.blocks.end())
+        it = preset.blocks.emplace (blockId, defaultValues (blockId)).first;
+    return it->second;
+}
+
+SimDeviceState::BlockValues& SimDeviceState::valuesOf (int blockId)
+{
+    return valuesOf (current, blockId);
+}
+
+void SimDeviceState::markEdited (int blockId)
+{
+    if (blockId != 1)
+        edited = true;
+    bumpChangeCounter (blockId);
+}
+
+bool SimDeviceState::selectPreset (int number)
+{
+    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+        return false;
+    currentPreset = number;
+    current = stored[static_cast<size_t> (number)];
+    edited = false;
+    scene = 0;
+    for (auto& block : SimContent::blocks())
+        bumpChangeCounter (block.id);
+    return true;
+}
+
+bool SimDeviceState::selectScene (int newScene)
+{
+    if (! juce::isPositiveAndBelow (newScene, 4))
+        return false;
+    scene = newScene;
+    bumpChangeCounter (206);
+    return true;
+}
+
+bool SimDeviceState::storePreset (int number)
+{
+    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+        return false;
+    stored[static_cast<size_t> (number)] = current;
+    currentPreset = number;
+    edited = false;
+    bumpChangeCounter (206);
+    return true;
+}
+
+bool SimDeviceState::renamePreset (int number, const juce::String& name)
+{
+    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+        return false;
+    stored[static_cast<size_t> (number)].name = name;
+    if (number == currentPreset)
+        current.name = name;
+    bumpChangeCounter (206);
+    return true;
+}
+
+bool SimDeviceState::renameScene (int sceneIndex, const juce::String& name)
+{
+    if (! juce::isPositiveAndBelow (sceneIndex, 4))
+        return false;
+    current.sceneNames[static_cast<size_t> (sceneIndex)] = name;
+    markEdited (206);
+    return true;
+}
+
+bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
+{
+    if (! juce::isPositiveAndBelow (slot, 4))
+        return false;
+    int id = 0;
+    if (effectType != 0)
+    {
+        for (auto candidate : SimContent::slotCandidates())
+            if (SimContent::findBlock (candidate)->effectType == effectType)
+            {
+                id = candidate;
+                break;
+            }
+        if (id == 0)
+            return false;
+    }
+    current.blockIds[static_cast<size_t> (slot)] = id;
+    markEdited (206);
+    return true;
+}
+
+juce::String SimDeviceState::getPresetName (int number) const
+{
+    if (number == currentPreset)
+        return current.name;
+    return juce::isPositiveAndBelow (number, SimContent::numPresets) ? stored[static_cast<size_t> (number)].name
+                                                                     : juce::String();
+}
+
+bool SimDeviceState::hasParameter (int blockId, int parameterId) const
+{
+    return SimContent::findParameter (blockId, parameterId) != nullptr;
+}
+
+float SimDeviceState::getValue (int blockId, int parameterId)
+{
+    if (! hasParameter (blockId, parameterId))
+        return 0;
+    if (blockId == 206 && parameterId == 10)
+        return static_cast<float> (currentPreset);
+    if (blockId == 206 && parameterId == 13)
+        return static_cast<float> (scene);
+    if (blockId == 206 && parameterId >= 15 && parameterId <= 18)
+    {
+        const auto id = current.blockIds[static_cast<size_t> (parameterId - 15)];
+        const auto* block = SimContent::findBlock (id);
+        return block != nullptr ? static_cast<float> (block->effectType) : 0.0f;
+    }
+    auto& values = valuesOf (blockId);
+    return values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)];
+}
+
+bool SimDeviceState::setValue (int blockId, int parameterId, float reported)
+{
+    const auto* def = SimContent::findParameter (blockId, parameterId);
+    if (def == nullptr || ! std::isfinite (reported))
+        return false;
+    if (blockId == 206 && parameterId == 10)
+        return selectPreset (static_cast<int> (reported));
+    if (blockId == 206 && parameterId == 13)
+        return selectScene (static_cast<int> (reported));
+    if (blockId == 206 && parameterId >= 15 && parameterId <= 18)
+        return placeBlockInSlot (parameterId - 15, static_cast<int> (reported));
+
+    auto& values = valuesOf (blockId);
+    values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)] = clampReported (*def, reported);
+    markEdited (blockId);
+    return true;
+}
+
+int SimDeviceState::getChannel (int blockId)
+{
+    return SimContent::findBlock (blockId) != nullptr ? valuesOf (blockId).channel : 0;
+}
+
+bool SimDeviceState::setChannel (int blockId, int channel)
+{
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr || ! juce::isPositiveAndBelow (channel, block->channels))
+        return false;
+    valuesOf (blockId).channel = channel;
+    markEdited (blockId);
+    return true;
+}
+
+bool SimDeviceState::resetBlock (int blockId)
+{
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr)
+        return false;
+    auto& values = valuesOf (blockId);
+    for (int p = 0; p < block->parameterCount; ++p)
+        values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (p)] =
+            SimContent::findParameter (blockId, p)->defaultValue;
+    markEdited (blockId);
+    return true;
+}
+
+int SimDeviceState::getModifier (int blockId, int parameterId) const
+{
+    const auto it = modifiers.find ({ blockId, parameterId });
+    return it != modifiers.end() ? it->second : 0;
+}
+
+int SimDeviceState::connectModifier (int blockId, int parameterId)
+{
+    const auto* def = SimContent::findParameter (blockId, parameterId);
+    if (def == nullptr || (def->flags & 1) == 0)
+        return 0;
+    if (auto existing = getModifier (blockId, parameterId))
+        return existing;
+    for (int m = 3; m <= 18; ++m)
+    {
+        bool used = false;
+        for (auto& entry : modifiers)
+            used = used || entry.second == m;
+        if (! used)
+        {
+            modifiers[{ blockId, parameterId }] = m;
+            markEdited (blockId);
+            bumpChangeCounter (m);
+            return m;
+        }
+    }
+    return 0;
+}
+
+bool SimDeviceState::disconnectModifier (int id)
+{
+    bool any = false;
+    for (auto it = modifiers.begin(); it != modifiers.end();)
+    {
+        if (it->second == id || it->first.first == id)
+        {
+            bumpChangeCounter (it->first.first);
+            bumpChangeCounter (it->second);
+            it = modifiers.erase (it);
+            any = true;
+        }
+        else
+            ++it;
+    }
+    if (any)
+        edited = true;
+    return any;
+}
+
+juce::uint32 SimDeviceState::getChangeCounter (int blockId) const
+{
+    const auto it = changeCounters.find (blockId);
+    return it != changeCounters.end() ? it->second : 1;
+}
+
+void SimDeviceState::bumpChangeCounter (int blockId)
+{
+    auto& counter = changeCounters.try_emplace (blockId, 1).first->second;
+    if (++counter == 0) // 0 would always read as a change
+        counter = 1;
+}
+
+SimWire::Bytes SimDeviceState::presetStateRecord() const
+{
+    SimWire::Bytes r;
+    SimWire::putInt32 (r, currentPreset);
+    SimWire::putInt32 (r, edited ? 1 : 0);
+    SimWire::putInt32 (r, scene);
+    SimWire::putFloat (r, 12.5f + static_cast<float> (currentPreset % 7));
+    SimWire::putText (r, current.name, 32);
+    for (auto& sceneName : current.sceneNames)
+        SimWire::putText (r, sceneName, 32);
+    for (auto id : current.blockIds)
+        SimWire::putInt32 (r, id);
+    return r;
+}
+
+SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
+{
+    const auto* block = SimContent::findBlock (blockId);
+    SimWire::Bytes r;
+    if (block == nullptr)
+        return r;
+    r.push_back (static_cast<std::uint8_t> (blockId & 0xFF));
+    r.push_back (static_cast<std::uint8_t> (blockId >> 8));
+    r.push_back (static_cast<std::uint8_t> (block->parameterCount & 0xFF));
+    r.push_back (static_cast<std::uint8_t> (block->parameterCount >> 8));
+    SimWire::putText (r, block->name, 32);
+    SimWire::putText (r, block->name.substring (0, 13), 14, 0);
+    const auto channel = getChannel (blockId);
+    r.push_back (static_cast<std::uint8_t> (channel));
+    r.push_back (0);
+    r.push_back (static_cast<std::uint8_t> (block->channels));
+    r.push_back (0);
+    return r;
+}
+
+SimWire::Bytes SimDeviceState::channelDataRecord (int blockId, int channel)
+{
+    SimWire::Bytes r;
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr || ! juce::isPositiveAndBelow (channel, block->channels))
+        return r;
+    SimWire::putText (r, "Channel " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + channel)), 32, 0);
+    auto& values = valuesOf (blockId).channels[static_cast<size_t> (channel)];
+    for (size_t p = 0; p < 48; ++p)
+    {
+        const auto word = p < values.size() ? quantise (*SimContent::findParameter (blockId, (int) p), values[p]) : 0;
+        r.push_back (static_cast<std::uint8_t> (word & 0xFF));
+        r.push_back (static_cast<std::uint8_t> (word >> 8));
+    }
+    return r;
+}
+
+SimDeviceState::Preset* SimDeviceState::presetAt (int number)
+{
+    if (number == editBuffer)
+        return &current;
+    return juce::isPositiveAndBelow (number, SimContent::numPresets) ? &stored[static_cast<size_t> (number)] : nullptr;
+}
+
+std::vector<std::uint16_t> SimDeviceState::presetImage (int number)
+{
+    auto* target = presetAt (number);
+    if (target == nullptr)
+        return {};
+    auto& preset = *target;
+
+    std::vector<std::uint16_t> words { imageMagic, 1 };
+    putName (words, preset.name);
+    for (auto& sceneName : preset.sceneNames)
+        putName (words, sceneName);
+    for (auto id : preset.blockIds)
+        words.push_back (static_cast<std::uint16_t> (id));
+    for (auto id : preset.blockIds)
+    {
+        if (id == 0)
+            continue;
+        auto& values = valuesOf (preset, id);
+        words.push_back (static_cast<std::uint16_t> (id));
+        words.push_back (static_cast<std::uint16_t> (values.channel));
+        for (size_t c = 0; c < values.channels.size(); ++c)
+            for (size_t p = 0; p < values.channels[c].size(); ++p)
+                words.push_back (quantise (*SimContent::findParameter (id, (int) p), values.channels[c][p]));
+    }
+    words.resize (presetImageWords, 0);
+    return words;
+}
+
+bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16_t>& words)
+{
+    auto* target = presetAt (number);
+    if (target == nullptr)
+        return false;
+
+    size_t at = 2;
+    const auto need = [&] (size_t n) { return at + n <= words.size(); };
+    if (words.size() < 2 || words[0] != imageMagic || ! need (nameWords * 5 + 4))
+        return false;
+
+    Preset parsed;
+    parsed.name = getName (words, at);
+    at += nameWords;
+    for (auto& sceneName : parsed.sceneNames)
+    {
+        sceneName = getName (words, at);
+        at += nameWords;
+    }
+    const auto& candidates = SimContent::slotCandidates();
+    for (auto& id : parsed.blockIds)
+    {
+        id = words[at++];
+        if (id != 0 && std::find (candidates.begin(), candidates.end(), id) == candidates.end())
+            return false;
+    }
+    for (auto id : parsed.blockIds)
+    {
+        if (id == 0)
+            continue;
+        const auto* block = SimContent::findBlock (id);
+        const auto count = static_cast<size_t> (block->channels) * static_cast<size_t> (block->parameterCount);
+        if (! need (2 + count) || words[at] != id || words[at + 1] >= block->channels)
+            return false;
+        auto& values = parsed.blocks[id];
+        values.channel = words[at + 1];
+        at += 2;
+        values.channels.assign (static_cast<size_t> (block->channels), {});
+        for (auto& channel : values.channels)
+            for (int p = 0; p < block->parameterCount; ++p)
+                channel.push_back (dequantise (*SimContent::findParameter (id, p), words[at++]));
+    }
+    *target = std::move (parsed);
+    if (number == editBuffer || number == currentPreset)
+    {
+        current = *target;
+        edited = number == editBuffer;
+        for (auto& block : SimContent::blocks())
+            bumpChangeCounter (block.id);
+    }
+    return true;
+}
+
+std::vector<std::uint16_t> SimDeviceState::blockData (int blockId)
+{
+    std::vector<std::uint16_t> out;
+    if (SimContent::findBlock (blockId) == nullptr)
+        return out;
+    for (auto& channel : valuesOf (blockId).channels)
+        for (size_t p = 0; p < channel.size(); ++p)
+            out.push_back (quantise (*SimContent::findParameter (blockId, (int) p), channel[p]));
+    return out;
+}
+
+bool SimDeviceState::applyBlockData (int blockId, const std::vector<std::uint16_t>& values)
+{
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr)
+        return false;
+    auto& target = valuesOf (blockId);
+    const auto expected = static_cast<size_t> (block->channels) * static_cast<size_t> (block->parameterCount);
+    if (values.size() != expected)
+        return false;
+    size_t i = 0;
+    for (auto& channel : target.channels)
+        for (size_t p = 0; p < channel.size(); ++p)
+            channel[p] = dequantise (*SimContent::findParameter (blockId, (int) p), values[i++]);
+    markEdited (blockId);
+    return true;
+}
+
+void SimDeviceState::setCabinet (int number, std::vector<juce::uint32> words)
+{
+    if (juce::isPositiveAndBelow (number, numCabinets))
+        cabinets[static_cast<size_t> (number)] = std::move (words);
+}
+
+juce::String SimDeviceState::getCabinetName (int number) const
+{
+    if (! juce::isPositiveAndBelow (number, numCabinets))
+        return {};
+    const auto& words = cabinets[static_cast<size_t> (number)];
+    if (words.empty())
+        return "<EMPTY>";
+    SimWire::Bytes bytes;
+    for (size_t i = 0; i < 8 && i < words.size(); ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back (static_cast<std::uint8_t> (words[i] >> (8 * b)));
+    return SimWire::getText (bytes, 0, 32);
+}

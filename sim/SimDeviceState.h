@@ -1,0 +1,102 @@
+#pragma once
+
+#include "sim/SimContent.h"
+#include "sim/SimWire.h"
+
+#include <array>
+#include <map>
+#include <vector>
+
+/** Everything the simulated ZQ3 remembers: 104 stored presets and the edit buffer of the
+    current one, 256 user cabinets and two scratchpads, the global block, modifiers and
+    the change counter of every block. Not thread-safe: its owner holds a lock. */
+class SimDeviceState
+{
+public:
+    struct BlockValues
+    {
+        int channel = 0;
+        std::vector<std::vector<float>> channels; // [channel][parameter], as reported
+    };
+
+    struct Preset
+    {
+        juce::String name;
+        std::array<juce::String, 4> sceneNames;
+        std::array<int, 4> blockIds {};
+        std::map<int, BlockValues> blocks; // made on first use from the defaults
+        std::array<int, 4> slotSwitches {};
+    };
+
+    SimDeviceState();
+
+    // Presets and scenes.
+    int getCurrentPreset() const noexcept { return currentPreset; }
+    int getScene() const noexcept { return scene; }
+    bool isEdited() const noexcept { return edited; }
+    bool selectPreset (int number);
+    bool selectScene (int newScene);
+    bool storePreset (int number);
+    bool renamePreset (int number, const juce::String& name);
+    bool renameScene (int sceneIndex, const juce::String& name);
+    bool placeBlockInSlot (int slot, int effectType);
+    juce::String getPresetName (int number) const;
+    const Preset& getEditBuffer() const noexcept { return current; }
+
+    // Values; `reported` is what the device reports: a position 0..1 for continuous types, else the value.
+    bool hasParameter (int blockId, int parameterId) const;
+    float getValue (int blockId, int parameterId);
+    bool setValue (int blockId, int parameterId, float reported);
+    int getChannel (int blockId);
+    bool setChannel (int blockId, int channel);
+    bool resetBlock (int blockId);
+
+    // Modifiers: which modifier block (3..18) drives a parameter; 0 none.
+    int getModifier (int blockId, int parameterId) const;
+    int connectModifier (int blockId, int parameterId);
+    bool disconnectModifier (int blockOrModifierId);
+
+    juce::uint32 getChangeCounter (int blockId) const;
+    void bumpChangeCounter (int blockId);
+
+    // Records the device sends.
+    SimWire::Bytes presetStateRecord() const;
+    SimWire::Bytes blockStateRecord (int blockId);
+    SimWire::Bytes channelDataRecord (int blockId, int channel);
+
+    // Images exchanged in dumps.
+    static constexpr int editBuffer = -1;
+    /** The image of a stored preset or of the edit buffer; empty for a number out of range. */
+    std::vector<std::uint16_t> presetImage (int number);
+    /** Replaces a stored preset (or the edit buffer) with a received image; false, changing
+        nothing, when the image does not parse. */
+    bool applyPresetImage (int number, const std::vector<std::uint16_t>& words);
+    std::vector<std::uint16_t> blockData (int blockId);
+    bool applyBlockData (int blockId, const std::vector<std::uint16_t>& values);
+
+    // Cabinets: 0..255 user, 256 and 257 the scratchpads; an empty image is an empty slot.
+    static constexpr int numCabinets = SimContent::numUserCabinets + SimContent::numScratchpads;
+    const std::vector<juce::uint32>& getCabinet (int number) const { return cabinets[static_cast<size_t> (number)]; }
+    void setCabinet (int number, std::vector<juce::uint32> words);
+    juce::String getCabinetName (int number) const;
+    static std::vector<juce::uint32> makeCabinet (const juce::String& name, int wordCount, int seed);
+
+    int mode = 0; // the last mode select byte
+    std::array<std::uint8_t, 5> systemValues { 21, 1, 0, 0, 0 };
+
+private:
+    static BlockValues defaultValues (int blockId);
+    Preset* presetAt (int number);
+    BlockValues& valuesOf (Preset& preset, int blockId);
+    BlockValues& valuesOf (int blockId);
+    void markEdited (int blockId);
+
+    std::vector<Preset> stored;
+    Preset current;
+    BlockValues globals; // the Global block lives outside the presets
+    int currentPreset = 0, scene = 0;
+    bool edited = false;
+    std::map<std::pair<int, int>, int> modifiers; // (block, parameter) -> modifier block
+    std::map<int, juce::uint32> changeCounters;
+    std::vector<std::vector<juce::uint32>> cabinets;
+};

@@ -1,0 +1,278 @@
+#include "sim/SimTransfers.h"
+
+namespace
+{
+using SimWire::Bytes;
+
+constexpr std::uint8_t resultOk = 0, resultRefused = 1, resultBadCheck = 2, resultNoHeader = 3;
+
+int cabinetFromBankSlot (int bank, int slot)
+{
+    if (bank == 0 && juce::isPositiveAndBelow (slot, SimContent::numUserCabinets))
+        return slot;
+    if (bank == 1 && juce::isPositiveAndBelow (slot, SimContent::numScratchpads))
+        return SimContent::numUserCabinets + slot;
+    return -1;
+}
+
+template <typename Word>
+std::uint32_t xorOf (const std::vector<Word>& words)
+{
+    std::uint32_t x = 0;
+    for (auto w : words)
+        x ^= w;
+    return x;
+}
+} // namespace
+
+Bytes SimTransfers::status (std::uint8_t function, std::uint8_t result)
+{
+    return SimWire::frame (0x64, { function, result });
+}
+
+SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const Bytes& m)
+{
+    const auto function = m[5];
+    const auto payloadSize = m.size() - 8;
+    const size_t needed = (function == 0x1A || function == 0x1B) ? 3 : 2;
+    if (payloadSize < needed)
+        return { status (function, resultRefused) };
+
+    switch (function)
+    {
+        case 0x03:
+            return presetDump (state, (int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 1));
+        case 0x19:
+            return cabinetDump (state, (int) SimWire::getSeptets (m, 6, 2));
+        case 0x1A:
+            return cabinetImage (state, (int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 2));
+        case 0x1F:
+            return blockDump (state, (int) SimWire::getSeptets (m, 6, 2));
+        case 0x1B:
+        {
+            const auto number = cabinetFromBankSlot ((int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 2));
+            if (number < 0)
+                return { status (0x1B, resultRefused) };
+            state.setCabinet (number, {});
+            return { status (0x1B, resultOk) };
+        }
+        default:
+            return {};
+    }
+}
+
+SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank, int slot)
+{
+    // Bank 127 stands for the edit buffer of the current preset.
+    const int number = bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + slot;
+    const auto words = state.presetImage (number);
+    if (words.empty())
+        return { status (0x03, resultRefused) };
+
+    Replies out;
+    Bytes header { static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (slot) };
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
+    out.push_back (SimWire::frame (0x77, header));
+
+    for (size_t start = 0; start < words.size(); start += presetWordsPerMessage)
+    {
+        const auto count = juce::jmin (words.size() - start, (size_t) presetWordsPerMessage);
+        Bytes payload;
+        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = 0; i < count; ++i)
+            SimWire::putSeptets (payload, words[start + i], 3);
+        payload.resize (2 + 3 * presetWordsPerMessage, 0); // always sent at full size
+        out.push_back (SimWire::frame (0x78, payload));
+    }
+
+    Bytes footer;
+    SimWire::putSeptets (footer, xorOf (words) & 0xFFFF, 3);
+    out.push_back (SimWire::frame (0x79, footer));
+    return out;
+}
+
+SimTransfers::Replies SimTransfers::cabinetDump (const SimDeviceState& state, int number)
+{
+    if (! juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
+        return { status (0x19, resultRefused) };
+
+    const auto& words = state.getCabinet (number);
+    Replies out;
+    Bytes header;
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (number), 2);
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 2);
+    out.push_back (SimWire::frame (0x7A, header));
+
+    for (size_t start = 0; start < words.size(); start += cabinetWordsPerMessage)
+    {
+        const auto count = juce::jmin (words.size() - start, (size_t) cabinetWordsPerMessage);
+        Bytes payload;
+        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = 0; i < count; ++i)
+            SimWire::putSeptets (payload, words[start + i], 5);
+        payload.resize (2 + 5 * cabinetWordsPerMessage, 0);
+        out.push_back (SimWire::frame (0x7B, payload));
+    }
+
+    Bytes footer;
+    SimWire::putSeptets (footer, xorOf (words), 5);
+    out.push_back (SimWire::frame (0x7C, footer));
+    return out;
+}
+
+SimTransfers::Replies SimTransfers::cabinetImage (const SimDeviceState& state, int bank, int slot)
+{
+    const auto number = cabinetFromBankSlot (bank, slot);
+    if (number < 0)
+        return { status (0x1A, resultRefused) };
+
+    const auto& words = state.getCabinet (number);
+    Replies out;
+    Bytes header { static_cast<std::uint8_t> (bank) };
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (slot), 2);
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
+    out.push_back (SimWire::frame (0x5A, header));
+
+    for (size_t start = 0; start < words.size(); start += cabinetWordsPerMessage)
+    {
+        const auto count = juce::jmin (words.size() - start, (size_t) cabinetWordsPerMessage);
+        Bytes payload;
+        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = 0; i < count; ++i)
+            SimWire::putSeptets (payload, words[start + i], 5);
+        out.push_back (SimWire::frame (0x5B, payload)); // sized to its words
+    }
+
+    Bytes footer;
+    SimWire::putSeptets (footer, xorOf (words), 5);
+    out.push_back (SimWire::frame (0x5C, footer));
+    return out;
+}
+
+SimTransfers::Replies SimTransfers::blockDump (SimDeviceState& state, int blockId)
+{
+    if (SimContent::findBlock (blockId) == nullptr)
+        return { status (0x1F, resultRefused) };
+
+    const auto values = state.blockData (blockId);
+    Replies out;
+    Bytes header;
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (blockId), 2);
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (values.size()), 2);
+    out.push_back (SimWire::frame (0x74, header));
+
+    for (size_t start = 0; start < values.size(); start += blockValuesPerMessage)
+    {
+        const auto count = juce::jmin (values.size() - start, (size_t) blockValuesPerMessage);
+        Bytes payload;
+        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = 0; i < count; ++i)
+            SimWire::putSeptets (payload, values[start + i], 3);
+        out.push_back (SimWire::frame (0x75, payload));
+    }
+    out.push_back (SimWire::frame (0x76, {}));
+    return out;
+}
+
+SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes& m)
+{
+    const auto function = m[5];
+    const auto dataEnd = m.size() - 2; // checksum and F7 follow the payload
+
+    // Words of a data message: a two-septet count, then `width` septets each, all inside the payload.
+    const auto appendWords = [&] (int width) {
+        const auto count = SimWire::getSeptets (m, 6, 2);
+        if (8 + static_cast<size_t> (count) * static_cast<size_t> (width) > dataEnd)
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            incoming.words.push_back (SimWire::getSeptets (m, 8 + i * static_cast<size_t> (width), width));
+        return incoming.words.size() <= incoming.announced;
+    };
+    const auto startTransfer = [&] (std::uint8_t header, int target, std::uint32_t announced) {
+        incoming = {};
+        incoming.header = header;
+        incoming.target = target;
+        incoming.announced = announced;
+    };
+    const auto finish = [&] (std::uint8_t function, bool applied) {
+        incoming = {};
+        return Replies { status (function, applied ? resultOk : resultBadCheck) };
+    };
+
+    switch (function)
+    {
+        case 0x77:
+        {
+            if (dataEnd < 11)
+                return { status (function, resultRefused) };
+            const auto bank = (int) SimWire::getSeptets (m, 6, 1);
+            const auto number = bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + (int) SimWire::getSeptets (m, 7, 1);
+            startTransfer (0x77, number, SimWire::getSeptets (m, 8, 3));
+            return { status (function, resultOk) };
+        }
+        case 0x7A:
+        {
+            const auto number = (int) SimWire::getSeptets (m, 6, 2);
+            if (dataEnd < 10 || ! juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
+                return { status (function, resultRefused) };
+            startTransfer (0x7A, number, SimWire::getSeptets (m, 8, 2));
+            return { status (function, resultOk) };
+        }
+        case 0x74:
+        {
+            const auto blockId = (int) SimWire::getSeptets (m, 6, 2);
+            if (dataEnd < 10 || SimContent::findBlock (blockId) == nullptr)
+                return { status (function, resultRefused) };
+            startTransfer (0x74, blockId, SimWire::getSeptets (m, 8, 2));
+            return { status (function, resultOk) };
+        }
+        case 0x78:
+        case 0x7B:
+        case 0x75:
+        {
+            const std::uint8_t header = function == 0x78 ? 0x77 : function == 0x7B ? 0x7A : 0x74;
+            if (incoming.header != header)
+                return { status (function, resultNoHeader) };
+            if (! appendWords (function == 0x7B ? 5 : 3))
+            {
+                incoming = {};
+                return { status (function, resultRefused) };
+            }
+            return { status (function, resultOk) };
+        }
+        case 0x79:
+        {
+            if (incoming.header != 0x77)
+                return { status (function, resultNoHeader) };
+            if (dataEnd < 9)
+                return finish (function, false);
+            const bool good = incoming.words.size() == incoming.announced
+                              && (xorOf (incoming.words) & 0xFFFF) == SimWire::getSeptets (m, 6, 3)
+                              && state.applyPresetImage (incoming.target,
+                                                         std::vector<std::uint16_t> (incoming.words.begin(), incoming.words.end()));
+            return finish (function, good);
+        }
+        case 0x7C:
+        {
+            if (incoming.header != 0x7A)
+                return { status (function, resultNoHeader) };
+            if (dataEnd < 11)
+                return finish (function, false);
+            const bool good = incoming.words.size() == incoming.announced && xorOf (incoming.words) == SimWire::getSeptets (m, 6, 5);
+            if (good)
+                state.setCabinet (incoming.target, incoming.words);
+            return finish (function, good);
+        }
+        case 0x76:
+        {
+            if (incoming.header != 0x74)
+                return { status (function, resultNoHeader) };
+            const bool good = incoming.words.size() == incoming.announced
+                              && state.applyBlockData (incoming.target,
+                                                       std::vector<std::uint16_t> (incoming.words.begin(), incoming.words.end()));
+            return finish (function, good);
+        }
+        default:
+            return {};
+    }
+}

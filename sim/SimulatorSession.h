@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sim/SimulatedZQ3.h"
+
+/** The editor's --simulate switch: a virtual back end with the simulated ZQ3 on it,
+    installed as the process's MIDI back end for as long as the session lives. */
+class SimulatorSession
+{
+public:
+    SimulatorSession();
+    ~SimulatorSession();
+
+    SimulatedZQ3& getDevice() noexcept { return *device; }
+
+private:
+    // Destroyed in reverse order: uninstalled first, then the device, then its ports.
+    VirtualMidiBackend backend;
+    std::unique_ptr<SimulatedZQ3> device;
+    ScopedMidiBackend installed { backend };
+
+    JUCE_DECLARE_NON_COPYABLE (SimulatorSession)
+};

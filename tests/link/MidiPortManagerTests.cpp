@@ -1,0 +1,346 @@
+#include "link/MidiPortManager.h"
+#include "platform/VirtualMidiBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+juce::MidiMessage sysEx (juce::uint8 marker)
+{
+    const juce::uint8 bytes[] = { 0xF0, 0x00, 0x5E, 0x21, 0x15, marker, 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
+}
+
+// Counts how often outputs are opened and how many are alive, on top of virtual ports.
+class CountingBackend final : public MidiBackend
+{
+public:
+    explicit CountingBackend (MidiBackend& inner) : wrapped (inner) {}
+
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped.getInputs(); }
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped.getOutputs(); }
+    std::unique_ptr<Input> openInput (const juce::String& id, juce::MidiInputCallback& cb) override
+    {
+        return wrapped.openInput (id, cb);
+    }
+    std::unique_ptr<Output> openOutput (const juce::String& id) override
+    {
+        auto inner = wrapped.openOutput (id);
+        if (inner == nullptr)
+            return nullptr;
+        ++opened;
+        return std::make_unique<Counted> (std::move (inner), alive);
+    }
+
+    std::atomic<int> opened { 0 }, alive { 0 };
+
+private:
+    struct Counted final : Output
+    {
+        Counted (std::unique_ptr<Output> o, std::atomic<int>& a) : inner (std::move (o)), aliveCount (a) { ++aliveCount; }
+        ~Counted() override { --aliveCount; }
+        bool send (const juce::MidiMessage& m) override { return inner->send (m); }
+        std::unique_ptr<Output> inner;
+        std::atomic<int>& aliveCount;
+    };
+    MidiBackend& wrapped;
+};
+
+class MidiPortManagerTest : public ::testing::Test
+{
+protected:
+    struct Device
+    {
+        std::unique_ptr<VirtualMidiBackend::DevicePort> port;
+        std::shared_ptr<std::vector<juce::MidiMessage>> received = std::make_shared<std::vector<juce::MidiMessage>>();
+    };
+
+    Device& plug (const juce::String& name)
+    {
+        auto& d = devices.emplace_back();
+        auto sink = d.received;
+        d.port = virtualPorts.addPortPair (name, [sink] (const juce::MidiMessage& m) { sink->push_back (m); });
+        return d;
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        devices.clear();
+    }
+
+    VirtualMidiBackend virtualPorts;
+    CountingBackend backend { virtualPorts };
+    std::vector<Device> devices;
+    std::unique_ptr<MidiPortManager> manager = std::make_unique<MidiPortManager> (backend);
+};
+} // namespace
+
+TEST_F (MidiPortManagerTest, ListsMirrorTheBackEndWithTheNameRepeated)
+{
+    plug ("One");
+    plug ("Two");
+    manager->refreshPortLists();
+
+    juce::Array<MidiPortInfo> inputs;
+    inputs.add ({ "stale", "stale", "x", 0 });
+    manager->getInputPorts (inputs);
+    ASSERT_EQ (inputs.size(), 2);
+    EXPECT_EQ (inputs[1].name, "Two");
+    EXPECT_EQ (inputs[1].alternateName, "Two");
+    EXPECT_EQ (inputs[1].identifier, devices[1].port->getInputIdentifier());
+    EXPECT_EQ (inputs[1].type, 0);
+    EXPECT_TRUE (manager->isOutputPortListed ("One"));
+    EXPECT_FALSE (manager->isOutputPortListed ("On"));
+}
+
+TEST_F (MidiPortManagerTest, ReopeningTheSameOutputIndexClosesAndReopens)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+
+    ASSERT_TRUE (manager->openOutputPort (0));
+    ASSERT_TRUE (manager->openOutputPort (0));
+    EXPECT_EQ (backend.opened.load(), 2);
+    EXPECT_EQ (backend.alive.load(), 1);
+
+    manager->sendMessage (sysEx (7));
+    ASSERT_EQ (dev.received->size(), 1u);
+    EXPECT_TRUE (manager->takeMessageSent());
+    EXPECT_FALSE (manager->takeMessageSent());
+}
+
+TEST_F (MidiPortManagerTest, OpeningByNameFollowsListOrderAndExactness)
+{
+    struct Case
+    {
+        std::vector<juce::String> listed;
+        juce::String name;
+        bool exact;
+        juce::String expectOpen; // empty: nothing opens
+    };
+    const Case cases[] = {
+        { { "A", "AB" }, "A", false, "A" },
+        { { "A", "AB" }, "AB", true, "AB" },
+        { { "AB", "A" }, "A", false, "AB" },
+        { { "AB", "A" }, "A", true, "A" },
+        { { "x1", "x2" }, "", false, "x1" },
+        { { "x1", "x2" }, "", true, "" },
+        { { "Alpha" }, "alpha", false, "" }, // case-sensitive
+        { {}, "A", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::StringArray (c.listed.data(), (int) c.listed.size()).joinIntoString ("/") + " name '"
+                      + c.name + "' exact " + juce::String ((int) c.exact));
+        manager.reset();
+        devices.clear();
+        manager = std::make_unique<MidiPortManager> (backend);
+        for (auto& n : c.listed)
+            plug (n);
+        manager->refreshPortLists();
+
+        const bool opened = manager->openInputPortByName (c.name, c.exact);
+        EXPECT_EQ (opened, c.expectOpen.isNotEmpty());
+        juce::String current;
+        EXPECT_EQ (manager->getCurrentInputName (true, current), opened);
+        EXPECT_EQ (current, c.expectOpen);
+    }
+}
+
+TEST_F (MidiPortManagerTest, EntriesThatFailToOpenArePassedOver)
+{
+    auto& real = plug ("Port B");
+    juce::Array<MidiPortInfo> outputs;
+    outputs.add ({ "Port A", "Port A", "gone-id", 0 });
+    outputs.add ({ "Port C", "Port C", "serial", 1 }); // a comm port is never opened
+    outputs.add ({ "Port B", "Port B", real.port->getOutputIdentifier(), 0 });
+    manager->setOutputPorts (outputs);
+
+    ASSERT_TRUE (manager->openOutputPortByName ("Port", false));
+    juce::String name;
+    ASSERT_TRUE (manager->getCurrentOutputName (true, name));
+    EXPECT_EQ (name, "Port B");
+    EXPECT_FALSE (manager->openOutputPort (1));
+    EXPECT_FALSE (manager->openOutputPort (3));
+    EXPECT_FALSE (manager->openOutputPort (-1));
+}
+
+TEST_F (MidiPortManagerTest, AlternateNameIsMatchedAndReported)
+{
+    auto& dev = plug ("Device");
+    juce::Array<MidiPortInfo> inputs;
+    inputs.add ({ "Shown", "Device Alt", dev.port->getInputIdentifier(), 0 });
+    manager->setInputPorts (inputs);
+
+    ASSERT_TRUE (manager->openInputPortByName ("Device Alt", true));
+    juce::String primary, alternate, identifier;
+    int type = -1;
+    ASSERT_TRUE (manager->getCurrentInputName (true, primary));
+    ASSERT_TRUE (manager->getCurrentInputName (false, alternate));
+    ASSERT_TRUE (manager->getCurrentPortIdentifier (true, identifier));
+    ASSERT_TRUE (manager->getCurrentInputType (type));
+    EXPECT_EQ (primary, "Shown");
+    EXPECT_EQ (alternate, "Device Alt");
+    EXPECT_EQ (identifier, dev.port->getInputIdentifier());
+    EXPECT_EQ (type, 0);
+}
+
+TEST_F (MidiPortManagerTest, OpeningByIdentifierPicksThatPort)
+{
+    plug ("Same");
+    auto& second = plug ("Same");
+    manager->refreshPortLists();
+
+    ASSERT_TRUE (manager->openPortByIdentifier (false, second.port->getOutputIdentifier()));
+    manager->sendMessage (sysEx (1));
+    EXPECT_EQ (second.received->size(), 1u);
+    EXPECT_TRUE (devices[0].received->empty());
+    EXPECT_FALSE (manager->openPortByIdentifier (true, second.port->getOutputIdentifier()));
+}
+
+TEST_F (MidiPortManagerTest, UnpluggedOutputIsUnlistedOnlyAfterTheNextRefresh)
+{
+    plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openOutputPort (0));
+    ASSERT_TRUE (manager->openInputPort (0));
+    EXPECT_TRUE (manager->isCurrentOutputListed());
+
+    virtualPorts.unplug ("Dev");
+    EXPECT_TRUE (manager->isCurrentOutputListed());
+    manager->refreshPortLists();
+    EXPECT_FALSE (manager->isCurrentOutputListed());
+    EXPECT_FALSE (manager->isCurrentInputListed());
+
+    virtualPorts.replug ("Dev");
+    manager->refreshPortLists();
+    EXPECT_TRUE (manager->isCurrentOutputListed());
+}
+
+TEST_F (MidiPortManagerTest, NothingOpenMeansNothingListedOrNamed)
+{
+    plug ("Dev");
+    manager->refreshPortLists();
+    EXPECT_FALSE (manager->isCurrentInputListed());
+    juce::String untouched = "keep";
+    EXPECT_FALSE (manager->getCurrentOutputName (true, untouched));
+    EXPECT_FALSE (manager->getCurrentPortIdentifier (false, untouched));
+    EXPECT_EQ (untouched, "keep");
+}
+
+TEST_F (MidiPortManagerTest, ClosingWhenNothingIsOpenLeavesTheCurrentEntry)
+{
+    manager->setCurrentOutput ({ "Remembered", "Remembered", "id", 0 });
+    EXPECT_FALSE (manager->closeOutputPort());
+    juce::String name;
+    ASSERT_TRUE (manager->getCurrentOutputName (true, name));
+    EXPECT_EQ (name, "Remembered");
+}
+
+TEST_F (MidiPortManagerTest, ClosingEmptiesTheCurrentEntryAndStopsTraffic)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openOutputPort (0));
+    ASSERT_TRUE (manager->openInputPort (0));
+    EXPECT_TRUE (manager->closeOutputPort());
+    EXPECT_TRUE (manager->closeInputPort());
+
+    juce::String name;
+    EXPECT_FALSE (manager->getCurrentOutputName (true, name));
+    EXPECT_FALSE (manager->getCurrentInputName (true, name));
+    manager->sendMessage (sysEx (1));
+    EXPECT_TRUE (dev.received->empty());
+    EXPECT_TRUE (manager->takeMessageSent()); // set even with nothing open
+    EXPECT_FALSE (dev.port->sendToHost (sysEx (2)));
+}
+
+TEST_F (MidiPortManagerTest, ReceivedMessagesWaitInOrderUntilDrained)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openInputPort (0));
+
+    // Nobody drains for a while: everything stays, in arrival order.
+    for (juce::uint8 i = 1; i <= 3; ++i)
+        ASSERT_TRUE (dev.port->sendToHost (sysEx (i)));
+    EXPECT_TRUE (manager->takeDataArrived());
+    EXPECT_FALSE (manager->takeDataArrived());
+    dev.port->sendToHost (sysEx (4));
+
+    juce::MidiBuffer drained;
+    drained.addEvent (sysEx (0), 0); // what the caller held stays in front
+    ASSERT_TRUE (manager->takeReceived (drained));
+    std::vector<int> markers;
+    for (const auto m : drained)
+    {
+        EXPECT_EQ (m.samplePosition, 0);
+        markers.push_back (m.data[5]);
+    }
+    EXPECT_EQ (markers, (std::vector<int> { 0, 1, 2, 3, 4 }));
+
+    juce::MidiBuffer again;
+    again.addEvent (sysEx (9), 0);
+    ASSERT_TRUE (manager->takeReceived (again));
+    EXPECT_EQ (again.getNumEvents(), 1);
+}
+
+TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedHandle)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openOutputPort (0));
+
+    std::atomic<bool> stop { false };
+    std::thread sender ([&] {
+        while (! stop.load())
+            manager->sendMessage (sysEx (3));
+    });
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i % 3 == 0)
+            manager->closeOutputPort();
+        else
+            manager->openOutputPort (0);
+    }
+    stop = true;
+    sender.join();
+
+    EXPECT_LE (backend.alive.load(), 1);
+    ASSERT_TRUE (manager->openOutputPort (0));
+    const auto before = dev.received->size();
+    manager->sendMessage (sysEx (4));
+    EXPECT_EQ (dev.received->size(), before + 1);
+}
+
+TEST_F (MidiPortManagerTest, InputCanBeClosedWhileTheDeviceKeepsSending)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    std::atomic<bool> stop { false };
+    std::thread device ([&] {
+        while (! stop.load())
+            dev.port->sendToHost (sysEx (5));
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        manager->openInputPort (0);
+        manager->closeInputPort();
+    }
+    stop = true;
+    device.join();
+
+    juce::MidiBuffer drained;
+    manager->takeReceived (drained);
+    const auto afterClose = drained.getNumEvents();
+    dev.port->sendToHost (sysEx (6));
+    manager->takeReceived (drained);
+    EXPECT_EQ (drained.getNumEvents(), afterClose);
+}

@@ -1,0 +1,221 @@
+#include "platform/JuceMidiBackend.h"
+#include "platform/VirtualMidiBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+juce::MidiMessage sysEx (std::initializer_list<juce::uint8> body)
+{
+    std::vector<juce::uint8> bytes { 0xF0 };
+    bytes.insert (bytes.end(), body);
+    bytes.push_back (0xF7);
+    return juce::MidiMessage (bytes.data(), (int) bytes.size());
+}
+
+struct Collector final : juce::MidiInputCallback
+{
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        received.push_back (m);
+    }
+    size_t count()
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return received.size();
+    }
+    std::mutex lock;
+    std::vector<juce::MidiMessage> received;
+};
+
+juce::StringArray names (const juce::Array<juce::MidiDeviceInfo>& list)
+{
+    juce::StringArray out;
+    for (auto& info : list)
+        out.add (info.name);
+    return out;
+}
+
+juce::String idOf (const juce::Array<juce::MidiDeviceInfo>& list, const juce::String& name)
+{
+    for (auto& info : list)
+        if (info.name == name)
+            return info.identifier;
+    return {};
+}
+
+class VirtualMidiBackendTest : public ::testing::Test
+{
+protected:
+    VirtualMidiBackend backend;
+    std::vector<juce::MidiMessage> deviceReceived;
+    std::unique_ptr<VirtualMidiBackend::DevicePort> device =
+        backend.addPortPair ("Dev", [this] (const juce::MidiMessage& m) { deviceReceived.push_back (m); });
+};
+} // namespace
+
+TEST_F (VirtualMidiBackendTest, PairsAreListedInOrderWithDistinctIdentifiers)
+{
+    auto second = backend.addPortPair ("Dev");
+    backend.addDecoyPair ("Decoy");
+
+    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({ "Dev", "Dev", "Decoy" }));
+    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({ "Dev", "Dev", "Decoy" }));
+
+    juce::StringArray ids;
+    for (auto& info : backend.getInputs())
+        ids.add (info.identifier);
+    for (auto& info : backend.getOutputs())
+        ids.add (info.identifier);
+    auto unique = ids;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (unique.size(), 6);
+}
+
+TEST_F (VirtualMidiBackendTest, MessagesTravelBothWaysOnlyWhileStarted)
+{
+    Collector host;
+    auto in = backend.openInput (idOf (backend.getInputs(), "Dev"), host);
+    auto out = backend.openOutput (idOf (backend.getOutputs(), "Dev"));
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+
+    EXPECT_TRUE (out->send (sysEx ({ 1, 2, 3 })));
+    ASSERT_EQ (deviceReceived.size(), 1u);
+    EXPECT_EQ (deviceReceived[0].getRawDataSize(), 5);
+
+    EXPECT_FALSE (device->sendToHost (sysEx ({ 9 }))); // not started yet
+    in->start();
+    EXPECT_TRUE (device->sendToHost (sysEx ({ 9 })));
+    in->stop();
+    EXPECT_FALSE (device->sendToHost (sysEx ({ 8 })));
+    ASSERT_EQ (host.count(), 1u);
+    EXPECT_EQ (host.received[0].getRawData()[1], 9);
+}
+
+TEST_F (VirtualMidiBackendTest, UnknownIdentifiersDoNotOpen)
+{
+    Collector host;
+    EXPECT_EQ (backend.openInput ("nope", host), nullptr);
+    EXPECT_EQ (backend.openOutput ("nope"), nullptr);
+    // An input identifier is not an output identifier.
+    EXPECT_EQ (backend.openOutput (idOf (backend.getInputs(), "Dev")), nullptr);
+}
+
+TEST_F (VirtualMidiBackendTest, UnplugKillsOpenPortsAndReplugListsAgain)
+{
+    Collector host;
+    const auto inId = idOf (backend.getInputs(), "Dev");
+    const auto outId = idOf (backend.getOutputs(), "Dev");
+    auto in = backend.openInput (inId, host);
+    auto out = backend.openOutput (outId);
+    in->start();
+
+    ASSERT_TRUE (backend.unplug ("Dev"));
+    EXPECT_FALSE (backend.unplug ("Dev"));
+    EXPECT_TRUE (backend.getInputs().isEmpty());
+    EXPECT_TRUE (backend.getOutputs().isEmpty());
+    EXPECT_FALSE (out->send (sysEx ({ 1 })));
+    EXPECT_FALSE (device->sendToHost (sysEx ({ 1 })));
+    EXPECT_EQ (backend.openOutput (outId), nullptr);
+
+    ASSERT_TRUE (backend.replug ("Dev"));
+    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({ "Dev" }));
+    // Handles from before the unplug stay dead; fresh ones work.
+    EXPECT_FALSE (out->send (sysEx ({ 2 })));
+    EXPECT_FALSE (device->sendToHost (sysEx ({ 2 })));
+    auto in2 = backend.openInput (inId, host);
+    auto out2 = backend.openOutput (outId);
+    ASSERT_NE (out2, nullptr);
+    in2->start();
+    EXPECT_TRUE (out2->send (sysEx ({ 3 })));
+    EXPECT_TRUE (device->sendToHost (sysEx ({ 3 })));
+    EXPECT_EQ (deviceReceived.size(), 1u);
+    EXPECT_EQ (host.count(), 1u);
+}
+
+TEST_F (VirtualMidiBackendTest, DecoyPortsSwallowEverythingAndNeverAnswer)
+{
+    backend.addDecoyPair ("Decoy");
+    Collector host;
+    auto in = backend.openInput (idOf (backend.getInputs(), "Decoy"), host);
+    auto out = backend.openOutput (idOf (backend.getOutputs(), "Decoy"));
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    in->start();
+    EXPECT_TRUE (out->send (sysEx ({ 0, 0x5E, 0x21, 0x7F, 0 })));
+    EXPECT_EQ (host.count(), 0u);
+    EXPECT_TRUE (deviceReceived.empty());
+}
+
+TEST_F (VirtualMidiBackendTest, RemovingTheDeviceEndTakesThePairAway)
+{
+    auto extra = backend.addPortPair ("Extra");
+    auto out = backend.openOutput (idOf (backend.getOutputs(), "Extra"));
+    extra.reset();
+    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({ "Dev" }));
+    EXPECT_FALSE (out->send (sysEx ({ 1 })));
+}
+
+TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
+{
+    auto out = backend.openOutput (idOf (backend.getOutputs(), "Dev"));
+    int replaced = 0;
+    device->setReceiver ([&replaced] (const juce::MidiMessage&) { ++replaced; });
+    out->send (sysEx ({ 1 }));
+    device->setReceiver ({});
+    out->send (sysEx ({ 2 }));
+    EXPECT_EQ (replaced, 1);
+    EXPECT_TRUE (deviceReceived.empty());
+}
+
+TEST_F (VirtualMidiBackendTest, ConcurrentSendersAndClosersDoNotRace)
+{
+    Collector host;
+    const auto inId = idOf (backend.getInputs(), "Dev");
+    std::atomic<bool> stop { false };
+    std::thread sender ([&] {
+        while (! stop.load())
+            device->sendToHost (sysEx ({ 5 }));
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        auto in = backend.openInput (inId, host);
+        in->start();
+        in->stop();
+    }
+    stop = true;
+    sender.join();
+    const auto before = host.count();
+    device->sendToHost (sysEx ({ 6 })); // nobody open: nothing arrives
+    EXPECT_EQ (host.count(), before);
+}
+
+TEST (MidiBackendInstall, ScopedInstallReplacesAndRestoresTheProcessBackEnd)
+{
+    auto* original = &MidiBackend::get();
+    EXPECT_NE (dynamic_cast<JuceMidiBackend*> (original), nullptr);
+    {
+        VirtualMidiBackend virtualPorts;
+        ScopedMidiBackend scope (virtualPorts);
+        EXPECT_EQ (&MidiBackend::get(), &virtualPorts);
+    }
+    EXPECT_EQ (&MidiBackend::get(), original);
+}
+
+TEST (JuceMidiBackend, UnknownDevicesDoNotOpen)
+{
+    // Machines without sound hardware list nothing; opening a made-up id must fail cleanly.
+    JuceMidiBackend backend;
+    Collector host;
+    EXPECT_EQ (backend.openInput ("no-such-device", host), nullptr);
+    EXPECT_EQ (backend.openOutput ("no-such-device"), nullptr);
+    for (auto& info : backend.getInputs())
+        EXPECT_FALSE (info.identifier.isEmpty());
+}
