@@ -25,7 +25,28 @@ LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::St
         argv.push_back (a.data());
     argv.push_back (nullptr);
 
-    if (posix_spawn (&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    // Leaks inside the X libraries that JUCE loads and unloads at run time cannot be
+    // attributed or fixed here; the unit tests keep leak detection for the program's code.
+    std::vector<std::string> env;
+    bool sawAsan = false;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        std::string entry (*e);
+        if (entry.rfind ("ASAN_OPTIONS=", 0) == 0)
+        {
+            entry += ":detect_leaks=0";
+            sawAsan = true;
+        }
+        env.push_back (entry);
+    }
+    if (! sawAsan)
+        env.push_back ("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    if (posix_spawn (&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy (&actions);
 }
