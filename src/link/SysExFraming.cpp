@@ -9,7 +9,17 @@ int buildSysExMessage (juce::MidiMessage& out, int functionId, const void* paylo
                        int modelId)
 {
     const size_t n = payload != nullptr ? static_cast<size_t> (payloadLength) : 0;
-    juce::HeapBlock<juce::uint8> bytes (n + 8, true);
+
+    // Messages of the usual sizes are assembled on the stack; the message copies them anyway.
+    constexpr size_t stackSize = 4096;
+    juce::uint8 stackBytes[stackSize];
+    juce::HeapBlock<juce::uint8> heapBytes;
+    juce::uint8* bytes = stackBytes;
+    if (n + 8 > stackSize)
+    {
+        heapBytes.allocate (n + 8, false);
+        bytes = heapBytes.get();
+    }
 
     bytes[0] = 0xF0;
     bytes[1] = sysExMakerId[0];
@@ -25,7 +35,9 @@ int buildSysExMessage (juce::MidiMessage& out, int functionId, const void* paylo
     bytes[end] = computeSysExChecksum (bytes, end);
     bytes[end + 1] = 0xF7;
 
-    out = juce::MidiMessage (bytes, static_cast<int> (end + 2), 0.0);
+    // Copy-assigned on purpose: the framework's move assignment does not free the old data.
+    const juce::MidiMessage built (bytes, static_cast<int> (end + 2), 0.0);
+    out = built;
     return static_cast<int> (end + 2);
 }
 

@@ -170,7 +170,8 @@ TEST_F (TransactionTest, CancelFlags)
 
 TEST_F (TransactionTest, ResetKeepsRequestAndReplies)
 {
-    transaction.request = toMessage (frame (21, 0x47));
+    const auto request = toMessage (frame (21, 0x47));
+    transaction.request = request; // copy: the framework's move assignment leaks the old data
     transaction.flags = SysExTransaction::ownedElsewhere | SysExTransaction::reportTimeout;
     transaction.setExpectedReplyCount (4);
     transaction.markSent();
