@@ -1,0 +1,54 @@
+#pragma once
+
+#include "link/SysExFraming.h"
+#include "link/SysExLayouts.h"
+#include "link/SysExTransaction.h"
+
+#include <initializer_list>
+
+#include <vector>
+
+/** Helpers shared by the dump messages: words packed as septets in a payload, and the
+    bounded reading of word areas from received messages. */
+namespace DumpWords
+{
+/** Writes value as `septets` septets at payload[offset] (payload sized by the caller). */
+inline void put (std::vector<juce::uint8>& payload, size_t offset, juce::uint32 value, int septets) noexcept
+{
+    for (int i = 0; i < septets && i < 5 && offset + static_cast<size_t> (i) < payload.size(); ++i)
+        payload[offset + static_cast<size_t> (i)] = static_cast<juce::uint8> ((value >> (7 * i)) & 0x7F);
+}
+
+/** Field of a layout read from a message (0 when absent or beyond the end). */
+inline juce::uint32 field (const juce::MidiMessage& message, const SysExFieldLayout* table, int fieldId) noexcept
+{
+    return readSeptetField (message, layoutFieldOffset (table, fieldId), layoutFieldSeptets (table, fieldId));
+}
+
+/** Most elements a layout's data area (field 1) holds. */
+inline int capacity (const SysExFieldLayout* table, int septetsPerElement) noexcept
+{
+    return juce::jmax (0, layoutFieldSeptets (table, 1)) / septetsPerElement;
+}
+
+/** Frames a payload for the model and function into the message. */
+inline bool frame (juce::MidiMessage& message, int functionId, const std::vector<juce::uint8>& payload, int modelId)
+{
+    buildSysExMessage (message, functionId, payload.empty() ? nullptr : payload.data(),
+                       static_cast<juce::uint32> (payload.size()), modelId);
+    return true;
+}
+
+/** Model byte of a message already known to be at least 6 bytes long. */
+inline int modelOf (const juce::MidiMessage& message) noexcept { return message.getRawData()[4]; }
+
+/** True for a request of one of the functions that has all the replies it expected. */
+inline bool isCompleteRequest (const SysExTransaction& t, std::initializer_list<int> functions)
+{
+    bool functionMatches = false;
+    for (int f : functions)
+        functionMatches = functionMatches || t.getFunctionId() == f;
+    const int expected = t.getExpectedReplyCount();
+    return functionMatches && t.getNumReplies() >= expected;
+}
+} // namespace DumpWords
