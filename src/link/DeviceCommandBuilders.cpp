@@ -33,7 +33,8 @@ bool sendGet (DeviceCommand& c, juce::MidiMessage& m, int effectId, int fixedPar
 void writePaddedName (juce::uint8* out, const juce::String& name)
 {
     std::memset (out, 0x20, 32);
-    auto text = name.trimEnd().getCharPointer();
+    const auto trimmed = name.trimEnd();
+    auto text = trimmed.getCharPointer();
     for (int i = 0; i < 32 && !text.isEmpty(); ++i)
         out[i] = static_cast<juce::uint8> (text.getAndAdvance() & 0x7F);
 }

@@ -11,18 +11,21 @@ using namespace linktest;
 
 namespace
 {
-std::vector<juce::MidiMessage> makeBlockData (int blockId, const std::vector<juce::uint16>& values, int model,
-                                              int announced = -1, juce::uint8 flags = 0)
+// Kept as bytes: the framework's MidiMessage leaks on move assignment, which vector edits use.
+using Messages = std::vector<Bytes>;
+
+Messages makeBlockData (int blockId, const std::vector<juce::uint16>& values, int model, int announced = -1,
+                        juce::uint8 flags = 0)
 {
     const int perMessage = model >= 16 ? 256 : 64;
-    std::vector<juce::MidiMessage> out;
+    Messages out;
     juce::MidiMessage m;
     BlockDataHeader header;
     header.blockId = static_cast<juce::uint16> (blockId);
     header.valueCount = static_cast<juce::uint16> (announced >= 0 ? announced : static_cast<int> (values.size()));
     header.flags = flags;
     EXPECT_TRUE (buildBlockDataHeader (m, header, model));
-    out.push_back (m);
+    out.push_back (toBytes (m));
     for (size_t start = 0; start < values.size(); start += static_cast<size_t> (perMessage))
     {
         BlockDataValues chunk;
@@ -30,10 +33,10 @@ std::vector<juce::MidiMessage> makeBlockData (int blockId, const std::vector<juc
         for (int k = 0; k < chunk.count; ++k)
             chunk.values.add (values[start + static_cast<size_t> (k)]);
         EXPECT_TRUE (buildBlockDataValues (m, chunk, model));
-        out.push_back (m);
+        out.push_back (toBytes (m));
     }
     EXPECT_TRUE (buildBlockDataEnd (m, model));
-    out.push_back (m);
+    out.push_back (toBytes (m));
     return out;
 }
 
@@ -46,7 +49,7 @@ std::vector<juce::uint16> randomValues (size_t n)
     return v;
 }
 
-std::unique_ptr<SysExTransaction> requestWith (const std::vector<juce::MidiMessage>& replies)
+std::unique_ptr<SysExTransaction> requestWith (const Messages& replies)
 {
     auto t = std::make_unique<SysExTransaction> (3000u);
     BlockData block;
@@ -54,16 +57,16 @@ std::unique_ptr<SysExTransaction> requestWith (const std::vector<juce::MidiMessa
     buildBlockDataRequest (*t, block, 21);
     t->setExpectedReplyCount (static_cast<int> (replies.size()));
     for (const auto& r : replies)
-        t->addReply (r);
+        t->addReply (toMessage (r));
     return t;
 }
 
-juce::MemoryBlock blobOf (const std::vector<juce::MidiMessage>& messages, const Bytes& junk = {})
+juce::MemoryBlock blobOf (const Messages& messages, const Bytes& junk = {})
 {
     juce::MemoryBlock blob (junk.data(), junk.size());
     for (const auto& m : messages)
     {
-        blob.append (m.getRawData(), static_cast<size_t> (m.getRawDataSize()));
+        blob.append (m.data(), m.size());
         blob.append (junk.data(), junk.size());
     }
     return blob;
@@ -154,14 +157,14 @@ TEST (BlockDataMessages, ReplyReaderRefusals)
 {
     const auto values = randomValues (11);
     auto withStatus = makeBlockData (77, values, 21);
-    withStatus.insert (withStatus.begin() + 1, toMessage (frame (21, 0x64, {0x1F, 0})));
+    withStatus.insert (withStatus.begin() + 1, frame (21, 0x64, {0x1F, 0}));
     auto missingEnd = makeBlockData (77, values, 21);
-    missingEnd.back() = toMessage (frame (21, 0x77, {1, 1, 0, 0, 0}));
+    missingEnd.back() = frame (21, 0x77, {1, 1, 0, 0, 0});
 
     struct Case
     {
         const char* name;
-        std::vector<juce::MidiMessage> replies;
+        Messages replies;
     };
     const Case cases[] = {
         {"12 announced, 11 sent", makeBlockData (77, values, 21, 12)},
@@ -204,7 +207,7 @@ TEST (BlockDataMessages, StoredBlobs)
     static_cast<juce::uint8*> (corrupted.getData())[20] ^= 0x01; // inside the first values message
 
     auto withPreset = messages;
-    withPreset.insert (withPreset.begin() + 2, toMessage (frame (21, 0x77, {1, 1, 0, 0, 0})));
+    withPreset.insert (withPreset.begin() + 2, frame (21, 0x77, {1, 1, 0, 0, 0}));
 
     struct Case
     {

@@ -20,11 +20,14 @@ std::vector<juce::uint16> randomWords (size_t n, unsigned seed)
     return w;
 }
 
+// Kept as bytes: the framework's MidiMessage leaks on move assignment, which vector edits use.
+using Messages = std::vector<Bytes>;
+
 // A dump as the device would send it, cut into chunks of the generation's size.
-std::vector<juce::MidiMessage> makeDump (const std::vector<juce::uint16>& words, int model, int bank = 1, int slot = 2)
+Messages makeDump (const std::vector<juce::uint16>& words, int model, int bank = 1, int slot = 2)
 {
     const size_t perMessage = model >= 16 ? 1024 : 64;
-    std::vector<juce::MidiMessage> out;
+    Messages out;
     juce::MidiMessage m;
 
     PresetDumpHeader header;
@@ -32,7 +35,7 @@ std::vector<juce::MidiMessage> makeDump (const std::vector<juce::uint16>& words,
     header.slot = static_cast<juce::uint16> (slot);
     header.wordCount = static_cast<juce::uint16> (words.size());
     EXPECT_TRUE (buildPresetDumpHeader (m, header, model));
-    out.push_back (m);
+    out.push_back (toBytes (m));
 
     juce::uint16 check = 0;
     for (size_t start = 0; start < words.size(); start += perMessage)
@@ -41,22 +44,22 @@ std::vector<juce::MidiMessage> makeDump (const std::vector<juce::uint16>& words,
         chunk.count = static_cast<int> (std::min (perMessage, words.size() - start));
         chunk.words.append (words.data() + start, static_cast<size_t> (chunk.count) * 2);
         EXPECT_TRUE (buildPresetDumpData (m, chunk, model));
-        out.push_back (m);
+        out.push_back (toBytes (m));
     }
     for (auto w : words)
         check ^= w;
     EXPECT_TRUE (buildPresetDumpFooter (m, check, model));
-    out.push_back (m);
+    out.push_back (toBytes (m));
     return out;
 }
 
-std::unique_ptr<SysExTransaction> requestWithReplies (const std::vector<juce::MidiMessage>& replies, int model)
+std::unique_ptr<SysExTransaction> requestWithReplies (const Messages& replies, int model)
 {
     auto t = std::make_unique<SysExTransaction> (3000u);
     buildPresetRequest (*t, {}, model);
     t->setExpectedReplyCount (static_cast<int> (replies.size()));
     for (const auto& r : replies)
-        t->addReply (r);
+        t->addReply (toMessage (r));
     return t;
 }
 
@@ -146,7 +149,7 @@ TEST (PresetDumpMessages, DumpRoundTripPerGeneration)
         ASSERT_EQ (replies.size(), c.messages) << c.model;
         if (c.model == 21 && c.words == 4096)
             for (size_t i = 1; i + 1 < replies.size(); ++i)
-                EXPECT_EQ (replies[i].getRawDataSize(), 3082);
+                EXPECT_EQ (replies[i].size(), 3082u);
 
         PresetDumpData dump;
         EXPECT_TRUE (readPresetDumpReplies (*requestWithReplies (replies, c.model), dump)) << c.model << " " << c.words;
@@ -166,7 +169,7 @@ TEST (PresetDumpMessages, ReaderRefusesDamagedDumps)
     {
         auto r = good;
         buildPresetDumpFooter (m, value, 21);
-        r.back() = m;
+        r.back() = toBytes (m);
         return r;
     };
     juce::uint16 check = 0;
@@ -185,7 +188,7 @@ TEST (PresetDumpMessages, ReaderRefusesDamagedDumps)
     auto missing = good;
     missing.erase (missing.begin() + 2);
     auto withStatus = good;
-    withStatus.insert (withStatus.begin() + 1, toMessage (frame (21, 0x64, {0x03, 0})));
+    withStatus.insert (withStatus.begin() + 1, frame (21, 0x64, {0x03, 0}));
     auto headerless = good;
     headerless.erase (headerless.begin());
     auto afterFooter = good;
@@ -194,7 +197,7 @@ TEST (PresetDumpMessages, ReaderRefusesDamagedDumps)
     struct Case
     {
         const char* name;
-        std::vector<juce::MidiMessage> replies;
+        Messages replies;
         bool expected;
     };
     const Case cases[] = {
