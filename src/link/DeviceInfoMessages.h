@@ -4,9 +4,22 @@
 
 #include <array>
 
+struct DeviceSystemInfo;
+
 /** The device's firmware version, as its version reply gives it. */
 struct FirmwareVersionInfo
 {
+    /** The model's display name and the firmware version as shown; false (with a
+        "Device Id" text) for a model the table does not know. */
+    bool getModelAndVersionText (juce::String& modelText, juce::String& versionText) const;
+
+    /** Preset slots of the device: -1 when a model that reports it sent no system information.
+        Values from the device are passed on as received: callers check them. */
+    int getNumPresets (const DeviceSystemInfo* info) const;
+
+    int getSecondaryCount (const DeviceSystemInfo* info) const;
+    int getTotalSecondaryCount (const DeviceSystemInfo* info) const;
+
     juce::uint32 major = 0; // third generation: bit 0x40 marks a beta firmware
     juce::uint32 minor = 0;
     juce::uint32 extra1 = 0, extra2 = 0, extra3 = 0, extra4 = 0, extra5 = 0;
