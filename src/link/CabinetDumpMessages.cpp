@@ -3,7 +3,6 @@
 #include "link/DumpWords.h"
 
 #include <cstring>
-#include <functional>
 
 namespace
 {
@@ -30,14 +29,6 @@ void readWords32 (const juce::MidiMessage& message, int offset, int count, WordC
         const auto w = readSeptetField (message, offset + 5 * k, 5);
         std::memcpy (out + 4 * k, &w, 4);
     }
-}
-
-juce::uint32 xorOf (const WordChunk& chunk)
-{
-    juce::uint32 sum = 0;
-    for (int k = 0; k < chunk.count; ++k)
-        sum ^= word32At (chunk.words, k);
-    return sum;
 }
 
 bool buildWordData (juce::MidiMessage& message, int function, const SysExFieldLayout* table, const WordChunk& chunk,
@@ -78,63 +69,6 @@ bool parseFooter32 (const juce::MidiMessage& message, int function, juce::uint32
     return true;
 }
 
-// The shared shape of both cabinet readers: header, data, footer, status replies skipped.
-struct DumpParsers
-{
-    std::function<bool (const juce::MidiMessage&, juce::uint32& wordCount)> header;
-    std::function<bool (const juce::MidiMessage&, WordChunk&)> data;
-    std::function<bool (const juce::MidiMessage&, juce::uint32&)> footer;
-};
-
-bool readWordDump (const SysExTransaction& transaction, std::initializer_list<int> requestFunctions,
-                   const DumpParsers& parsers, juce::MemoryBlock& words)
-{
-    if (!DumpWords::isCompleteRequest (transaction, requestFunctions))
-        return false;
-
-    bool haveHeader = false, haveFooter = false;
-    juce::uint32 announced = 0, check = 0, sum = 0;
-    const int replies = transaction.getNumReplies();
-    for (int i = 0; i < replies; ++i)
-    {
-        juce::MidiMessage reply;
-        if (!transaction.getReply (i, reply))
-            return false;
-
-        WordChunk chunk;
-        juce::uint32 count = 0;
-        if (isSysExFunction (reply, 0x64, 8))
-            continue;
-        if (haveFooter)
-            return false;
-
-        if (parsers.header (reply, count))
-        {
-            if (haveHeader)
-                return false;
-            haveHeader = true;
-            announced = count;
-            words.reset();
-        }
-        else if (parsers.data (reply, chunk))
-        {
-            if (!haveHeader)
-                return false;
-            words.append (chunk.words.getData(), chunk.words.getSize());
-            sum ^= xorOf (chunk);
-        }
-        else if (parsers.footer (reply, check))
-        {
-            haveFooter = true;
-        }
-        else
-        {
-            return false;
-        }
-    }
-
-    return haveHeader && haveFooter && words.getSize() == static_cast<juce::uint64> (announced) * 4 && check == sum;
-}
 } // namespace
 
 int cabDumpReplyCount (int modelId) { return modelId >= 16 && modelId <= 18 ? 10 : 66; }
@@ -224,17 +158,22 @@ bool parseCabDumpFooter (const juce::MidiMessage& message, juce::uint32& value)
 
 bool readCabDumpReplies (const SysExTransaction& transaction, CabDumpData& cab)
 {
-    const DumpParsers parsers{[&cab] (const juce::MidiMessage& m, juce::uint32& count)
-                              {
-                                  CabDumpHeader header;
-                                  if (!parseCabDumpHeader (m, header))
-                                      return false;
-                                  cab.number = static_cast<juce::int32> (header.number);
-                                  count = header.wordCount;
-                                  return true;
-                              },
-                              parseCabDumpData, parseCabDumpFooter};
-    return readWordDump (transaction, {CabinetFunction::request, CabinetFunction::otherRequest}, parsers, cab.words);
+    DumpWords::DumpParsers parsers;
+    parsers.header = [&cab] (const juce::MidiMessage& m, juce::uint32& count)
+    {
+        CabDumpHeader header;
+        if (!parseCabDumpHeader (m, header))
+            return false;
+        cab.number = static_cast<juce::int32> (header.number);
+        count = header.wordCount;
+        return true;
+    };
+    parsers.data = parseCabDumpData;
+    parsers.footer = parseCabDumpFooter;
+    parsers.bytesPerWord = 4;
+    parsers.skipStatusReplies = true;
+    return DumpWords::readWordDump (transaction, {CabinetFunction::request, CabinetFunction::otherRequest}, parsers,
+                                    cab.words);
 }
 
 bool buildCabImageRequest (SysExTransaction& transaction, int bank, int slot, int modelId)
@@ -306,19 +245,23 @@ bool parseCabImageFooter (const juce::MidiMessage& message, juce::uint32& value)
 
 bool readCabImageReplies (const SysExTransaction& transaction, CabImageData& image)
 {
-    const DumpParsers parsers{[&image] (const juce::MidiMessage& m, juce::uint32& count)
-                              {
-                                  CabImageHeader header;
-                                  if (!parseCabImageHeader (m, header))
-                                      return false;
-                                  image.bank = static_cast<juce::int32> (header.bank);
-                                  image.slot = static_cast<juce::int32> (header.slot);
-                                  count = header.wordCount;
-                                  return true;
-                              },
-                              parseCabImageData, parseCabImageFooter};
-    return readWordDump (transaction, {CabinetFunction::imageRequest, CabinetFunction::otherRequest}, parsers,
-                         image.words);
+    DumpWords::DumpParsers parsers;
+    parsers.header = [&image] (const juce::MidiMessage& m, juce::uint32& count)
+    {
+        CabImageHeader header;
+        if (!parseCabImageHeader (m, header))
+            return false;
+        image.bank = static_cast<juce::int32> (header.bank);
+        image.slot = static_cast<juce::int32> (header.slot);
+        count = header.wordCount;
+        return true;
+    };
+    parsers.data = parseCabImageData;
+    parsers.footer = parseCabImageFooter;
+    parsers.bytesPerWord = 4;
+    parsers.skipStatusReplies = true;
+    return DumpWords::readWordDump (transaction, {CabinetFunction::imageRequest, CabinetFunction::otherRequest},
+                                    parsers, image.words);
 }
 
 bool parseImageHeader67 (const juce::MidiMessage& message, CabImageHeader& header)

@@ -1,5 +1,6 @@
 #include "link/DeviceModels.h"
 
+#include "link/DumpWords.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExBlobReader.h"
 
@@ -20,13 +21,6 @@ const char* findDeviceModelName (int modelId) noexcept
 
 namespace
 {
-bool isOneOf (int value, std::initializer_list<int> values)
-{
-    for (int v : values)
-        if (v == value)
-            return true;
-    return false;
-}
 } // namespace
 
 bool FirmwareVersionInfo::getModelAndVersionText (juce::String& modelText, juce::String& versionText) const
@@ -41,11 +35,11 @@ bool FirmwareVersionInfo::getModelAndVersionText (juce::String& modelText, juce:
 
     modelText = name;
     const double hundredths = static_cast<double> (minor) / 100.0;
-    if (isOneOf (modelId, {3, 6, 7}) && major > 30)
+    if (DumpWords::isOneOf (modelId, {3, 6, 7}) && major > 30)
         versionText = "Orvan" + juce::String::formatted (" %.2f", static_cast<double> (major - 30) + hundredths);
-    else if (isOneOf (modelId, {3, 6, 7}) && major >= 21)
+    else if (DumpWords::isOneOf (modelId, {3, 6, 7}) && major >= 21)
         versionText = "Veltrix" + juce::String::formatted (" %.2f", static_cast<double> (major - 20) + hundredths);
-    else if (isOneOf (modelId, {16, 17, 18, 20, 21}))
+    else if (DumpWords::isOneOf (modelId, {16, 17, 18, 20, 21}))
         versionText = juce::String::formatted ("%d.%02d", static_cast<int> (major & ~0x40u), static_cast<int> (minor)) +
                       ((major & 0x40u) != 0 ? " - beta" : "");
     else
@@ -83,7 +77,7 @@ int FirmwareVersionInfo::getSecondaryCount (const DeviceSystemInfo* info) const
         return 100;
     if ((modelId == 6 || modelId == 7) && major < 20)
         return 512;
-    if (isOneOf (modelId, {3, 6, 7, 16, 17, 18}))
+    if (DumpWords::isOneOf (modelId, {3, 6, 7, 16, 17, 18}))
         return fromDevice;
     if (modelId == 8)
         return info != nullptr ? info->value2 : 512;
@@ -131,7 +125,7 @@ bool canTranslatePresetModels (int sourceModel, int targetModel, bool& translati
         return true;
     }
     const std::initializer_list<int> translatable{3, 6, 7, 8, 16, 17, 18, 21, 20};
-    if (isOneOf (sourceModel, translatable) && isOneOf (targetModel, translatable))
+    if (DumpWords::isOneOf (sourceModel, translatable) && DumpWords::isOneOf (targetModel, translatable))
     {
         translationNeeded = true;
         return true;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "link/PresetDumpMessages.h"
 #include "link/SysExFraming.h"
 #include "link/SysExLayouts.h"
 #include "link/SysExTransaction.h"
 
+#include <functional>
 #include <initializer_list>
 
 #include <vector>
@@ -42,13 +44,34 @@ inline bool frame (juce::MidiMessage& message, int functionId, const std::vector
 /** Model byte of a message already known to be at least 6 bytes long. */
 inline int modelOf (const juce::MidiMessage& message) noexcept { return message.getRawData()[4]; }
 
+/** True when value is one of values. */
+inline bool isOneOf (int value, std::initializer_list<int> values) noexcept
+{
+    for (int v : values)
+        if (v == value)
+            return true;
+    return false;
+}
+
 /** True for a request of one of the functions that has all the replies it expected. */
 inline bool isCompleteRequest (const SysExTransaction& t, std::initializer_list<int> functions)
 {
-    bool functionMatches = false;
-    for (int f : functions)
-        functionMatches = functionMatches || t.getFunctionId() == f;
-    const int expected = t.getExpectedReplyCount();
-    return functionMatches && t.getNumReplies() >= expected;
+    return isOneOf (t.getFunctionId(), functions) && t.getNumReplies() >= t.getExpectedReplyCount();
 }
+
+/** How the messages of one kind of dump are read. */
+struct DumpParsers
+{
+    std::function<bool (const juce::MidiMessage&, juce::uint32& wordCount)> header;
+    std::function<bool (const juce::MidiMessage&, WordChunk&)> data;
+    std::function<bool (const juce::MidiMessage&, juce::uint32& check)> footer;
+    int bytesPerWord = 2;
+    bool skipStatusReplies = false;
+};
+
+/** Reads a completed request's dump: one header, data, one footer, in that order. True only
+    when every reply fits, the words collected are the header's count (a cut-short dump
+    whose missing words XOR to 0 must still fail) and their XOR is the footer's value. */
+bool readWordDump (const SysExTransaction& transaction, std::initializer_list<int> requestFunctions,
+                   const DumpParsers& parsers, juce::MemoryBlock& words);
 } // namespace DumpWords

@@ -130,50 +130,28 @@ bool parsePresetDumpFooter (const juce::MidiMessage& message, juce::uint16& valu
 
 bool readPresetDumpReplies (const SysExTransaction& transaction, PresetDumpData& dump)
 {
-    if (!DumpWords::isCompleteRequest (transaction, {PresetDumpFunction::request}))
-        return false;
-
-    bool haveHeader = false, haveFooter = false;
-    juce::uint16 announced = 0, check = 0, sum = 0;
-    const int replies = transaction.getNumReplies();
-    for (int i = 0; i < replies; ++i)
+    DumpWords::DumpParsers parsers;
+    parsers.header = [&dump] (const juce::MidiMessage& m, juce::uint32& count)
     {
-        juce::MidiMessage reply;
-        if (!transaction.getReply (i, reply) || haveFooter)
-            return false;
-
         PresetDumpHeader header;
-        WordChunk chunk;
-        if (parsePresetDumpHeader (reply, header))
-        {
-            if (haveHeader)
-                return false;
-            haveHeader = true;
-            announced = header.wordCount;
-            dump.bank = header.bank;
-            dump.slot = header.slot;
-            dump.words.reset();
-        }
-        else if (parsePresetDumpData (reply, chunk))
-        {
-            if (!haveHeader)
-                return false;
-            dump.words.append (chunk.words.getData(), chunk.words.getSize());
-            for (int k = 0; k < chunk.count; ++k)
-                sum ^= wordAt (chunk.words, k);
-        }
-        else if (parsePresetDumpFooter (reply, check))
-        {
-            haveFooter = true;
-        }
-        else
-        {
+        if (!parsePresetDumpHeader (m, header))
             return false;
-        }
-    }
-
-    // The word count as well as the XOR: a cut-short dump whose missing words XOR to 0 must fail.
-    return haveHeader && haveFooter && dump.words.getSize() == static_cast<size_t> (announced) * 2 && check == sum;
+        dump.bank = header.bank;
+        dump.slot = header.slot;
+        count = header.wordCount;
+        return true;
+    };
+    parsers.data = parsePresetDumpData;
+    parsers.footer = [] (const juce::MidiMessage& m, juce::uint32& check)
+    {
+        juce::uint16 value = 0;
+        if (!parsePresetDumpFooter (m, value))
+            return false;
+        check = value;
+        return true;
+    };
+    parsers.bytesPerWord = 2;
+    return DumpWords::readWordDump (transaction, {PresetDumpFunction::request}, parsers, dump.words);
 }
 
 bool setPresetDumpHeaderBank (juce::MemoryBlock& dumpMessage)

@@ -3,20 +3,13 @@
 #include "link/BlockDataMessages.h"
 #include "link/CabinetDumpMessages.h"
 #include "link/DeviceInfoMessages.h"
+#include "link/DumpWords.h"
 #include "link/PresetDumpMessages.h"
 
 #include <initializer_list>
 
 namespace
 {
-bool isAnyOf (int value, std::initializer_list<int> values)
-{
-    for (int v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
 bool checksumMatches (const juce::MidiMessage& message)
 {
     const auto* b = message.getRawData();
@@ -70,12 +63,12 @@ Verdict judgeGen3 (int r, const juce::MidiMessage& message, const juce::MidiMess
             v.accepted = r == 0x43;
             break;
         case 0x5A:
-            v.accepted = isAnyOf (r, {0x1A, 0x40});
+            v.accepted = DumpWords::isOneOf (r, {0x1A, 0x40});
             v.expectedCount = m < 12 ? 2 : transferCount (readSeptetField (message, 9, 3), 256, true);
             break;
         case 0x5B:
         case 0x5C:
-            v.accepted = isAnyOf (r, {0x1A, 0x40});
+            v.accepted = DumpWords::isOneOf (r, {0x1A, 0x40});
             break;
         case 0x64:
             v.accepted = m >= 8 && r == b[6];
@@ -118,7 +111,7 @@ Verdict judgeGen3 (int r, const juce::MidiMessage& message, const juce::MidiMess
             break;
         case 0x7A:
         {
-            v.accepted = isAnyOf (r, {0x19, 0x40, 0x44});
+            v.accepted = DumpWords::isOneOf (r, {0x19, 0x40, 0x44});
             CabDumpHeader header;
             if (parseCabDumpHeader (message, header))
                 v.expectedCount = transferCount (header.wordCount, 256, true);
@@ -126,7 +119,7 @@ Verdict judgeGen3 (int r, const juce::MidiMessage& message, const juce::MidiMess
         }
         case 0x7B:
         case 0x7C:
-            v.accepted = isAnyOf (r, {0x19, 0x40, 0x44});
+            v.accepted = DumpWords::isOneOf (r, {0x19, 0x40, 0x44});
             break;
         default:
             break;
@@ -140,8 +133,9 @@ Verdict judgeGen2 (int r, const juce::MidiMessage& message, int modelId)
     const int f = b[5];
     Verdict v;
 
-    if (isAnyOf (f, {0x01, 0x08, 0x0F, 0x11, 0x12, 0x13, 0x15, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x20, 0x28, 0x2A,
-                     0x2F, 0x30, 0x31, 0x35, 0x36, 0x3A, 0x44, 0x45, 0x47, 0x48, 0x0E, 0x14, 0x23, 0x38, 0x39}))
+    if (DumpWords::isOneOf (f,
+                            {0x01, 0x08, 0x0F, 0x11, 0x12, 0x13, 0x15, 0x16, 0x17, 0x18, 0x1A, 0x1C, 0x20, 0x28, 0x2A,
+                             0x2F, 0x30, 0x31, 0x35, 0x36, 0x3A, 0x44, 0x45, 0x47, 0x48, 0x0E, 0x14, 0x23, 0x38, 0x39}))
     {
         v.accepted = r == f;
         return v;
@@ -150,27 +144,27 @@ Verdict judgeGen2 (int r, const juce::MidiMessage& message, int modelId)
     switch (f)
     {
         case 0x02:
-            v.accepted = isAnyOf (r, {0x02, 0x2E});
+            v.accepted = DumpWords::isOneOf (r, {0x02, 0x2E});
             break;
         case 0x07:
-            v.accepted = isAnyOf (r, {0x07, 0x3B});
+            v.accepted = DumpWords::isOneOf (r, {0x07, 0x3B});
             break;
         case 0x29:
-            v.accepted = isAnyOf (r, {0x29, 0x0E});
+            v.accepted = DumpWords::isOneOf (r, {0x29, 0x0E});
             break;
         case 0x2C:
-            v.accepted = isAnyOf (r, {0x2B, 0x2C});
+            v.accepted = DumpWords::isOneOf (r, {0x2B, 0x2C});
             break;
         case 0x32:
         {
-            v.accepted = isAnyOf (r, {0x01, 0x12, 0x2B});
+            v.accepted = DumpWords::isOneOf (r, {0x01, 0x12, 0x2B});
             std::array<juce::int32, 2> values{};
             if (parseNotification32 (message, values))
                 v.expectedCount = values[1] + 2;
             break;
         }
         case 0x33:
-            v.accepted = isAnyOf (r, {0x01, 0x12, 0x2B});
+            v.accepted = DumpWords::isOneOf (r, {0x01, 0x12, 0x2B});
             break;
         case 0x46:
         {
@@ -229,12 +223,12 @@ Verdict judgeGen2 (int r, const juce::MidiMessage& message, int modelId)
         case 0x77:
         case 0x78:
         case 0x79:
-            v.accepted = isAnyOf (r, {0x03, 0x1C, 0x46});
+            v.accepted = DumpWords::isOneOf (r, {0x03, 0x1C, 0x46});
             break;
         case 0x7A:
         case 0x7B:
         case 0x7C:
-            v.accepted = isAnyOf (r, {0x19, 0x40, 0x44, 0x46});
+            v.accepted = DumpWords::isOneOf (r, {0x19, 0x40, 0x44, 0x46});
             break;
         default:
             break;
@@ -271,7 +265,7 @@ bool matchReplyGen2 (SysExTransaction* request, const juce::MidiMessage& message
         return false;
 
     const int f = message.getRawData()[5];
-    if (!isAnyOf (f, {0x0D, 0x0E, 0x10}) && !checksumMatches (message))
+    if (!DumpWords::isOneOf (f, {0x0D, 0x0E, 0x10}) && !checksumMatches (message))
         return false;
     if (request == nullptr)
         return false;

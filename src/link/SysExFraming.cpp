@@ -178,31 +178,32 @@ bool hasMakerHeader (const juce::uint8* data, size_t size) noexcept
            data[2] == sysExMakerId[1] && data[3] == sysExMakerId[2];
 }
 
+namespace
+{
+// Byte `index` of the header, when the data starts with the maker header.
+bool readHeaderByte (const juce::uint8* data, size_t size, int index, juce::uint8& out) noexcept
+{
+    if (!hasMakerHeader (data, size))
+        return false;
+    out = data[index];
+    return true;
+}
+} // namespace
+
 bool readModelId (const juce::MidiMessage& message, juce::uint8& modelId) noexcept
 {
-    const auto size = static_cast<size_t> (juce::jmax (0, message.getRawDataSize()));
-    if (!hasMakerHeader (message.getRawData(), size))
-        return false;
-    modelId = message.getRawData()[4];
-    return true;
+    return readHeaderByte (message.getRawData(), static_cast<size_t> (juce::jmax (0, message.getRawDataSize())), 4,
+                           modelId);
 }
 
 bool readBlockModelId (const juce::MemoryBlock& block, juce::uint8& modelId) noexcept
 {
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
-    if (!hasMakerHeader (bytes, block.getSize()))
-        return false;
-    modelId = bytes[4];
-    return true;
+    return readHeaderByte (static_cast<const juce::uint8*> (block.getData()), block.getSize(), 4, modelId);
 }
 
 bool readBlockFunctionId (const juce::MemoryBlock& block, juce::uint8& functionId) noexcept
 {
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
-    if (!hasMakerHeader (bytes, block.getSize()))
-        return false;
-    functionId = bytes[5];
-    return true;
+    return readHeaderByte (static_cast<const juce::uint8*> (block.getData()), block.getSize(), 5, functionId);
 }
 
 juce::uint8 messageByteAt (const juce::MidiMessage& message, int index) noexcept

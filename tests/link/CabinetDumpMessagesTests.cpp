@@ -1,5 +1,6 @@
 // Cabinet dumps in their three formats, the clear request, and bundles of a preset with cabinets.
 
+#include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
 #include "link/BundleMessages.h"
 #include "link/CabinetDumpMessages.h"
@@ -12,8 +13,6 @@ using namespace linktest;
 
 namespace
 {
-using Messages = std::vector<Bytes>; // bytes, not MidiMessage: its move assignment leaks
-
 std::vector<juce::uint32> randomWords (size_t n)
 {
     std::mt19937 rng (static_cast<unsigned> (n) + 11);
@@ -29,31 +28,6 @@ juce::uint32 xorAll (const std::vector<juce::uint32>& w)
     for (auto x : w)
         s ^= x;
     return s;
-}
-
-WordChunk chunkOf (const std::vector<juce::uint32>& words, size_t start, size_t count)
-{
-    WordChunk c;
-    c.count = static_cast<int> (count);
-    c.words.append (words.data() + start, count * 4);
-    return c;
-}
-
-Messages makeCabDump (const std::vector<juce::uint32>& words, juce::uint32 number, int model)
-{
-    const size_t perMessage = model >= 16 ? 256 : 32;
-    Messages out;
-    juce::MidiMessage m;
-    EXPECT_TRUE (buildCabDumpHeader (m, {number, static_cast<juce::uint32> (words.size())}, model));
-    out.push_back (toBytes (m));
-    for (size_t start = 0; start < words.size(); start += perMessage)
-    {
-        EXPECT_TRUE (buildCabDumpData (m, chunkOf (words, start, std::min (perMessage, words.size() - start)), model));
-        out.push_back (toBytes (m));
-    }
-    EXPECT_TRUE (buildCabDumpFooter (m, xorAll (words), model));
-    out.push_back (toBytes (m));
-    return out;
 }
 
 Messages makeImage (const std::vector<juce::uint32>& words, int bank, int slot, int model)
@@ -275,20 +249,8 @@ namespace
 Messages makeBundle (int model, const Bytes& bundleHeader)
 {
     Messages all{frame (static_cast<juce::uint8> (model), 0x46, bundleHeader)};
-    juce::MidiMessage m;
-    const std::vector<juce::uint16> preset (1500, 0x0102);
-    buildPresetDumpHeader (m, {1, 2, 1500}, model);
-    all.push_back (toBytes (m));
-    for (size_t start = 0; start < preset.size(); start += 1024)
-    {
-        WordChunk c;
-        c.count = static_cast<int> (std::min<size_t> (1024, preset.size() - start));
-        c.words.append (preset.data() + start, static_cast<size_t> (c.count) * 2);
-        buildPresetDumpData (m, c, model);
-        all.push_back (toBytes (m));
-    }
-    buildPresetDumpFooter (m, 0, model);
-    all.push_back (toBytes (m));
+    const auto preset = makePresetDump (std::vector<juce::uint16> (1500, 0x0102), model);
+    all.insert (all.end(), preset.begin(), preset.end());
     for (juce::uint32 cab : {3u, 4u})
     {
         const auto dump = makeCabDump (randomWords (300), cab, model);

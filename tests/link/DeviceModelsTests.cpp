@@ -1,5 +1,6 @@
 // Model names, firmware texts, preset counts, translatability and .syx file kinds.
 
+#include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
 #include "link/CabinetDumpMessages.h"
 #include "link/DeviceModels.h"
@@ -129,16 +130,7 @@ namespace
 {
 Bytes presetDump (int model, int bank = 1)
 {
-    juce::MidiMessage m;
-    buildPresetDumpHeader (m, {static_cast<juce::uint16> (bank), 0, 2}, model);
-    Bytes all = toBytes (m);
-    WordChunk c;
-    c.count = 2;
-    c.words.setSize (4, true);
-    buildPresetDumpData (m, c, model);
-    all = concat ({all, toBytes (m)});
-    buildPresetDumpFooter (m, 0, model);
-    return concat ({all, toBytes (m)});
+    return joined (makePresetDump (std::vector<juce::uint16> (2, 0), model, bank, 0));
 }
 
 Bytes cabDump (int model, bool imageFormat = false)

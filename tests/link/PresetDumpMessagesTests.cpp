@@ -1,5 +1,6 @@
 // Preset requests and dumps: build and parse per generation, and the reader of a request's replies.
 
+#include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
 #include "link/PresetDumpMessages.h"
 
@@ -18,39 +19,6 @@ std::vector<juce::uint16> randomWords (size_t n, unsigned seed)
     for (auto& x : w)
         x = static_cast<juce::uint16> (rng());
     return w;
-}
-
-// Kept as bytes: the framework's MidiMessage leaks on move assignment, which vector edits use.
-using Messages = std::vector<Bytes>;
-
-// A dump as the device would send it, cut into chunks of the generation's size.
-Messages makeDump (const std::vector<juce::uint16>& words, int model, int bank = 1, int slot = 2)
-{
-    const size_t perMessage = model >= 16 ? 1024 : 64;
-    Messages out;
-    juce::MidiMessage m;
-
-    PresetDumpHeader header;
-    header.bank = static_cast<juce::uint16> (bank);
-    header.slot = static_cast<juce::uint16> (slot);
-    header.wordCount = static_cast<juce::uint16> (words.size());
-    EXPECT_TRUE (buildPresetDumpHeader (m, header, model));
-    out.push_back (toBytes (m));
-
-    juce::uint16 check = 0;
-    for (size_t start = 0; start < words.size(); start += perMessage)
-    {
-        WordChunk chunk;
-        chunk.count = static_cast<int> (std::min (perMessage, words.size() - start));
-        chunk.words.append (words.data() + start, static_cast<size_t> (chunk.count) * 2);
-        EXPECT_TRUE (buildPresetDumpData (m, chunk, model));
-        out.push_back (toBytes (m));
-    }
-    for (auto w : words)
-        check ^= w;
-    EXPECT_TRUE (buildPresetDumpFooter (m, check, model));
-    out.push_back (toBytes (m));
-    return out;
 }
 
 std::unique_ptr<SysExTransaction> requestWithReplies (const Messages& replies, int model)
@@ -145,7 +113,7 @@ TEST (PresetDumpMessages, DumpRoundTripPerGeneration)
     for (const auto& c : cases)
     {
         const auto words = randomWords (c.words, static_cast<unsigned> (c.words + c.model));
-        const auto replies = makeDump (words, c.model, 3, 7);
+        const auto replies = makePresetDump (words, c.model, 3, 7);
         ASSERT_EQ (replies.size(), c.messages) << c.model;
         if (c.model == 21 && c.words == 4096)
             for (size_t i = 1; i + 1 < replies.size(); ++i)
@@ -162,7 +130,7 @@ TEST (PresetDumpMessages, DumpRoundTripPerGeneration)
 TEST (PresetDumpMessages, ReaderRefusesDamagedDumps)
 {
     const auto words = randomWords (2500, 9);
-    const auto good = makeDump (words, 21);
+    const auto good = makePresetDump (words, 21);
 
     juce::MidiMessage m;
     auto withFooter = [&] (juce::uint16 value)
@@ -179,7 +147,7 @@ TEST (PresetDumpMessages, ReaderRefusesDamagedDumps)
     // A last chunk whose words XOR to 0: dropping it keeps the footer right, but not the count.
     auto zeroXor = std::vector<juce::uint16> (1024 * 2, 0x1234);
     zeroXor.resize (2048 + 2, 0x5555);
-    const auto zeroXorDump = makeDump (zeroXor, 21);
+    const auto zeroXorDump = makePresetDump (zeroXor, 21);
     auto truncated = zeroXorDump;
     truncated.erase (truncated.end() - 2);
 
