@@ -70,7 +70,8 @@ auto cabRequest (int model)
 std::vector<juce::uint32> wordsOf (const juce::MemoryBlock& b)
 {
     std::vector<juce::uint32> w (b.getSize() / 4);
-    std::memcpy (w.data(), b.getData(), w.size() * 4);
+    if (!w.empty())
+        std::memcpy (w.data(), b.getData(), w.size() * 4);
     return w;
 }
 } // namespace

@@ -34,7 +34,8 @@ std::unique_ptr<SysExTransaction> requestWithReplies (const Messages& replies, i
 std::vector<juce::uint16> wordsOf (const juce::MemoryBlock& b)
 {
     std::vector<juce::uint16> w (b.getSize() / 2);
-    std::memcpy (w.data(), b.getData(), w.size() * 2);
+    if (!w.empty())
+        std::memcpy (w.data(), b.getData(), w.size() * 2);
     return w;
 }
 } // namespace
