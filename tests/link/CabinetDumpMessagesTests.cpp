@@ -67,13 +67,6 @@ auto cabRequest (int model)
     return [model] (SysExTransaction& t) { buildCabRequest (t, 5, model); };
 }
 
-std::vector<juce::uint32> wordsOf (const juce::MemoryBlock& b)
-{
-    std::vector<juce::uint32> w (b.getSize() / 4);
-    if (!w.empty())
-        std::memcpy (w.data(), b.getData(), w.size() * 4);
-    return w;
-}
 } // namespace
 
 TEST (CabinetDumpMessages, RequestsPerModel)
@@ -137,7 +130,7 @@ TEST (CabinetDumpMessages, DumpRoundTrips)
         EXPECT_TRUE (readCabDumpReplies (*requestWith (replies, cabRequest (c.model)), cab))
             << c.model << " " << c.words;
         EXPECT_EQ (cab.number, 42);
-        EXPECT_EQ (wordsOf (cab.words), words);
+        EXPECT_EQ (wordsOf<juce::uint32> (cab.words), words);
     }
 
     // The last of four data messages carries 232 words and zeros after them, at full size.
@@ -202,7 +195,7 @@ TEST (CabinetDumpMessages, ImageFormatRoundTrip)
     EXPECT_TRUE (readCabImageReplies (*requestWith (replies, request), image));
     EXPECT_EQ (image.bank, 1);
     EXPECT_EQ (image.slot, 300);
-    EXPECT_EQ (wordsOf (image.words), words);
+    EXPECT_EQ (wordsOf<juce::uint32> (image.words), words);
 
     // 10 words: 52 payload bytes.
     juce::MidiMessage m;
@@ -223,7 +216,7 @@ TEST (CabinetDumpMessages, ImageFieldsOnlyWhenPresent)
     WordChunk chunk;
     ASSERT_TRUE (parseCabImageData (toMessage (frame (21, 0x5B, {0x7F, 0x7F, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0})), chunk));
     EXPECT_EQ (chunk.count, 2);
-    EXPECT_EQ (wordsOf (chunk.words), (std::vector<juce::uint32>{1, 2}));
+    EXPECT_EQ (wordsOf<juce::uint32> (chunk.words), (std::vector<juce::uint32>{1, 2}));
 }
 
 TEST (CabinetDumpMessages, Format67)
@@ -238,7 +231,7 @@ TEST (CabinetDumpMessages, Format67)
 
     WordChunk chunk;
     ASSERT_TRUE (parseImageData68 (toMessage (frame (21, 0x68, {1, 0, 0x7F, 0x7F, 0x7F, 0x7F, 0x0F})), chunk));
-    EXPECT_EQ (wordsOf (chunk.words), (std::vector<juce::uint32>{0xFFFFFFFFu}));
+    EXPECT_EQ (wordsOf<juce::uint32> (chunk.words), (std::vector<juce::uint32>{0xFFFFFFFFu}));
     juce::uint32 value = 0;
     ASSERT_TRUE (parseImageFooter69 (toMessage (frame (21, 0x69, {0x7F, 0x7F, 0x7F, 0x7F, 0x0F})), value));
     EXPECT_EQ (value, 0xFFFFFFFFu);

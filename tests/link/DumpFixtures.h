@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace linktest
 {
 // Kept as bytes: the framework's MidiMessage leaks on move assignment, which vector edits use.
@@ -18,6 +20,16 @@ inline Bytes joined (const Messages& messages)
     for (const auto& m : messages)
         all.insert (all.end(), m.begin(), m.end());
     return all;
+}
+
+/** The words of a block, as numbers of type T. */
+template <typename T>
+std::vector<T> wordsOf (const juce::MemoryBlock& b)
+{
+    std::vector<T> w (b.getSize() / sizeof (T));
+    if (!w.empty())
+        std::memcpy (w.data(), b.getData(), w.size() * sizeof (T));
+    return w;
 }
 
 inline Messages makePresetDump (const std::vector<juce::uint16>& words, int model, int bank = 1, int slot = 2)

@@ -31,13 +31,6 @@ std::unique_ptr<SysExTransaction> requestWithReplies (const Messages& replies, i
     return t;
 }
 
-std::vector<juce::uint16> wordsOf (const juce::MemoryBlock& b)
-{
-    std::vector<juce::uint16> w (b.getSize() / 2);
-    if (!w.empty())
-        std::memcpy (w.data(), b.getData(), w.size() * 2);
-    return w;
-}
 } // namespace
 
 TEST (PresetDumpMessages, RequestsAndReplyCounts)
@@ -124,7 +117,7 @@ TEST (PresetDumpMessages, DumpRoundTripPerGeneration)
         EXPECT_TRUE (readPresetDumpReplies (*requestWithReplies (replies, c.model), dump)) << c.model << " " << c.words;
         EXPECT_EQ (dump.bank, 3);
         EXPECT_EQ (dump.slot, 7);
-        EXPECT_EQ (wordsOf (dump.words), words);
+        EXPECT_EQ (wordsOf<juce::uint16> (dump.words), words);
     }
 }
 
@@ -202,8 +195,8 @@ TEST (PresetDumpMessages, ParsingIsBoundedByTheMessage)
     WordChunk chunk;
     ASSERT_TRUE (parsePresetDumpData (toMessage (frame (21, 0x78, {0x7F, 0x7F, 0x05, 0, 0})), chunk));
     EXPECT_EQ (chunk.count, 1024);
-    EXPECT_EQ (wordsOf (chunk.words)[0], 5);
-    EXPECT_EQ (wordsOf (chunk.words)[1], 0);
+    EXPECT_EQ (wordsOf<juce::uint16> (chunk.words)[0], 5);
+    EXPECT_EQ (wordsOf<juce::uint16> (chunk.words)[1], 0);
 
     PresetDumpHeader header{9, 9, 9};
     EXPECT_FALSE (parsePresetDumpHeader (toMessage (frame (21, 0x78)), header));
