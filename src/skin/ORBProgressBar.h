@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/JobInterfaces.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,8 +14,11 @@ struct ORBProgressValue
 };
 
 /** The framework progress bar on a value of its own, zoomable, with a status text that
-    replaces the percentage. Message thread only. */
-class ORBProgressBar : public ORBProgressValue, public juce::ProgressBar, public ORBResizableComponent
+    replaces the percentage; device jobs show their progress on it. Message thread only. */
+class ORBProgressBar : public ORBProgressValue,
+                       public juce::ProgressBar,
+                       public ORBResizableComponent,
+                       public JobProgressDisplay
 {
 public:
     ORBProgressBar();
@@ -31,6 +35,11 @@ public:
     void applySkinWidget (const juce::XmlElement& widget);
 
     void rescale (bool apply) override;
+
+    // JobProgressDisplay
+    void setJobProgress (double fraction) override { progress = fraction; }
+    void setJobStatusText (const juce::String& text) override { setStatusText (text); }
+    void setJobProgressVisible (bool shouldBeVisible) override { setVisible (shouldBeVisible); }
 
 private:
     juce::String statusText;

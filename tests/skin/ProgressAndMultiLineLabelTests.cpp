@@ -91,6 +91,20 @@ TEST_F (ProgressBarTest, StatusTextReplacesThePercentage)
     EXPECT_TRUE (look.drawnText.isEmpty());
 }
 
+TEST_F (ProgressBarTest, DeviceJobsDriveItThroughTheirDisplayInterface)
+{
+    JobProgressDisplay& display = bar;
+    display.setJobProgress (0.75);
+    display.setJobStatusText ("Please wait... Communicating");
+    display.setJobProgressVisible (true);
+    EXPECT_EQ (bar.progress, 0.75);
+    EXPECT_TRUE (bar.isVisible());
+    ASSERT_TRUE (showUntil ([] (double p) { return p == 0.75; }));
+    EXPECT_EQ (look.drawnText, "Please wait... Communicating");
+    display.setJobProgressVisible (false);
+    EXPECT_FALSE (bar.isVisible());
+}
+
 TEST_F (ProgressBarTest, TakesItsLookFromASkinWidget)
 {
     auto widget = juce::parseXML (R"(<Widget name="Progress" bounds="153,882,1230,24"
