@@ -1,6 +1,7 @@
 #include "data/BlockFile.h"
 
 #include "data/LibraryBlock.h"
+#include "model/StreamReading.h"
 #include "model/StringHelpers.h"
 #include "platform/UiServices.h"
 
@@ -36,11 +37,8 @@ public:
         juce::uint8 b[sizeof (T)];
         if (!take (b, sizeof (T)))
             return false;
-        juce::uint64 v = 0;
-        for (size_t i = 0; i < sizeof (T); ++i)
-            v |= static_cast<juce::uint64> (b[i]) << (8 * i);
-        value = static_cast<T> (v);
-        return true;
+        juce::MemoryInputStream field (b, sizeof (T), false);
+        return StreamReading::readLittleEndian (field, value);
     }
 
     /** A skipped field leaves `block` alone. */

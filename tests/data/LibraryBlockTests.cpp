@@ -368,6 +368,20 @@ juce::MemoryBlock withBadChecksum()
     return image;
 }
 
+// A version-1 file with a record count and the bytes after it.
+juce::MemoryBlock v1Records (juce::int64 count, size_t bytesAfter)
+{
+    return ImageBuilder()
+        .header (1, 1)
+        .i32 (0)
+        .text ("")
+        .text ("")
+        .i32 (0)
+        .i32 (count)
+        .raw (juce::MemoryBlock (bytesAfter))
+        .finish();
+}
+
 juce::MemoryBlock v5Fields (std::function<void (ImageBuilder&)> body)
 {
     ImageBuilder b;
@@ -404,31 +418,9 @@ INSTANTIATE_TEST_SUITE_P (
         BadImage{"huge tagged count",
                  v5Fields ([] (ImageBuilder& b) { b.text ("").text ("").i32 (0).i32 (0x7FFFFFFF).u8 (3); }),
                  blockFileInvalidFormat},
-        BadImage{"version 1 with more records than bytes",
-                 ImageBuilder()
-                     .header (1, 1)
-                     .i32 (0)
-                     .text ("")
-                     .text ("")
-                     .i32 (0)
-                     .i32 (3)
-                     .raw (juce::MemoryBlock (68))
-                     .finish(),
-                 blockFileInvalidFormat},
-        BadImage{"version 1 with a negative record count",
-                 ImageBuilder().header (1, 1).i32 (0).text ("").text ("").i32 (0).i32 (-1).finish(),
-                 blockFileInvalidFormat},
-        BadImage{"version 1 with bytes after its records",
-                 ImageBuilder()
-                     .header (1, 1)
-                     .i32 (0)
-                     .text ("")
-                     .text ("")
-                     .i32 (0)
-                     .i32 (1)
-                     .raw (juce::MemoryBlock (70))
-                     .finish(),
-                 blockFileOkay}));
+        BadImage{"version 1 with more records than bytes", v1Records (3, 68), blockFileInvalidFormat},
+        BadImage{"version 1 with a negative record count", v1Records (-1, 0), blockFileInvalidFormat},
+        BadImage{"version 1 with bytes after its records", v1Records (1, 70), blockFileOkay}));
 
 TEST (BlockFileFormat, FileEndingAfterTheIdentifierKeepsDefaults)
 {
