@@ -1,0 +1,110 @@
+#pragma once
+
+#include "device/JobInterfaces.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class DeviceMgrStateMachine;
+class ZQ3GlobalConfiguration;
+
+/** Runs the device manager's jobs from the main timer: one step of the head job per
+    tick, following the request or the worker that the step started, retrying timed-out
+    requests, reporting time-outs, announcing starts and ends through one pending
+    notification, and showing progress and the wait cursor. Message thread only, apart
+    from the notification, which is read under its lock. */
+class DeviceJobScheduler
+{
+public:
+    /** What a step code does; registered per code. A code without an action passes. */
+    using StepAction = std::function<void (DeviceMgrStateMachine&)>;
+
+    DeviceJobScheduler (JobLink& link, ZQ3GlobalConfiguration& configuration);
+    virtual ~DeviceJobScheduler();
+
+    /** Starts the job and queues it; callers refuse jobs that already run. */
+    void startJob (DeviceMgrStateMachine& job);
+
+    /** One pass of the main timer; `disconnected` when the link is down. */
+    void tick (bool disconnected);
+
+    void postNotification (juce::int32 code);
+    bool takePendingNotification();
+    bool isNotificationPending() const;
+    juce::int32 getNotificationCode() const;
+
+    /** The head job when it runs and has begun, else nullptr. */
+    DeviceMgrStateMachine* getActiveJob() const noexcept;
+    bool isJobActive() const noexcept { return getActiveJob() != nullptr; }
+    int getNumQueuedJobs() const noexcept { return jobQueue.size(); }
+
+    void setStepAction (juce::int32 stepCode, StepAction action);
+
+    /** For step actions: the request the running step waits for. */
+    void postRequest (std::unique_ptr<JobRequest> request);
+    bool hasCurrentRequest() const noexcept { return currentRequest != nullptr; }
+
+    /** For worker step actions: starts a worker with `task` the first time, holds the
+        step while its thread runs (showing its progress text), then hands the ended
+        worker to `takeResults`, deletes it and lets the step pass. */
+    void runWorkerStep (DeviceMgrStateMachine& job, juce::int32 task, juce::int32 argument,
+                        const std::function<void (JobWorker&)>& takeResults);
+    bool hasWorker() const noexcept { return worker != nullptr; }
+    /** Workers asked to stop that have not ended yet. */
+    int getNumRetiredWorkers() const noexcept { return static_cast<int> (retiredWorkers.size()); }
+
+    void setProgressBar (JobProgressDisplay* display) noexcept { progressBar = display; }
+    void setProgressText (const juce::String& text);
+    void setProgress (double fraction);
+    void setProgressFull() { setProgress (1.0); }
+    void setProgressVisible (bool shouldBeVisible);
+
+    void setBusyFlag (BusyFlag* flag) noexcept { busyFlag = flag; }
+    void setWaitCursor (bool on);
+
+    /** The text of the time-out message for a job that ended with a time-out. */
+    static juce::String makeTimeoutText (const DeviceMgrStateMachine& job);
+
+protected:
+    /** A new worker for a step; nullptr when none can be made. */
+    virtual std::unique_ptr<JobWorker> createWorkerThread() { return nullptr; }
+
+    /** Reads the replies of a request that has finished; called once per request. */
+    virtual void handleFinishedRequest (JobRequest&) {}
+
+    /** Copies what the polling thread has published. */
+    virtual void copyPolledState() {}
+
+    /** True while a polling thread runs, so that its results are copied. */
+    virtual bool hasPollingThread() const { return false; }
+
+private:
+    void executeStep (DeviceMgrStateMachine& job);
+    void cancelJobs();
+    void cancelJob (DeviceMgrStateMachine& job, bool& cancelledOne);
+    void removeFinishedJob (DeviceMgrStateMachine& job);
+    void retireWorker();
+    void deleteEndedWorkers();
+    void handleRequestReplies();
+    void dropFinishedRequest();
+
+    JobLink& link;
+    ZQ3GlobalConfiguration& configuration;
+    juce::Array<DeviceMgrStateMachine*> jobQueue;
+    std::unique_ptr<JobRequest> currentRequest;
+    bool requestHandled = false;
+    std::unique_ptr<JobWorker> worker;
+    std::vector<std::unique_ptr<JobWorker>> retiredWorkers;
+    std::map<juce::int32, StepAction> stepActions;
+
+    juce::int32 notificationCode = 0;
+    bool notificationPending = false;
+    juce::CriticalSection notifyLock;
+
+    JobProgressDisplay* progressBar = nullptr;
+    BusyFlag* busyFlag = nullptr;
+    juce::uint32 lastStateCopy = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceJobScheduler)
+};

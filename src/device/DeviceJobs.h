@@ -1,0 +1,152 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <memory>
+
+class DeviceMgrStateMachine;
+
+/** The step codes of device-manager jobs. */
+enum DeviceStep : juce::int32
+{
+    stepBeginCommunications = 0,
+    stepCompleteCommunications = 1,
+    stepLoopStart = 2,
+    stepLoopEnd = 3,
+    stepDeviceLock = 4,
+    stepQueryDeviceModel = 5,
+    stepQueryDeviceVersion = 6,
+    stepQuerySysInfo = 7,
+    stepBlockLibRead = 8,
+    stepGetParamInfoAll = 9,
+    stepGetParamInfo = 10,
+    stepGetPatchNames = 11,
+    stepEffectsPool = 12,
+    stepLoadCachedDefinitions = 13,
+    stepPatchChange = 14,
+    stepPatchRevert = 15,
+    stepPatchClear = 16,
+    stepPatchSave = 17,
+    stepRereadPresetState = 18,
+    stepSceneCopyTo = 19,
+    stepSceneSwap = 20,
+    stepSceneChange = 21,
+    stepSceneSetName = 22,
+    stepPatchDump = 23,
+    stepPatchSceneNames = 24,
+    stepGetUserCabinets = 25,
+    stepGetScratchCabinets = 26,
+    stepCabIrImport = 27,
+    stepCabDump = 28,
+    stepEffectSetChannel = 29,
+    stepEffectSetChannelAllScenes = 30,
+    stepEffectResetChannel = 31,
+    stepEffectBypass = 32,
+    stepEffectBypassAllScenes = 33,
+    stepEffectBypassAll = 34,
+    stepPresetImport = 35,
+    stepMultiMsgTimerCheck = 37,
+    stepBlockCopyToBlockLib = 38,
+    stepBlockCopyToClipboard = 39,
+    stepBlockPasteFromClipboard = 40,
+    stepBlockMove = 41,
+    stepChannelCopyToClipboard = 42,
+    stepChannelPasteFromClipboard = 43,
+    stepChannelCopyToAll = 44,
+    stepChannelCopyTo = 45,
+    stepChannelSwap = 46,
+    stepPatchBatchSet = 48,
+    stepQueryEditorRefresh = 49,
+    stepClearEditorRefresh = 50
+};
+
+/** The user-readable name of a step code, as the time-out message shows it; nullptr
+    for a code without one. */
+const char* getDeviceStepName (juce::int32 code) noexcept;
+
+/** The name of a step for the time-out message: its name, or "<code> <no user-readable
+    text>" for a code without one. */
+juce::String describeDeviceStep (juce::int32 code);
+
+/** The jobs of the device manager, in the order it builds them. */
+enum class DeviceJob
+{
+    queryDeviceVersion,
+    initialization,
+    libraryLoad,
+    queryAllParamDefinitions,
+    queryParamDefinition,
+    refreshPresetNames,
+    refreshCabinetNames,
+    changePreset,
+    revertPreset,
+    clearPreset,
+    savePreset,
+    fileSnapshot,
+    fileExportToSysex,
+    getPresetData,
+    fileExportToTemplates,
+    pastePreset,
+    changeScene,
+    setSceneName,
+    copyScene,
+    swapScenes,
+    blockCopy,
+    blockPaste,
+    blockMove,
+    libraryQueryOne,
+    libraryQueryAll,
+    channelCopy,
+    channelPaste,
+    channelCopyToAll,
+    copyChannelTo,
+    swapChannels,
+    listPresetAndSceneNames,
+    setChannel,
+    setChannelAllScenes,
+    bypassBlock,
+    bypassAllScenes,
+    bypassAllBlocks,
+    importUserCab,
+    exportUserCab,
+    resetChannel,
+    batchSetParameter
+};
+
+constexpr int numDeviceJobs = 40;
+
+/** How one job is set up: label, notification codes, steps and display. */
+struct DeviceJobInfo
+{
+    const char* label;
+    juce::int32 startCode;
+    juce::int32 endCode;
+    std::array<juce::int32, 8> steps; // the first numSteps count
+    int numSteps;
+    juce::int32 optionalStep; // the one step code that is not required, or -1
+    bool showsProgress;
+    bool showsWaitCursor;
+    juce::int32 progressDelay;
+};
+
+/** The set-up of a job. */
+const DeviceJobInfo& getDeviceJobInfo (DeviceJob job) noexcept;
+
+/** Gives a freshly constructed job its steps, codes, label and display settings. */
+void configureDeviceJob (DeviceMgrStateMachine& machine, const DeviceJobInfo& info);
+
+/** One job object per kind, built once and kept for the owner's life. */
+class DeviceJobList
+{
+public:
+    DeviceJobList();
+    ~DeviceJobList();
+
+    DeviceMgrStateMachine& get (DeviceJob job) noexcept;
+
+private:
+    std::array<std::unique_ptr<DeviceMgrStateMachine>, numDeviceJobs> jobs;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceJobList)
+};
