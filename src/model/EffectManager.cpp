@@ -16,10 +16,7 @@ constexpr int modifierSourceEntry = 10;
 constexpr int unusedModifierSource = 10;
 constexpr int betaBit = 0x40;
 
-bool isShunt (juce::int16 blockId)
-{
-    return blockId >= firstShuntBlockId && blockId <= lastShuntBlockId;
-}
+bool isShunt (juce::int16 blockId) { return blockId >= firstShuntBlockId && blockId <= lastShuntBlockId; }
 
 const EditorControl* findControlFor (const std::vector<std::unique_ptr<EditorControl>>& controls,
                                      juce::int16 parameterId)
@@ -137,32 +134,39 @@ void EffectManager::clearEffectDefinitions()
     // The old generation goes when its last handle does.
 }
 
-bool EffectManager::addValueString (juce::int16 blockId, juce::int16 parameterId, const juce::String& text)
+template <typename Append>
+bool EffectManager::appendToParameter (juce::int16 blockId, juce::int16 parameterId, Append&& append)
 {
     const auto type = effectTypeOf (blockId);
     if (type == 0)
         return false;
 
     const juce::ScopedLock sl (definitionLock);
-    auto* p = findOrAddParameter (type, parameterId);
-    if (p->getNumValueStrings() >= ParameterDefinition::maxValueStrings)
-        return false;
-    p->addValueString (text);
-    return true;
+    return append (*findOrAddParameter (type, parameterId));
+}
+
+bool EffectManager::addValueString (juce::int16 blockId, juce::int16 parameterId, const juce::String& text)
+{
+    return appendToParameter (blockId, parameterId,
+                              [&text] (ParameterDefinition& p)
+                              {
+                                  if (p.getNumValueStrings() >= ParameterDefinition::maxValueStrings)
+                                      return false;
+                                  p.addValueString (text);
+                                  return true;
+                              });
 }
 
 bool EffectManager::addCabListCode (juce::int32 code)
 {
-    const auto type = effectTypeOf (ID_CAB1);
-    if (type == 0)
-        return false;
-
-    const juce::ScopedLock sl (definitionLock);
-    auto* p = findOrAddParameter (type, cabinetNamesParameterId);
-    if (p->getNumValueCodes() >= ParameterDefinition::maxValueCodes)
-        return false;
-    p->addValueCode (code);
-    return true;
+    return appendToParameter (ID_CAB1, cabinetNamesParameterId,
+                              [code] (ParameterDefinition& p)
+                              {
+                                  if (p.getNumValueCodes() >= ParameterDefinition::maxValueCodes)
+                                      return false;
+                                  p.addValueCode (code);
+                                  return true;
+                              });
 }
 
 int EffectManager::getNumEffectDefinitions() const
@@ -261,15 +265,16 @@ bool EffectManager::setParameterValue (int channel, const ParameterValueInfo& in
 }
 
 //==============================================================================
-bool EffectManager::getParameterName (juce::int16 blockId, juce::int16 parameterId,
-                                      const EffectLayoutManager* layouts, juce::String& name) const
+bool EffectManager::getParameterName (juce::int16 blockId, juce::int16 parameterId, const EffectLayoutManager* layouts,
+                                      juce::String& name) const
 {
     juce::String variantText;
     const auto type = effectTypeOf (blockId);
     if (blockId != ID_NULL && type != 0 && type != shuntEffectType)
     {
-        const auto typeParameter =
-            type == delayEffectType ? delayTypeParameterId : typeParameterIdForBlock (static_cast<juce::uint16> (blockId));
+        const auto typeParameter = type == delayEffectType
+                                       ? delayTypeParameterId
+                                       : typeParameterIdForBlock (static_cast<juce::uint16> (blockId));
         ParameterValueInfo stored;
         if (typeParameter >= 0 && findStoredValue (blockId, static_cast<juce::int16> (typeParameter), 0, stored))
             variantText = stored.text;

@@ -49,7 +49,7 @@ public:
 
     /** Pseudo parameters holding name lists: the preset names of the global block and
         the user cabinet names (with their numbers as value codes) of the cabinet. */
-    static constexpr juce::int16 presetNamesParameterId = -1;    // 0xFFFF
+    static constexpr juce::int16 presetNamesParameterId = -1;   // 0xFFFF
     static constexpr juce::int16 cabinetNamesParameterId = -16; // 0xFFF0
 
     static constexpr int firstModifierId = 3;
@@ -148,6 +148,10 @@ private:
     EffectDefinition* addEffectDefinition (juce::int32 effectType);
     ParameterDefinition* findOrAddParameter (juce::int32 effectType, juce::int16 parameterId);
     DefinitionHandle share (ParameterDefinition* definition) const;
+
+    /** Finds or adds the parameter of the block's type and hands it to `append`. */
+    template <typename Append>
+    bool appendToParameter (juce::int16 blockId, juce::int16 parameterId, Append&& append);
 
     std::atomic<juce::uint64> firmwareVersion{0}; // major in the upper half, so both read as one
 

@@ -10,7 +10,7 @@ struct ParameterValueInfo
 {
     juce::int16 effectId = 0; // block id
     juce::int16 parameterId = 0;
-    juce::String text;      // the value as display text
+    juce::String text;       // the value as display text
     float floatValue = 0.0f; // as the device reported it
     juce::int32 intValue = 0;
 };

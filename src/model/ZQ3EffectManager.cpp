@@ -7,8 +7,8 @@
 namespace
 {
 constexpr int modifierEffectType = 3;
-constexpr juce::int16 modChannelParameterId = 27; // MOD_CHANNEL
-constexpr juce::int16 modSourceParameterId = 10;  // MOD_CTRLID
+constexpr juce::int16 modChannelParameterId = 27;     // MOD_CHANNEL
+constexpr juce::int16 modSourceParameterId = 10;      // MOD_CTRLID
 constexpr juce::int16 modTargetBlockParameterId = 18; // MOD_EFFECTID
 constexpr juce::int16 modTargetParameterId = 19;      // MOD_PARAM
 constexpr float modifierChannelMaximum = 4.0f;
@@ -20,10 +20,7 @@ juce::uint32 le32 (const juce::uint8* p)
            (static_cast<juce::uint32> (p[2]) << 16) | (static_cast<juce::uint32> (p[3]) << 24);
 }
 
-juce::uint16 le16 (const juce::uint8* p)
-{
-    return static_cast<juce::uint16> (p[0] | (p[1] << 8));
-}
+juce::uint16 le16 (const juce::uint8* p) { return static_cast<juce::uint16> (p[0] | (p[1] << 8)); }
 
 float leFloat (const juce::uint8* p)
 {
@@ -117,7 +114,4 @@ bool ZQ3EffectManager::getModifierDescription (int modifierBlockId, const Effect
     return true;
 }
 
-bool ZQ3EffectManager::exportModifierTable (const juce::File&) const
-{
-    return false;
-}
+bool ZQ3EffectManager::exportModifierTable (const juce::File&) const { return false; }

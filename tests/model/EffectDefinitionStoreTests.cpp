@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P (
         DecodeCase{"flags as sent", ampBlock, 12, {13, 0, 0.0f, 1.0f, 0.0f, 0, 0, 0xFFFB}, 0xD0, 1.0f, 0xFFFB},
         DecodeCase{"wide words are kept whole", ampBlock, 13, {0xFFFF, 0xFFFF, 0, 1, 1, 0, 0, 0}, 0xFFFFF, 1.0f, 0},
         DecodeCase{"modifier channel maximum", modifierBlock, 27, {10, 0, 0.0f, 99.0f, 1.0f, 0, 0, 0}, 0xA0, 4.0f, 0},
-        DecodeCase{"another modifier parameter", modifierBlock, 26, {10, 0, 0.0f, 99.0f, 1.0f, 0, 0, 0}, 0xA0, 99.0f,
-                   0},
+        DecodeCase{
+            "another modifier parameter", modifierBlock, 26, {10, 0, 0.0f, 99.0f, 1.0f, 0, 0, 0}, 0xA0, 99.0f, 0},
         DecodeCase{"channel of another type", ampBlock, 27, {10, 0, 0.0f, 99.0f, 1.0f, 0, 0, 0}, 0xA0, 99.0f, 0}));
 
 TEST (ReplyDecode, BadRepliesStoreNothing)
@@ -88,7 +88,13 @@ TEST (ReplyDecode, BadRepliesStoreNothing)
     };
     const std::vector<Case> cases = {
         {"39 bytes", ampBlock, std::vector<juce::uint8> (good.begin(), good.end() - 1)},
-        {"41 bytes", ampBlock, [&] { auto b = good; b.push_back (0); return b; }()},
+        {"41 bytes", ampBlock,
+         [&]
+         {
+             auto b = good;
+             b.push_back (0);
+             return b;
+         }()},
         {"no bytes", ampBlock, {}},
         {"no data", ampBlock, {}, true},
         {"NaN minimum", ampBlock, withFloat (12, nan)},
@@ -198,7 +204,7 @@ TEST (PseudoParameters, PresetAndCabinetNamesLiveAmongTheDefinitions)
     const auto cabs = manager.findParameterDefinition (ID_CAB1 + 1, EffectManager::cabinetNamesParameterId);
     ASSERT_NE (cabs, nullptr);
     EXPECT_EQ (valueStringsOf (*cabs), juce::StringArray ({"My Cab", "Other Cab"}));
-    EXPECT_EQ (valueCodesOf (*cabs), (std::vector<juce::int32>{3, 7}));
+    EXPECT_EQ (valueCodesOf (*cabs), (juce::Array<juce::int32>{3, 7}));
     EXPECT_TRUE (cabs->isModified());
 
     manager.clearEffectDefinitions();
@@ -265,7 +271,7 @@ TEST (DefinitionCache, SaveAndLoadCarryDefinitionsNamesAndVersion)
                std::make_tuple (0xA1u, 2.0f, 9u, (juce::uint16)5));
     EXPECT_EQ (valueStringsOf (*amp), juce::StringArray ({"Clean"}));
     EXPECT_EQ (valueStringsOf (*loaded.findParameterDefinition (ID_GLOBAL, -1)), juce::StringArray ({"Preset A"}));
-    EXPECT_EQ (valueCodesOf (*loaded.findParameterDefinition (ID_CAB1, -16)), (std::vector<juce::int32>{4}));
+    EXPECT_EQ (valueCodesOf (*loaded.findParameterDefinition (ID_CAB1, -16)), (juce::Array<juce::int32>{4}));
 }
 
 TEST (DefinitionCache, AMissingOrDamagedFileChangesNothing)

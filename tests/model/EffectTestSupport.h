@@ -74,14 +74,14 @@ inline juce::StringArray valueStringsOf (const ParameterDefinition& d)
     return out;
 }
 
-inline std::vector<juce::int32> valueCodesOf (const ParameterDefinition& d)
+inline juce::Array<juce::int32> valueCodesOf (const ParameterDefinition& d)
 {
-    std::vector<juce::int32> out;
+    juce::Array<juce::int32> out;
     for (int i = 0; i < d.getNumValueCodes(); ++i)
     {
         juce::int32 c = 0;
         d.getValueCode (i, c);
-        out.push_back (c);
+        out.add (c);
     }
     return out;
 }

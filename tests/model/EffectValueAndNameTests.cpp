@@ -30,8 +30,8 @@ TEST (StoredValues, SetAndGetPerBlockAndChannel)
         const char* text; // nullptr: nothing stored
     };
     const Case cases[] = {
-        {ampBlock, 11, 0, "6.0"}, {ampBlock, 11, 1, "7.0"},  {ampBlock, 11, 2, nullptr},
-        {ampBlock, 12, 3, "On"},  {ampBlock, 12, 0, nullptr}, {ampBlock + 1, 11, 0, nullptr},
+        {ampBlock, 11, 0, "6.0"},   {ampBlock, 11, 1, "7.0"},    {ampBlock, 11, 2, nullptr},
+        {ampBlock, 12, 3, "On"},    {ampBlock, 12, 0, nullptr},  {ampBlock + 1, 11, 0, nullptr},
         {ampBlock, 11, 4, nullptr}, {ampBlock, 11, -1, nullptr}, {ID_CONTROL, -6, 0, "two"},
     };
     for (const auto& c : cases)
@@ -80,9 +80,8 @@ TEST (StoredValues, AnEmptyTextComesFromTheValueStringOfTheValue)
         const char* text;
     };
     const Case cases[] = {
-        {0.0f, 2, "", "C"},   {0.0f, 0, "", "A"},     {0.0f, 5, "", ""},     {0.0f, -1, "", ""},
-        {-2.0f, 0, "", "C"},  {-2.0f, -2, "", "A"},   {-2.5f, 2, "", "E"},   {1.0f, 1, "", "A"},
-        {1.0f, 0, "", ""},    {0.0f, 2, "kept", "kept"},
+        {0.0f, 2, "", "C"},   {0.0f, 0, "", "A"},  {0.0f, 5, "", ""},  {0.0f, -1, "", ""}, {-2.0f, 0, "", "C"},
+        {-2.0f, -2, "", "A"}, {-2.5f, 2, "", "E"}, {1.0f, 1, "", "A"}, {1.0f, 0, "", ""},  {0.0f, 2, "kept", "kept"},
     };
 
     for (const auto& c : cases)
@@ -209,7 +208,8 @@ TEST (ParameterNames, SequencerStepsAreNumberedWithoutTheLayout)
 {
     Layouts layouts (ampLayouts);
     ZQ3EffectManager effects;
-    const std::pair<juce::int16, const char*> cases[] = {{34, "Sequencer 1"}, {40, "Sequencer 7"}, {65, "Sequencer 32"}};
+    const std::pair<juce::int16, const char*> cases[] = {
+        {34, "Sequencer 1"}, {40, "Sequencer 7"}, {65, "Sequencer 32"}};
     for (const auto& [parameter, expected] : cases)
     {
         juce::String name;

@@ -43,27 +43,26 @@ TEST_P (IntValueFromDevice, ByValueType)
         << "type " << c.valueType << " range " << c.minimum << ".." << c.maximum << " x " << c.x;
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Conversion, IntValueFromDevice,
-    ::testing::Values (
-        // continuous: from minimum to maximum, halves away from zero
-        IntCase{1, 0, 10, 0.0f, 0}, IntCase{1, 0, 10, 1.0f, 10}, IntCase{1, 0, 10, 0.25f, 3},
-        IntCase{1, 0, 10, 0.24f, 2}, IntCase{2, -10, 0, 0.25f, -8}, IntCase{2, -10, 0, 0.26f, -7},
-        IntCase{2, -10, 10, 0.5f, 0}, IntCase{1, 2, 5, 0.5f, 4},
-        // held at the ends of the int range
-        IntCase{1, 0, 1e30f, 1.0f, intMax}, IntCase{1, -1e30f, 0, 0.0f, intMin},
-        // on a 0 to 10 scale: no integer value
-        IntCase{5, 0, 1, 0.7f, 0},
-        // stepped: truncated toward zero
-        IntCase{10, 0, 10, 3.9f, 3}, IntCase{11, -5, 5, -2.7f, -2}, IntCase{12, 0, 10, 0.99f, 0},
-        IntCase{12, 0, 10, 5e20f, intMax},
-        // switch
-        IntCase{13, 0, 1, 0.5f, 1}, IntCase{13, 0, 1, 0.49f, 0}, IntCase{13, 0, 1, 1.0f, 1},
-        // other types and no definition
-        IntCase{0, 0, 10, 0.5f, 0}, IntCase{3, 0, 10, 0.5f, 0}, IntCase{14, 0, 10, 4.0f, 0},
-        IntCase{-1, 0, 10, 4.0f, 0},
-        // values the device should never send
-        IntCase{1, 0, 10, nan, 0}, IntCase{10, 0, 10, inf, 0}, IntCase{13, 0, 1, -inf, 0}));
+INSTANTIATE_TEST_SUITE_P (Conversion, IntValueFromDevice,
+                          ::testing::Values (
+                              // continuous: from minimum to maximum, halves away from zero
+                              IntCase{1, 0, 10, 0.0f, 0}, IntCase{1, 0, 10, 1.0f, 10}, IntCase{1, 0, 10, 0.25f, 3},
+                              IntCase{1, 0, 10, 0.24f, 2}, IntCase{2, -10, 0, 0.25f, -8}, IntCase{2, -10, 0, 0.26f, -7},
+                              IntCase{2, -10, 10, 0.5f, 0}, IntCase{1, 2, 5, 0.5f, 4},
+                              // held at the ends of the int range
+                              IntCase{1, 0, 1e30f, 1.0f, intMax}, IntCase{1, -1e30f, 0, 0.0f, intMin},
+                              // on a 0 to 10 scale: no integer value
+                              IntCase{5, 0, 1, 0.7f, 0},
+                              // stepped: truncated toward zero
+                              IntCase{10, 0, 10, 3.9f, 3}, IntCase{11, -5, 5, -2.7f, -2}, IntCase{12, 0, 10, 0.99f, 0},
+                              IntCase{12, 0, 10, 5e20f, intMax},
+                              // switch
+                              IntCase{13, 0, 1, 0.5f, 1}, IntCase{13, 0, 1, 0.49f, 0}, IntCase{13, 0, 1, 1.0f, 1},
+                              // other types and no definition
+                              IntCase{0, 0, 10, 0.5f, 0}, IntCase{3, 0, 10, 0.5f, 0}, IntCase{14, 0, 10, 4.0f, 0},
+                              IntCase{-1, 0, 10, 4.0f, 0},
+                              // values the device should never send
+                              IntCase{1, 0, 10, nan, 0}, IntCase{10, 0, 10, inf, 0}, IntCase{13, 0, 1, -inf, 0}));
 
 struct TypedCase
 {
@@ -98,24 +97,25 @@ TEST_P (TypedEntries, ByValueType)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Conversion, TypedEntries,
-    ::testing::Values (
-        // divided by the display scale
-        TypedCase{1, 100.0f, 50.0, true, 0.5f, false}, TypedCase{2, 0.5f, -3.0, true, -6.0f, false},
-        TypedCase{10, 10.0f, 35.0, true, 3.5f, false}, TypedCase{13, 1.0f, 1.0, true, 1.0f, false},
-        TypedCase{0, 4.0f, 2.0, true, 0.5f, false},
-        // a scale of 0 leaves the entry as it is
-        TypedCase{1, 0.0f, 42.0, true, 42.0f, false},
-        // type 5: a 0 to 10 entry sent as a position
-        TypedCase{5, 100.0f, 7.0, true, 0.7f, true}, TypedCase{5, 100.0f, 12.0, true, 1.0f, true},
-        TypedCase{5, 100.0f, -3.0, true, 0.0f, true},
-        // no definition: sent unchanged
-        TypedCase{-1, 0.0f, 7.25, true, 7.25f, false},
-        // refused
-        TypedCase{1, 1.0f, std::numeric_limits<double>::quiet_NaN(), false, 0, false},
-        TypedCase{5, 1.0f, std::numeric_limits<double>::infinity(), false, 0, false},
-        TypedCase{1, 1e-30f, 1e30, false, 0, false}, TypedCase{-1, 0.0f, 1e300, false, 0, false}));
+INSTANTIATE_TEST_SUITE_P (Conversion, TypedEntries,
+                          ::testing::Values (
+                              // divided by the display scale
+                              TypedCase{1, 100.0f, 50.0, true, 0.5f, false},
+                              TypedCase{2, 0.5f, -3.0, true, -6.0f, false},
+                              TypedCase{10, 10.0f, 35.0, true, 3.5f, false},
+                              TypedCase{13, 1.0f, 1.0, true, 1.0f, false}, TypedCase{0, 4.0f, 2.0, true, 0.5f, false},
+                              // a scale of 0 leaves the entry as it is
+                              TypedCase{1, 0.0f, 42.0, true, 42.0f, false},
+                              // type 5: a 0 to 10 entry sent as a position
+                              TypedCase{5, 100.0f, 7.0, true, 0.7f, true}, TypedCase{5, 100.0f, 12.0, true, 1.0f, true},
+                              TypedCase{5, 100.0f, -3.0, true, 0.0f, true},
+                              // no definition: sent unchanged
+                              TypedCase{-1, 0.0f, 7.25, true, 7.25f, false},
+                              // refused
+                              TypedCase{1, 1.0f, std::numeric_limits<double>::quiet_NaN(), false, 0, false},
+                              TypedCase{5, 1.0f, std::numeric_limits<double>::infinity(), false, 0, false},
+                              TypedCase{1, 1e-30f, 1e30, false, 0, false},
+                              TypedCase{-1, 0.0f, 1e300, false, 0, false}));
 
 TEST (DisplayScale, RangeAndValuesAreDeviceValuesTimesTheScale)
 {
@@ -142,11 +142,21 @@ TEST (ValueText, TheFirstStringBelongsToTheTruncatedMinimum)
         const char* text; // nullptr: no text
     };
     const Case cases[] = {
-        {0.0f, 4.0f, 0, "A"},     {0.0f, 4.0f, 4, "E"},      {0.0f, 4.0f, 5, nullptr},
-        {0.0f, 4.0f, -1, nullptr}, {-2.0f, 2.0f, -2, "A"},   {-2.0f, 2.0f, 0, "C"},
-        {-2.0f, 2.0f, 2, "E"},    {-2.0f, 2.0f, 3, nullptr}, {-2.0f, 2.0f, -3, nullptr},
-        {-2.5f, 2.0f, -2, "A"},   {0.9f, 3.2f, 0, "A"},      {1.0f, 5.0f, 1, "A"},
-        {1.0f, 5.0f, 5, "E"},     {1.0f, 5.0f, 0, nullptr},  {-1e30f, 0.0f, intMax, nullptr},
+        {0.0f, 4.0f, 0, "A"},
+        {0.0f, 4.0f, 4, "E"},
+        {0.0f, 4.0f, 5, nullptr},
+        {0.0f, 4.0f, -1, nullptr},
+        {-2.0f, 2.0f, -2, "A"},
+        {-2.0f, 2.0f, 0, "C"},
+        {-2.0f, 2.0f, 2, "E"},
+        {-2.0f, 2.0f, 3, nullptr},
+        {-2.0f, 2.0f, -3, nullptr},
+        {-2.5f, 2.0f, -2, "A"},
+        {0.9f, 3.2f, 0, "A"},
+        {1.0f, 5.0f, 1, "A"},
+        {1.0f, 5.0f, 5, "E"},
+        {1.0f, 5.0f, 0, nullptr},
+        {-1e30f, 0.0f, intMax, nullptr},
         {1e30f, 2e30f, intMin, nullptr},
     };
 
@@ -171,9 +181,9 @@ TEST (ValueText, StringRangeIsTheTruncatedBoundsAndRefusesWhatCannotBeHeld)
         int first, last;
     };
     const Case cases[] = {
-        {0.9f, 3.2f, true, 0, 3},        {-2.5f, 1.0f, true, -2, 1},      {4.0f, 4.0f, true, 4, 4},
-        {5.0f, 4.0f, false, 0, 0},       {0.0f, 65535.0f, true, 0, 65535}, {0.0f, 65536.0f, false, 0, 0},
-        {-1e30f, 1e30f, false, 0, 0},    {nan, 3.0f, true, 0, 3},          {0.0f, inf, false, 0, 0},
+        {0.9f, 3.2f, true, 0, 3},     {-2.5f, 1.0f, true, -2, 1},       {4.0f, 4.0f, true, 4, 4},
+        {5.0f, 4.0f, false, 0, 0},    {0.0f, 65535.0f, true, 0, 65535}, {0.0f, 65536.0f, false, 0, 0},
+        {-1e30f, 1e30f, false, 0, 0}, {nan, 3.0f, true, 0, 3},          {0.0f, inf, false, 0, 0},
     };
 
     for (const auto& c : cases)
