@@ -148,25 +148,13 @@ bool EffectManager::appendToParameter (juce::int16 blockId, juce::int16 paramete
 bool EffectManager::addValueString (juce::int16 blockId, juce::int16 parameterId, const juce::String& text)
 {
     return appendToParameter (blockId, parameterId,
-                              [&text] (ParameterDefinition& p)
-                              {
-                                  if (p.getNumValueStrings() >= ParameterDefinition::maxValueStrings)
-                                      return false;
-                                  p.addValueString (text);
-                                  return true;
-                              });
+                              [&text] (ParameterDefinition& p) { return p.addValueString (text); });
 }
 
 bool EffectManager::addCabListCode (juce::int32 code)
 {
     return appendToParameter (ID_CAB1, cabinetNamesParameterId,
-                              [code] (ParameterDefinition& p)
-                              {
-                                  if (p.getNumValueCodes() >= ParameterDefinition::maxValueCodes)
-                                      return false;
-                                  p.addValueCode (code);
-                                  return true;
-                              });
+                              [code] (ParameterDefinition& p) { return p.addValueCode (code); });
 }
 
 int EffectManager::getNumEffectDefinitions() const

@@ -58,18 +58,24 @@ bool ParameterDefinition::setValueCode (int index, juce::int32 code)
     return true;
 }
 
-void ParameterDefinition::addValueString (const juce::String& text)
+bool ParameterDefinition::addValueString (const juce::String& text)
 {
     const juce::ScopedLock sl (valueStringLock);
+    if (valueStrings.size() >= maxValueStrings)
+        return false;
     valueStrings.add (text);
     setModified (true);
+    return true;
 }
 
-void ParameterDefinition::addValueCode (juce::int32 code)
+bool ParameterDefinition::addValueCode (juce::int32 code)
 {
     const juce::ScopedLock sl (valueCodeLock);
+    if (valueCodes.size() >= maxValueCodes)
+        return false;
     valueCodes.add (code);
     setModified (true);
+    return true;
 }
 
 void ParameterDefinition::clearValueStrings()

@@ -6,7 +6,8 @@
 
 /** A parameter's definition as the device reports it, with the texts of its values.
     The value lists have their own locks: a worker fills them while the message thread
-    reads them. */
+    reads them. The numbers are set before an effect manager takes the definition in and
+    are not changed afterwards, so other threads may read them without a lock. */
 class ParameterDefinition
 {
 public:
@@ -17,8 +18,9 @@ public:
     bool getValueCode (int index, juce::int32& code) const;
     bool setValueString (int index, const juce::String& text);
     bool setValueCode (int index, juce::int32 code);
-    void addValueString (const juce::String& text);
-    void addValueCode (juce::int32 code);
+    /** Appends; false once the list holds as many entries as a cache record may. */
+    bool addValueString (const juce::String& text);
+    bool addValueCode (juce::int32 code);
     void clearValueStrings();
     void clearValueCodes();
     int getNumValueStrings() const;

@@ -229,6 +229,8 @@ TEST (PseudoParameters, ListsStopAtWhatTheCacheCanHold)
     EXPECT_FALSE (manager.addCabListCode (-1));
 
     const auto cabs = manager.findParameterDefinition (ID_CAB1, EffectManager::cabinetNamesParameterId);
+    EXPECT_FALSE (cabs->addValueString ("directly")) << "the definition keeps the bound itself";
+    EXPECT_FALSE (cabs->addValueCode (-1));
     EXPECT_EQ (cabs->getNumValueStrings(), ParameterDefinition::maxValueStrings);
     EXPECT_EQ (cabs->getNumValueCodes(), ParameterDefinition::maxValueCodes);
 }
