@@ -6,6 +6,8 @@
 #include "link/DeviceCommandBuilders.h"
 #include "link/DeviceCommandDecoders.h"
 #include "link/DeviceInfoMessages.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 
 #include <cstring>
 
@@ -46,8 +48,8 @@ TEST_F (SimCommandCrossCheck, DeviceInformationIsReadAsTheDeviceReportsIt)
     FirmwareVersionInfo version;
     ASSERT_TRUE (parseVersionReply (command (m), version));
     EXPECT_EQ (version.modelId, SimWire::modelZQ3);
-    EXPECT_EQ (version.major, (juce::uint32) SimResponder::firmwareMajor);
-    EXPECT_EQ (version.minor, (juce::uint32) SimResponder::firmwareMinor);
+    EXPECT_EQ (version.major, (juce::uint32)SimResponder::firmwareMajor);
+    EXPECT_EQ (version.minor, (juce::uint32)SimResponder::firmwareMinor);
     EXPECT_FLOAT_EQ (version.version, SimResponder::firmwareMajor + SimResponder::firmwareMinor / 100.0f);
     EXPECT_EQ (juce::String (version.text.data(), version.text.size()).trimEnd(), "ZQ3 Simulator 3.04");
     juce::String modelText, versionText;
@@ -69,7 +71,7 @@ TEST_F (SimCommandCrossCheck, DeviceInformationIsReadAsTheDeviceReportsIt)
 TEST_F (SimCommandCrossCheck, EveryParameterValueAndItsTextAreReadAsHeld)
 {
     device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (amp, knob, 0.37f); });
-    for (const int block : { amp, reverb })
+    for (const int block : {amp, reverb})
     {
         const auto* info = SimContent::findBlock (block);
         ASSERT_NE (info, nullptr);
@@ -92,7 +94,7 @@ TEST_F (SimCommandCrossCheck, EveryParameterValueAndItsTextAreReadAsHeld)
 
 TEST_F (SimCommandCrossCheck, DefinitionsAndValueStringsMatchTheDeviceContent)
 {
-    for (const int block : { amp, reverb })
+    for (const int block : {amp, reverb})
     {
         const auto* info = SimContent::findBlock (block);
         ASSERT_NE (info, nullptr);
@@ -113,7 +115,12 @@ TEST_F (SimCommandCrossCheck, DefinitionsAndValueStringsMatchTheDeviceContent)
             // The record's fields as the definition reader takes them.
             const auto* b = static_cast<const juce::uint8*> (data.getData());
             const auto u16 = [b] (int at) { return b[at] | (b[at + 1] << 8); };
-            const auto f32 = [b] (int at) { float v; std::memcpy (&v, b + at, 4); return v; };
+            const auto f32 = [b] (int at)
+            {
+                float v;
+                std::memcpy (&v, b + at, 4);
+                return v;
+            };
             juce::int32 strings;
             std::memcpy (&strings, b + 32, 4);
             EXPECT_EQ (u16 (4), def->valueType);
@@ -122,12 +129,12 @@ TEST_F (SimCommandCrossCheck, DefinitionsAndValueStringsMatchTheDeviceContent)
             EXPECT_FLOAT_EQ (f32 (16), def->maximum);
             EXPECT_FLOAT_EQ (f32 (24), def->displayScale);
             EXPECT_EQ (u16 (36), def->flags);
-            EXPECT_EQ (strings != 0, ! def->valueStrings.isEmpty());
+            EXPECT_EQ (strings != 0, !def->valueStrings.isEmpty());
 
             // One string for each integer from the minimum to the maximum.
             for (int i = 0; i < def->valueStrings.size(); ++i)
             {
-                ASSERT_TRUE (encodeGet2027Command (cmd, m, block, p, (int) def->minimum + i));
+                ASSERT_TRUE (encodeGet2027Command (cmd, m, block, p, (int)def->minimum + i));
                 juce::String text;
                 int textEffect = -1, textParameter = -1;
                 ASSERT_EQ (decodeValueAndText (cmd, command (m), textEffect, textParameter, text), 0);
@@ -148,13 +155,13 @@ TEST_F (SimCommandCrossCheck, ValueChangesReachTheDeviceAndComeBackAsItHoldsThem
         float sent;
     };
     const Case cases[] = {
-        { "set in device units", knob, DeviceAction::set, 7.5f },
-        { "set normalised", knob, 2, 0.2f },
-        { "increment", knob, 3, 0.0f },
-        { "decrement", knob, 5, 0.0f },
-        { "toggle", knob, 7, 0.0f },
-        { "default", knob, 8, 0.0f },
-        { "stepped choice", ampModel, DeviceAction::set, 3.0f },
+        {"set in device units", knob, DeviceAction::set, 7.5f},
+        {"set normalised", knob, 2, 0.2f},
+        {"increment", knob, 3, 0.0f},
+        {"decrement", knob, 5, 0.0f},
+        {"toggle", knob, 7, 0.0f},
+        {"default", knob, 8, 0.0f},
+        {"stepped choice", ampModel, DeviceAction::set, 3.0f},
     };
     for (const auto& c : cases)
     {
@@ -171,7 +178,7 @@ TEST_F (SimCommandCrossCheck, ValueChangesReachTheDeviceAndComeBackAsItHoldsThem
         ASSERT_TRUE (encodeGetChangeCounterCommand (cmd, m, amp));
         ValueRecord counterRecord;
         ASSERT_EQ (decodeValueRecord (cmd, command (m), counterRecord), 0);
-        const auto counter = (juce::uint32) valueFieldAsInt (cmd);
+        const auto counter = (juce::uint32)valueFieldAsInt (cmd);
         EXPECT_EQ (counter, inspect ([] (SimDeviceState& s) { return s.getChangeCounter (amp); }));
         EXPECT_NE (counter, countBefore);
     }
@@ -236,28 +243,67 @@ TEST_F (SimCommandCrossCheck, ChannelsAreSetAndReadAsIntegers)
     ASSERT_EQ (cmd.reply.dataLength, 16);
 }
 
-TEST_F (SimCommandCrossCheck, BlockAndPresetStatesAreTheRecordsTheDeviceHolds)
+TEST_F (SimCommandCrossCheck, BlockStatesAgreeWithTheDeviceAndTheEditorsCatalogue)
 {
-    for (const int block : { amp, 62, reverb })
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setChannel (amp, 3); });
+    for (const auto& block : SimContent::blocks())
     {
-        SCOPED_TRACE (block);
-        ASSERT_TRUE (encodeGet2013Command (cmd, m, block));
+        SCOPED_TRACE (block.id);
+        ASSERT_TRUE (encodeGet2013Command (cmd, m, block.id));
         juce::MemoryBlock data;
         ASSERT_EQ (decodeDataBlockReply (cmd, command (m), data), 0);
-        BlockStateRecord record;
-        ASSERT_TRUE (copyBlockStateRecord (data, record));
-        const auto held = inspect ([=] (SimDeviceState& s) { return s.blockStateRecord (block); });
-        ASSERT_EQ (held.size(), record.size());
-        EXPECT_TRUE (std::equal (held.begin(), held.end(), record.begin()));
-        EXPECT_EQ (record[0] | (record[1] << 8), block);
-    }
+        BlockStateRecord r;
+        ASSERT_TRUE (copyBlockStateRecord (data, r));
+        const auto u16 = [&r] (size_t at) { return r[at] | (r[at + 1] << 8); };
 
+        EXPECT_EQ (u16 (0), block.id);
+        EXPECT_EQ (u16 (50), inspect ([&] (SimDeviceState& s) { return s.getChannel (block.id); }));
+        EXPECT_EQ (juce::String (reinterpret_cast<const char*> (r.data() + 4), 32).trimEnd(), block.name);
+
+        // What the editor's catalogue expects of this block.
+        const auto type = effectTypeForBlock ((juce::uint16)block.id);
+        EXPECT_EQ (type, block.effectType);
+        EXPECT_TRUE (isBlockAvailable ((juce::uint16)block.id));
+        const auto* record = findEffectTypeRecord (type);
+        ASSERT_NE (record, nullptr);
+        EXPECT_EQ (u16 (2), record->parameterCount);
+        EXPECT_EQ (u16 (52) > 1, record->channels > 1);
+    }
+}
+
+TEST_F (SimCommandCrossCheck, PresetStateIsTheRecordOfTheCurrentPreset)
+{
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.selectPreset (4);
+            s.selectScene (2);
+            s.renameScene (3, "Solo");
+            s.setValue (amp, knob, 0.1f);
+        });
     ASSERT_TRUE (encodeGetPatchCommand (cmd, m));
-    juce::MemoryBlock state;
-    ASSERT_EQ (decodeDataBlockReply (cmd, command (m), state), 0);
-    const auto held = inspect ([] (SimDeviceState& s) { return s.presetStateRecord(); });
-    ASSERT_EQ (state.getSize(), 192u);
-    EXPECT_EQ (juce::MemoryBlock (held.data(), held.size()), state);
+    juce::MemoryBlock data;
+    ASSERT_EQ (decodeDataBlockReply (cmd, command (m), data), 0);
+    ASSERT_EQ (data.getSize(), 192u);
+    const auto* b = static_cast<const juce::uint8*> (data.getData());
+    const auto i32 = [b] (int at)
+    {
+        juce::int32 v;
+        std::memcpy (&v, b + at, 4);
+        return v;
+    };
+    const auto text = [b] (int at) { return juce::String (reinterpret_cast<const char*> (b + at), 32).trimEnd(); };
+
+    const auto held = inspect ([] (SimDeviceState& s) { return s.getEditBuffer(); });
+    EXPECT_EQ (i32 (0), 4);
+    EXPECT_NE (i32 (4), 0);
+    EXPECT_EQ (i32 (8), 2);
+    EXPECT_EQ (text (16), held.name);
+    for (int scene = 0; scene < 4; ++scene)
+        EXPECT_EQ (text (48 + 32 * scene), held.sceneNames[(size_t)scene]) << scene;
+    EXPECT_EQ (text (48 + 32 * 3), "Solo");
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ (i32 (176 + 4 * slot), held.blockIds[(size_t)slot]) << slot;
 }
 
 TEST_F (SimCommandCrossCheck, PresetSceneAndSlotSelectionsChangeTheDevice)
@@ -279,14 +325,14 @@ TEST_F (SimCommandCrossCheck, PresetSceneAndSlotSelectionsChangeTheDevice)
     // Each effect slot takes a block of the effect type sent, or none for 0.
     const auto placeable = SimContent::slotCandidates();
     ASSERT_GE (placeable.size(), 2u);
-    const int types[] = { SimContent::findBlock (placeable[0])->effectType, 0,
-                          SimContent::findBlock (placeable.back())->effectType, 0 };
+    const int types[] = {SimContent::findBlock (placeable[0])->effectType, 0,
+                         SimContent::findBlock (placeable.back())->effectType, 0};
     for (int slot = 0; slot < 4; ++slot)
     {
         SCOPED_TRACE (slot);
         ASSERT_TRUE (encodeSetGlobal15Command (cmd, m, slot, types[slot]));
         ASSERT_EQ (decodeValueRecord (cmd, command (m), record), 0);
-        const auto placed = inspect ([=] (SimDeviceState& s) { return s.getEditBuffer().blockIds[(size_t) slot]; });
+        const auto placed = inspect ([=] (SimDeviceState& s) { return s.getEditBuffer().blockIds[(size_t)slot]; });
         if (types[slot] == 0)
             EXPECT_EQ (placed, 0);
         else
@@ -308,7 +354,7 @@ TEST_F (SimCommandCrossCheck, NamesAreReadRenamedAndStored)
     {
         int bankKind, slot, number;
     };
-    for (const auto& c : { Cab { 0, 1, 1 }, Cab { 0, 200, 200 }, Cab { 0, 300, 255 }, Cab { 1, 0, 256 }, Cab { 1, 1, 257 } })
+    for (const auto& c : {Cab{0, 1, 1}, Cab{0, 200, 200}, Cab{0, 300, 255}, Cab{1, 0, 256}, Cab{1, 1, 257}})
     {
         SCOPED_TRACE (c.number);
         ASSERT_TRUE (encodeGetCabNameCommand (cmd, m, c.bankKind, c.slot));
@@ -324,9 +370,8 @@ TEST_F (SimCommandCrossCheck, NamesAreReadRenamedAndStored)
         const char* sent;
         const char* held;
     };
-    for (const auto& r : { Rename { "Ambient Pad", "Ambient Pad" },
-                           Rename { "Clean   ", "Clean" },
-                           Rename { "A name that is much longer than thirty-two", "A name that is much longer than " } })
+    for (const auto& r : {Rename{"Ambient Pad", "Ambient Pad"}, Rename{"Clean   ", "Clean"},
+                          Rename{"A name that is much longer than thirty-two", "A name that is much longer than "}})
     {
         SCOPED_TRACE (r.sent);
         ASSERT_TRUE (encodeSetPresetNameCommand (cmd, m, 103, r.sent));

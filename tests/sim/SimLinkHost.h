@@ -46,9 +46,9 @@ protected:
     }
 
     ManualClock clock;
-    ScopedClock scopedClock { clock };
+    ScopedClock scopedClock{clock};
     VirtualMidiBackend backend;
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
-    MidiPortManager ports { backend };
+    MidiPortManager ports{backend};
     DeviceCommand cmd; // model 21
 };

@@ -25,7 +25,7 @@ template <typename Word>
 std::vector<Word> wordsOf (const juce::MemoryBlock& block)
 {
     std::vector<Word> out (block.getSize() / sizeof (Word));
-    if (! out.empty())
+    if (!out.empty())
         std::memcpy (out.data(), block.getData(), out.size() * sizeof (Word));
     return out;
 }
@@ -52,7 +52,7 @@ protected:
         EXPECT_TRUE (e.completed);
         EXPECT_TRUE (e.refused.empty());
         EXPECT_EQ (e.accepted.size(), 1u);
-        if (! e.accepted.empty())
+        if (!e.accepted.empty())
             EXPECT_TRUE (parseStatusReply (toMessage (e.accepted.front()), status));
         EXPECT_EQ (status.functionId, message.getRawData()[5]);
         return status;
@@ -77,7 +77,7 @@ protected:
     std::vector<std::uint16_t> readPreset (int bank, int slot)
     {
         SysExTransaction t (3000);
-        EXPECT_TRUE (buildPresetRequest (t, { bank, slot, 0 }, model));
+        EXPECT_TRUE (buildPresetRequest (t, {bank, slot, 0}, model));
         const auto e = run (t);
         EXPECT_TRUE (e.completed);
         EXPECT_TRUE (e.refused.empty());
@@ -102,15 +102,17 @@ protected:
 
 TEST_F (SimTransferCrossCheck, PresetDumpsAreReadAsTheDeviceHoldsThem)
 {
-    device->frontPanelEdit ([] (SimDeviceState& s) {
-        s.setValue (58, 12, 0.9f);
-        s.renameScene (2, "Edited");
-    });
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.setValue (58, 12, 0.9f);
+            s.renameScene (2, "Edited");
+        });
     struct Case
     {
         int bank, slot, number;
     };
-    for (const auto& c : { Case { 0, 5, 5 }, Case { 0, 103, 103 }, Case { 0x7F, 0, SimDeviceState::editBuffer } })
+    for (const auto& c : {Case{0, 5, 5}, Case{0, 103, 103}, Case{0x7F, 0, SimDeviceState::editBuffer}})
     {
         SCOPED_TRACE (c.number);
         const auto words = readPreset (c.bank, c.slot);
@@ -122,11 +124,11 @@ TEST_F (SimTransferCrossCheck, PresetDumpsAreReadAsTheDeviceHoldsThem)
 TEST_F (SimTransferCrossCheck, CabinetDumpsInBothFormatsAreReadAsTheDeviceHoldsThem)
 {
     // 0 and 1 hold images, 200 is an empty slot, 256 and 257 the scratchpads.
-    for (const int number : { 0, 1, 200, 256, 257 })
+    for (const int number : {0, 1, 200, 256, 257})
     {
         SCOPED_TRACE (number);
         SysExTransaction t (3000);
-        ASSERT_TRUE (buildCabRequest (t, (juce::uint32) number, model));
+        ASSERT_TRUE (buildCabRequest (t, (juce::uint32)number, model));
         const auto e = run (t);
         EXPECT_TRUE (e.completed);
         EXPECT_TRUE (e.refused.empty());
@@ -140,7 +142,7 @@ TEST_F (SimTransferCrossCheck, CabinetDumpsInBothFormatsAreReadAsTheDeviceHoldsT
     {
         int bank, slot, number;
     };
-    for (const auto& p : { Place { 0, 1, 1 }, Place { 0, 200, 200 }, Place { 1, 0, 256 }, Place { 1, 1, 257 } })
+    for (const auto& p : {Place{0, 1, 1}, Place{0, 200, 200}, Place{1, 0, 256}, Place{1, 1, 257}})
     {
         SCOPED_TRACE (p.number);
         SysExTransaction t (3000);
@@ -181,12 +183,12 @@ TEST_F (SimTransferCrossCheck, ClearingACabinetEmptiesItsSlot)
 TEST_F (SimTransferCrossCheck, BlockDataIsReadAsTheDeviceHoldsIt)
 {
     device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (58, 12, 0.25f); });
-    for (const int block : { 58, 62, 66 })
+    for (const int block : {58, 62, 66})
     {
         SCOPED_TRACE (block);
         SysExTransaction t (3000);
         BlockData data;
-        data.blockId = (juce::uint16) block;
+        data.blockId = (juce::uint16)block;
         ASSERT_TRUE (buildBlockDataRequest (t, data, model));
         const auto e = run (t);
         EXPECT_TRUE (e.completed);
@@ -204,24 +206,44 @@ TEST_F (SimTransferCrossCheck, PresetDumpSentByTheEditorIsAcknowledgedAndStored)
     device->frontPanelEdit ([] (SimDeviceState& s) { s.renamePreset (5, "Sent Back"); });
     const auto words = readPreset (0, 5);
     ASSERT_FALSE (words.empty());
-    ASSERT_NE (heldPreset (9), words);
 
-    juce::MidiMessage header, footer;
-    ASSERT_TRUE (buildPresetDumpHeader (header, { 0, 9, (juce::uint16) words.size() }, model));
-    ASSERT_TRUE (buildPresetDumpFooter (footer, xorWords16 (words.data(), words.size()), model));
-    sendDump<std::uint16_t> (header, words, 1024, [] (juce::MidiMessage& m, const WordChunk& c) { return buildPresetDumpData (m, c, model); }, footer);
+    // To a stored place, and to the edit buffer by rewriting the header's bank.
+    for (const bool toEditBuffer : {false, true})
+    {
+        SCOPED_TRACE (toEditBuffer ? "edit buffer" : "stored preset");
+        const int target = toEditBuffer ? SimDeviceState::editBuffer : 9;
+        ASSERT_NE (heldPreset (target), words);
 
-    EXPECT_EQ (heldPreset (9), words);
-    EXPECT_EQ (inspect ([] (SimDeviceState& s) { return s.getPresetName (9); }), "Sent Back");
+        juce::MidiMessage header, footer;
+        ASSERT_TRUE (buildPresetDumpHeader (header, {0, 9, (juce::uint16)words.size()}, model));
+        if (toEditBuffer)
+        {
+            juce::MemoryBlock block (header.getRawData(), (size_t)header.getRawDataSize());
+            ASSERT_TRUE (setPresetDumpHeaderBank (block));
+            const juce::MidiMessage rewritten (block.getData(), (int)block.getSize());
+            header = rewritten;
+        }
+        ASSERT_TRUE (buildPresetDumpFooter (footer, xorWords16 (words.data(), words.size()), model));
+        sendDump<std::uint16_t> (
+            header, words, 1024,
+            [] (juce::MidiMessage& m, const WordChunk& c) { return buildPresetDumpData (m, c, model); }, footer);
+
+        EXPECT_EQ (heldPreset (target), words);
+        EXPECT_EQ (
+            inspect ([=] (SimDeviceState& s) { return target == 9 ? s.getPresetName (9) : s.getEditBuffer().name; }),
+            "Sent Back");
+    }
 }
 
 TEST_F (SimTransferCrossCheck, CabinetSentByTheEditorIsAcknowledgedAndStored)
 {
     const auto words = SimDeviceState::makeCabinet ("Cross Check", 700, 11);
     juce::MidiMessage header, footer;
-    ASSERT_TRUE (buildCabDumpHeader (header, { 10, (juce::uint32) words.size() }, model));
+    ASSERT_TRUE (buildCabDumpHeader (header, {10, (juce::uint32)words.size()}, model));
     ASSERT_TRUE (buildCabDumpFooter (footer, xorWords32 (words.data(), words.size()), model));
-    sendDump<juce::uint32> (header, words, 256, [] (juce::MidiMessage& m, const WordChunk& c) { return buildCabDumpData (m, c, model); }, footer);
+    sendDump<juce::uint32> (
+        header, words, 256, [] (juce::MidiMessage& m, const WordChunk& c) { return buildCabDumpData (m, c, model); },
+        footer);
 
     EXPECT_EQ (heldCabinet (10), words);
     EXPECT_EQ (inspect ([] (SimDeviceState& s) { return s.getCabinetName (10); }), "Cross Check");
@@ -235,9 +257,10 @@ TEST_F (SimTransferCrossCheck, BlockDataSentByTheEditorIsAcknowledgedAndApplied)
     ASSERT_NE (inspect ([] (SimDeviceState& s) { return s.blockData (58); }), values);
 
     juce::MidiMessage header, end;
-    ASSERT_TRUE (buildBlockDataHeader (header, { 58, (juce::uint16) values.size() }, model));
+    ASSERT_TRUE (buildBlockDataHeader (header, {58, (juce::uint16)values.size()}, model));
     ASSERT_TRUE (buildBlockDataEnd (end, model));
-    const auto buildValues = [] (juce::MidiMessage& m, const WordChunk& c) {
+    const auto buildValues = [] (juce::MidiMessage& m, const WordChunk& c)
+    {
         BlockDataValues v;
         v.count = c.count;
         for (auto w : wordsOf<std::uint16_t> (c.words))
