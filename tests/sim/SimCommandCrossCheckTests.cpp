@@ -33,6 +33,23 @@ protected:
         return inspect ([=] (SimDeviceState& s) { return s.getPresetName (preset); });
     }
 
+    /** Runs f (block, parameter, definition) for every parameter of the amp and the reverb. */
+    template <typename Function>
+    void forEachParameter (Function&& f)
+    {
+        for (const int block : {amp, reverb})
+        {
+            const auto* info = SimContent::findBlock (block);
+            ASSERT_NE (info, nullptr);
+            for (int p = 0; p < info->parameterCount; ++p)
+                if (const auto* def = SimContent::findParameter (block, p))
+                {
+                    SCOPED_TRACE (juce::String (block) + "/" + juce::String (p));
+                    f (block, p, *def);
+                }
+        }
+    }
+
     juce::MidiMessage m;
 };
 } // namespace
@@ -71,39 +88,24 @@ TEST_F (SimCommandCrossCheck, DeviceInformationIsReadAsTheDeviceReportsIt)
 TEST_F (SimCommandCrossCheck, EveryParameterValueAndItsTextAreReadAsHeld)
 {
     device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (amp, knob, 0.37f); });
-    for (const int block : {amp, reverb})
-    {
-        const auto* info = SimContent::findBlock (block);
-        ASSERT_NE (info, nullptr);
-        for (int p = 0; p < info->parameterCount; ++p)
+    forEachParameter (
+        [this] (int block, int p, const SimContent::Parameter& def)
         {
-            const auto* def = SimContent::findParameter (block, p);
-            if (def == nullptr)
-                continue;
-            SCOPED_TRACE (juce::String (block) + "/" + juce::String (p));
             ASSERT_TRUE (encodeGetValueCommand (cmd, m, block, p));
             ValueRecord record;
             ASSERT_EQ (decodeValueRecord (cmd, command (m), record), 0);
             const auto held = deviceValue (block, p);
             EXPECT_EQ (record.parameterId, p);
             EXPECT_FLOAT_EQ (record.value, held);
-            EXPECT_EQ (record.text, SimContent::displayText (*def, held));
-        }
-    }
+            EXPECT_EQ (record.text, SimContent::displayText (def, held));
+        });
 }
 
 TEST_F (SimCommandCrossCheck, DefinitionsAndValueStringsMatchTheDeviceContent)
 {
-    for (const int block : {amp, reverb})
-    {
-        const auto* info = SimContent::findBlock (block);
-        ASSERT_NE (info, nullptr);
-        for (int p = 0; p < info->parameterCount; ++p)
+    forEachParameter (
+        [this] (int block, int p, const SimContent::Parameter& def)
         {
-            const auto* def = SimContent::findParameter (block, p);
-            if (def == nullptr)
-                continue;
-            SCOPED_TRACE (juce::String (block) + "/" + juce::String (p));
             ASSERT_TRUE (encodeGetParamInfoCommand (cmd, m, block, p));
             int effect = -1, parameter = -1;
             juce::MemoryBlock data;
@@ -123,27 +125,26 @@ TEST_F (SimCommandCrossCheck, DefinitionsAndValueStringsMatchTheDeviceContent)
             };
             juce::int32 strings;
             std::memcpy (&strings, b + 32, 4);
-            EXPECT_EQ (u16 (4), def->valueType);
-            EXPECT_EQ (u16 (6), def->subtype);
-            EXPECT_FLOAT_EQ (f32 (12), def->minimum);
-            EXPECT_FLOAT_EQ (f32 (16), def->maximum);
-            EXPECT_FLOAT_EQ (f32 (24), def->displayScale);
-            EXPECT_EQ (u16 (36), def->flags);
-            EXPECT_EQ (strings != 0, !def->valueStrings.isEmpty());
+            EXPECT_EQ (u16 (4), def.valueType);
+            EXPECT_EQ (u16 (6), def.subtype);
+            EXPECT_FLOAT_EQ (f32 (12), def.minimum);
+            EXPECT_FLOAT_EQ (f32 (16), def.maximum);
+            EXPECT_FLOAT_EQ (f32 (24), def.displayScale);
+            EXPECT_EQ (u16 (36), def.flags);
+            EXPECT_EQ (strings != 0, !def.valueStrings.isEmpty());
 
             // One string for each integer from the minimum to the maximum.
-            for (int i = 0; i < def->valueStrings.size(); ++i)
+            for (int i = 0; i < def.valueStrings.size(); ++i)
             {
-                ASSERT_TRUE (encodeGet2027Command (cmd, m, block, p, (int)def->minimum + i));
+                ASSERT_TRUE (encodeGet2027Command (cmd, m, block, p, (int)def.minimum + i));
                 juce::String text;
                 int textEffect = -1, textParameter = -1;
                 ASSERT_EQ (decodeValueAndText (cmd, command (m), textEffect, textParameter, text), 0);
                 EXPECT_EQ (textEffect, block);
                 EXPECT_EQ (textParameter, p);
-                EXPECT_EQ (text, def->valueStrings[i]);
+                EXPECT_EQ (text, def.valueStrings[i]);
             }
-        }
-    }
+        });
 }
 
 TEST_F (SimCommandCrossCheck, ValueChangesReachTheDeviceAndComeBackAsItHoldsThem)

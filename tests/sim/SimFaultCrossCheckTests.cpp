@@ -90,6 +90,13 @@ protected:
         return run (t);
     }
 
+    /** The next request of this kind meets the fault once. */
+    Exchange runWithFault (const RequestKind& kind, Kind fault, int value, SysExTransaction& t)
+    {
+        device->injectFault (kind.function, {fault, value, 1});
+        return runKind (kind, t);
+    }
+
     /** The editor's view of a request that got no answer: it waits out its time-out on the clock. */
     void expectTimesOut (SysExTransaction& t)
     {
@@ -116,19 +123,27 @@ TEST_F (SimFaultCrossCheck, WithoutFaultsEveryRequestKindIsReadWhole)
     }
 }
 
-TEST_F (SimFaultCrossCheck, DroppedRequestGetsNoReplyAndTimesOut)
+TEST_F (SimFaultCrossCheck, DroppedOrCorruptAnswersLeaveTheRequestToTimeOut)
 {
-    for (const auto& kind : requestKinds())
-    {
-        SCOPED_TRACE (kind.name);
-        device->injectFault (kind.function, {Kind::drop, 0, 1});
-        SysExTransaction t (3000);
-        const auto e = runKind (kind, t);
-        EXPECT_EQ (e.received, 0);
-        EXPECT_EQ (t.getNumReplies(), 0);
-        EXPECT_FALSE (kind.read (t));
-        expectTimesOut (t);
-    }
+    // A dropped request is met with silence; a corrupt answer arrives but fails the
+    // editor's checksum check, so nothing is taken for the request.
+    for (const auto fault : {Kind::drop, Kind::corruptChecksum})
+        for (const auto& kind : requestKinds())
+        {
+            SCOPED_TRACE (juce::String (kind.name) + (fault == Kind::drop ? ", dropped" : ", corrupt"));
+            SysExTransaction t (3000);
+            const auto e = runWithFault (kind, fault, 0, t);
+            if (fault == Kind::drop)
+                EXPECT_EQ (e.received, 0);
+            else
+                EXPECT_GT (e.received, 0);
+            EXPECT_TRUE (e.accepted.empty());
+            for (const auto& m : e.refused)
+                EXPECT_NE (computeSysExChecksum (m.data(), m.size() - 2), m[m.size() - 2]);
+            EXPECT_EQ (t.getNumReplies(), 0);
+            EXPECT_FALSE (kind.read (t));
+            expectTimesOut (t);
+        }
 }
 
 TEST_F (SimFaultCrossCheck, AnswerLaterThanTheTimeOutArrivesAfterTheRequestGaveUp)
@@ -144,23 +159,6 @@ TEST_F (SimFaultCrossCheck, AnswerLaterThanTheTimeOutArrivesAfterTheRequestGaveU
     juce::MidiBuffer late;
     ports.takeReceived (late);
     EXPECT_EQ (late.getNumEvents(), 1);
-}
-
-TEST_F (SimFaultCrossCheck, CorruptChecksumIsRefusedByTheEditorsCheck)
-{
-    for (const auto& kind : requestKinds())
-    {
-        SCOPED_TRACE (kind.name);
-        device->injectFault (kind.function, {Kind::corruptChecksum, 0, 1});
-        SysExTransaction t (3000);
-        const auto e = runKind (kind, t);
-        EXPECT_GT (e.received, 0);
-        EXPECT_TRUE (e.accepted.empty());
-        for (const auto& m : e.refused)
-            EXPECT_NE (computeSysExChecksum (m.data(), m.size() - 2), m[m.size() - 2]);
-        EXPECT_FALSE (kind.read (t));
-        expectTimesOut (t);
-    }
 }
 
 TEST_F (SimFaultCrossCheck, WrongEffectIdIsRefusedByTheMatcher)
@@ -195,9 +193,8 @@ TEST_F (SimFaultCrossCheck, ErrorStatusIsReportedByTheDecoders)
         if (kind.function == 0x01)
             continue;
         SCOPED_TRACE (kind.name);
-        device->injectFault (kind.function, {Kind::errorStatus, 3, 1});
         SysExTransaction t (3000);
-        const auto e = runKind (kind, t);
+        const auto e = runWithFault (kind, Kind::errorStatus, 3, t);
         ASSERT_EQ (e.accepted.size(), 1u);
         SysExStatus status;
         ASSERT_TRUE (parseStatusReply (SimLinkTest::toMessage (e.accepted[0]), status));
@@ -216,9 +213,8 @@ TEST_F (SimFaultCrossCheck, StoppedTransferFailsTheDumpReader)
         for (const int sent : {1, 2})
         {
             SCOPED_TRACE (juce::String (kind.name) + ", " + juce::String (sent) + " sent");
-            device->injectFault (kind.function, {Kind::stopAfter, sent, 1});
             SysExTransaction t (3000);
-            const auto e = runKind (kind, t);
+            const auto e = runWithFault (kind, Kind::stopAfter, sent, t);
             EXPECT_EQ ((int)e.accepted.size(), sent);
             EXPECT_FALSE (e.completed);
             EXPECT_FALSE (kind.read (t));
@@ -233,9 +229,8 @@ TEST_F (SimFaultCrossCheck, StrayAndForeignMessagesAreIgnoredByTheMatcher)
         for (const auto& kind : requestKinds())
         {
             SCOPED_TRACE (juce::String (kind.name) + (fault == Kind::stray ? ", stray" : ", foreign"));
-            device->injectFault (kind.function, {fault, 0, 1});
             SysExTransaction t (3000);
-            const auto e = runKind (kind, t);
+            const auto e = runWithFault (kind, fault, 0, t);
             EXPECT_EQ (e.refused.size(), 2u);
             EXPECT_TRUE (e.completed);
             EXPECT_TRUE (kind.read (t));

@@ -74,13 +74,19 @@ protected:
         EXPECT_EQ (sendAcknowledged (footer).resultCode, 0);
     }
 
+    /** Runs a dump request that must be answered whole, with nothing turned away. */
+    void fetch (SysExTransaction& t)
+    {
+        const auto e = run (t);
+        EXPECT_TRUE (e.completed);
+        EXPECT_TRUE (e.refused.empty());
+    }
+
     std::vector<std::uint16_t> readPreset (int bank, int slot)
     {
         SysExTransaction t (3000);
         EXPECT_TRUE (buildPresetRequest (t, {bank, slot, 0}, model));
-        const auto e = run (t);
-        EXPECT_TRUE (e.completed);
-        EXPECT_TRUE (e.refused.empty());
+        fetch (t);
         PresetDumpData dump;
         EXPECT_TRUE (readPresetDumpReplies (t, dump));
         EXPECT_EQ (dump.bank, bank);
@@ -129,9 +135,7 @@ TEST_F (SimTransferCrossCheck, CabinetDumpsInBothFormatsAreReadAsTheDeviceHoldsT
         SCOPED_TRACE (number);
         SysExTransaction t (3000);
         ASSERT_TRUE (buildCabRequest (t, (juce::uint32)number, model));
-        const auto e = run (t);
-        EXPECT_TRUE (e.completed);
-        EXPECT_TRUE (e.refused.empty());
+        fetch (t);
         CabDumpData cab;
         ASSERT_TRUE (readCabDumpReplies (t, cab));
         EXPECT_EQ (cab.number, number);
@@ -147,9 +151,7 @@ TEST_F (SimTransferCrossCheck, CabinetDumpsInBothFormatsAreReadAsTheDeviceHoldsT
         SCOPED_TRACE (p.number);
         SysExTransaction t (3000);
         ASSERT_TRUE (buildCabImageRequest (t, p.bank, p.slot, model));
-        const auto e = run (t);
-        EXPECT_TRUE (e.completed);
-        EXPECT_TRUE (e.refused.empty());
+        fetch (t);
         CabImageData image;
         ASSERT_TRUE (readCabImageReplies (t, image));
         EXPECT_EQ (image.bank, p.bank);
@@ -190,9 +192,7 @@ TEST_F (SimTransferCrossCheck, BlockDataIsReadAsTheDeviceHoldsIt)
         BlockData data;
         data.blockId = (juce::uint16)block;
         ASSERT_TRUE (buildBlockDataRequest (t, data, model));
-        const auto e = run (t);
-        EXPECT_TRUE (e.completed);
-        EXPECT_TRUE (e.refused.empty());
+        fetch (t);
         ASSERT_TRUE (readBlockDataReplies (t, data));
         EXPECT_EQ (data.blockId, block);
         const auto held = inspect ([=] (SimDeviceState& s) { return s.blockData (block); });
