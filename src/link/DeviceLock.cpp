@@ -13,7 +13,12 @@ namespace
 // fcntl locks belong to the process: a second handle on the same file would succeed and
 // its close would drop the first one's lock. One lock per name, shared by the holders.
 std::mutex registryLock;
-std::map<juce::String, std::weak_ptr<juce::InterProcessLock>> registry;
+struct Entry
+{
+    std::weak_ptr<juce::InterProcessLock> lock;
+    pid_t process = 0; // a forked child holds none of its parent's locks
+};
+std::map<juce::String, Entry> registry;
 
 juce::String safePart (const juce::String& portName)
 {
@@ -74,7 +79,9 @@ bool acquireDeviceLock (DeviceLockHolder& holder, juce::uint16 modelId, const ju
     bool acquired = false;
     {
         const std::lock_guard<std::mutex> g (registryLock);
-        if (auto existing = registry[name].lock())
+        const auto& entry = registry[name];
+        auto existing = entry.process == ::getpid() ? entry.lock.lock() : nullptr;
+        if (existing != nullptr)
         {
             holder.lock = existing;
             holder.name = name;
@@ -88,7 +95,7 @@ bool acquireDeviceLock (DeviceLockHolder& holder, juce::uint16 modelId, const ju
             });
             if (lock->enter (0))
             {
-                registry[name] = lock;
+                registry[name] = { lock, ::getpid() };
                 holder.lock = std::move (lock);
                 holder.name = name;
                 acquired = true;
@@ -113,7 +120,7 @@ void releaseDeviceLock (DeviceLockHolder& holder)
     if (holder.name.isNotEmpty())
     {
         const auto it = registry.find (holder.name);
-        if (it != registry.end() && it->second.expired())
+        if (it != registry.end() && it->second.lock.expired())
             registry.erase (it);
     }
     holder.name.clear();
