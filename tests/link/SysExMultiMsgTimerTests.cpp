@@ -89,12 +89,10 @@ TEST_F (SenderTest, SilenceEndsInTimedOutAndPerFunctionTimeOutsApply)
     EXPECT_EQ (sender().findTimeoutEntry (0x47), 0);
     load (blobOf ({ 0x08, 0x47 }));
     ASSERT_TRUE (sender().start (1));
-    for (int i = 0; i < 20; ++i)
-    {
+    ASSERT_TRUE (waitFor ([&] {
         sender().timerCallback();
-        juce::Thread::sleep (1);
-    }
-    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 2; }));
+        return device->getRequestLog().size() == 2;
+    }));
     clock.advance (3001);
     juce::Thread::sleep (5);
     sender().timerCallback();
