@@ -70,3 +70,57 @@ static void BM_VirtualPortEcho (benchmark::State& state)
     in->stop();
 }
 BENCHMARK (BM_VirtualPortEcho)->UseRealTime();
+
+// A cabinet image sent by the multi-message sender to the simulated device, ticks driven
+// back to back. The dump's 14-bit word count caps a cabinet at 65 messages.
+static void BM_SenderThroughput (benchmark::State& state)
+{
+    VirtualMidiBackend backend;
+    SimulatedZQ3 device (backend);
+    MidiProcessing link (backend);
+    if (! link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
+    {
+        state.SkipWithError ("ports did not open");
+        return;
+    }
+    device.frontPanelEdit ([] (SimDeviceState& s) { s.setCabinet (3, SimDeviceState::makeCabinet ("Bench", 16000, 1)); });
+
+    // The device's own dump of the cabinet, as the blob to send back.
+    SysExTransaction request (3000u);
+    request.request = SimWire::toMessage ([] {
+        SimWire::Bytes payload;
+        SimWire::putSeptets (payload, 3, 2);
+        return SimWire::frame (0x19, payload);
+    }());
+    request.setExpectedReplyCount (65);
+    link.postTransaction (&request);
+    while (request.getState() == SysExTransaction::pending)
+        std::this_thread::yield();
+    juce::MemoryBlock blob;
+    request.appendRepliesTo (blob);
+    if (request.getNumReplies() < 3)
+    {
+        state.SkipWithError ("no cabinet dump");
+        return;
+    }
+
+    auto& sender = link.getSender();
+    juce::int64 messages = 0;
+    for (auto _ : state)
+    {
+        sender.setData (blob.getData(), blob.getSize(), SimWire::modelZQ3);
+        sender.start (1);
+        while (sender.getState() == SysExMultiMsgTimer::running)
+            sender.timerCallback();
+        if (sender.getState() != SysExMultiMsgTimer::done)
+        {
+            state.SkipWithError ("transfer failed");
+            break;
+        }
+        messages += request.getNumReplies();
+    }
+    state.SetItemsProcessed (messages);
+    state.counters["messages"] = static_cast<double> (request.getNumReplies());
+    link.stopAndClosePorts();
+}
+BENCHMARK (BM_SenderThroughput)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -35,6 +35,7 @@ MidiProcessing::MidiProcessing() : MidiProcessing (MidiBackend::get())
 MidiProcessing::MidiProcessing (MidiBackend& backend) : juce::Thread ("MidiProcessing"), ports (backend)
 {
     sender.setOwner (this);
+    ports.setReceiveWaker (this);
     refreshPortLists();
     startTimer (100);
 }
