@@ -7,14 +7,28 @@
 
 #include <atomic>
 
+namespace
+{
+// The real link on virtual ports with the simulated device at zero latency.
+struct LinkToSimulator
+{
+    VirtualMidiBackend backend;
+    SimulatedZQ3 device { backend };
+    MidiProcessing link { backend };
+    bool connected = link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
+
+    ~LinkToSimulator() { link.stopAndClosePorts(); }
+};
+} // namespace
+
 // A version query through the link to the simulated device at zero latency, the poster
 // waiting on the request's state.
 static void BM_LinkRoundTrip (benchmark::State& state)
 {
-    VirtualMidiBackend backend;
-    SimulatedZQ3 device (backend);
-    MidiProcessing link (backend);
-    if (! link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
+    LinkToSimulator rig;
+    auto& link = rig.link;
+    auto& device = rig.device;
+    if (! rig.connected)
     {
         state.SkipWithError ("ports did not open");
         return;
@@ -30,7 +44,6 @@ static void BM_LinkRoundTrip (benchmark::State& state)
         benchmark::DoNotOptimize (t.getNumReplies());
     }
     state.SetItemsProcessed (state.iterations());
-    link.stopAndClosePorts();
 }
 BENCHMARK (BM_LinkRoundTrip)->UseRealTime();
 
@@ -75,10 +88,10 @@ BENCHMARK (BM_VirtualPortEcho)->UseRealTime();
 // back to back. The dump's 14-bit word count caps a cabinet at 65 messages.
 static void BM_SenderThroughput (benchmark::State& state)
 {
-    VirtualMidiBackend backend;
-    SimulatedZQ3 device (backend);
-    MidiProcessing link (backend);
-    if (! link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
+    LinkToSimulator rig;
+    auto& link = rig.link;
+    auto& device = rig.device;
+    if (! rig.connected)
     {
         state.SkipWithError ("ports did not open");
         return;
@@ -121,6 +134,5 @@ static void BM_SenderThroughput (benchmark::State& state)
     }
     state.SetItemsProcessed (messages);
     state.counters["messages"] = static_cast<double> (request.getNumReplies());
-    link.stopAndClosePorts();
 }
 BENCHMARK (BM_SenderThroughput)->UseRealTime()->Unit (benchmark::kMillisecond);

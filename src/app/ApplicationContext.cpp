@@ -2,39 +2,23 @@
 
 #include "platform/Clock.h"
 
+#include "link/OnceInstance.h"
+
 #include <cstdlib>
-#include <mutex>
 
 namespace
 {
-std::recursive_mutex contextLock;
-ApplicationContext* context = nullptr;
-bool building = false;
-bool shutDown = false;
+OnceInstance<ApplicationContext> context;
 } // namespace
 
 ApplicationContext* ApplicationContext::getInstance()
 {
-    const std::lock_guard<std::recursive_mutex> g (contextLock);
-    if (context != nullptr || building || shutDown)
-        return context;
-    building = true;
-    auto* created = new ApplicationContext();
-    building = false;
-    context = created;
-    return context;
+    return context.get ([] { return new ApplicationContext(); });
 }
 
 void ApplicationContext::deleteInstance()
 {
-    ApplicationContext* doomed = nullptr;
-    {
-        const std::lock_guard<std::recursive_mutex> g (contextLock);
-        shutDown = true;
-        doomed = context;
-        context = nullptr;
-    }
-    delete doomed;
+    context.destroy();
 }
 
 ApplicationContext::ApplicationContext() : link (MidiProcessing::getInstance())

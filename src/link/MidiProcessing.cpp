@@ -1,18 +1,15 @@
 #include "link/MidiProcessing.h"
 
+#include "link/OnceInstance.h"
 #include "link/ReplyMatching.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>
-#include <mutex>
 
 namespace
 {
-// Built at most once per run: after shutdown, late callers get null and do nothing.
-std::recursive_mutex instanceLock;
-MidiProcessing* instance = nullptr;
-bool constructing = false;
-bool deleted = false;
+// After shutdown, late callers get null and do nothing.
+OnceInstance<MidiProcessing> instance;
 
 bool moreThan (juce::uint32 since, juce::uint32 now, juce::int64 limit)
 {
@@ -48,33 +45,17 @@ MidiProcessing::~MidiProcessing()
     endAllHeldRequests();
     sender.freeRetired();
 
-    const std::lock_guard<std::recursive_mutex> g (instanceLock);
-    if (instance == this)
-        instance = nullptr;
+    instance.forget (this);
 }
 
 MidiProcessing* MidiProcessing::getInstance()
 {
-    const std::lock_guard<std::recursive_mutex> g (instanceLock);
-    if (instance != nullptr || constructing || deleted)
-        return instance;
-
-    constructing = true;
-    auto* created = new MidiProcessing();
-    constructing = false;
-    instance = created;
-    return instance;
+    return instance.get ([] { return new MidiProcessing(); });
 }
 
 void MidiProcessing::deleteInstance()
 {
-    MidiProcessing* doomed = nullptr;
-    {
-        const std::lock_guard<std::recursive_mutex> g (instanceLock);
-        deleted = true;
-        doomed = instance;
-    }
-    delete doomed;
+    instance.destroy();
 }
 
 //==============================================================================
@@ -298,30 +279,17 @@ bool MidiProcessing::arePortsOpen() const
     return inputOpen && outputOpen;
 }
 
-bool MidiProcessing::getInputPortName (bool primary, juce::String& name) const
+bool MidiProcessing::getPortName (bool input, bool primary, juce::String& name) const
 {
     {
         const juce::ScopedLock sl (pauseLock);
         if (paused && pausedPortType == 1)
         {
-            name = pausedInputName;
+            name = input ? pausedInputName : pausedOutputName;
             return true;
         }
     }
-    return ports.getCurrentInputName (primary, name);
-}
-
-bool MidiProcessing::getOutputPortName (bool primary, juce::String& name) const
-{
-    {
-        const juce::ScopedLock sl (pauseLock);
-        if (paused && pausedPortType == 1)
-        {
-            name = pausedOutputName;
-            return true;
-        }
-    }
-    return ports.getCurrentOutputName (primary, name);
+    return input ? ports.getCurrentInputName (primary, name) : ports.getCurrentOutputName (primary, name);
 }
 
 void MidiProcessing::getPausedPortName (bool input, juce::String& name) const

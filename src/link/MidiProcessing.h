@@ -48,8 +48,8 @@ public:
     bool isInputOpen() const;
     bool isOutputOpen() const;
     bool arePortsOpen() const;
-    bool getInputPortName (bool primary, juce::String& name) const;
-    bool getOutputPortName (bool primary, juce::String& name) const;
+    bool getInputPortName (bool primary, juce::String& name) const { return getPortName (true, primary, name); }
+    bool getOutputPortName (bool primary, juce::String& name) const { return getPortName (false, primary, name); }
     void getPausedPortName (bool input, juce::String& name) const;
     bool getCurrentPortIdentifier (bool input, juce::String& identifier) const;
 
@@ -82,6 +82,7 @@ public:
     void addInternalIncoming (const juce::MidiMessage& message);
 
 private:
+    bool getPortName (bool input, bool primary, juce::String& name) const;
     void run() override;
     void drainAndServe();
     void checkPorts();

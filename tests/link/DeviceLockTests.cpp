@@ -13,6 +13,19 @@ juce::String uniquePort (const char* base)
 {
     return juce::String (base) + " " + juce::String (static_cast<int> (::getpid())) + " " + juce::Uuid().toString().substring (0, 8);
 }
+// Another process asking for the lock, as a second copy of the application would.
+bool otherProcessAcquires (const juce::String& in, const juce::String& out)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        DeviceLockHolder h;
+        ::_exit (acquireDeviceLock (h, 21, in, out, false) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 1;
+}
 } // namespace
 
 TEST (DeviceLockName, FollowsTheNamingAndIsASafeFileName)
@@ -51,25 +64,13 @@ TEST (DeviceLock, RefusedToASecondProcessAndFreedOnRelease)
     EXPECT_TRUE (isDeviceLockHeld (holder));
     EXPECT_TRUE (ui.getCalls().empty());
 
-    const auto childTry = [&] (const juce::String& i, const juce::String& o) {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-        {
-            DeviceLockHolder h;
-            ::_exit (acquireDeviceLock (h, 21, i, o, false) ? 1 : 0);
-        }
-        int status = 0;
-        ::waitpid (pid, &status, 0);
-        return WIFEXITED (status) && WEXITSTATUS (status) == 1;
-    };
-
-    EXPECT_FALSE (childTry (in, out));
-    EXPECT_FALSE (childTry ("  " + in + " ", out + "\t")); // same lock despite surrounding blanks
-    EXPECT_TRUE (childTry (in, out + "x"));
+    EXPECT_FALSE (otherProcessAcquires (in, out));
+    EXPECT_FALSE (otherProcessAcquires ("  " + in + " ", out + "\t")); // same lock despite surrounding blanks
+    EXPECT_TRUE (otherProcessAcquires (in, out + "x"));
 
     releaseDeviceLock (holder);
     EXPECT_FALSE (isDeviceLockHeld (holder));
-    EXPECT_TRUE (childTry (in, out));
+    EXPECT_TRUE (otherProcessAcquires (in, out));
 }
 
 TEST (DeviceLock, HoldersInOneProcessDoNotReleaseEachOther)
@@ -81,16 +82,7 @@ TEST (DeviceLock, HoldersInOneProcessDoNotReleaseEachOther)
     ASSERT_TRUE (acquireDeviceLock (second, 21, in, out, false));
     releaseDeviceLock (second);
 
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        DeviceLockHolder h;
-        ::_exit (acquireDeviceLock (h, 21, in, out, false) ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid (pid, &status, 0);
-    EXPECT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 0); // still held by the first holder
+    EXPECT_FALSE (otherProcessAcquires (in, out)); // still held by the first holder
     destroyDeviceLockHolder (first);
     EXPECT_EQ (first, nullptr);
 }
