@@ -18,6 +18,13 @@ struct LinkToSimulator
     bool connected = link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
 
     ~LinkToSimulator() { link.stopAndClosePorts(); }
+
+    bool ready (benchmark::State& state)
+    {
+        if (! connected)
+            state.SkipWithError ("ports did not open");
+        return connected;
+    }
 };
 } // namespace
 
@@ -26,13 +33,9 @@ struct LinkToSimulator
 static void BM_LinkRoundTrip (benchmark::State& state)
 {
     LinkToSimulator rig;
-    auto& link = rig.link;
-    auto& device = rig.device;
-    if (! rig.connected)
-    {
-        state.SkipWithError ("ports did not open");
+    if (! rig.ready (state))
         return;
-    }
+    auto& link = rig.link;
     const auto query = SimWire::toMessage (SimWire::frame (0x08, {}));
     for (auto _ : state)
     {
@@ -89,14 +92,10 @@ BENCHMARK (BM_VirtualPortEcho)->UseRealTime();
 static void BM_SenderThroughput (benchmark::State& state)
 {
     LinkToSimulator rig;
-    auto& link = rig.link;
-    auto& device = rig.device;
-    if (! rig.connected)
-    {
-        state.SkipWithError ("ports did not open");
+    if (! rig.ready (state))
         return;
-    }
-    device.frontPanelEdit ([] (SimDeviceState& s) { s.setCabinet (3, SimDeviceState::makeCabinet ("Bench", 16000, 1)); });
+    auto& link = rig.link;
+    rig.device.frontPanelEdit ([] (SimDeviceState& s) { s.setCabinet (3, SimDeviceState::makeCabinet ("Bench", 16000, 1)); });
 
     // The device's own dump of the cabinet, as the blob to send back.
     SysExTransaction request (3000u);
