@@ -178,6 +178,8 @@ TEST_F (LinkFixture, PurgeEndsCancelledRequestsWhileAnotherIsOutstanding)
     EXPECT_EQ (a->getState(), SysExTransaction::cancelled);
     EXPECT_EQ (b->getState(), SysExTransaction::pending);
     EXPECT_EQ (first->getState(), SysExTransaction::pending);
+    link.reset(); // ends the requests it still holds before they go
+    EXPECT_EQ (first->getState(), SysExTransaction::cancelled);
 }
 
 TEST_F (LinkFixture, StoppingEndsTheOutstandingRequestSoAWaitingWorkerReturns)

@@ -134,6 +134,7 @@ TEST_F (SenderTest, MessageCancelledByTheLinkEndsTheTransfer)
     link->setPaused (true);
     link->requestPurge();
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::cancelled);
+    link.reset(); // ends the blocker before it goes
 }
 
 TEST_F (SenderTest, CancelAndRestartNeverFreeAMessageTheLinkHolds)
