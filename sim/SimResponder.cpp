@@ -108,6 +108,7 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
         case 0x1B:
         case 0x1F:
             return transfers.answerRequest (state, m);
+        case 0x5A: case 0x5B: case 0x5C:
         case 0x74: case 0x75: case 0x76: case 0x77: case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C:
             return transfers.receive (state, m);
         default:

@@ -218,6 +218,17 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
             startTransfer (0x7A, number, SimWire::getSeptets (m, 8, 2));
             return { status (function, resultOk) };
         }
+        case 0x5A:
+        {
+            // A cabinet image: bank (1 septet), slot (2), word count (3).
+            const auto number = dataEnd < 12 ? -1
+                                             : cabinetFromBankSlot ((int) SimWire::getSeptets (m, 6, 1),
+                                                                    (int) SimWire::getSeptets (m, 7, 2));
+            if (number < 0)
+                return { status (function, resultRefused) };
+            startTransfer (0x5A, number, SimWire::getSeptets (m, 9, 3));
+            return { status (function, resultOk) };
+        }
         case 0x74:
         {
             const auto blockId = (int) SimWire::getSeptets (m, 6, 2);
@@ -228,12 +239,13 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         }
         case 0x78:
         case 0x7B:
+        case 0x5B:
         case 0x75:
         {
-            const std::uint8_t header = function == 0x78 ? 0x77 : function == 0x7B ? 0x7A : 0x74;
+            const std::uint8_t header = function == 0x78 ? 0x77 : function == 0x7B ? 0x7A : function == 0x5B ? 0x5A : 0x74;
             if (incoming.header != header)
                 return { status (function, resultNoHeader) };
-            if (! appendWords (function == 0x7B ? 5 : 3))
+            if (! appendWords (function == 0x7B || function == 0x5B ? 5 : 3))
             {
                 incoming = {};
                 return { status (function, resultRefused) };
@@ -253,8 +265,9 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
             return finish (function, good);
         }
         case 0x7C:
+        case 0x5C:
         {
-            if (incoming.header != 0x7A)
+            if (incoming.header != (function == 0x7C ? 0x7A : 0x5A))
                 return { status (function, resultNoHeader) };
             if (dataEnd < 11)
                 return finish (function, false);

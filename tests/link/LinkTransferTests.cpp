@@ -150,6 +150,38 @@ TEST_F (LinkTransferTest, LargeCabinetSentIsApplied)
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCabinet (60); }), image);
 }
 
+// The largest transfer the sender makes: a 65536-word cabinet image in 258 messages
+// (header, 256 data messages of 256 words, footer), built with the editor's own builders.
+TEST_F (LinkTransferTest, CabinetImageOf258MessagesIsApplied)
+{
+    const auto image = SimDeviceState::makeCabinet ("Image Cab", 65536, 11);
+    ASSERT_EQ (image.size(), 65536u);
+
+    std::vector<SimWire::Bytes> messages;
+    juce::MidiMessage m;
+    CabImageHeader header;
+    header.bank = 0;
+    header.slot = 42;
+    header.wordCount = static_cast<juce::uint32> (image.size());
+    ASSERT_TRUE (buildCabImageHeader (m, header, zq3));
+    messages.push_back (bytesOf (m));
+    juce::uint32 check = 0;
+    for (size_t start = 0; start < image.size(); start += 256)
+    {
+        ASSERT_TRUE (buildCabImageData (m, image.data() + start, 256 * sizeof (juce::uint32), zq3));
+        messages.push_back (bytesOf (m));
+    }
+    for (auto w : image)
+        check ^= w;
+    ASSERT_TRUE (buildCabImageFooter (m, check, zq3));
+    messages.push_back (bytesOf (m));
+    ASSERT_EQ (messages.size(), 258u);
+
+    EXPECT_EQ (send (messages), SysExMultiMsgTimer::done);
+    EXPECT_EQ (device->getRequestLog().size(), 258u);
+    EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCabinet (42); }), image);
+}
+
 TEST_F (LinkTransferTest, DeviceRefusingMessageKStopsWithItsStatus)
 {
     auto dump = presetDumpFor (5, 7);
