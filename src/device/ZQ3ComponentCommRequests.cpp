@@ -1,0 +1,160 @@
+// The request builders of ZQ3ComponentComm: each fills the outgoing command and posts it.
+#include "device/ZQ3ComponentComm.h"
+
+#include "link/DeviceCommandBuilders.h"
+#include "link/SysExFraming.h"
+#include "link/SysExTransaction.h"
+
+namespace
+{
+SysExTransaction* postBuilt (ZQ3ComponentComm& comm, bool ok, const juce::MidiMessage& message)
+{
+    return ok ? comm.postRequest (message) : nullptr;
+}
+} // namespace
+
+SysExTransaction* ZQ3ComponentComm::requestParameterValue (int effectId, int parameterId)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeGetValueCommand (outgoing, m, effectId, parameterId), m);
+}
+
+void ZQ3ComponentComm::requestParameter (int effectId, int parameterId)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeGetParamCommand (outgoing, m, effectId, parameterId), m);
+}
+
+void ZQ3ComponentComm::requestKnobValue (int effectId, int parameterId)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeGetKnobValueCommand (outgoing, m, effectId, parameterId), m);
+}
+
+void ZQ3ComponentComm::requestModifier (int effectId, int parameterId)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeGetModifierCommand (outgoing, m, effectId, parameterId), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::requestConnectModifier (int effectId, int parameterId)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeConnectModifierCommand (outgoing, m, effectId, parameterId), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::requestDisconnectModifier (int effectId)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeDisconnectModifierCommand (outgoing, m, effectId), m);
+}
+
+void ZQ3ComponentComm::requestAllParameters (int effectId)
+{
+    // Asked of every model, so the action is written whatever the gate says.
+    outgoing.request.effectId = effectId;
+    outgoing.request.parameterId = PseudoParameter::allValues;
+    outgoing.request.action = DeviceAction::updateUi;
+    outgoing.request.dataLength = 4;
+    setCommandFloat (outgoing.request, 0.0f);
+    postCommand();
+}
+
+SysExTransaction* ZQ3ComponentComm::requestChannelData (int effectId, int channel)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeGetChannelDataCommand (outgoing, m, effectId, channel), m);
+}
+
+void ZQ3ComponentComm::requestChannelStatus (int effectId, int channel)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeGetChannelStatusCommand (outgoing, m, effectId, channel), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::requestChangeCounter (int effectId)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeGetChangeCounterCommand (outgoing, m, effectId), m);
+}
+
+void ZQ3ComponentComm::requestMeterValues (int effectId)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeGetMetersCommand (outgoing, m, effectId), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::requestList (int effectId)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeGetListCommand (outgoing, m, effectId), m);
+}
+
+void ZQ3ComponentComm::sendSetChannel (int effectId, int channel)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeSetChannelCommand (outgoing, m, effectId, channel), m);
+}
+
+void ZQ3ComponentComm::sendResetEffect (int effectId)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeResetEffectCommand (outgoing, m, effectId), m);
+}
+
+void ZQ3ComponentComm::sendAmpSoftReset (int channel)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeAmpSoftResetCommand (outgoing, m, channel), m);
+}
+
+void ZQ3ComponentComm::sendPlaceBlockInSlot (int slot, int blockType)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeSetGlobal15Command (outgoing, m, slot, blockType), m);
+}
+
+void ZQ3ComponentComm::sendGridSlotSwitch (int slot, int value)
+{
+    juce::MidiMessage m;
+    postBuilt (*this, encodeSetGlobal19Command (outgoing, m, slot, value), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::sendSetSceneName (int scene, const juce::String& name)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeSetSceneNameCommand (outgoing, m, scene, name), m);
+}
+
+SysExTransaction* ZQ3ComponentComm::sendSetPresetName (int preset, const juce::String& name)
+{
+    juce::MidiMessage m;
+    return postBuilt (*this, encodeSetPresetNameCommand (outgoing, m, preset, name), m);
+}
+
+void ZQ3ComponentComm::setParameterValue (int effectId, int parameterId, int action, float value)
+{
+    setParameter ({static_cast<juce::int16> (effectId), static_cast<juce::uint16> (parameterId), action, value}, false,
+                  nullptr);
+}
+
+void ZQ3ComponentComm::sendModeSelect (juce::uint8 mode)
+{
+    juce::MidiMessage m;
+    const juce::uint8 payload = static_cast<juce::uint8> (mode & 0x7F);
+
+    if (buildSysExMessage (m, 0x12, &payload, 1, outgoing.modelId) > 0)
+        postRequest (m);
+}
+
+void ZQ3ComponentComm::sendControlChange (int controller, int value)
+{
+    // 0 is the first channel, 1..16 channel n, anything larger the sixteenth.
+    const int setting = configuration != nullptr ? configuration->midiChannel : 0;
+    const int channelIndex = setting == 0 ? 0 : juce::jmin (setting, 16) - 1;
+    const juce::uint8 bytes[] = {static_cast<juce::uint8> (0xB0 + channelIndex),
+                                 static_cast<juce::uint8> (controller & 0x7F),
+                                 static_cast<juce::uint8> (value & 0x7F)};
+
+    postRequestWithReplies (juce::MidiMessage (bytes, 3), 0);
+}
