@@ -309,6 +309,45 @@ TEST_F (ComponentCommDispatch, StatusAndBlockDataAndOtherFunctions)
     EXPECT_EQ (comm.log.joinIntoString ("|"), "status 31 5|other 8");
 }
 
+TEST_F (ComponentCommDispatch, BlockDataReachesItsHookOnlyWhenItAddsUp)
+{
+    BlockDataValues values;
+    values.count = 3;
+    values.values = {7, 8, 9};
+    juce::MidiMessage data, end;
+    ASSERT_TRUE (buildBlockDataValues (data, values, 21));
+    ASSERT_TRUE (buildBlockDataEnd (end, 21));
+
+    for (const int announced : {3, 4})
+    {
+        comm.log.clear();
+        BlockDataHeader header;
+        header.blockId = amp;
+        header.valueCount = static_cast<juce::uint16> (announced);
+        juce::MidiMessage head;
+        ASSERT_TRUE (buildBlockDataHeader (head, header, 21));
+
+        SysExTransaction blank (3000u);
+        BlockData block;
+        block.blockId = amp;
+        ASSERT_TRUE (buildBlockDataRequest (blank, block, 21));
+        comm.postRequest (blank.request);
+
+        const auto i = f.link.numPosted() - 1;
+        f.link.at (i)->setExpectedReplyCount (3);
+        for (const auto* m : {&head, &data, &end})
+            f.link.at (i)->addReply (*m);
+        f.link.finish (i, SysExTransaction::complete);
+        comm.poll();
+
+        const auto size = head.getRawDataSize() + data.getRawDataSize() + end.getRawDataSize();
+        if (announced == 3)
+            EXPECT_EQ (comm.log.joinIntoString ("|"), "blockdata 58 7,8,9 bytes=" + juce::String (size));
+        else
+            EXPECT_TRUE (comm.log.isEmpty()) << "values missing: nothing is handed on";
+    }
+}
+
 TEST_F (ComponentCommDispatch, TimeOutsAreReportedOnlyWhenAsked)
 {
     ScriptedUiServices ui;

@@ -195,6 +195,14 @@ public:
                  + juce::String (c) + " " + juce::String (d));
     }
     void onAction65Reply() override { log.add ("action65"); }
+    void onFunction1FReply (int blockId, const BlockData& block, const juce::MemoryBlock& raw) override
+    {
+        juce::StringArray values;
+        for (auto v : block.values)
+            values.add (juce::String (v));
+        log.add ("blockdata " + juce::String (blockId) + " " + values.joinIntoString (",") + " bytes="
+                 + juce::String ((int) raw.getSize()));
+    }
 
     juce::StringArray log;
 };
