@@ -145,6 +145,14 @@ protected:
 private:
     SysExTransaction* postRequestWithReplies (const juce::MidiMessage& message, int expectedReplies);
 
+    /** Runs a codec builder on the outgoing command and posts what it built. */
+    template <typename Encoder, typename... Args>
+    SysExTransaction* build (Encoder&& encode, Args&&... args)
+    {
+        juce::MidiMessage message;
+        return encode (outgoing, message, std::forward<Args> (args)...) ? postRequest (message) : nullptr;
+    }
+
     /** Encodes the outgoing command's request half and posts it. */
     SysExTransaction* postCommand();
     SysExTransaction* postParameterMessage (const ParameterMessage& message);

@@ -5,48 +5,34 @@
 #include "link/SysExFraming.h"
 #include "link/SysExTransaction.h"
 
-namespace
-{
-SysExTransaction* postBuilt (ZQ3ComponentComm& comm, bool ok, const juce::MidiMessage& message)
-{
-    return ok ? comm.postRequest (message) : nullptr;
-}
-} // namespace
-
 SysExTransaction* ZQ3ComponentComm::requestParameterValue (int effectId, int parameterId)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeGetValueCommand (outgoing, m, effectId, parameterId), m);
+    return build (encodeGetValueCommand, effectId, parameterId);
 }
 
 void ZQ3ComponentComm::requestParameter (int effectId, int parameterId)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeGetParamCommand (outgoing, m, effectId, parameterId), m);
+    build (encodeGetParamCommand, effectId, parameterId);
 }
 
 void ZQ3ComponentComm::requestKnobValue (int effectId, int parameterId)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeGetKnobValueCommand (outgoing, m, effectId, parameterId), m);
+    build (encodeGetKnobValueCommand, effectId, parameterId);
 }
 
 void ZQ3ComponentComm::requestModifier (int effectId, int parameterId)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeGetModifierCommand (outgoing, m, effectId, parameterId), m);
+    build (encodeGetModifierCommand, effectId, parameterId);
 }
 
 SysExTransaction* ZQ3ComponentComm::requestConnectModifier (int effectId, int parameterId)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeConnectModifierCommand (outgoing, m, effectId, parameterId), m);
+    return build (encodeConnectModifierCommand, effectId, parameterId);
 }
 
 SysExTransaction* ZQ3ComponentComm::requestDisconnectModifier (int effectId)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeDisconnectModifierCommand (outgoing, m, effectId), m);
+    return build (encodeDisconnectModifierCommand, effectId);
 }
 
 void ZQ3ComponentComm::requestAllParameters (int effectId)
@@ -62,74 +48,62 @@ void ZQ3ComponentComm::requestAllParameters (int effectId)
 
 SysExTransaction* ZQ3ComponentComm::requestChannelData (int effectId, int channel)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeGetChannelDataCommand (outgoing, m, effectId, channel), m);
+    return build (encodeGetChannelDataCommand, effectId, channel);
 }
 
 void ZQ3ComponentComm::requestChannelStatus (int effectId, int channel)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeGetChannelStatusCommand (outgoing, m, effectId, channel), m);
+    build (encodeGetChannelStatusCommand, effectId, channel);
 }
 
 SysExTransaction* ZQ3ComponentComm::requestChangeCounter (int effectId)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeGetChangeCounterCommand (outgoing, m, effectId), m);
+    return build (encodeGetChangeCounterCommand, effectId);
 }
 
 void ZQ3ComponentComm::requestMeterValues (int effectId)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeGetMetersCommand (outgoing, m, effectId), m);
+    build (encodeGetMetersCommand, effectId);
 }
 
 SysExTransaction* ZQ3ComponentComm::requestList (int effectId)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeGetListCommand (outgoing, m, effectId), m);
+    return build (encodeGetListCommand, effectId);
 }
 
 void ZQ3ComponentComm::sendSetChannel (int effectId, int channel)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeSetChannelCommand (outgoing, m, effectId, channel), m);
+    build (encodeSetChannelCommand, effectId, channel);
 }
 
 void ZQ3ComponentComm::sendResetEffect (int effectId)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeResetEffectCommand (outgoing, m, effectId), m);
+    build (encodeResetEffectCommand, effectId);
 }
 
 void ZQ3ComponentComm::sendAmpSoftReset (int channel)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeAmpSoftResetCommand (outgoing, m, channel), m);
+    build (encodeAmpSoftResetCommand, channel);
 }
 
 void ZQ3ComponentComm::sendPlaceBlockInSlot (int slot, int blockType)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeSetGlobal15Command (outgoing, m, slot, blockType), m);
+    build (encodeSetGlobal15Command, slot, blockType);
 }
 
 void ZQ3ComponentComm::sendGridSlotSwitch (int slot, int value)
 {
-    juce::MidiMessage m;
-    postBuilt (*this, encodeSetGlobal19Command (outgoing, m, slot, value), m);
+    build (encodeSetGlobal19Command, slot, value);
 }
 
 SysExTransaction* ZQ3ComponentComm::sendSetSceneName (int scene, const juce::String& name)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeSetSceneNameCommand (outgoing, m, scene, name), m);
+    return build (encodeSetSceneNameCommand, scene, name);
 }
 
 SysExTransaction* ZQ3ComponentComm::sendSetPresetName (int preset, const juce::String& name)
 {
-    juce::MidiMessage m;
-    return postBuilt (*this, encodeSetPresetNameCommand (outgoing, m, preset, name), m);
+    return build (encodeSetPresetNameCommand, preset, name);
 }
 
 void ZQ3ComponentComm::setParameterValue (int effectId, int parameterId, int action, float value)
