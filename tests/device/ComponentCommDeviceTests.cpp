@@ -4,46 +4,31 @@
 #include "ComponentCommTestSupport.h"
 
 #include "device/MidiProcessingLink.h"
-#include "link/MidiProcessing.h"
+#include "link/LinkFixture.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectTestSupport.h"
-#include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
-#include "sim/SimWire.h"
-#include "sim/SimulatedZQ3.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
 
 namespace
 {
 constexpr juce::int16 amp = ID_DISTORT1;
 constexpr int knob = 12; // a 0..10 knob of the simulated amp
 
-class ComponentCommOnDevice : public ::testing::Test
+class ComponentCommOnDevice : public LinkFixture
 {
 protected:
-    ManualClock clock;
-    ScopedClock scopedClock{clock};
-    VirtualMidiBackend backend;
-    std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
-    std::unique_ptr<MidiProcessing> midi = std::make_unique<MidiProcessing> (backend);
-    MidiProcessingLink link{*midi};
+    // Destroyed before the fixture's link goes.
+    MidiProcessingLink panelLink{*link};
     ZQ3EffectManager effects;
     ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
     std::unique_ptr<RecordingComm> comm =
-        std::make_unique<RecordingComm> (ComponentCommServices{&link, &effects, &configuration, nullptr});
+        std::make_unique<RecordingComm> (ComponentCommServices{&panelLink, &effects, &configuration, nullptr});
 
-    void SetUp() override
-    {
-        ASSERT_TRUE (midi->openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true));
-    }
+    void SetUp() override { ASSERT_TRUE (connect()); }
 
     void TearDown() override
     {
         comm.reset();
-        midi.reset();
+        link.reset();
         ZQ3ComponentComm::purgeRetiredRequests();
     }
 
@@ -59,17 +44,6 @@ protected:
             juce::Thread::sleep (1);
         }
         return false;
-    }
-
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 5000; ++i)
-        {
-            if (condition())
-                return true;
-            juce::Thread::sleep (1);
-        }
-        return condition();
     }
 
     /** The function-1 requests the device received, decoded. */
