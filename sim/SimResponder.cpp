@@ -22,6 +22,7 @@ enum Action
     getParam = 14,
     getKnobValue = 16,
     getString = 18,
+    updateUi = 23,
     storePatch = 27,
     getPatch = 31,
     resetEffect = 35,
@@ -95,6 +96,8 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
             Command request;
             if (! SimWire::decodeCommand (m, request))
                 return {};
+            if (request.action == updateUi)
+                return allValues (state, request);
             return { command (state, request) };
         }
         case 0x12:
@@ -114,6 +117,27 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
         default:
             return {};
     }
+}
+
+SimResponder::Replies SimResponder::allValues (SimDeviceState& state, const Command& r)
+{
+    // The whole block at once: one value message per parameter, in id order.
+    const auto* block = SimContent::findBlock (r.effectId);
+    if (r.parameterId != 16001 || block == nullptr)
+        return { reply (r, statusUnknownTarget) };
+
+    Replies out;
+    for (int p = 0; p < block->parameterCount; ++p)
+    {
+        if (const auto* def = SimContent::findParameter (r.effectId, p))
+        {
+            Command each = r;
+            each.parameterId = p;
+            const auto value = state.getValue (r.effectId, p);
+            out.push_back (reply (each, 0, valueRecord (p, value, SimContent::displayText (*def, value))));
+        }
+    }
+    return out;
 }
 
 Bytes SimResponder::command (SimDeviceState& state, const Command& r)

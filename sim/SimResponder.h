@@ -20,6 +20,8 @@ public:
 
 private:
     SimWire::Bytes command (SimDeviceState& state, const SimWire::Command& request);
+    /** UPDATE_UI of 16001: one reply per parameter of the block. */
+    Replies allValues (SimDeviceState& state, const SimWire::Command& request);
     SimWire::Bytes valueAction (SimDeviceState& state, const SimWire::Command& request);
     SimWire::Bytes getAction (SimDeviceState& state, const SimWire::Command& request);
 

@@ -290,3 +290,37 @@ TEST_F (SimCommandTest, ResetEffectRestoresTheDefaults)
     ASSERT_EQ (command (amp, 0, 35).status, 0);
     EXPECT_FLOAT_EQ (reportedValue (amp, knob), 0.5f);
 }
+
+TEST_F (SimCommandTest, UpdateUiAnswersOneValueRecordPerParameter)
+{
+    SimWire::Command request;
+    request.effectId = amp;
+    request.parameterId = 16001;
+    request.action = 23;
+    request.data = withFloat (0.0f);
+    const auto replies = exchange (SimWire::encodeCommand (request));
+
+    const auto* block = SimContent::findBlock (amp);
+    ASSERT_NE (block, nullptr);
+    ASSERT_EQ ((int) replies.size(), block->parameterCount);
+    for (int p = 0; p < block->parameterCount; ++p)
+    {
+        SimWire::Command r;
+        ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t) p], r));
+        EXPECT_EQ (r.action, 23);
+        EXPECT_EQ (r.parameterId, p);
+        EXPECT_EQ (r.status, 0);
+        ASSERT_EQ (r.data.size(), 40u);
+        EXPECT_EQ (r.data[0] | (r.data[1] << 8), p);
+    }
+    SimWire::Command knobReply;
+    ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t) knob], knobReply));
+    EXPECT_FLOAT_EQ (SimWire::getFloat (knobReply.data, 4), reportedValue (amp, knob));
+
+    request.effectId = 9999;
+    const auto refused = exchange (SimWire::encodeCommand (request));
+    ASSERT_EQ (refused.size(), 1u);
+    SimWire::Command r;
+    ASSERT_TRUE (SimWire::decodeCommand (refused[0], r));
+    EXPECT_NE (r.status, 0);
+}

@@ -1,0 +1,62 @@
+#include "device/MidiProcessingLink.h"
+#include "device/ZQ3ComponentComm.h"
+#include "link/MidiProcessing.h"
+#include "model/ZQ3EffectManager.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "platform/Clock.h"
+#include "platform/VirtualMidiBackend.h"
+#include "sim/SimulatedZQ3.h"
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+// A control dragged through 1000 values with the panel polled between them, against the
+// simulated device at 2 ms latency: how many set requests went out, and how long after the
+// last value the device held it.
+static void BM_ParameterBurst (benchmark::State& state)
+{
+    constexpr int amp = 58, knob = 12, steps = 1000;
+
+    VirtualMidiBackend backend;
+    SimulatedZQ3 device (backend);
+    device.setLatencyMs (2);
+    MidiProcessing midi (backend);
+    if (! midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
+    {
+        state.SkipWithError ("ports did not open");
+        return;
+    }
+    MidiProcessingLink link (midi);
+    ZQ3EffectManager effects;
+    ZQ3GlobalConfiguration configuration ("in", "out", "colors.dat");
+    ZQ3ComponentComm comm ({ &link, &effects, &configuration, nullptr });
+
+    double messages = 0, settleMs = 0;
+    int round = 0;
+    for (auto _ : state)
+    {
+        device.clearRequestLog();
+        const float last = (round++ % 2 == 0) ? 0.999f : 0.001f;
+        for (int v = 0; v < steps; ++v)
+        {
+            const float value = v == steps - 1 ? last : static_cast<float> (v) / steps;
+            comm.setParameter ({ amp, knob, 2, value }, true, nullptr);
+            comm.poll();
+        }
+        const auto start = Clock::nowMsHiRes();
+        while (device.inspect ([&] (SimDeviceState& s) { return s.getValue (amp, knob); }) != last
+               || comm.getNumPendingRequests() > 0)
+        {
+            comm.poll();
+            std::this_thread::yield();
+        }
+        settleMs += Clock::nowMsHiRes() - start;
+        messages += static_cast<double> (device.getRequestLog().size());
+    }
+    state.SetItemsProcessed (state.iterations() * steps);
+    state.counters["messages_sent"] = benchmark::Counter (messages, benchmark::Counter::kAvgIterations);
+    state.counters["ms_until_last_value"] = benchmark::Counter (settleMs, benchmark::Counter::kAvgIterations);
+    midi.stopAndClosePorts();
+}
+BENCHMARK (BM_ParameterBurst)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -1,0 +1,201 @@
+// The road of one edit, end to end: a panel's requests through the real link to the simulated
+// ZQ3 and its answers back to the panel's hooks.
+
+#include "ComponentCommTestSupport.h"
+
+#include "device/MidiProcessingLink.h"
+#include "link/LinkFixture.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectTestSupport.h"
+
+namespace
+{
+constexpr juce::int16 amp = ID_DISTORT1;
+constexpr int knob = 12; // a 0..10 knob of the simulated amp
+
+class ComponentCommOnDevice : public LinkFixture
+{
+protected:
+    // Destroyed before the fixture's link goes.
+    MidiProcessingLink panelLink{*link};
+    ZQ3EffectManager effects;
+    ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
+    std::unique_ptr<RecordingComm> comm =
+        std::make_unique<RecordingComm> (ComponentCommServices{&panelLink, &effects, &configuration, nullptr});
+
+    void SetUp() override { ASSERT_TRUE (connect()); }
+
+    void TearDown() override
+    {
+        comm.reset();
+        link.reset();
+        ZQ3ComponentComm::purgeRetiredRequests();
+    }
+
+    /** Polls the panel (short real waits) until nothing is pending and the lanes are empty. */
+    bool pollUntilIdle()
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            comm->poll();
+            if (comm->getNumPendingRequests() == 0 && comm->getLane (0).held.effectId == 0
+                && comm->getLane (1).held.effectId == 0)
+                return true;
+            juce::Thread::sleep (1);
+        }
+        return false;
+    }
+
+    /** The function-1 requests the device received, decoded. */
+    std::vector<SimWire::Command> receivedCommands()
+    {
+        std::vector<SimWire::Command> out;
+        for (const auto& r : device->getRequestLog())
+        {
+            SimWire::Command c;
+            if (SimWire::decodeCommand (r.bytes, c))
+                out.push_back (c);
+        }
+        return out;
+    }
+
+    float deviceValue (int block, int parameter)
+    {
+        return device->inspect ([&] (SimDeviceState& s) { return s.getValue (block, parameter); });
+    }
+
+    /** One change-counter round: queries, answers, and the changed flag of the amp. */
+    bool counterRoundSeesChange()
+    {
+        comm->pollChangeCounters();
+        EXPECT_TRUE (pollUntilIdle());
+        const bool changed = comm->getChangeCounters().hasChanged (amp);
+        comm->getChangeCounters().commitAll();
+        return changed;
+    }
+};
+
+TEST_F (ComponentCommOnDevice, ASetReachesTheDeviceAndItsAnswerReachesTheHook)
+{
+    comm->setParameterValue (amp, knob, 2, 0.25f); // normalised
+    ASSERT_TRUE (pollUntilIdle());
+
+    EXPECT_FLOAT_EQ (deviceValue (amp, knob), 0.25f);
+    ASSERT_EQ (comm->log.size(), 1);
+    EXPECT_TRUE (comm->log[0].startsWith ("value 58/12 f=0.25")) << comm->log[0];
+
+    comm->log.clear();
+    comm->requestParameterValue (amp, knob);
+    ASSERT_TRUE (pollUntilIdle());
+    ASSERT_EQ (comm->log.size(), 1);
+    EXPECT_TRUE (comm->log[0].startsWith ("value 58/12 f=0.25")) << comm->log[0];
+}
+
+TEST_F (ComponentCommOnDevice, AFrontPanelEditIsSeenThroughTheChangeCounter)
+{
+    comm->getChangeCounters().addId (amp);
+    EXPECT_TRUE (counterRoundSeesChange()) << "a fresh record always reads";
+    clock.advance (10);
+    EXPECT_FALSE (counterRoundSeesChange());
+
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (amp, knob, 0.9f); });
+    EXPECT_TRUE (counterRoundSeesChange());
+
+    // The panel re-reads the effect and gets the new value.
+    comm->log.clear();
+    comm->requestParameterValue (amp, knob);
+    ASSERT_TRUE (pollUntilIdle());
+    ASSERT_EQ (comm->log.size(), 1);
+    EXPECT_TRUE (comm->log[0].startsWith ("value 58/12 f=0.9")) << comm->log[0];
+
+    EXPECT_FALSE (counterRoundSeesChange());
+}
+
+TEST_F (ComponentCommOnDevice, ALostCounterQueryIsAskedAgainAfter3000Ms)
+{
+    comm->getChangeCounters().addId (amp);
+    device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::drop, 0, 1});
+
+    comm->pollChangeCounters();
+    ASSERT_TRUE (waitFor ([this] { return device->getRequestLog().size() == 1; }));
+    clock.advance (3001); // the link times the dropped query out
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_EQ (receivedCommands().size(), 1u);
+
+    comm->pollChangeCounters(); // the hold has run out as well: asked again
+    ASSERT_TRUE (pollUntilIdle());
+    const auto received = receivedCommands();
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_EQ (received[1].parameterId, PseudoParameter::changeCounter);
+    EXPECT_TRUE (comm->log.contains ("counter 58 1")) << comm->log.joinIntoString ("|");
+}
+
+TEST_F (ComponentCommOnDevice, ADragSendsTheFirstAndTheLastValueOnly)
+{
+    for (int v = 1; v <= 1000; ++v)
+        comm->setParameter ({amp, static_cast<juce::uint16> (knob), 2, static_cast<float> (v) / 1000.0f}, true,
+                            nullptr);
+    EXPECT_EQ (configuration.getPollingSuspendCount(), 1);
+
+    ASSERT_TRUE (pollUntilIdle());
+    const auto received = receivedCommands();
+    ASSERT_EQ (received.size(), 2u);
+    EXPECT_FLOAT_EQ (SimWire::getFloat (received[0].data, 0), 0.001f);
+    EXPECT_FLOAT_EQ (SimWire::getFloat (received[1].data, 0), 1.0f);
+    EXPECT_FLOAT_EQ (deviceValue (amp, knob), 1.0f);
+    EXPECT_EQ (configuration.getPollingSuspendCount(), 0);
+}
+
+TEST_F (ComponentCommOnDevice, APanelClosedMidDragLeavesPollingRunning)
+{
+    comm->setParameter ({amp, static_cast<juce::uint16> (knob), 2, 0.1f}, true, nullptr);
+    comm->setParameter ({amp, static_cast<juce::uint16> (knob), 2, 0.2f}, true, nullptr);
+    comm->requestParameterValue (amp, 3);
+    comm->requestParameterValue (amp, 4);
+    ASSERT_EQ (configuration.getPollingSuspendCount(), 1);
+
+    comm.reset();
+    EXPECT_EQ (configuration.getPollingSuspendCount(), 0);
+
+    // The link lets go of everything; then nothing of the panel is left.
+    bool freed = false;
+    for (int i = 0; i < 5000 && !freed; ++i)
+    {
+        ZQ3ComponentComm::purgeRetiredRequests();
+        freed = ZQ3ComponentComm::getNumRetiredRequests() == 0;
+        juce::Thread::sleep (1);
+    }
+    EXPECT_TRUE (freed);
+    EXPECT_LE (receivedCommands().size(), 3u) << "the held value was never sent";
+}
+
+TEST_F (ComponentCommOnDevice, UndoAndRedoOfASetOnTheDevice)
+{
+    effects.setParameterValue (0, valueInfo (amp, static_cast<juce::int16> (knob), 0, {}, 0.5f));
+    juce::UndoManager undo;
+
+    comm->setParameter ({amp, static_cast<juce::uint16> (knob), 2, 0.8f}, false, &undo);
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_FLOAT_EQ (deviceValue (amp, knob), 0.8f);
+
+    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_FLOAT_EQ (deviceValue (amp, knob), 0.5f);
+
+    ASSERT_TRUE (undo.redo());
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_FLOAT_EQ (deviceValue (amp, knob), 0.8f);
+}
+
+TEST_F (ComponentCommOnDevice, UpdateUiAndResetCompleteWithoutHooks)
+{
+    // Another block for the reset: the extra answers of UPDATE_UI would match any command
+    // to the amp that follows it closely.
+    comm->requestAllParameters (amp);
+    comm->sendResetEffect (ID_CAB1);
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_TRUE (comm->log.isEmpty()) << comm->log.joinIntoString ("|");
+    ASSERT_TRUE (device->waitUntilIdle());
+    EXPECT_EQ (receivedCommands().size(), 2u);
+}
+} // namespace
