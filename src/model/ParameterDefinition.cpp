@@ -2,10 +2,22 @@
 
 #include "model/StreamReading.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 // A version-1 record without any value string: id, five numbers and the string count.
 constexpr juce::int64 minRecordBytes = 2 + 4 * 6;
+
+// A bound truncated toward zero, held within what an int can say.
+juce::int64 truncatedBound (float bound)
+{
+    if (std::isnan (bound))
+        return 0;
+    const auto limit = static_cast<double> (std::numeric_limits<int>::max());
+    return static_cast<juce::int64> (std::trunc (juce::jlimit (-limit, limit, static_cast<double> (bound))));
+}
 } // namespace
 
 bool ParameterDefinition::getValueString (int index, juce::String& text) const
@@ -46,18 +58,24 @@ bool ParameterDefinition::setValueCode (int index, juce::int32 code)
     return true;
 }
 
-void ParameterDefinition::addValueString (const juce::String& text)
+bool ParameterDefinition::addValueString (const juce::String& text)
 {
     const juce::ScopedLock sl (valueStringLock);
+    if (valueStrings.size() >= maxValueStrings)
+        return false;
     valueStrings.add (text);
     setModified (true);
+    return true;
 }
 
-void ParameterDefinition::addValueCode (juce::int32 code)
+bool ParameterDefinition::addValueCode (juce::int32 code)
 {
     const juce::ScopedLock sl (valueCodeLock);
+    if (valueCodes.size() >= maxValueCodes)
+        return false;
     valueCodes.add (code);
     setModified (true);
+    return true;
 }
 
 void ParameterDefinition::clearValueStrings()
@@ -84,6 +102,52 @@ int ParameterDefinition::getNumValueCodes() const
 {
     const juce::ScopedLock sl (valueCodeLock);
     return valueCodes.size();
+}
+
+void ParameterDefinition::copyValueListsFrom (const ParameterDefinition& other)
+{
+    if (&other == this)
+        return;
+
+    juce::StringArray strings;
+    juce::Array<juce::int32> codes;
+    {
+        const juce::ScopedLock sl (other.valueStringLock);
+        strings = other.valueStrings;
+    }
+    {
+        const juce::ScopedLock sl (other.valueCodeLock);
+        codes = other.valueCodes;
+    }
+    {
+        const juce::ScopedLock sl (valueStringLock);
+        valueStrings.swapWith (strings);
+    }
+    {
+        const juce::ScopedLock sl (valueCodeLock);
+        valueCodes.swapWith (codes);
+    }
+    setModified (true);
+}
+
+bool ParameterDefinition::getValueStringRange (int& first, int& last) const
+{
+    const auto lo = truncatedBound (minimum);
+    const auto hi = truncatedBound (maximum);
+    if (hi < lo || hi - lo >= maxValueStrings)
+        return false;
+
+    first = static_cast<int> (lo);
+    last = static_cast<int> (hi);
+    return true;
+}
+
+bool ParameterDefinition::getValueText (int value, juce::String& text) const
+{
+    const auto index = static_cast<juce::int64> (value) - truncatedBound (minimum);
+    if (index < 0 || index > std::numeric_limits<int>::max())
+        return false;
+    return getValueString (static_cast<int> (index), text);
 }
 
 bool ParameterDefinition::writeToStream (juce::OutputStream& out) const

@@ -6,7 +6,8 @@
 
 /** A parameter's definition as the device reports it, with the texts of its values.
     The value lists have their own locks: a worker fills them while the message thread
-    reads them. */
+    reads them. The numbers are set before an effect manager takes the definition in and
+    are not changed afterwards, so other threads may read them without a lock. */
 class ParameterDefinition
 {
 public:
@@ -17,12 +18,29 @@ public:
     bool getValueCode (int index, juce::int32& code) const;
     bool setValueString (int index, const juce::String& text);
     bool setValueCode (int index, juce::int32 code);
-    void addValueString (const juce::String& text);
-    void addValueCode (juce::int32 code);
+    /** Appends; false once the list holds as many entries as a cache record may. */
+    bool addValueString (const juce::String& text);
+    bool addValueCode (juce::int32 code);
     void clearValueStrings();
     void clearValueCodes();
     int getNumValueStrings() const;
     int getNumValueCodes() const;
+
+    /** Copies the other definition's value strings and codes over this one's. */
+    void copyValueListsFrom (const ParameterDefinition& other);
+
+    /** Bits 4-7 of the type word: 1, 2 continuous, 5 on a 0 to 10 scale, 10 to 12
+        stepped, 13 on or off. */
+    int getValueType() const noexcept { return static_cast<int> ((typeWord >> 4) & 0xF); }
+
+    /** The value strings belong to the integers from the truncated minimum up to the
+        truncated maximum: false, leaving `first` and `last` alone, when that range is
+        empty or longer than a definition may hold. */
+    bool getValueStringRange (int& first, int& last) const;
+
+    /** The text of integer value `value`: the value string at `value` minus the
+        truncated minimum. False, leaving `text` alone, when there is none. */
+    bool getValueText (int value, juce::String& text) const;
 
     bool isModified() const noexcept { return modified.load(); }
     void setModified (bool m) noexcept { modified.store (m); }

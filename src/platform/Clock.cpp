@@ -1,22 +1,20 @@
 #include "platform/Clock.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace
 {
-SystemClock systemClock;
-std::atomic<Clock*> installedClock { nullptr };
-} // namespace
+using ClockSlot = ServiceSlot<Clock, SystemClock>;
+}
 
 Clock& Clock::get() noexcept
 {
-    if (auto* c = installedClock.load (std::memory_order_acquire))
-        return *c;
-
-    return systemClock;
+    return ClockSlot::get();
 }
 
 void Clock::install (Clock* clock) noexcept
 {
-    installedClock.store (clock, std::memory_order_release);
+    ClockSlot::install (clock);
 }
 
 juce::uint32 SystemClock::getMillisecondCounter() const
@@ -40,11 +38,11 @@ double ManualClock::getMillisecondCounterHiRes() const
 }
 
 ScopedClock::ScopedClock (Clock& c) noexcept
-    : previous (installedClock.exchange (&c, std::memory_order_acq_rel))
+    : previous (ClockSlot::install (&c))
 {
 }
 
 ScopedClock::~ScopedClock()
 {
-    installedClock.store (previous, std::memory_order_release);
+    ClockSlot::install (previous);
 }

@@ -2,34 +2,25 @@
 
 #include "platform/JuceMidiBackend.h"
 
-#include <atomic>
+#include "platform/ServiceSlot.h"
 
 namespace
 {
-std::atomic<MidiBackend*> installedBackend { nullptr };
-
-MidiBackend& juceBackend()
-{
-    static JuceMidiBackend backend;
-    return backend;
+using BackendSlot = ServiceSlot<MidiBackend, JuceMidiBackend>;
 }
-} // namespace
 
 MidiBackend& MidiBackend::get()
 {
-    if (auto* backend = installedBackend.load())
-        return *backend;
-    return juceBackend();
+    return BackendSlot::get();
 }
 
 void MidiBackend::install (MidiBackend* backend) noexcept
 {
-    installedBackend.store (backend);
+    BackendSlot::install (backend);
 }
 
-ScopedMidiBackend::ScopedMidiBackend (MidiBackend& backend) noexcept : previous (installedBackend.load())
+ScopedMidiBackend::ScopedMidiBackend (MidiBackend& backend) noexcept : previous (BackendSlot::install (&backend))
 {
-    MidiBackend::install (&backend);
 }
 
 ScopedMidiBackend::~ScopedMidiBackend()

@@ -1,24 +1,15 @@
 #include "platform/Shell.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<Shell*> installedShell { nullptr };
-}
+#include "platform/ServiceSlot.h"
 
 Shell& Shell::get()
 {
-    if (auto* s = installedShell.load (std::memory_order_acquire))
-        return *s;
-
-    static DesktopShell desktop;
-    return desktop;
+    return ServiceSlot<Shell, DesktopShell>::get();
 }
 
 void Shell::install (Shell* shell) noexcept
 {
-    installedShell.store (shell, std::memory_order_release);
+    ServiceSlot<Shell, DesktopShell>::install (shell);
 }
 
 bool DesktopShell::revealFile (const juce::File& file)

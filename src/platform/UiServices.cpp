@@ -1,11 +1,9 @@
 #include "platform/UiServices.h"
 
-#include <atomic>
+#include "platform/ServiceSlot.h"
 
 namespace
 {
-std::atomic<UiServices*> installedServices { nullptr };
-
 juce::MessageBoxIconType toJuce (UiServices::Icon icon)
 {
     switch (icon)
@@ -22,16 +20,12 @@ juce::MessageBoxIconType toJuce (UiServices::Icon icon)
 
 UiServices& UiServices::get()
 {
-    if (auto* s = installedServices.load (std::memory_order_acquire))
-        return *s;
-
-    static JuceUiServices juceServices;
-    return juceServices;
+    return ServiceSlot<UiServices, JuceUiServices>::get();
 }
 
 void UiServices::install (UiServices* services) noexcept
 {
-    installedServices.store (services, std::memory_order_release);
+    ServiceSlot<UiServices, JuceUiServices>::install (services);
 }
 
 void JuceUiServices::showMessage (Icon icon, const juce::String& title, const juce::String& text,

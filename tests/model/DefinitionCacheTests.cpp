@@ -1,3 +1,4 @@
+#include "EffectTestSupport.h"
 #include "model/DefinitionCacheFile.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
@@ -50,30 +51,6 @@ bool readBytes (const juce::MemoryBlock& data, Header& header, Definitions& defs
 {
     juce::MemoryInputStream in (data, false);
     return DefinitionCacheFile::read (in, header, defs);
-}
-
-juce::StringArray valueStringsOf (const ParameterDefinition& p)
-{
-    juce::StringArray out;
-    for (int i = 0; i < p.getNumValueStrings(); ++i)
-    {
-        juce::String s;
-        p.getValueString (i, s);
-        out.add (s);
-    }
-    return out;
-}
-
-juce::Array<juce::int32> valueCodesOf (const ParameterDefinition& p)
-{
-    juce::Array<juce::int32> out;
-    for (int i = 0; i < p.getNumValueCodes(); ++i)
-    {
-        juce::int32 c = 0;
-        p.getValueCode (i, c);
-        out.add (c);
-    }
-    return out;
 }
 
 void expectSameDefinitions (const Definitions& a, const Definitions& b)
