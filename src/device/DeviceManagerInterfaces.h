@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-class ParameterDefinition;
 class SysExTransaction;
 struct FirmwareVersionInfo;
 struct DeviceSystemInfo;
@@ -21,33 +20,6 @@ public:
     virtual bool postTransaction (SysExTransaction* transaction) = 0;
     /** Cancels requests still waiting in the link's queue. */
     virtual void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) = 0;
-};
-
-/** Where the parameter definitions, the preset names and the user cabinet names live,
-    with their cache. The names are pseudo parameters among the definitions. */
-class DefinitionStore
-{
-public:
-    using DefinitionHandle = std::shared_ptr<ParameterDefinition>;
-    using VersionText = std::array<juce::uint8, 32>;
-
-    static constexpr juce::int16 presetNamesParameterId = -1;   // of the global block
-    static constexpr juce::int16 cabinetNamesParameterId = -16; // of the cabinet block
-
-    virtual ~DefinitionStore() = default;
-
-    virtual DefinitionHandle findParameterDefinition (juce::int16 blockId, juce::int16 parameterId) const = 0;
-    virtual int getNumEffectDefinitions() const = 0;
-    virtual bool hasModifiedDefinitions() const = 0;
-    virtual void clearEffectDefinitions() = 0;
-    virtual bool saveDefinitionCache (const juce::String& folder, int modelId, int firmwareMajor,
-                                      int firmwareMinor) const = 0;
-    virtual bool loadDefinitionCache (const juce::String& folder, int modelId, int firmwareMajor,
-                                      int firmwareMinor) = 0;
-    virtual void getFirmwareVersion (int& major, int& minor) const = 0;
-    virtual void setFirmwareVersion (int major, int minor) = 0;
-    virtual VersionText getVersionText() const = 0;
-    virtual void setVersionText (const VersionText& text) = 0;
 };
 
 /** What the polling thread publishes, taken with try-locks so that the message thread

@@ -225,7 +225,7 @@ void ZQ3DeviceManager::loadDeviceData()
 
     if (!systemInfoValid)
     {
-        DefinitionStore::VersionText text;
+        EffectManager::VersionText text;
         std::copy (versionInfo.text.begin(), versionInfo.text.end(), text.begin());
         if (definitions->getVersionText() != text)
         {
@@ -478,17 +478,17 @@ void ZQ3DeviceManager::requestBlockStatePoll()
 }
 
 //==============================================================================
-DefinitionStore::DefinitionHandle ZQ3DeviceManager::presetNameList() const
+EffectManager::DefinitionHandle ZQ3DeviceManager::presetNameList() const
 {
     return definitions != nullptr
-               ? definitions->findParameterDefinition (globalBlockId, DefinitionStore::presetNamesParameterId)
+               ? definitions->findParameterDefinition (globalBlockId, EffectManager::presetNamesParameterId)
                : nullptr;
 }
 
-DefinitionStore::DefinitionHandle ZQ3DeviceManager::cabinetNameList() const
+EffectManager::DefinitionHandle ZQ3DeviceManager::cabinetNameList() const
 {
     return definitions != nullptr
-               ? definitions->findParameterDefinition (cabinetBlockId, DefinitionStore::cabinetNamesParameterId)
+               ? definitions->findParameterDefinition (cabinetBlockId, EffectManager::cabinetNamesParameterId)
                : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "device/MostRecentPresetList.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceInfoMessages.h"
+#include "model/EffectManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,7 +27,8 @@ public:
     ZQ3DeviceManager (ManagerLink& link, ZQ3GlobalConfiguration& configuration);
     ~ZQ3DeviceManager() override;
 
-    void setDefinitionStore (DefinitionStore* store) noexcept { definitions = store; }
+    /** Where the definitions and the preset and user cabinet names are kept. */
+    void setEffectManager (EffectManager* manager) noexcept { definitions = manager; }
     void setCabImageConverter (CabImageConverter* converter) noexcept { cabConverter = converter; }
     void setDeviceDataHooks (DeviceDataHooks* hooks) noexcept { dataHooks = hooks; }
 
@@ -152,7 +154,7 @@ protected:
 
     ManagerLink& managerLink;
     ZQ3GlobalConfiguration& config;
-    DefinitionStore* definitions = nullptr;
+    EffectManager* definitions = nullptr;
     CabImageConverter* cabConverter = nullptr;
     DeviceDataHooks* dataHooks = nullptr;
 
@@ -195,8 +197,8 @@ protected:
 
 private:
     bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
-    DefinitionStore::DefinitionHandle presetNameList() const;
-    DefinitionStore::DefinitionHandle cabinetNameList() const;
+    EffectManager::DefinitionHandle presetNameList() const;
+    EffectManager::DefinitionHandle cabinetNameList() const;
     void deleteReleasedRequests();
 
     std::vector<std::unique_ptr<SysExTransaction>> ownedRequests;

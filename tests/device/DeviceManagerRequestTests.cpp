@@ -58,7 +58,7 @@ juce::MidiMessage query (int function, juce::uint8 model = 21) { return toMessag
 class RequestTest : public ::testing::Test, protected ManagerFixtureBase
 {
 protected:
-    RequestTest() { manager.setDefinitionStore (&store); }
+    RequestTest() { manager.setEffectManager (&effects); }
 
     /** Posts a request, finishes it with the replies and lets the manager read them. */
     SysExTransaction* answer (const juce::MidiMessage& request, const std::vector<juce::MidiMessage>& replies)

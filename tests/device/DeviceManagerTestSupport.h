@@ -3,9 +3,9 @@
 #include "device/ZQ3DeviceManager.h"
 #include "link/SysExTransaction.h"
 #include "model/ParameterDefinition.h"
+#include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
-#include <map>
 
 namespace devicetest
 {
@@ -64,76 +64,11 @@ struct FakeManagerLink : public ManagerLink
     std::vector<SysExTransaction*> posted;
 };
 
-/** Definitions kept in memory, found by block and parameter id. */
-struct FakeDefinitionStore : public DefinitionStore
-{
-    DefinitionHandle findParameterDefinition (juce::int16 blockId, juce::int16 parameterId) const override
-    {
-        const auto it = lists.find ({blockId, parameterId});
-        return it == lists.end() ? nullptr : it->second;
-    }
-    int getNumEffectDefinitions() const override { return numDefinitions; }
-    bool hasModifiedDefinitions() const override
-    {
-        for (const auto& [key, def] : lists)
-            if (def->isModified())
-                return true;
-        return false;
-    }
-    void clearEffectDefinitions() override
-    {
-        ++clears;
-        numDefinitions = 0;
-    }
-    bool saveDefinitionCache (const juce::String& folder, int model, int major, int minor) const override
-    {
-        saves.add (folder + "|" + juce::String (model) + "|" + juce::String (major) + "." + juce::String (minor));
-        return true;
-    }
-    bool loadDefinitionCache (const juce::String&, int, int major, int minor) override
-    {
-        ++loads;
-        if (!cacheHolds)
-            return false;
-        numDefinitions = 5;
-        return major >= 0 && minor >= 0;
-    }
-    void getFirmwareVersion (int& major, int& minor) const override
-    {
-        major = firmwareMajor;
-        minor = firmwareMinor;
-    }
-    void setFirmwareVersion (int major, int minor) override
-    {
-        firmwareMajor = major;
-        firmwareMinor = minor;
-    }
-    VersionText getVersionText() const override { return versionText; }
-    void setVersionText (const VersionText& t) override { versionText = t; }
-
-    std::shared_ptr<ParameterDefinition> addList (juce::int16 blockId, juce::int16 parameterId)
-    {
-        auto def = std::make_shared<ParameterDefinition>();
-        def->parameterId = parameterId;
-        lists[{blockId, parameterId}] = def;
-        return def;
-    }
-
-    std::map<std::pair<juce::int16, juce::int16>, DefinitionHandle> lists;
-    int numDefinitions = 0;
-    int clears = 0;
-    int loads = 0;
-    bool cacheHolds = false;
-    int firmwareMajor = 0, firmwareMinor = 0;
-    VersionText versionText{};
-    mutable juce::StringArray saves;
-};
-
 struct ManagerFixtureBase
 {
     ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
     FakeManagerLink link;
-    FakeDefinitionStore store;
+    ZQ3EffectManager effects;
 };
 } // namespace devicetest
 
