@@ -36,6 +36,15 @@ bool firstReply (const SysExTransaction& request, juce::MidiMessage& reply)
 {
     return request.getNumReplies() > 0 && request.getReply (0, reply);
 }
+
+/** A sound dump replaces the kept one with the raw bytes of every reply, in order. */
+void keepRawReplies (bool dumpIsSound, const SysExTransaction& request, juce::MemoryBlock& kept)
+{
+    if (!dumpIsSound)
+        return;
+    kept.reset();
+    request.appendRepliesTo (kept);
+}
 } // namespace
 
 SysExTransaction* ZQ3DeviceManager::postRequest (const juce::MidiMessage& message, juce::uint32 timeoutMs)
@@ -191,11 +200,7 @@ void ZQ3DeviceManager::handleCommandReply (const SysExTransaction& request)
 void ZQ3DeviceManager::handlePresetDumpReplies (const SysExTransaction& request)
 {
     PresetDumpData dump;
-    if (readPresetDumpReplies (request, dump))
-    {
-        presetDump.reset();
-        request.appendRepliesTo (presetDump);
-    }
+    keepRawReplies (readPresetDumpReplies (request, dump), request, presetDump);
 }
 
 void ZQ3DeviceManager::handleVersionReply (const SysExTransaction& request)
@@ -208,11 +213,7 @@ void ZQ3DeviceManager::handleVersionReply (const SysExTransaction& request)
 void ZQ3DeviceManager::handleCabDumpReplies (const SysExTransaction& request)
 {
     CabDumpData cab;
-    if (readCabDumpReplies (request, cab))
-    {
-        cabDump.reset();
-        request.appendRepliesTo (cabDump);
-    }
+    keepRawReplies (readCabDumpReplies (request, cab), request, cabDump);
 }
 
 void ZQ3DeviceManager::handleSystemInfoReply (const SysExTransaction& request)

@@ -278,3 +278,47 @@ TEST_F (RequestTest, AStepSeesWhatTheHandlerStoredAndItsRequestIsDeleted)
     EXPECT_TRUE (versionSeenBySysInfoStep);
     EXPECT_EQ (manager.getNumQueuedRequests(), 0);
 }
+
+// A timed-out step request is taken off the queue and deleted before the retry is posted.
+TEST_F (RequestTest, TimedOutStepRequestsAreRetriedAndNoneIsLeftBehind)
+{
+    ScriptedUiServices ui;
+    auto& job = manager.getJob (DeviceJob::queryDeviceVersion);
+    manager.setStepAction (stepQueryDeviceVersion,
+                           [&] (DeviceMgrStateMachine&) { manager.postStepRequest (query (0x08), 3000); });
+    ASSERT_TRUE (manager.queryDeviceVersion());
+
+    size_t finished = 0;
+    for (int i = 0; i < 40 && job.isRunning(); ++i)
+    {
+        manager.takePendingNotification();
+        manager.tick (false);
+        for (; finished < link.posted.size(); ++finished)
+            FakeManagerLink::finish (*link.posted[finished], SysExTransaction::timedOut);
+        EXPECT_LE (manager.getNumQueuedRequests(), 1);
+    }
+
+    EXPECT_FALSE (job.isRunning());
+    EXPECT_EQ (job.getResult(), OrbStateMachine::resultTimedOut);
+    EXPECT_EQ (link.posted.size(), 3u);
+    EXPECT_EQ (manager.getNumQueuedRequests(), 0);
+}
+
+// Requests the link still holds when the manager goes are cancelled with the link, and
+// one already sent is not deleted under the link's thread.
+TEST (DeviceManagerRequests, DestructionCancelsQueuedRequests)
+{
+    ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
+    FakeManagerLink link;
+    SysExTransaction* sent = nullptr;
+    {
+        ZQ3DeviceManager manager (link, config);
+        manager.postRequest (query (0x08), 3000);
+        sent = manager.postRequest (query (0x47), 3000);
+        link.sentOnes.add (sent);
+    }
+    EXPECT_EQ (link.cancelled, 2);
+    ASSERT_TRUE (sent->isQueued()); // still readable: left to the link
+    FakeManagerLink::finish (*sent, SysExTransaction::timedOut);
+    delete sent; // the test stands in for the link's thread letting go
+}
