@@ -116,15 +116,20 @@ bool ZQ3DeviceManager::startInitialization()
         pollingThread.reset();
     }
 
-    endingPollingThreads.erase (std::remove_if (endingPollingThreads.begin(), endingPollingThreads.end(),
-                                                [] (const auto& t) { return !t->isThreadRunning(); }),
-                                endingPollingThreads.end());
+    deleteEndedPollingThreads();
 
     pollingThread = createPollingThread();
     if (pollingThread != nullptr && !pollingThread->isThreadRunning())
         pollingThread->startTask (1, 0);
 
     return started;
+}
+
+void ZQ3DeviceManager::deleteEndedPollingThreads()
+{
+    endingPollingThreads.erase (std::remove_if (endingPollingThreads.begin(), endingPollingThreads.end(),
+                                                [] (const auto& t) { return !t->isThreadRunning(); }),
+                                endingPollingThreads.end());
 }
 
 void ZQ3DeviceManager::setConnected (bool isNowConnected)

@@ -200,6 +200,8 @@ private:
     EffectManager::DefinitionHandle presetNameList() const;
     EffectManager::DefinitionHandle cabinetNameList() const;
     void deleteReleasedRequests();
+    /** Replaced polling threads are deleted on a later tick, once their threads have ended. */
+    void deleteEndedPollingThreads();
 
     std::vector<std::unique_ptr<SysExTransaction>> ownedRequests;
     std::deque<SysExTransaction*> requestQueue;

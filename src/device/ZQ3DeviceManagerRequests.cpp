@@ -130,6 +130,7 @@ void ZQ3DeviceManager::deleteReleasedRequests()
 void ZQ3DeviceManager::handleRequestReplies()
 {
     deleteReleasedRequests();
+    deleteEndedPollingThreads();
 
     if (!requestQueue.empty())
     {

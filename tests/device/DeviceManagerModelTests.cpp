@@ -317,7 +317,10 @@ TEST (DeviceManagerThreads, PollersAreDeletedOnlyOnceEnded)
         EXPECT_NE (manager.lastPoller, first);
         EXPECT_EQ (manager.deletedWhileRunning, 0);
 
+        manager.handleRequestReplies(); // a tick: the first still runs
+        EXPECT_EQ (manager.deletedWhileRunning, 0);
         firstRunning->store (false);
+        manager.handleRequestReplies(); // now it goes
         manager.lastPoller->running->store (false);
         deletedWhileRunning = manager.deletedWhileRunning;
     }
