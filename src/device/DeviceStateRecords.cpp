@@ -43,7 +43,7 @@ juce::int32 PresetState::readInt (int offset) const noexcept
 {
     juce::uint32 v = 0;
     for (int i = 3; i >= 0; --i)
-        v = (v << 8) | bytes[(size_t) (offset + i)];
+        v = (v << 8) | bytes[(size_t)(offset + i)];
     return static_cast<juce::int32> (v);
 }
 
@@ -51,16 +51,16 @@ void PresetState::writeInt (int offset, juce::int32 value) noexcept
 {
     auto v = static_cast<juce::uint32> (value);
     for (int i = 0; i < 4; ++i, v >>= 8)
-        bytes[(size_t) (offset + i)] = static_cast<juce::uint8> (v & 0xFF);
+        bytes[(size_t)(offset + i)] = static_cast<juce::uint8> (v & 0xFF);
 }
 
 juce::uint16 BlockState::readU16 (int offset) const noexcept
 {
-    return static_cast<juce::uint16> (bytes[(size_t) offset] | (bytes[(size_t) offset + 1] << 8));
+    return static_cast<juce::uint16> (bytes[(size_t)offset] | (bytes[(size_t)offset + 1] << 8));
 }
 
 void BlockState::writeU16 (int offset, juce::uint16 v) noexcept
 {
-    bytes[(size_t) offset] = static_cast<juce::uint8> (v & 0xFF);
-    bytes[(size_t) offset + 1] = static_cast<juce::uint8> (v >> 8);
+    bytes[(size_t)offset] = static_cast<juce::uint8> (v & 0xFF);
+    bytes[(size_t)offset + 1] = static_cast<juce::uint8> (v >> 8);
 }

@@ -70,15 +70,9 @@ ZQ3DeviceManager::~ZQ3DeviceManager()
 }
 
 //==============================================================================
-void ZQ3DeviceManager::setModelList()
-{
-    modelList.clear();
-}
+void ZQ3DeviceManager::setModelList() { modelList.clear(); }
 
-void ZQ3DeviceManager::addModel (const DeviceModelRecord& record)
-{
-    modelList.add (new DeviceModelRecord (record));
-}
+void ZQ3DeviceManager::addModel (const DeviceModelRecord& record) { modelList.add (new DeviceModelRecord (record)); }
 
 bool ZQ3DeviceManager::queryDeviceVersion()
 {
@@ -180,15 +174,15 @@ bool ZQ3DeviceManager::getEditorRefreshParameter (int& effectId, int& parameterI
 void ZQ3DeviceManager::initAvailableEffects()
 {
     for (int id = 0; id <= 37; ++id)
-        availableEffects[(size_t) id] = true;
+        availableEffects[(size_t)id] = true;
 
     for (int id : {42, 46, 50, 54, 58, 66, 70, 78, 82, 86, 90, 94, 102, 106, 114, 118, 119, 122, 146})
-        availableEffects[(size_t) id] = true;
+        availableEffects[(size_t)id] = true;
 }
 
 bool ZQ3DeviceManager::isBlockAvailable (int blockId) const noexcept
 {
-    return blockId >= 0 && blockId < numBlockIds && availableEffects[(size_t) blockId];
+    return blockId >= 0 && blockId < numBlockIds && availableEffects[(size_t)blockId];
 }
 
 bool ZQ3DeviceManager::findUnusedBlockId (juce::int32 effectType, juce::int32& blockId) const
@@ -240,8 +234,8 @@ void ZQ3DeviceManager::loadDeviceData()
     }
 
     bool readQueued = false;
-    if (definitions->getNumEffectDefinitions() == 0 || config.editorVersion != GlobalConfiguration::programVersion
-        || isEditorRefreshPending())
+    if (definitions->getNumEffectDefinitions() == 0 || config.editorVersion != GlobalConfiguration::programVersion ||
+        isEditorRefreshPending())
     {
         dataHooks->queueReadAllDefinitions();
         readQueued = true;
@@ -255,8 +249,8 @@ void ZQ3DeviceManager::loadDeviceData()
 
     int libModel = 0, libMajor = 0, libMinor = 0;
     dataHooks->getBlockLibraryVersion (libModel, libMajor, libMinor);
-    if ((libModel & 0xFFFF) != (model & 0xFFFF) || (libMajor & 0xFF) != (major & 0xFF)
-        || (libMinor & 0xFF) != (minor & 0xFF))
+    if ((libModel & 0xFFFF) != (model & 0xFFFF) || (libMajor & 0xFF) != (major & 0xFF) ||
+        (libMinor & 0xFF) != (minor & 0xFF))
     {
         dataHooks->setBlockLibraryVersion (model, major, minor);
         dataHooks->loadBlockLibrary();
@@ -322,7 +316,7 @@ void ZQ3DeviceManager::copyPolledState()
             if (isControl)
                 controlBlockState = record;
             else if (slot >= 0)
-                blockStates[(size_t) slot] = record;
+                blockStates[(size_t)slot] = record;
         }
     }
 }
@@ -380,7 +374,7 @@ bool ZQ3DeviceManager::getBlockState (int blockId, BlockState& out) const
     }
     if (slot < 0)
         return false;
-    out = blockStates[(size_t) slot];
+    out = blockStates[(size_t)slot];
     return true;
 }
 
@@ -389,7 +383,7 @@ bool ZQ3DeviceManager::getSlotBlockState (int slot, BlockState& out) const
     if (slot < 0 || slot >= numSlots)
         return false;
     const juce::ScopedLock sl (blockStateLock);
-    out = blockStates[(size_t) slot];
+    out = blockStates[(size_t)slot];
     return true;
 }
 
@@ -646,7 +640,7 @@ juce::int32 ZQ3DeviceManager::normaliseCabinetKind (juce::int32 kind) noexcept
 bool ZQ3DeviceManager::prepareCabImport (int bank, int slot, const juce::MemoryBlock& image,
                                          juce::MemoryBlock& converted)
 {
-    if (image.getSize() < (size_t) minCabImageSize || (bank != 0 && bank != 1) || cabConverter == nullptr)
+    if (image.getSize() < (size_t)minCabImageSize || (bank != 0 && bank != 1) || cabConverter == nullptr)
         return false;
 
     const auto name = cabConverter->unpackCabName (image);
@@ -659,10 +653,17 @@ bool ZQ3DeviceManager::prepareCabImport (int bank, int slot, const juce::MemoryB
     juce::int32 kind = 255;
     switch (resolution)
     {
-        case 0x80: kind = 0; break;
-        case 0xA0: kind = 1; break;
-        case 0xB0: kind = 2; break;
-        default: break;
+        case 0x80:
+            kind = 0;
+            break;
+        case 0xA0:
+            kind = 1;
+            break;
+        case 0xB0:
+            kind = 2;
+            break;
+        default:
+            break;
     }
     setCabinetName (bank, slot, name, kind);
     return true;
@@ -684,14 +685,22 @@ bool ZQ3DeviceManager::isCompatibleSysEx (const juce::MemoryBlock& block) const
 
     switch (connectedModel)
     {
-        case 5: return model == 10;
-        case 6: return model == 3 || model == 7;
-        case 7: return model == 3 || model == 6;
-        case 10: return model == 5;
-        case 16: return model == 17 || model == 18;
-        case 17: return model == 16 || model == 18;
-        case 18: return model == 16 || model == 17;
-        default: return false;
+        case 5:
+            return model == 10;
+        case 6:
+            return model == 3 || model == 7;
+        case 7:
+            return model == 3 || model == 6;
+        case 10:
+            return model == 5;
+        case 16:
+            return model == 17 || model == 18;
+        case 17:
+            return model == 16 || model == 18;
+        case 18:
+            return model == 16 || model == 17;
+        default:
+            return false;
     }
 }
 

@@ -205,7 +205,7 @@ private:
 
     std::vector<std::unique_ptr<SysExTransaction>> ownedRequests;
     std::deque<SysExTransaction*> requestQueue;
-    std::vector<SysExTransaction*> stepRequests; // followed by the scheduler, which deletes them
+    std::vector<SysExTransaction*> stepRequests;                     // followed by the scheduler, which deletes them
     std::vector<std::unique_ptr<SysExTransaction>> releasedRequests; // still held by the link
 
     DeviceJobList jobs;

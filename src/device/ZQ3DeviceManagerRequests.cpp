@@ -143,13 +143,26 @@ void ZQ3DeviceManager::handleRequestReplies()
             {
                 switch (request->getFunctionId())
                 {
-                    case SysExFunction::probe: handleProbeReply (*request); break;
-                    case SysExFunction::deviceCommand: handleCommandReply (*request); break;
-                    case PresetDumpFunction::request: handlePresetDumpReplies (*request); break;
-                    case SysExFunction::version: handleVersionReply (*request); break;
-                    case CabinetFunction::request: handleCabDumpReplies (*request); break;
-                    case SysExFunction::systemInfo: handleSystemInfoReply (*request); break;
-                    default: break;
+                    case SysExFunction::probe:
+                        handleProbeReply (*request);
+                        break;
+                    case SysExFunction::deviceCommand:
+                        handleCommandReply (*request);
+                        break;
+                    case PresetDumpFunction::request:
+                        handlePresetDumpReplies (*request);
+                        break;
+                    case SysExFunction::version:
+                        handleVersionReply (*request);
+                        break;
+                    case CabinetFunction::request:
+                        handleCabDumpReplies (*request);
+                        break;
+                    case SysExFunction::systemInfo:
+                        handleSystemInfoReply (*request);
+                        break;
+                    default:
+                        break;
                 }
             }
 
@@ -179,8 +192,8 @@ void ZQ3DeviceManager::handleProbeReply (const SysExTransaction& request)
 void ZQ3DeviceManager::handleCommandReply (const SysExTransaction& request)
 {
     juce::MidiMessage reply;
-    if (!firstReply (request, reply) || reply.getRawDataSize() <= 17
-        || !isSysExFunction (reply, SysExFunction::deviceCommand))
+    if (!firstReply (request, reply) || reply.getRawDataSize() <= 17 ||
+        !isSysExFunction (reply, SysExFunction::deviceCommand))
         return;
 
     int action = 0;

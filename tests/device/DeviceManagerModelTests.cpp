@@ -201,8 +201,8 @@ TEST_F (ModelTest, BlockStatesGoToTheirSlotsAndOthersAreDropped)
         bool found;
         int channel;
     };
-    const Case cases[] = {{62, true, 1}, {58, true, 1}, {70, true, 2}, {2, true, 3}, {1, true, 0},
-                          {215, true, 0}, {90, false, -1}};
+    const Case cases[] = {{62, true, 1}, {58, true, 1},  {70, true, 2},  {2, true, 3},
+                          {1, true, 0},  {215, true, 0}, {90, false, -1}};
     for (const auto& c : cases)
     {
         int channel = -1;
@@ -233,7 +233,7 @@ TEST_F (ModelTest, ABusyPollerLeavesThePreviousCopy)
     manager.copyPolledState();
     ASSERT_TRUE (manager.getCurrentPresetNumber (number));
     EXPECT_EQ (number, 9);
-    EXPECT_EQ (manager.getRecentPresets().getPresets(), (juce::Array<juce::int32> {9, 3}));
+    EXPECT_EQ (manager.getRecentPresets().getPresets(), (juce::Array<juce::int32>{9, 3}));
 }
 
 TEST_F (ModelTest, QueryingTheVersionForgetsThePresetState)
@@ -374,8 +374,8 @@ TEST_F (ModelTest, CabinetNamesKeepTheirSlotNumbers)
     juce::Array<juce::int32> kinds, numbers;
     EXPECT_EQ (manager.getCabinetNames (0, names, kinds, numbers), 4);
     EXPECT_EQ (names, juce::StringArray ({"First", "<EMPTY>", "Third", "Fourth"}));
-    EXPECT_EQ (kinds, (juce::Array<juce::int32> {0, 255, 255, 2}));
-    EXPECT_EQ (numbers, (juce::Array<juce::int32> {0, 1, 2, 3}));
+    EXPECT_EQ (kinds, (juce::Array<juce::int32>{0, 255, 255, 2}));
+    EXPECT_EQ (numbers, (juce::Array<juce::int32>{0, 1, 2, 3}));
 
     manager.setScratchCabinets (scratch ({{"Scratch A", 1}, {" ", 255}}));
     names.clear();
@@ -383,7 +383,7 @@ TEST_F (ModelTest, CabinetNamesKeepTheirSlotNumbers)
     numbers.clear();
     EXPECT_EQ (manager.getCabinetNames (1, names, kinds, numbers), 2);
     EXPECT_EQ (names, juce::StringArray ({"Scratch A", "<EMPTY>"}));
-    EXPECT_EQ (numbers, (juce::Array<juce::int32> {256, 257}));
+    EXPECT_EQ (numbers, (juce::Array<juce::int32>{256, 257}));
     EXPECT_EQ (manager.getCabinetNames (2, names, kinds, numbers), 0);
 
     struct Case
@@ -393,7 +393,7 @@ TEST_F (ModelTest, CabinetNamesKeepTheirSlotNumbers)
         const char* name;
         int kind;
     };
-    const Case cases[] = {{0, 3, true, "Fourth", 2}, {0, 1, true, "<EMPTY>", 255}, {0, 9, true, "<EMPTY>", 255},
+    const Case cases[] = {{0, 3, true, "Fourth", 2},    {0, 1, true, "<EMPTY>", 255}, {0, 9, true, "<EMPTY>", 255},
                           {1, 0, true, "Scratch A", 1}, {1, 2, true, "<EMPTY>", 255}, {5, 0, false, "<EMPTY>", 255}};
     for (const auto& c : cases)
     {
@@ -422,8 +422,8 @@ namespace
 struct FakeConverter : public CabImageConverter
 {
     juce::String unpackCabName (const juce::MemoryBlock&) override { return "Imported"; }
-    bool buildCabDump7A (const juce::MemoryBlock& image, int destination, juce::uint16 slot,
-                         const FirmwareVersionInfo&, const DeviceSystemInfo&, juce::MemoryBlock& dump) override
+    bool buildCabDump7A (const juce::MemoryBlock& image, int destination, juce::uint16 slot, const FirmwareVersionInfo&,
+                         const DeviceSystemInfo&, juce::MemoryBlock& dump) override
     {
         lastDestination = destination;
         lastSlot = slot;
@@ -510,7 +510,7 @@ TEST (MostRecentPresets, SavedTextLoadsBackToTheSameList)
 
     MostRecentPresetList loaded;
     loaded.fromText (list.toText());
-    EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32> {5, 3, 1}));
+    EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32>{5, 3, 1}));
 
     struct Case
     {
@@ -518,10 +518,8 @@ TEST (MostRecentPresets, SavedTextLoadsBackToTheSameList)
         juce::Array<juce::int32> expected;
     };
     const Case cases[] = {
-        {"", {}},
-        {",,", {}},
-        {"4,4,2,", {4, 2}},
-        {"1,2,3,4,5,6,7,8,9,10,11,12,", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"", {}},           {",,", {}},
+        {"4,4,2,", {4, 2}}, {"1,2,3,4,5,6,7,8,9,10,11,12,", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"7,x,8", {7, 8}},
     };
     for (const auto& c : cases)
@@ -532,7 +530,7 @@ TEST (MostRecentPresets, SavedTextLoadsBackToTheSameList)
 
     loaded.fromText ("1,2,3");
     loaded.addPreset (3);
-    EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32> {3, 1, 2}));
+    EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32>{3, 1, 2}));
 }
 
 //==============================================================================
@@ -546,10 +544,21 @@ TEST_F (ModelTest, CompatibleSysExByConnectedModel)
     };
     const auto dump = [] (juce::uint8 model) { return frame (model, 0x77, {0, 0, 0}); };
     const Case cases[] = {
-        {21, dump (21), true},  {21, dump (20), false}, {20, dump (21), false}, {5, dump (10), true},
-        {10, dump (5), true},   {6, dump (3), true},    {6, dump (7), true},    {7, dump (6), true},
-        {7, dump (5), false},   {16, dump (18), true},  {17, dump (16), true},  {18, dump (17), true},
-        {18, dump (19), false}, {21, {0xF0, 0x00, 0x5E, 0x21, 21}, false},      {21, {0xF0, 0x00, 0x5E, 0x22, 21, 0x77}, false},
+        {21, dump (21), true},
+        {21, dump (20), false},
+        {20, dump (21), false},
+        {5, dump (10), true},
+        {10, dump (5), true},
+        {6, dump (3), true},
+        {6, dump (7), true},
+        {7, dump (6), true},
+        {7, dump (5), false},
+        {16, dump (18), true},
+        {17, dump (16), true},
+        {18, dump (17), true},
+        {18, dump (19), false},
+        {21, {0xF0, 0x00, 0x5E, 0x21, 21}, false},
+        {21, {0xF0, 0x00, 0x5E, 0x22, 21, 0x77}, false},
         {21, {}, false},
     };
     for (const auto& c : cases)
@@ -574,12 +583,12 @@ TEST_F (ModelTest, PresetDumpNumberRewritesTheHeaderOnly)
     ASSERT_EQ (result.size(), whole.size());
 
     PresetDumpHeader parsed;
-    ASSERT_TRUE (parsePresetDumpHeader (toMessage (Bytes (result.begin(), result.begin() + (long) headerBytes.size())),
-                                        parsed));
+    ASSERT_TRUE (
+        parsePresetDumpHeader (toMessage (Bytes (result.begin(), result.begin() + (long)headerBytes.size())), parsed));
     EXPECT_EQ (parsed.bank, 0);
     EXPECT_EQ (parsed.slot, 37);
     EXPECT_EQ (parsed.wordCount, 300);
-    EXPECT_TRUE (std::equal (data.begin(), data.end(), result.begin() + (long) headerBytes.size()));
+    EXPECT_TRUE (std::equal (data.begin(), data.end(), result.begin() + (long)headerBytes.size()));
 
     struct Case
     {

@@ -53,7 +53,10 @@ juce::MidiMessage editorRefreshQuery()
     return m;
 }
 
-juce::MidiMessage query (int function, juce::uint8 model = 21) { return toMessage (frame (model, (juce::uint8) function)); }
+juce::MidiMessage query (int function, juce::uint8 model = 21)
+{
+    return toMessage (frame (model, (juce::uint8)function));
+}
 
 class RequestTest : public ::testing::Test, protected ManagerFixtureBase
 {
@@ -245,14 +248,18 @@ TEST_F (RequestTest, AStepSeesWhatTheHandlerStoredAndItsRequestIsDeleted)
     auto& job = manager.getJob (DeviceJob::queryDeviceVersion);
     int versionPosts = 0;
     bool versionSeenBySysInfoStep = false;
-    manager.setStepAction (stepQueryDeviceVersion, [&] (DeviceMgrStateMachine&) {
-        ++versionPosts;
-        manager.postStepRequest (query (0x08), 3000);
-    });
-    manager.setStepAction (stepQuerySysInfo, [&] (DeviceMgrStateMachine&) {
-        FirmwareVersionInfo info;
-        versionSeenBySysInfoStep = manager.getVersionInfo (info, false);
-    });
+    manager.setStepAction (stepQueryDeviceVersion,
+                           [&] (DeviceMgrStateMachine&)
+                           {
+                               ++versionPosts;
+                               manager.postStepRequest (query (0x08), 3000);
+                           });
+    manager.setStepAction (stepQuerySysInfo,
+                           [&] (DeviceMgrStateMachine&)
+                           {
+                               FirmwareVersionInfo info;
+                               versionSeenBySysInfoStep = manager.getVersionInfo (info, false);
+                           });
 
     ASSERT_TRUE (manager.queryDeviceVersion());
     EXPECT_FALSE (manager.queryDeviceVersion()); // refused while it runs

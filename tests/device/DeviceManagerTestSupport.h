@@ -6,7 +6,6 @@
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
-
 namespace devicetest
 {
 /** The link as the manager sees it: it takes requests, and the test finishes them as the
@@ -86,7 +85,9 @@ inline void setVersion (ZQ3DeviceManager& manager, juce::uint8 model, juce::uint
     bytes.append (tail, sizeof (tail));
 
     juce::MidiMessage reply (bytes.getData(), static_cast<int> (bytes.getSize()));
-    const juce::uint8 q[] = {0xF0, 0x00, 0x5E, 0x21, model, 0x08, static_cast<juce::uint8> ((0xF0 ^ 0x5E ^ 0x21 ^ model ^ 0x08) & 0x7F), 0xF7};
+    const juce::uint8 q[] = {
+        0xF0, 0x00, 0x5E, 0x21, model, 0x08, static_cast<juce::uint8> ((0xF0 ^ 0x5E ^ 0x21 ^ model ^ 0x08) & 0x7F),
+        0xF7};
     const juce::MidiMessage request (q, sizeof (q));
     auto* t = manager.postRequest (request, 3000);
     if (t == nullptr)
