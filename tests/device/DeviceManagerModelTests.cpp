@@ -784,3 +784,35 @@ TEST_F (LoadDeviceDataTest, ChangedDefinitionsAreSavedForTheConnectedFirmware)
     EXPECT_TRUE (manager.saveEffectDefinitionsIfChanged());
     EXPECT_TRUE (file.existsAsFile());
 }
+
+TEST_F (ModelTest, OfferedBlocksOfThisModel)
+{
+    const std::pair<int, bool> cases[] = {{0, true},    {37, true},   {38, false},  {42, true},  {43, false},
+                                          {118, true},  {119, true},  {120, false}, {146, true}, {147, false},
+                                          {208, false}, {209, false}, {-1, false}};
+    for (const auto& [id, offered] : cases)
+        EXPECT_FALSE (manager.isBlockAvailable (id)) << id;
+
+    manager.initAvailableEffects();
+    for (const auto& [id, offered] : cases)
+        EXPECT_EQ (manager.isBlockAvailable (id), offered) << id;
+}
+
+TEST_F (ModelTest, EditorRefreshParameterNeedsVersionAndSystemInformation)
+{
+    int effectId = 0, parameterId = 0;
+    setVersion (manager, 21, 2, 5);
+    EXPECT_FALSE (manager.getEditorRefreshParameter (effectId, parameterId));
+
+    auto* t = manager.postRequest (toMessage (frame (21, 0x47)), 3000);
+    FakeManagerLink::complete (*t, {toMessage (frame (21, 0x47, {0x7F, 0x03, 1, 0, 2, 0, 3, 0, 0x00, 0x04}))});
+    manager.handleRequestReplies();
+    ASSERT_TRUE (manager.getEditorRefreshParameter (effectId, parameterId));
+    EXPECT_EQ (effectId, 1);
+    EXPECT_EQ (parameterId, 154);
+
+    juce::Array<juce::int32> banks;
+    ZQ3DeviceManager::listCabinetBanks (true, true, banks);
+    ZQ3DeviceManager::listCabinetBanks (false, true, banks);
+    EXPECT_EQ (banks, (juce::Array<juce::int32>{0, 1, 1}));
+}
