@@ -263,9 +263,13 @@ void MidiPortManager::sendMessage (const juce::MidiMessage& message)
 
 void MidiPortManager::appendReceived (const juce::MidiMessage& message)
 {
-    const juce::ScopedLock g (receiveLock);
-    receiveBuffer.addEvent (message, 0);
-    setDataArrived();
+    {
+        const juce::ScopedLock g (receiveLock);
+        receiveBuffer.addEvent (message, 0);
+        setDataArrived();
+    }
+    if (auto* thread = receiveWaker.load())
+        thread->notify();
 }
 
 bool MidiPortManager::takeReceived (juce::MidiBuffer& destination)

@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 /** The link's hold on the MIDI ports: the lists of available inputs and outputs, one open
     input and one open output, and the receive buffer that collects whatever arrives on
     the input until the link thread drains it.
@@ -53,6 +55,10 @@ public:
     void sendMessage (const juce::MidiMessage& message);
 
     void appendReceived (const juce::MidiMessage& message);
+
+    /** A thread to wake whenever a message arrives, so it need not wait out its poll.
+        It must outlive the open input. */
+    void setReceiveWaker (juce::Thread* thread) noexcept { receiveWaker.store (thread); }
     bool takeReceived (juce::MidiBuffer& destination);
 
     bool takeDataArrived();
@@ -73,6 +79,7 @@ private:
 
     ORBMidiInputCallback inputCallback;
 
+    std::atomic<juce::Thread*> receiveWaker { nullptr };
     juce::CriticalSection receiveLock;
     juce::MidiBuffer receiveBuffer;
 

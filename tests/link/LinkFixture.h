@@ -1,0 +1,59 @@
+#pragma once
+
+#include "link/MidiProcessing.h"
+#include "platform/Clock.h"
+#include "platform/VirtualMidiBackend.h"
+#include "sim/SimTransfers.h"
+#include "sim/SimWire.h"
+#include "sim/SimulatedZQ3.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+/** The real link on a virtual back end with the simulated ZQ3 attached, on a manual clock. */
+class LinkFixture : public ::testing::Test
+{
+protected:
+    ~LinkFixture() override { link.reset(); }
+
+    /** Short real waits until the condition holds; false after a few seconds. */
+    static bool waitFor (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            if (condition())
+                return true;
+            juce::Thread::sleep (1);
+        }
+        return condition();
+    }
+
+    static bool waitForState (const SysExTransaction& t) { return waitFor ([&] { return t.getState() != 0; }); }
+
+    bool connect()
+    {
+        return link->openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
+    }
+
+    std::unique_ptr<SysExTransaction> request (juce::uint8 function, juce::uint32 timeoutMs = 3000, int expected = 1)
+    {
+        auto t = std::make_unique<SysExTransaction> (timeoutMs);
+        t->request = SimWire::toMessage (SimWire::frame (function, {}));
+        t->setExpectedReplyCount (expected);
+        return t;
+    }
+
+    /** Moves the clock past a time-out while the link keeps polling. */
+    void advance (juce::uint32 ms)
+    {
+        clock.advance (ms);
+        juce::Thread::sleep (2);
+    }
+
+    ManualClock clock;
+    ScopedClock scopedClock { clock };
+    VirtualMidiBackend backend;
+    std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
+    std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);
+};

@@ -1,0 +1,241 @@
+#include "LinkFixture.h"
+
+#include "link/DeviceInfoMessages.h"
+
+using Fault = SimulatedZQ3::Fault;
+
+TEST_F (LinkFixture, VersionRoundTripCompletesWithTheDevicesReply)
+{
+    ASSERT_TRUE (connect());
+    EXPECT_TRUE (link->arePortsOpen());
+    auto t = request (0x08);
+    ASSERT_TRUE (link->postTransaction (t.get()));
+    ASSERT_TRUE (waitForState (*t));
+    ASSERT_EQ (t->getState(), SysExTransaction::complete);
+    juce::MidiMessage reply;
+    ASSERT_TRUE (t->getReply (0, reply));
+    FirmwareVersionInfo info;
+    EXPECT_TRUE (parseVersionReply (reply, info));
+    EXPECT_EQ (info.modelId, 21);
+}
+
+TEST_F (LinkFixture, BackToBackRequestsGoOutOneAfterTheOther)
+{
+    ASSERT_TRUE (connect());
+    auto a = request (0x08);
+    auto b = request (0x47);
+    link->postTransaction (a.get());
+    link->postTransaction (b.get());
+    ASSERT_TRUE (waitForState (*a) && waitForState (*b));
+    EXPECT_EQ (a->getState(), SysExTransaction::complete);
+    EXPECT_EQ (b->getState(), SysExTransaction::complete);
+    const auto log = device->getRequestLog();
+    ASSERT_EQ (log.size(), 2u);
+    EXPECT_EQ (log[0].bytes[5], 0x08);
+    EXPECT_EQ (log[1].bytes[5], 0x47);
+}
+
+TEST_F (LinkFixture, DroppedReplyTimesOutAndTheQueuedOneWaitsWithoutTimingOut)
+{
+    ASSERT_TRUE (connect());
+    device->injectFault (0x08, { Fault::Kind::drop, 0, 1 });
+    auto a = request (0x08);
+    auto b = request (0x47);
+    link->postTransaction (a.get());
+    link->postTransaction (b.get());
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+
+    advance (2000);
+    advance (1000);
+    EXPECT_EQ (a->getState(), SysExTransaction::pending); // exactly the limit is not past it
+    EXPECT_EQ (b->getState(), SysExTransaction::pending);
+    EXPECT_EQ (link->getNumQueuedTransactions(), 1);
+
+    advance (1);
+    ASSERT_TRUE (waitForState (*a));
+    EXPECT_EQ (a->getState(), SysExTransaction::timedOut);
+    ASSERT_TRUE (waitForState (*b));
+    EXPECT_EQ (b->getState(), SysExTransaction::complete); // waited 3001 ms in the queue, yet not timed out
+}
+
+TEST_F (LinkFixture, ForeignStrayAndChannelMessagesAreDropped)
+{
+    ASSERT_TRUE (connect());
+    device->injectFault (0x08, { Fault::Kind::foreign, 0, -1 });
+    device->injectFault (0x47, { Fault::Kind::stray, 0, -1 });
+    for (juce::uint8 f : { 0x08, 0x47 })
+    {
+        auto t = request (f);
+        link->postTransaction (t.get());
+        ASSERT_TRUE (waitForState (*t));
+        EXPECT_EQ (t->getState(), SysExTransaction::complete);
+        ASSERT_EQ (t->getNumReplies(), 1);
+        juce::MidiMessage reply;
+        t->getReply (0, reply);
+        EXPECT_EQ (reply.getRawData()[5], f);
+    }
+}
+
+TEST_F (LinkFixture, ReplyAfterItsTimeOutDoesNotCompleteTheNextRequest)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    auto a = request (0x08);
+    link->postTransaction (a.get());
+    ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+    advance (3001);
+    ASSERT_TRUE (waitForState (*a));
+    EXPECT_EQ (a->getState(), SysExTransaction::timedOut);
+
+    auto b = request (0x47);
+    link->postTransaction (b.get());
+    ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+    link->addInternalIncoming (SimWire::toMessage (SimWire::frame (0x08, SimWire::Bytes (39, 0))));
+    juce::Thread::sleep (20);
+    EXPECT_EQ (b->getState(), SysExTransaction::pending);
+    EXPECT_EQ (b->getNumReplies(), 0);
+
+    link->addInternalIncoming (SimWire::toMessage (SimTransfers::status (0x47, 0)));
+    link->addInternalIncoming (SimWire::toMessage (SimWire::frame (0x47, SimWire::Bytes (12, 0))));
+    ASSERT_TRUE (waitForState (*b));
+}
+
+TEST_F (LinkFixture, InternalBufferModeSendsIntoTheOutgoingBuffer)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    EXPECT_TRUE (link->arePortsOpen());
+    auto t = request (0x08, 3000, 0);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+    juce::MidiBuffer sent;
+    ASSERT_TRUE (link->takeInternalOutgoing (sent));
+    EXPECT_EQ (sent.getNumEvents(), 1);
+    EXPECT_TRUE (device->getRequestLog().empty());
+}
+
+TEST_F (LinkFixture, HalfOpenPortsStartButDoNotCountAsConnected)
+{
+    ASSERT_TRUE (link->openOutputPortByName (SimulatedZQ3::defaultPortName));
+    ASSERT_TRUE (link->startProcessing (true, true));
+    EXPECT_TRUE (link->isOutputOpen());
+    EXPECT_FALSE (link->isInputOpen());
+    EXPECT_FALSE (link->arePortsOpen());
+    EXPECT_FALSE (link->startProcessing (true, false)); // the requested input is not open
+}
+
+TEST_F (LinkFixture, OutputNotOpenTimesRequestsOutAtOnce)
+{
+    ASSERT_TRUE (link->openInputPortByName (SimulatedZQ3::defaultPortName));
+    ASSERT_TRUE (link->startProcessing (true, false));
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::timedOut);
+}
+
+TEST_F (LinkFixture, PauseCancelsTheQueuedRequestsThatAllowItAndSendsTheOthers)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    auto first = request (0x08);
+    link->postTransaction (first.get());
+    ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+
+    std::vector<std::unique_ptr<SysExTransaction>> queued;
+    for (int i = 0; i < 6; ++i)
+    {
+        queued.push_back (request (0x47, 3000, 0));
+        queued.back()->setCancelOnPause (i != 3);
+        link->postTransaction (queued.back().get());
+    }
+    link->setPaused (true);
+    EXPECT_TRUE (link->isPaused());
+
+    // The outstanding request is never affected by the pause.
+    link->addInternalIncoming (SimWire::toMessage (SimWire::frame (0x08, SimWire::Bytes (39, 0))));
+    for (auto& t : queued)
+        ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (first->getState(), SysExTransaction::complete);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (queued[(size_t) i]->getState(), i == 3 ? SysExTransaction::complete : SysExTransaction::cancelled) << i;
+
+    juce::MidiBuffer sent;
+    link->takeInternalOutgoing (sent);
+    EXPECT_EQ (sent.getNumEvents(), 2); // the first and the one that may not be cancelled
+}
+
+TEST_F (LinkFixture, PurgeEndsCancelledRequestsWhileAnotherIsOutstanding)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    auto first = request (0x08);
+    link->postTransaction (first.get());
+    ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+    auto a = request (0x47), b = request (0x47);
+    link->postTransaction (a.get());
+    link->postTransaction (b.get());
+    link->cancelTransactions ({ a.get(), first.get() });
+    link->requestPurge();
+    ASSERT_TRUE (waitForState (*a));
+    EXPECT_EQ (a->getState(), SysExTransaction::cancelled);
+    EXPECT_EQ (b->getState(), SysExTransaction::pending);
+    EXPECT_EQ (first->getState(), SysExTransaction::pending);
+    link.reset(); // ends the requests it still holds before they go
+    EXPECT_EQ (first->getState(), SysExTransaction::cancelled);
+}
+
+TEST_F (LinkFixture, StoppingEndsTheOutstandingRequestSoAWaitingWorkerReturns)
+{
+    ASSERT_TRUE (connect());
+    device->injectFault (0x08, { Fault::Kind::drop, 0, -1 });
+    auto t = request (0x08);
+    auto queuedKept = request (0x47);
+    queuedKept->setCancelOnPause (false);
+    std::atomic<int> seen { -1 };
+    juce::Thread::launch ([&] {
+        link->postTransaction (t.get());
+        while (t->getState() == SysExTransaction::pending)
+            juce::Thread::sleep (1);
+        seen = t->getState();
+    });
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+    link->postTransaction (queuedKept.get());
+    link->stopProcessing();
+    ASSERT_TRUE (waitFor ([&] { return seen.load() >= 0; }));
+    EXPECT_EQ (seen.load(), SysExTransaction::cancelled);
+    // A queued request that may not be cancelled waits for the next start, and the link's
+    // destruction ends it.
+    EXPECT_EQ (queuedKept->getState(), SysExTransaction::pending);
+    link.reset();
+    EXPECT_EQ (queuedKept->getState(), SysExTransaction::cancelled);
+}
+
+TEST_F (LinkFixture, UnpluggedPortFallsAndIsReopenedByNameWhenItComesBack)
+{
+    ASSERT_TRUE (connect());
+    device->unplug();
+    advance (2001);
+    link->timerCallback(); // the list refresh no longer lists the ports
+    advance (1001);
+    ASSERT_TRUE (waitFor ([&] { return ! link->arePortsOpen(); }));
+
+    device->replug();
+    advance (2001);
+    link->timerCallback();
+    advance (1001); // this check reopens by name
+    advance (1001); // and this one sees the ports open again
+    ASSERT_TRUE (waitFor ([&] { return link->arePortsOpen(); }));
+
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}
+
+TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
+{
+    auto extra = backend.addPortPair ("Late Port");
+    link->timerCallback();
+    EXPECT_FALSE (link->getPortManager().isInputPortListed ("Late Port"));
+    advance (2001);
+    link->timerCallback();
+    EXPECT_TRUE (link->getPortManager().isInputPortListed ("Late Port"));
+}
