@@ -1,0 +1,16 @@
+#include "device/MidiProcessingLink.h"
+
+#include "link/MidiProcessing.h"
+
+bool MidiProcessingLink::arePortsOpen() const { return link.arePortsOpen(); }
+
+bool MidiProcessingLink::isPaused() const { return link.isPaused(); }
+
+double MidiProcessingLink::getSenderProgress() const { return link.getSender().getProgress(); }
+
+bool MidiProcessingLink::postTransaction (SysExTransaction* transaction) { return link.postTransaction (transaction); }
+
+void MidiProcessingLink::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
+{
+    link.cancelTransactions (transactions);
+}

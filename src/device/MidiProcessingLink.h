@@ -1,0 +1,24 @@
+#pragma once
+
+#include "device/DeviceManagerInterfaces.h"
+
+class MidiProcessing;
+
+/** The device manager's view of the link thread. */
+class MidiProcessingLink final : public ManagerLink
+{
+public:
+    explicit MidiProcessingLink (MidiProcessing& processing) noexcept
+        : link (processing)
+    {
+    }
+
+    bool arePortsOpen() const override;
+    bool isPaused() const override;
+    double getSenderProgress() const override;
+    bool postTransaction (SysExTransaction* transaction) override;
+    void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) override;
+
+private:
+    MidiProcessing& link;
+};
