@@ -352,6 +352,7 @@ void MidiProcessing::run()
         checkPorts();
         if (purgeRequested.exchange (false))
             purge();
+        completedPasses.fetch_add (1, std::memory_order_release);
         wait (1);
     }
 

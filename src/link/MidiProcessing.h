@@ -48,6 +48,10 @@ public:
     bool isInputOpen() const;
     bool isOutputOpen() const;
     bool arePortsOpen() const;
+
+    /** How many passes the link thread has finished: lets a caller that moved the clock
+        wait until the thread has looked at the new time. */
+    juce::uint64 getCompletedPasses() const noexcept { return completedPasses.load (std::memory_order_acquire); }
     bool getInputPortName (bool primary, juce::String& name) const { return getPortName (true, primary, name); }
     bool getOutputPortName (bool primary, juce::String& name) const { return getPortName (false, primary, name); }
     void getPausedPortName (bool input, juce::String& name) const;
@@ -116,6 +120,7 @@ private:
     juce::uint32 lastListRefresh = 0;
 
     std::atomic<bool> purgeRequested { false };
+    std::atomic<juce::uint64> completedPasses { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiProcessing)
 };

@@ -44,11 +44,14 @@ protected:
         return t;
     }
 
-    /** Moves the clock past a time-out while the link keeps polling. */
+    /** Moves the clock and, while the link thread runs, waits until it has made a whole
+        pass at the new time (however slowly the machine schedules it). */
     void advance (juce::uint32 ms)
     {
+        const auto before = link->getCompletedPasses();
         clock.advance (ms);
-        juce::Thread::sleep (2);
+        if (link->isProcessing())
+            waitFor ([&] { return link->getCompletedPasses() >= before + 2 || ! link->isProcessing(); });
     }
 
     ManualClock clock;
