@@ -79,6 +79,14 @@ protected:
     /** True while a polling thread runs, so that its results are copied. */
     virtual bool hasPollingThread() const { return false; }
 
+    /** The last thing of every tick: hands the request the step waits for, once finished,
+        to `handleFinishedRequest`. An owner with its own request queue reads its replies
+        first and lets the request look pending until then. */
+    virtual void handleRequestReplies();
+
+    /** Deletes the request the step waits for; for an owner going away. */
+    void discardCurrentRequest() { currentRequest.reset(); }
+
 private:
     void executeStep (DeviceMgrStateMachine& job);
     void cancelJobs();
@@ -86,7 +94,6 @@ private:
     void removeFinishedJob (DeviceMgrStateMachine& job);
     void retireWorker();
     void deleteEndedWorkers();
-    void handleRequestReplies();
     void dropFinishedRequest();
 
     JobLink& link;

@@ -2,11 +2,22 @@
 
 #include "link/MidiProcessing.h"
 
-bool MidiProcessingLink::postTransaction (SysExTransaction* transaction) { return midi.postTransaction (transaction); }
+bool MidiProcessingLink::arePortsOpen() const { return link.arePortsOpen(); }
+
+bool MidiProcessingLink::isPaused() const { return link.isPaused(); }
+
+double MidiProcessingLink::getSenderProgress() const { return link.getSender().getProgress(); }
+
+bool MidiProcessingLink::postTransaction (SysExTransaction* transaction) { return link.postTransaction (transaction); }
+
+void MidiProcessingLink::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
+{
+    link.cancelTransactions (transactions);
+}
 
 void MidiProcessingLink::cancelTransactions (const std::vector<SysExTransaction*>& transactions)
 {
     juce::Array<SysExTransaction*> list;
     list.addArray (transactions.data(), static_cast<int> (transactions.size()));
-    midi.cancelTransactions (list);
+    link.cancelTransactions (list);
 }

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "device/ComponentLink.h"
+#include "device/DeviceManagerInterfaces.h"
 
 class MidiProcessing;
 
-/** Panels' requests go through the process-wide link. */
-class MidiProcessingLink final : public ComponentLink
+/** The device manager's and the panels' view of the link thread. */
+class MidiProcessingLink final : public ManagerLink, public ComponentLink
 {
 public:
-    explicit MidiProcessingLink (MidiProcessing& link) noexcept : midi (link) {}
+    explicit MidiProcessingLink (MidiProcessing& processing) noexcept
+        : link (processing)
+    {
+    }
 
+    bool arePortsOpen() const override;
+    bool isPaused() const override;
+    double getSenderProgress() const override;
     bool postTransaction (SysExTransaction* transaction) override;
+    void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) override;
     void cancelTransactions (const std::vector<SysExTransaction*>& transactions) override;
 
 private:
-    MidiProcessing& midi;
+    MidiProcessing& link;
 };

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "device/DeviceJobScheduler.h"
+#include "device/DeviceJobs.h"
+#include "device/DeviceManagerInterfaces.h"
+#include "device/MostRecentPresetList.h"
+#include "link/DeviceCommand.h"
+#include "link/DeviceInfoMessages.h"
+#include "model/EffectManager.h"
+
+#include <juce_events/juce_events.h>
+
+#include <deque>
+
+class SysExTransaction;
+
+/** The editor's picture of the connected device and the owner of its jobs: identity,
+    firmware and system information, the offered blocks, the polled preset and block
+    states, preset and cabinet names, recent presets, and the manager's own requests
+    with the handlers that read their replies. Message thread, unless a lock is named. */
+class ZQ3DeviceManager : public juce::ChangeBroadcaster, public DeviceJobScheduler
+{
+public:
+    static constexpr int numBlockIds = 209;
+    static constexpr int numSlots = 4;
+
+    ZQ3DeviceManager (ManagerLink& link, ZQ3GlobalConfiguration& configuration);
+    ~ZQ3DeviceManager() override;
+
+    /** Where the definitions and the preset and user cabinet names are kept. */
+    void setEffectManager (EffectManager* manager) noexcept { definitions = manager; }
+    void setCabImageConverter (CabImageConverter* converter) noexcept { cabConverter = converter; }
+    void setDeviceDataHooks (DeviceDataHooks* hooks) noexcept { dataHooks = hooks; }
+
+    DeviceMgrStateMachine& getJob (DeviceJob job) noexcept { return jobs.get (job); }
+
+    //==============================================================================
+    // Connection and identity
+    void setModelList();
+    void addModel (const DeviceModelRecord& record);
+    const juce::OwnedArray<DeviceModelRecord>& getModelList() const noexcept { return modelList; }
+
+    bool queryDeviceVersion();
+    bool startInitialization();
+    void setConnected (bool isNowConnected);
+    bool isConnected() const;
+
+    bool getVersionInfo (FirmwareVersionInfo& out, bool withoutBetaMark) const;
+    bool getSystemInfo (DeviceSystemInfo& out) const;
+    bool isEditorRefreshPending() const;
+    bool getEditorRefreshParameter (int& effectId, int& parameterId) const;
+    bool isModelKnown() const noexcept { return modelKnown; }
+    juce::uint8 getAnsweredModel() const noexcept { return answeredModel; }
+    /** The connected model: that of the version reply. */
+    juce::uint8 getConnectedModel() const noexcept { return versionInfo.modelId; }
+
+    virtual void initAvailableEffects();
+    void clearAvailableEffects() { availableEffects.fill (false); }
+    bool isBlockAvailable (int blockId) const noexcept;
+    bool findUnusedBlockId (juce::int32 effectType, juce::int32& blockId) const;
+
+    void loadDeviceData();
+    bool saveEffectDefinitionsIfChanged();
+
+    //==============================================================================
+    // Polled state
+    void copyPolledState() override;
+    bool getPresetState (PresetState& out) const;
+    bool getCurrentPresetNumber (juce::int32& number) const;
+    bool getCurrentPresetName (juce::String& name) const;
+    int findBlockSlot (int blockId) const;
+    bool getBlockState (int blockId, BlockState& out) const;
+    bool getSlotBlockState (int slot, BlockState& out) const;
+    bool getBlockChannel (int blockId, int& channel) const;
+    bool getSlotBypass (int slot, juce::int32& value) const;
+    bool getPatchValue (int slot, juce::int32& value) const;
+    bool getAmpChannelValue (int slot, juce::int32& value) const;
+    void clearBlockStates();
+    void enablePresetStatePolling (bool enable);
+    void enableBlockStatePolling (bool enable);
+    void requestPresetStatePoll();
+    void requestBlockStatePoll();
+
+    //==============================================================================
+    // Names, cabinets and recent presets
+    void getPresetNames (juce::StringArray& names, bool substituteCurrent) const;
+    bool getPresetName (int index, juce::String& name) const;
+    void setPresetName (int number, const juce::String& name);
+    void clearPresetNames();
+
+    int getCabinetNames (int bank, juce::StringArray& names, juce::Array<juce::int32>& kinds,
+                         juce::Array<juce::int32>& numbers) const;
+    bool getCabinetName (int bank, int index, juce::String& name, juce::int32& kind) const;
+    void setCabinetName (int bank, int index, const juce::String& name, juce::int32 kind);
+    static void listCabinetBanks (bool user, bool scratchpad, juce::Array<juce::int32>& banks);
+    static juce::int32 normaliseCabinetKind (juce::int32 kind) noexcept;
+    bool prepareCabImport (int bank, int slot, const juce::MemoryBlock& image, juce::MemoryBlock& converted);
+
+    /** The scratchpad cabinets, as a worker read them. */
+    struct ScratchCabinet
+    {
+        juce::String name;
+        juce::int32 kind = 255;
+    };
+    void setScratchCabinets (const juce::Array<ScratchCabinet>& cabinets) { scratchCabinets = cabinets; }
+
+    void loadRecentPresets (const juce::String& text) { recentPresets.fromText (text); }
+    void saveRecentPresets (juce::String& text) const { text = recentPresets.toText(); }
+    void clearRecentPresets() { recentPresets.clear(); }
+    const MostRecentPresetList& getRecentPresets() const noexcept { return recentPresets; }
+
+    //==============================================================================
+    // SysEx operations
+    bool isCompatibleSysEx (const juce::MemoryBlock& block) const;
+    bool setPresetDumpNumber (int bank, int number, juce::MemoryBlock& block) const;
+
+    bool getPresetDump (juce::MemoryBlock& out) const;
+    bool getCabDump (juce::MemoryBlock& out) const;
+    juce::String getPresetSceneNames() const { return presetSceneNames; }
+
+    //==============================================================================
+    // The manager's own requests
+    /** Wraps a copy of the message in a new request with the time-out, queues it here and
+        hands it to the link; nullptr when the link does not take it. */
+    SysExTransaction* postRequest (const juce::MidiMessage& message, juce::uint32 timeoutMs);
+    /** The same for a request built elsewhere; the manager takes it over. */
+    SysExTransaction* postTransaction (std::unique_ptr<SysExTransaction> transaction);
+    /** Posts a request and makes it the request the running step waits for. */
+    bool postStepRequest (const juce::MidiMessage& message, juce::uint32 timeoutMs);
+    bool postStepTransaction (std::unique_ptr<SysExTransaction> transaction);
+
+    int getNumQueuedRequests() const noexcept { return static_cast<int> (requestQueue.size()); }
+
+    /** One pass over the oldest request: when the link has finished it, its replies are
+        read into the model and it leaves the queue. */
+    void handleRequestReplies() override;
+
+    /** Deletes a request of this manager; one the link still holds is cancelled and
+        deleted once the link lets go of it. */
+    void releaseRequest (SysExTransaction* transaction);
+
+protected:
+    /** A new polling thread, or nullptr where there is none. */
+    virtual std::unique_ptr<PollingWorker> createPollingThread() { return nullptr; }
+    bool hasPollingThread() const override { return pollingThread != nullptr; }
+
+    /** The replies of one finished request, by the function of the request. */
+    void handleProbeReply (const SysExTransaction& request);
+    void handleCommandReply (const SysExTransaction& request);
+    void handlePresetDumpReplies (const SysExTransaction& request);
+    void handleVersionReply (const SysExTransaction& request);
+    void handleCabDumpReplies (const SysExTransaction& request);
+    void handleSystemInfoReply (const SysExTransaction& request);
+
+    ManagerLink& managerLink;
+    ZQ3GlobalConfiguration& config;
+    EffectManager* definitions = nullptr;
+    CabImageConverter* cabConverter = nullptr;
+    DeviceDataHooks* dataHooks = nullptr;
+
+    juce::OwnedArray<DeviceModelRecord> modelList;
+    juce::int32 modelProbeIndex = 0;
+    juce::uint8 askedModel = 0;
+    std::array<bool, numBlockIds> availableEffects{};
+    DeviceCommand commandRecord;
+    bool versionValid = false;
+    FirmwareVersionInfo versionInfo;
+    bool modelKnown = false;
+    juce::uint8 answeredModel = 0;
+    bool systemInfoValid = false;
+    DeviceSystemInfo systemInfo;
+
+    bool presetStateValid = false;
+    PresetState presetState;
+    juce::Array<juce::int32> slotBypass, patchValues, ampChannelValues;
+    juce::CriticalSection stateLock;
+
+    bool editorRefresh = false;
+    juce::CriticalSection editorRefreshLock;
+    bool connected = false;
+    juce::CriticalSection connectedLock;
+
+    juce::Array<ScratchCabinet> scratchCabinets;
+    std::array<BlockState, numSlots> blockStates{};
+    BlockState controlBlockState;
+    juce::CriticalSection blockStateLock;
+
+    juce::MemoryBlock presetDump;
+    juce::MemoryBlock cabDump;
+    juce::String presetSceneNames;
+    MostRecentPresetList recentPresets{10};
+
+    juce::CriticalSection sysexLock, presetNameLock, cabinetNameLock;
+
+    std::unique_ptr<PollingWorker> pollingThread;
+    std::vector<std::unique_ptr<PollingWorker>> endingPollingThreads;
+
+private:
+    bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
+    EffectManager::DefinitionHandle presetNameList() const;
+    EffectManager::DefinitionHandle cabinetNameList() const;
+    void deleteReleasedRequests();
+    /** Replaced polling threads are deleted on a later tick, once their threads have ended. */
+    void deleteEndedPollingThreads();
+
+    std::vector<std::unique_ptr<SysExTransaction>> ownedRequests;
+    std::deque<SysExTransaction*> requestQueue;
+    std::vector<SysExTransaction*> stepRequests;                     // followed by the scheduler, which deletes them
+    std::vector<std::unique_ptr<SysExTransaction>> releasedRequests; // still held by the link
+
+    DeviceJobList jobs;
+
+    JUCE_DECLARE_NON_COPYABLE (ZQ3DeviceManager)
+};
