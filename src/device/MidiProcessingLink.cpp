@@ -21,3 +21,13 @@ void MidiProcessingLink::cancelTransactions (const std::vector<SysExTransaction*
     list.addArray (transactions.data(), static_cast<int> (transactions.size()));
     link.cancelTransactions (list);
 }
+
+void MidiProcessingLink::requestPurge() { link.requestPurge(); }
+
+int MidiProcessingLink::getSenderState() const { return link.getSender().getState(); }
+
+bool MidiProcessingLink::startSender (const juce::MemoryBlock& blob, int modelFilter, juce::uint32 intervalMs)
+{
+    auto& sender = link.getSender();
+    return sender.setData (blob.getData(), blob.getSize(), modelFilter) && sender.start (intervalMs);
+}

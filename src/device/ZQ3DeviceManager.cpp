@@ -1,5 +1,6 @@
 #include "device/ZQ3DeviceManager.h"
 
+#include "device/DeviceManagerThread.h"
 #include "device/DeviceMgrStateMachine.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExTransaction.h"
@@ -117,6 +118,11 @@ bool ZQ3DeviceManager::startInitialization()
         pollingThread->startTask (1, 0);
 
     return started;
+}
+
+std::unique_ptr<JobWorker> ZQ3DeviceManager::createWorkerThread()
+{
+    return std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
 }
 
 void ZQ3DeviceManager::deleteEndedPollingThreads()

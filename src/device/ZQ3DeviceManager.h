@@ -143,6 +143,7 @@ protected:
     /** A new polling thread, or nullptr where there is none. */
     virtual std::unique_ptr<PollingWorker> createPollingThread() { return nullptr; }
     bool hasPollingThread() const override { return pollingThread != nullptr; }
+    std::unique_ptr<JobWorker> createWorkerThread() override;
 
     /** The replies of one finished request, by the function of the request. */
     void handleProbeReply (const SysExTransaction& request);
