@@ -20,6 +20,14 @@ public:
     virtual bool postTransaction (SysExTransaction* transaction) = 0;
     /** Cancels requests still waiting in the link's queue. */
     virtual void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) = 0;
+    /** The names of the ports in use (those it paused with while paused and closed);
+        each empty when that port is not open. */
+    virtual void getPortNamesInUse (juce::String& inputName, juce::String& outputName) const
+    {
+        inputName.clear();
+        outputName.clear();
+    }
+
     /** Asks the link thread to drop cancelled requests from its queue soon. */
     virtual void requestPurge() {}
 

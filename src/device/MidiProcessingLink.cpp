@@ -31,3 +31,20 @@ bool MidiProcessingLink::startSender (const juce::MemoryBlock& blob, int modelFi
     auto& sender = link.getSender();
     return sender.setData (blob.getData(), blob.getSize(), modelFilter) && sender.start (intervalMs);
 }
+
+void MidiProcessingLink::getPortNamesInUse (juce::String& inputName, juce::String& outputName) const
+{
+    inputName.clear();
+    outputName.clear();
+
+    if (link.isPausedAndClosed())
+    {
+        link.getPausedPortName (true, inputName);
+        link.getPausedPortName (false, outputName);
+        return;
+    }
+    if (link.isInputOpen())
+        link.getInputPortName (true, inputName);
+    if (link.isOutputOpen())
+        link.getOutputPortName (true, outputName);
+}

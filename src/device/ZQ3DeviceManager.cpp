@@ -33,6 +33,7 @@ ZQ3DeviceManager::ZQ3DeviceManager (ManagerLink& l, ZQ3GlobalConfiguration& c)
     , config (c)
 {
     commandRecord.modelId = 21;
+    addIdentitySteps();
 }
 
 ZQ3DeviceManager::~ZQ3DeviceManager()
