@@ -1,7 +1,9 @@
 #include "device/DeviceManagerThread.h"
 
+#include "data/LibraryBlock.h"
 #include "link/BlockDataMessages.h"
 #include "link/SysExTransaction.h"
+#include "model/BlockCatalogue.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,7 @@ constexpr juce::uint32 requestTimeoutMs = 3000;
 constexpr int pollWaitMs = 1;
 constexpr int valueRecordSize = 40;
 constexpr int maxValuesPerMessage = 256;
+constexpr int modifierTargetIndex = 18;
 
 float bitsToFloat (juce::uint32 bits) noexcept
 {
@@ -462,4 +465,58 @@ bool DeviceManagerThread::retargetBlockDataBlob (int blockId, juce::MemoryBlock&
     const auto count = juce::jmin (static_cast<size_t> (rebuilt.getRawDataSize()), end + 1);
     blob.copyFrom (rebuilt.getRawData(), 0, count);
     return true;
+}
+
+bool DeviceManagerThread::restoreModifiers (const LibraryBlock& block, int blockId)
+{
+    bool allRestored = true;
+
+    for (int n = 0; n < block.getNumTaggedChunks() && !threadShouldExit(); ++n)
+    {
+        const auto* chunk = block.getTaggedChunk (n);
+        if (chunk == nullptr)
+            continue;
+
+        int target = blockId;
+        if (chunk->effectId != 0 && effectTypeForBlock (chunk->effectId) != effectTypeForBlock (static_cast<juce::uint16> (blockId)))
+            target = chunk->effectId;
+
+        const int parameter = chunk->channel;
+        juce::int32 modifier = 0;
+        bool ok = getModifier (target, parameter, modifier);
+        if (!ok || modifier == 0)
+            ok = connectModifier (target, parameter, modifier);
+
+        // Data too short to name its target is not modifier data: nothing is sent.
+        BlockData data;
+        if (!ok || modifier == 0 || !parseBlockDataBlob (chunk->data, data) || data.values.size() <= modifierTargetIndex)
+        {
+            allRestored = false;
+            continue;
+        }
+        data.values.set (modifierTargetIndex, target);
+
+        BlockDataHeader header;
+        header.blockId = static_cast<juce::uint16> (modifier);
+        header.valueCount = static_cast<juce::uint16> (data.values.size());
+        BlockDataValues values;
+        values.count = data.values.size();
+        for (auto v : data.values)
+            values.values.add (static_cast<juce::uint16> (v));
+
+        juce::MidiMessage headerMessage, valuesMessage, endMessage;
+        const int model = device.modelId;
+        juce::MemoryBlock blob;
+        if (!buildBlockDataHeader (headerMessage, header, model) || !buildBlockDataValues (valuesMessage, values, model) ||
+            !buildBlockDataEnd (endMessage, model))
+        {
+            allRestored = false;
+            continue;
+        }
+        for (const auto* m : {&headerMessage, &valuesMessage, &endMessage})
+            blob.append (m->getRawData(), static_cast<size_t> (m->getRawDataSize()));
+
+        allRestored = sendMultiMessage (blob) && allRestored;
+    }
+    return allRestored;
 }

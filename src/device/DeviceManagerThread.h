@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+class LibraryBlock;
 class SysExTransaction;
 
 /** A worker of the device manager: runs one task on its own thread, talking to the device
@@ -74,6 +75,10 @@ public:
     bool readOutputValue (int parameter, juce::uint32& bits, juce::String& text);
     bool readGlobalParam (int parameter, juce::int32& value);
     bool sendParameter (int block, int parameter, int action, juce::uint32 valueBits);
+
+    /** Writes the modifier assignments a library block carries back to the device for
+        block `blockId`; false when one of them could not be restored. */
+    bool restoreModifiers (const LibraryBlock& block, int blockId);
 
     /** The block-data messages of a list of values: header, value messages of at most 256
         values each, end. */

@@ -1,10 +1,12 @@
 // The device manager's worker thread against the simulated device and a scripted link.
 
 #include "device/DeviceManagerThread.h"
+#include "data/LibraryBlock.h"
 #include "device/MidiProcessingLink.h"
 #include "link/BlockDataMessages.h"
 #include "link/LinkFixture.h"
 #include "link/SysExTransaction.h"
+#include "model/BlockCatalogue.h"
 
 #include <atomic>
 #include <functional>
@@ -356,4 +358,107 @@ TEST (DeviceManagerThread, APosterWakesWhenTheLinkLetsGo)
     EXPECT_TRUE (t.waitUntilReleased (60000));
     linkThread.join();
     EXPECT_EQ (t.getState(), SysExTransaction::complete);
+}
+
+//==============================================================================
+namespace
+{
+/** A device answering function-1 requests at once, as the handler says, with a sender
+    that finishes every transfer. */
+struct ScriptedDeviceLink : public ScriptedSenderLink
+{
+    using Handler = std::function<CommandFields (const CommandFields&)>;
+
+    bool postTransaction (SysExTransaction* t) override
+    {
+        CommandFields request;
+        if (!decodeDeviceCommand (t->request, request))
+            return false;
+        requests.push_back (request);
+
+        DeviceCommand c;
+        juce::MidiMessage reply;
+        EXPECT_TRUE (encodeDeviceCommand (c, reply, handler (request)));
+        t->addReply (reply);
+        t->setState (SysExTransaction::complete);
+        t->setQueued (false);
+        return true;
+    }
+
+    bool startSender (const juce::MemoryBlock& blob, int, juce::uint32) override
+    {
+        blobs.push_back (blob);
+        state = 4;
+        return true;
+    }
+
+    Handler handler;
+    std::vector<CommandFields> requests; // the worker's thread only, read after it ended
+    std::vector<juce::MemoryBlock> blobs;
+};
+
+juce::MemoryBlock modifierData (int count)
+{
+    juce::Array<juce::int32> values;
+    for (int i = 0; i < count; ++i)
+        values.add (100 + i);
+    juce::MemoryBlock blob;
+    EXPECT_TRUE (DeviceManagerThread::buildBlockDataBlob (3, values, blob, 21));
+    return blob;
+}
+} // namespace
+
+TEST (DeviceManagerThread, RestoreModifiersConnectsAndWritesEachChunk)
+{
+    const int amp = 58, reverb = 66;
+    ASSERT_NE (effectTypeForBlock (amp), effectTypeForBlock (reverb));
+
+    ScriptedDeviceLink link;
+    link.handler = [&] (const CommandFields& r)
+    {
+        CommandFields reply;
+        reply.effectId = r.effectId;
+        reply.parameterId = r.parameterId;
+        reply.action = r.action;
+        // The amp's knob has modifier 5; the reverb's parameter gets 9 when connected.
+        const int id = r.effectId == amp ? 5 : (r.action == DeviceAction::connectModifier ? 9 : 0);
+        setCommandInt (reply, id);
+        return reply;
+    };
+
+    LibraryBlock block;
+    block.addTaggedChunk (0, 12, modifierData (20));      // for the block being restored
+    block.addTaggedChunk (reverb, 4, modifierData (24));  // another type: stays on its own block
+    block.addTaggedChunk (0, 13, modifierData (10));      // too short to name a target
+    block.addTaggedChunk (0, 14, juce::MemoryBlock ("x", 1)); // not block data
+
+    std::atomic<int> result{-1};
+    ScriptedWorker worker (&link, [&] (ScriptedWorker& w) { result = w.restoreModifiers (block, amp) ? 1 : 0; });
+    ASSERT_TRUE (worker.startTask (13, 0));
+    ASSERT_TRUE (waitForEnd (worker));
+    EXPECT_EQ (result.load(), 0); // two chunks could not be restored
+
+    ASSERT_EQ (link.blobs.size(), 2u);
+    const struct
+    {
+        int modifier;
+        int target;
+        int count;
+    } expected[] = {{5, amp, 20}, {9, reverb, 24}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        BlockData data;
+        ASSERT_TRUE (parseBlockDataBlob (link.blobs[i], data));
+        EXPECT_EQ (data.blockId, expected[i].modifier);
+        ASSERT_EQ (data.values.size(), expected[i].count);
+        EXPECT_EQ (data.values[18], expected[i].target);
+        EXPECT_EQ (data.values[17], 117);
+    }
+
+    // The reverb's parameter had no modifier: asked, then connected.
+    ASSERT_GE (link.requests.size(), 3u);
+    EXPECT_EQ (link.requests[1].effectId, reverb);
+    EXPECT_EQ (link.requests[1].action, DeviceAction::getModifier);
+    EXPECT_EQ (link.requests[2].effectId, reverb);
+    EXPECT_EQ (link.requests[2].action, DeviceAction::connectModifier);
 }
