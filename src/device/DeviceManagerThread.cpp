@@ -1,6 +1,7 @@
 #include "device/DeviceManagerThread.h"
 
 #include "data/LibraryBlock.h"
+#include "device/SysExBlobHead.h"
 #include "link/BlockDataMessages.h"
 #include "link/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
@@ -441,28 +442,20 @@ bool DeviceManagerThread::buildBlockDataBlob (int blockId, const juce::Array<juc
 
 bool DeviceManagerThread::retargetBlockDataBlob (int blockId, juce::MemoryBlock& blob)
 {
-    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
-    const auto size = blob.getSize();
-    if (size <= 5 || bytes[0] != 0xF0 || bytes[5] != BlockDataFunction::header)
+    juce::MidiMessage first;
+    if (!readLeadingSysEx (blob, BlockDataFunction::header, first))
         return false;
 
-    size_t end = 0;
-    while (end < size && bytes[end] != 0xF7)
-        ++end;
-    if (end == size)
-        return false;
-
-    const juce::MidiMessage first (bytes, static_cast<int> (end + 1));
     BlockDataHeader header;
     if (!parseBlockDataHeader (first, header))
         return false;
     header.blockId = static_cast<juce::uint16> (blockId);
 
     juce::MidiMessage rebuilt;
-    if (!buildBlockDataHeader (rebuilt, header, bytes[4]))
+    if (!buildBlockDataHeader (rebuilt, header, first.getRawData()[4]))
         return false;
 
-    const auto count = juce::jmin (static_cast<size_t> (rebuilt.getRawDataSize()), end + 1);
+    const auto count = static_cast<size_t> (juce::jmin (rebuilt.getRawDataSize(), first.getRawDataSize()));
     blob.copyFrom (rebuilt.getRawData(), 0, count);
     return true;
 }
