@@ -462,3 +462,146 @@ TEST (DeviceManagerThread, RestoreModifiersConnectsAndWritesEachChunk)
     EXPECT_EQ (link.requests[2].effectId, reverb);
     EXPECT_EQ (link.requests[2].action, DeviceAction::connectModifier);
 }
+
+namespace
+{
+CommandFields valueRecordReply (const CommandFields& r, float value, const char* text)
+{
+    CommandFields reply;
+    reply.effectId = r.effectId;
+    reply.parameterId = r.parameterId;
+    reply.action = r.action;
+    reply.dataLength = 40;
+    std::memcpy (reply.data.data() + 4, &value, 4);
+    std::memcpy (reply.data.data() + 8, text, std::strlen (text));
+    return reply;
+}
+} // namespace
+
+// Each operation's request as the device receives it, and what it makes of the reply.
+TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (ScriptedWorker&, juce::String&)> operation; // writes what it read
+        int action, block, parameter;
+        std::vector<juce::uint8> data;
+        juce::String expectedRead;
+    };
+
+    const float three = 3.0f;
+    const float ninetyNine = 99.9f;
+    auto floatBytes = [] (float f)
+    {
+        std::vector<juce::uint8> b (4);
+        std::memcpy (b.data(), &f, 4);
+        return b;
+    };
+
+    std::vector<juce::uint8> sceneNameData (36, 0);
+    sceneNameData[4] = 'A';
+    sceneNameData[5] = 'b';
+
+    const std::vector<Case> cases = {
+        {"selectPreset", [] (ScriptedWorker& w, juce::String&) { return w.selectPreset (3); }, 1, 206, 10,
+         floatBytes (three), {}},
+        {"storePreset", [] (ScriptedWorker& w, juce::String&) { return w.storePreset (258); }, 27, 0, 0,
+         {2, 1, 0, 0}, {}},
+        {"readGlobalValue",
+         [] (ScriptedWorker& w, juce::String& out)
+         {
+             juce::int32 v = 0;
+             const bool ok = w.readGlobalValue (2, v);
+             out = juce::String (v);
+             return ok;
+         },
+         13, 206, 21, {}, "99"},
+        {"readBypass",
+         [] (ScriptedWorker& w, juce::String& out)
+         {
+             juce::int32 v = 0;
+             const bool ok = w.readBypass (66, v);
+             out = juce::String (v);
+             return ok;
+         },
+         13, 66, 3, {}, "99"},
+        {"readOutputValue",
+         [] (ScriptedWorker& w, juce::String& out)
+         {
+             juce::uint32 bits = 0;
+             juce::String text;
+             const bool ok = w.readOutputValue (7, bits, text);
+             float value = 0.0f;
+             std::memcpy (&value, &bits, 4);
+             out = text + "|" + juce::String (juce::roundToInt (value * 10.0f));
+             return ok;
+         },
+         13, 42, 7, {}, "Lo d|999"},
+        {"readGlobalParam",
+         [] (ScriptedWorker& w, juce::String& out)
+         {
+             juce::int32 v = 0;
+             const bool ok = w.readGlobalParam (40, v);
+             out = juce::String (v);
+             return ok;
+         },
+         14, 206, 40, {}, "1234"},
+        {"sendParameter", [] (ScriptedWorker& w, juce::String&) { return w.sendParameter (58, 12, 1, 0x01020304u); },
+         1, 58, 12, {4, 3, 2, 1}, {}},
+        {"readSceneRecord",
+         [] (ScriptedWorker& w, juce::String& out)
+         {
+             DeviceManagerThread::SceneRecord record{};
+             const bool ok = w.readSceneRecord (2, record);
+             out = juce::String (record[0]);
+             return ok;
+         },
+         56, 0, 0, {2, 0, 0, 0}, "7"},
+        {"writeSceneName", [] (ScriptedWorker& w, juce::String&) { return w.writeSceneName (3, "Ab"); }, 12, 206, 58,
+         sceneNameData, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        ScriptedDeviceLink link;
+        link.handler = [&] (const CommandFields& r)
+        {
+            if (r.action == DeviceAction::get)
+                return valueRecordReply (r, ninetyNine, "Lo\x80" "d");
+            CommandFields reply;
+            reply.effectId = r.effectId;
+            reply.parameterId = r.parameterId;
+            reply.action = r.action;
+            if (r.action == DeviceAction::getParam)
+                setCommandInt (reply, 1234);
+            if (r.action == DeviceAction::action56)
+            {
+                reply.dataLength = DeviceManagerThread::sceneRecordSize;
+                reply.data[0] = 7;
+            }
+            return reply;
+        };
+
+        std::atomic<bool> ok{false};
+        juce::String read;
+        ScriptedWorker worker (&link, [&] (ScriptedWorker& w) { ok = c.operation (w, read); });
+        ASSERT_TRUE (worker.startTask (3, 0));
+        ASSERT_TRUE (waitForEnd (worker));
+
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (ok.load());
+        ASSERT_EQ (link.requests.size(), 1u);
+        const auto& r = link.requests[0];
+        EXPECT_EQ (r.action, c.action);
+        EXPECT_EQ (r.effectId, c.block);
+        EXPECT_EQ (r.parameterId, c.parameter);
+        if (!c.data.empty())
+        {
+            ASSERT_EQ (r.dataLength, static_cast<int> (c.data.size()));
+            EXPECT_TRUE (std::equal (c.data.begin(), c.data.end(), r.data.begin()));
+        }
+        if (c.expectedRead.isNotEmpty())
+            EXPECT_EQ (read, c.expectedRead);
+    }
+}
