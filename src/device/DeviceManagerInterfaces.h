@@ -20,6 +20,25 @@ public:
     virtual bool postTransaction (SysExTransaction* transaction) = 0;
     /** Cancels requests still waiting in the link's queue. */
     virtual void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) = 0;
+    /** The names of the ports in use (those it paused with while paused and closed);
+        each empty when that port is not open. */
+    virtual void getPortNamesInUse (juce::String& inputName, juce::String& outputName) const
+    {
+        inputName.clear();
+        outputName.clear();
+    }
+
+    /** Asks the link thread to drop cancelled requests from its queue soon. */
+    virtual void requestPurge() {}
+
+    /** The multi-message sender: its state (1 or 2 while a transfer runs, 4 all sent, 3 and
+        5-7 failed), and loading and starting a blob of messages. */
+    virtual int getSenderState() const { return 0; }
+    virtual bool startSender (const juce::MemoryBlock& blob, int modelFilter, juce::uint32 intervalMs)
+    {
+        juce::ignoreUnused (blob, modelFilter, intervalMs);
+        return false;
+    }
 };
 
 /** What the polling thread publishes, taken with try-locks so that the message thread

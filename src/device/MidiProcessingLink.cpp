@@ -21,3 +21,30 @@ void MidiProcessingLink::cancelTransactions (const std::vector<SysExTransaction*
     list.addArray (transactions.data(), static_cast<int> (transactions.size()));
     link.cancelTransactions (list);
 }
+
+void MidiProcessingLink::requestPurge() { link.requestPurge(); }
+
+int MidiProcessingLink::getSenderState() const { return link.getSender().getState(); }
+
+bool MidiProcessingLink::startSender (const juce::MemoryBlock& blob, int modelFilter, juce::uint32 intervalMs)
+{
+    auto& sender = link.getSender();
+    return sender.setData (blob.getData(), blob.getSize(), modelFilter) && sender.start (intervalMs);
+}
+
+void MidiProcessingLink::getPortNamesInUse (juce::String& inputName, juce::String& outputName) const
+{
+    inputName.clear();
+    outputName.clear();
+
+    if (link.isPausedAndClosed())
+    {
+        link.getPausedPortName (true, inputName);
+        link.getPausedPortName (false, outputName);
+        return;
+    }
+    if (link.isInputOpen())
+        link.getInputPortName (true, inputName);
+    if (link.isOutputOpen())
+        link.getOutputPortName (true, outputName);
+}

@@ -20,6 +20,10 @@ public:
     bool postTransaction (SysExTransaction* transaction) override;
     void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) override;
     void cancelTransactions (const std::vector<SysExTransaction*>& transactions) override;
+    void requestPurge() override;
+    void getPortNamesInUse (juce::String& inputName, juce::String& outputName) const override;
+    int getSenderState() const override;
+    bool startSender (const juce::MemoryBlock& blob, int modelFilter, juce::uint32 intervalMs) override;
 
 private:
     MidiProcessing& link;

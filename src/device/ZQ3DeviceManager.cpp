@@ -1,6 +1,8 @@
 #include "device/ZQ3DeviceManager.h"
 
+#include "device/DeviceManagerThread.h"
 #include "device/DeviceMgrStateMachine.h"
+#include "device/SysExBlobHead.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
@@ -32,6 +34,7 @@ ZQ3DeviceManager::ZQ3DeviceManager (ManagerLink& l, ZQ3GlobalConfiguration& c)
     , config (c)
 {
     commandRecord.modelId = 21;
+    addIdentitySteps();
 }
 
 ZQ3DeviceManager::~ZQ3DeviceManager()
@@ -117,6 +120,11 @@ bool ZQ3DeviceManager::startInitialization()
         pollingThread->startTask (1, 0);
 
     return started;
+}
+
+std::unique_ptr<JobWorker> ZQ3DeviceManager::createWorkerThread()
+{
+    return std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
 }
 
 void ZQ3DeviceManager::deleteEndedPollingThreads()
@@ -708,18 +716,9 @@ bool ZQ3DeviceManager::setPresetDumpNumber (int bank, int number, juce::MemoryBl
 {
     const juce::ScopedLock sl (sysexLock);
 
-    auto* bytes = static_cast<juce::uint8*> (block.getData());
-    const auto size = block.getSize();
-    if (size <= 5 || bytes[5] != PresetDumpFunction::header)
+    juce::MidiMessage headerMessage;
+    if (!readLeadingSysEx (block, PresetDumpFunction::header, headerMessage))
         return false;
-
-    size_t end = 0;
-    while (end < size && bytes[end] != 0xF7)
-        ++end;
-    if (end == size)
-        return false;
-
-    const juce::MidiMessage headerMessage (bytes, static_cast<int> (end + 1));
     PresetDumpHeader header;
     if (!parsePresetDumpHeader (headerMessage, header))
         return false;
@@ -728,11 +727,11 @@ bool ZQ3DeviceManager::setPresetDumpNumber (int bank, int number, juce::MemoryBl
     header.slot = static_cast<juce::uint16> (number);
 
     juce::MidiMessage rebuilt;
-    if (!buildPresetDumpHeader (rebuilt, header, bytes[4]))
+    if (!buildPresetDumpHeader (rebuilt, header, headerMessage.getRawData()[4]))
         return false;
 
-    const auto count = juce::jmin (size, static_cast<size_t> (rebuilt.getRawDataSize()));
-    std::memcpy (bytes, rebuilt.getRawData(), count);
+    const auto count = juce::jmin (block.getSize(), static_cast<size_t> (rebuilt.getRawDataSize()));
+    std::memcpy (block.getData(), rebuilt.getRawData(), count);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <deque>
 
 class SysExTransaction;
+struct DeviceLockHolder;
 
 /** The editor's picture of the connected device and the owner of its jobs: identity,
     firmware and system information, the offered blocks, the polled preset and block
@@ -31,6 +32,8 @@ public:
     void setEffectManager (EffectManager* manager) noexcept { definitions = manager; }
     void setCabImageConverter (CabImageConverter* converter) noexcept { cabConverter = converter; }
     void setDeviceDataHooks (DeviceDataHooks* hooks) noexcept { dataHooks = hooks; }
+    /** The application's inter-process device lock, taken when the version is queried. */
+    void setDeviceLockHolder (DeviceLockHolder* holder) noexcept { deviceLock = holder; }
 
     DeviceMgrStateMachine& getJob (DeviceJob job) noexcept { return jobs.get (job); }
 
@@ -143,6 +146,7 @@ protected:
     /** A new polling thread, or nullptr where there is none. */
     virtual std::unique_ptr<PollingWorker> createPollingThread() { return nullptr; }
     bool hasPollingThread() const override { return pollingThread != nullptr; }
+    std::unique_ptr<JobWorker> createWorkerThread() override;
 
     /** The replies of one finished request, by the function of the request. */
     void handleProbeReply (const SysExTransaction& request);
@@ -196,6 +200,16 @@ protected:
     std::vector<std::unique_ptr<PollingWorker>> endingPollingThreads;
 
 private:
+    /** The actions of the steps that identify the device. */
+    void addIdentitySteps();
+    void checkPortAndDevice();
+    void queryModel();
+    void queryVersion (DeviceMgrStateMachine& job);
+    void querySystemInfo();
+    void queryEditorRefresh();
+
+    DeviceLockHolder* deviceLock = nullptr;
+
     bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
     EffectManager::DefinitionHandle presetNameList() const;
     EffectManager::DefinitionHandle cabinetNameList() const;

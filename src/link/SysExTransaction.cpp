@@ -45,8 +45,22 @@ bool SysExTransaction::isQueued() const
 
 void SysExTransaction::setQueued (bool shouldBeQueued)
 {
+    // Signalled under the lock: the poster cannot see the flag cleared, and delete the
+    // request, before the event has been set.
     const juce::ScopedLock sl (queuedLock);
     queued = shouldBeQueued;
+    if (shouldBeQueued)
+        releasedEvent.reset();
+    else
+        releasedEvent.signal();
+}
+
+bool SysExTransaction::waitUntilReleased (int timeoutMs) const
+{
+    if (!isQueued())
+        return true;
+    releasedEvent.wait (timeoutMs);
+    return !isQueued();
 }
 
 int SysExTransaction::getExpectedReplyCount() const

@@ -39,7 +39,12 @@ public:
     void setState (int newState);
 
     bool isQueued() const;
+    /** Clearing the flag wakes a poster blocked in waitUntilReleased. */
     void setQueued (bool shouldBeQueued);
+
+    /** Blocks the poster until the link lets go of the request or the time passes; true
+        when it has let go. */
+    bool waitUntilReleased (int timeoutMs) const;
 
     int getExpectedReplyCount() const;
     void setExpectedReplyCount (int count);
@@ -101,6 +106,7 @@ private:
 
     mutable juce::CriticalSection queuedLock;
     bool queued = false;
+    mutable juce::WaitableEvent releasedEvent;
 
     mutable juce::CriticalSection countLock;
     int expectedReplyCount = 1;

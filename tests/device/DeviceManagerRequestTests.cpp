@@ -63,6 +63,13 @@ class RequestTest : public ::testing::Test, protected ManagerFixtureBase
 protected:
     RequestTest() { manager.setEffectManager (&effects); }
 
+    /** Leaves the version step as the job's only step that talks to the device. */
+    void keepOnlyVersionStep()
+    {
+        for (auto code : {stepDeviceLock, stepQueryDeviceModel, stepQuerySysInfo, stepQueryEditorRefresh})
+            manager.setStepAction (code, {});
+    }
+
     /** Posts a request, finishes it with the replies and lets the manager read them. */
     SysExTransaction* answer (const juce::MidiMessage& request, const std::vector<juce::MidiMessage>& replies)
     {
@@ -246,6 +253,7 @@ TEST_F (RequestTest, AStepSeesWhatTheHandlerStoredAndItsRequestIsDeleted)
     ScriptedUiServices ui;
 
     auto& job = manager.getJob (DeviceJob::queryDeviceVersion);
+    keepOnlyVersionStep();
     int versionPosts = 0;
     bool versionSeenBySysInfoStep = false;
     manager.setStepAction (stepQueryDeviceVersion,
@@ -291,6 +299,7 @@ TEST_F (RequestTest, TimedOutStepRequestsAreRetriedAndNoneIsLeftBehind)
 {
     ScriptedUiServices ui;
     auto& job = manager.getJob (DeviceJob::queryDeviceVersion);
+    keepOnlyVersionStep();
     manager.setStepAction (stepQueryDeviceVersion,
                            [&] (DeviceMgrStateMachine&) { manager.postStepRequest (query (0x08), 3000); });
     ASSERT_TRUE (manager.queryDeviceVersion());
