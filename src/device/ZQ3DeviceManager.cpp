@@ -1,6 +1,7 @@
 #include "device/ZQ3DeviceManager.h"
 
 #include "device/DeviceMgrStateMachine.h"
+#include "device/PollingThread.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
@@ -117,6 +118,13 @@ bool ZQ3DeviceManager::startInitialization()
         pollingThread->startTask (1, 0);
 
     return started;
+}
+
+std::unique_ptr<PollingWorker> ZQ3DeviceManager::createPollingThread()
+{
+    // The poller speaks as the connected model once the version is known.
+    const auto model = versionValid ? versionInfo.modelId : commandRecord.modelId;
+    return std::make_unique<PollingThread> (managerLink, config, model);
 }
 
 void ZQ3DeviceManager::deleteEndedPollingThreads()
