@@ -347,7 +347,7 @@ SimWire::Bytes SimDeviceState::presetStateRecord() const
     SimWire::putInt32 (r, currentPreset);
     SimWire::putInt32 (r, edited ? 1 : 0);
     SimWire::putInt32 (r, scene);
-    SimWire::putFloat (r, 12.5f + static_cast<float> (currentPreset % 7));
+    SimWire::putFloat (r, processorLoad);
     SimWire::putText (r, current.name, 32);
     for (auto& sceneName : current.sceneNames)
         SimWire::putText (r, sceneName, 32);

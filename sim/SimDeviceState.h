@@ -82,6 +82,7 @@ public:
     static std::vector<juce::uint32> makeCabinet (const juce::String& name, int wordCount, int seed);
 
     int mode = 0; // the last mode select byte
+    float processorLoad = 12.5f; // percent, reported in the preset state
     std::array<std::uint8_t, 5> systemValues { 21, 1, 0, 0, 0 };
 
 private:

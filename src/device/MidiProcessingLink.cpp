@@ -12,14 +12,16 @@ bool MidiProcessingLink::postTransaction (SysExTransaction* transaction) { retur
 
 void MidiProcessingLink::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
 {
+    // Purged at once rather than when the link reaches them behind a slow request.
     link.cancelTransactions (transactions);
+    link.requestPurge();
 }
 
 void MidiProcessingLink::cancelTransactions (const std::vector<SysExTransaction*>& transactions)
 {
     juce::Array<SysExTransaction*> list;
     list.addArray (transactions.data(), static_cast<int> (transactions.size()));
-    link.cancelTransactions (list);
+    cancelTransactions (list);
 }
 
 void MidiProcessingLink::requestPurge() { link.requestPurge(); }

@@ -2,6 +2,7 @@
 
 #include "device/DeviceManagerThread.h"
 #include "device/DeviceMgrStateMachine.h"
+#include "device/PollingThread.h"
 #include "device/SysExBlobHead.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExTransaction.h"
@@ -125,6 +126,13 @@ bool ZQ3DeviceManager::startInitialization()
 std::unique_ptr<JobWorker> ZQ3DeviceManager::createWorkerThread()
 {
     return std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
+}
+
+std::unique_ptr<PollingWorker> ZQ3DeviceManager::createPollingThread()
+{
+    // The poller speaks as the connected model once the version is known.
+    const auto model = versionValid ? versionInfo.modelId : commandRecord.modelId;
+    return std::make_unique<PollingThread> (managerLink, config, model);
 }
 
 void ZQ3DeviceManager::deleteEndedPollingThreads()

@@ -143,8 +143,8 @@ public:
     void releaseRequest (SysExTransaction* transaction);
 
 protected:
-    /** A new polling thread, or nullptr where there is none. */
-    virtual std::unique_ptr<PollingWorker> createPollingThread() { return nullptr; }
+    /** A new polling thread, not yet started. */
+    virtual std::unique_ptr<PollingWorker> createPollingThread();
     bool hasPollingThread() const override { return pollingThread != nullptr; }
     std::unique_ptr<JobWorker> createWorkerThread() override;
 
