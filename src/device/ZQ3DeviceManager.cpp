@@ -18,7 +18,6 @@ constexpr int ampBlockId = 58;
 constexpr int cabinetBlockId = 62;
 constexpr int firstShuntId = 210;
 constexpr int lastShuntId = 273;
-constexpr int pollerStopWaitMs = 1000;
 constexpr int shutdownWaitMs = 4000;
 constexpr int minCabImageSize = 2048;
 
@@ -107,11 +106,10 @@ bool ZQ3DeviceManager::startInitialization()
 
     if (pollingThread != nullptr)
     {
+        // The message thread never waits for the old poller: it is asked to stop and
+        // deleted on a later tick once its thread has ended.
         pollingThread->signalStop();
-        pollingThread->waitForThreadToEnd (pollerStopWaitMs);
-        if (pollingThread->isThreadRunning())
-            endingPollingThreads.push_back (std::move (pollingThread));
-        pollingThread.reset();
+        endingPollingThreads.push_back (std::move (pollingThread));
     }
 
     deleteEndedPollingThreads();
