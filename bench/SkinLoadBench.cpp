@@ -5,28 +5,48 @@
 
 #include <benchmark/benchmark.h>
 
+namespace
+{
+bool loadEmbeddedSkin (std::int64_t& entries)
+{
+    const auto bytes = EmbeddedResources::editorSkinArchive();
+    juce::MemoryInputStream stream (bytes.data, bytes.size, false);
+    juce::ZipFile archive (&stream, false);
+    juce::MemoryBlock xml;
+    if (auto* entry = archive.getEntry ("__components.xml"))
+        if (std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (*entry)); in != nullptr)
+            in->readIntoMemoryBlock (xml);
+
+    SkinManager skin;
+    if (skin.loadSkinXml (xml, 2.0).isNotEmpty() || skin.loadResources (archive).isNotEmpty())
+        return false;
+    benchmark::DoNotOptimize (skin.getSkinXml());
+    entries += archive.getNumEntries();
+    return true;
+}
+} // namespace
+
 static void BM_SkinArchiveLoad (benchmark::State& state)
 {
     const auto bytes = EmbeddedResources::editorSkinArchive();
     std::int64_t entries = 0;
 
+    // The first load in a process also scans the system's font folders once; time the
+    // loads after it, which is what every later skin load costs.
+    std::int64_t warmUp = 0;
+    if (! loadEmbeddedSkin (warmUp))
+    {
+        state.SkipWithError ("the embedded skin does not load");
+        return;
+    }
+
     for (auto _ : state)
     {
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile archive (&stream, false);
-        juce::MemoryBlock xml;
-        if (auto* entry = archive.getEntry ("__components.xml"))
-            if (std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (*entry)); in != nullptr)
-                in->readIntoMemoryBlock (xml);
-
-        SkinManager skin;
-        if (skin.loadSkinXml (xml, 2.0).isNotEmpty() || skin.loadResources (archive).isNotEmpty())
+        if (! loadEmbeddedSkin (entries))
         {
             state.SkipWithError ("the embedded skin does not load");
             break;
         }
-        benchmark::DoNotOptimize (skin.getSkinXml());
-        entries += archive.getNumEntries();
     }
 
     state.SetItemsProcessed (entries);
