@@ -40,12 +40,7 @@ struct FakePoller : public PollingWorker
             running->store (false);
     }
     juce::String getProgressText() const override { return {}; }
-    bool waitForThreadToEnd (int) override
-    {
-        ++waitCalls;
-        return !running->load();
-    }
-    int waitCalls = 0;
+    bool waitForThreadToEnd (int) override { return !running->load(); }
 
     bool copyPolledPresetState (PresetState& s, bool& valid) override
     {

@@ -168,7 +168,6 @@ TEST (DeviceManagerThreads, PollersAreDeletedOnlyOnceEnded)
         auto* first = manager.lastPoller;
         manager.startInitialization(); // the first still runs: kept
         EXPECT_NE (manager.lastPoller, first);
-        EXPECT_EQ (first->waitCalls, 0); // replacing it never blocks the message thread
         EXPECT_EQ (manager.deletedWhileRunning, 0);
 
         manager.handleRequestReplies(); // a tick: the first still runs

@@ -60,18 +60,19 @@ protected:
         return count;
     }
 
+    // The copies are try-locks that give false while the poller is publishing: retry.
     PresetState published (bool& valid)
     {
         PresetState state;
         valid = false;
-        EXPECT_TRUE (poller->copyPolledPresetState (state, valid));
+        EXPECT_TRUE (waitFor ([&] { return poller->copyPolledPresetState (state, valid); }));
         return state;
     }
 
     std::vector<juce::int16> publishedBlockIds()
     {
         std::vector<BlockState> blocks;
-        EXPECT_TRUE (poller->copyPolledBlockStates (blocks));
+        EXPECT_TRUE (waitFor ([&] { return poller->copyPolledBlockStates (blocks); }));
         std::vector<juce::int16> ids;
         for (const auto& b : blocks)
             ids.push_back (b.getBlockId());
@@ -204,14 +205,14 @@ TEST_F (PollingThreadTest, AFailedReadPublishesZeroNotTheValueBefore)
     ASSERT_TRUE (waitForPasses());
 
     juce::Array<juce::int32> bypass, patch, amp;
-    ASSERT_TRUE (poller->copyPolledValues (bypass, patch, amp));
+    ASSERT_TRUE (waitFor ([&] { return poller->copyPolledValues (bypass, patch, amp); }));
     ASSERT_EQ (amp.size(), 4);
     EXPECT_EQ (amp[0], 2);
 
     device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::errorStatus, 5});
     ASSERT_TRUE (advanceAndPoll (401));
 
-    ASSERT_TRUE (poller->copyPolledValues (bypass, patch, amp));
+    ASSERT_TRUE (waitFor ([&] { return poller->copyPolledValues (bypass, patch, amp); }));
     EXPECT_EQ (amp[0], 0);
     bool valid = true;
     published (valid);
