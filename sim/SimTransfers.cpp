@@ -23,6 +23,24 @@ std::uint32_t xorOf (const std::vector<Word>& words)
         x ^= w;
     return x;
 }
+// Data messages of a dump: a two-septet count, then `width` septets per word; with
+// `fullSize` every message is padded to `perMessage` words, as the device sends them.
+template <typename Word>
+void appendDataMessages (SimTransfers::Replies& out, std::uint8_t function, const std::vector<Word>& words,
+                         size_t perMessage, int width, bool fullSize)
+{
+    for (size_t start = 0; start < words.size(); start += perMessage)
+    {
+        const auto count = juce::jmin (words.size() - start, perMessage);
+        Bytes payload;
+        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = 0; i < count; ++i)
+            SimWire::putSeptets (payload, static_cast<std::uint32_t> (words[start + i]), width);
+        if (fullSize)
+            payload.resize (2 + static_cast<size_t> (width) * perMessage, 0);
+        out.push_back (SimWire::frame (function, payload));
+    }
+}
 } // namespace
 
 Bytes SimTransfers::status (std::uint8_t function, std::uint8_t result)
@@ -74,16 +92,7 @@ SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank,
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
     out.push_back (SimWire::frame (0x77, header));
 
-    for (size_t start = 0; start < words.size(); start += presetWordsPerMessage)
-    {
-        const auto count = juce::jmin (words.size() - start, (size_t) presetWordsPerMessage);
-        Bytes payload;
-        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
-        for (size_t i = 0; i < count; ++i)
-            SimWire::putSeptets (payload, words[start + i], 3);
-        payload.resize (2 + 3 * presetWordsPerMessage, 0); // always sent at full size
-        out.push_back (SimWire::frame (0x78, payload));
-    }
+    appendDataMessages (out, 0x78, words, presetWordsPerMessage, 3, true);
 
     Bytes footer;
     SimWire::putSeptets (footer, xorOf (words) & 0xFFFF, 3);
@@ -103,16 +112,7 @@ SimTransfers::Replies SimTransfers::cabinetDump (const SimDeviceState& state, in
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 2);
     out.push_back (SimWire::frame (0x7A, header));
 
-    for (size_t start = 0; start < words.size(); start += cabinetWordsPerMessage)
-    {
-        const auto count = juce::jmin (words.size() - start, (size_t) cabinetWordsPerMessage);
-        Bytes payload;
-        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
-        for (size_t i = 0; i < count; ++i)
-            SimWire::putSeptets (payload, words[start + i], 5);
-        payload.resize (2 + 5 * cabinetWordsPerMessage, 0);
-        out.push_back (SimWire::frame (0x7B, payload));
-    }
+    appendDataMessages (out, 0x7B, words, cabinetWordsPerMessage, 5, true);
 
     Bytes footer;
     SimWire::putSeptets (footer, xorOf (words), 5);
@@ -133,15 +133,7 @@ SimTransfers::Replies SimTransfers::cabinetImage (const SimDeviceState& state, i
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
     out.push_back (SimWire::frame (0x5A, header));
 
-    for (size_t start = 0; start < words.size(); start += cabinetWordsPerMessage)
-    {
-        const auto count = juce::jmin (words.size() - start, (size_t) cabinetWordsPerMessage);
-        Bytes payload;
-        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
-        for (size_t i = 0; i < count; ++i)
-            SimWire::putSeptets (payload, words[start + i], 5);
-        out.push_back (SimWire::frame (0x5B, payload)); // sized to its words
-    }
+    appendDataMessages (out, 0x5B, words, cabinetWordsPerMessage, 5, false); // sized to its words
 
     Bytes footer;
     SimWire::putSeptets (footer, xorOf (words), 5);
@@ -161,15 +153,7 @@ SimTransfers::Replies SimTransfers::blockDump (SimDeviceState& state, int blockI
     SimWire::putSeptets (header, static_cast<std::uint32_t> (values.size()), 2);
     out.push_back (SimWire::frame (0x74, header));
 
-    for (size_t start = 0; start < values.size(); start += blockValuesPerMessage)
-    {
-        const auto count = juce::jmin (values.size() - start, (size_t) blockValuesPerMessage);
-        Bytes payload;
-        SimWire::putSeptets (payload, static_cast<std::uint32_t> (count), 2);
-        for (size_t i = 0; i < count; ++i)
-            SimWire::putSeptets (payload, values[start + i], 3);
-        out.push_back (SimWire::frame (0x75, payload));
-    }
+    appendDataMessages (out, 0x75, values, blockValuesPerMessage, 3, false);
     out.push_back (SimWire::frame (0x76, {}));
     return out;
 }
