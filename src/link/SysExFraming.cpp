@@ -77,22 +77,27 @@ juce::uint8 computeSysExChecksum (const void* data, size_t count) noexcept
     return static_cast<juce::uint8> (sum & 0x7F);
 }
 
-juce::uint16 xorWords16 (const juce::uint16* words, size_t count) noexcept
+namespace
 {
-    juce::uint16 sum = 0;
+template <typename Word>
+Word xorWords (const Word* words, size_t count) noexcept
+{
+    Word sum = 0;
     if (words != nullptr)
         for (size_t i = 0; i < count; ++i)
             sum ^= words[i];
     return sum;
 }
+} // namespace
+
+juce::uint16 xorWords16 (const juce::uint16* words, size_t count) noexcept
+{
+    return xorWords (words, count);
+}
 
 juce::uint32 xorWords32 (const juce::uint32* words, size_t count) noexcept
 {
-    juce::uint32 sum = 0;
-    if (words != nullptr)
-        for (size_t i = 0; i < count; ++i)
-            sum ^= words[i];
-    return sum;
+    return xorWords (words, count);
 }
 
 namespace
