@@ -245,7 +245,7 @@ void DeviceJobScheduler::removeFinishedJob (DeviceMgrStateMachine& job)
 }
 
 void DeviceJobScheduler::runWorkerStep (DeviceMgrStateMachine& job, juce::int32 task, juce::int32 argument,
-                                        const std::function<void (JobWorker&)>& takeResults)
+                                        const WorkerFunction& takeResults, const WorkerFunction& configure)
 {
     if (worker == nullptr)
     {
@@ -255,6 +255,8 @@ void DeviceJobScheduler::runWorkerStep (DeviceMgrStateMachine& job, juce::int32 
             job.holdStep = false;
             return;
         }
+        if (configure)
+            configure (*worker);
         worker->startTask (task, argument);
     }
 

@@ -45,11 +45,13 @@ public:
     void postRequest (std::unique_ptr<JobRequest> request);
     bool hasCurrentRequest() const noexcept { return currentRequest != nullptr; }
 
-    /** For worker step actions: starts a worker with `task` the first time, holds the
-        step while its thread runs (showing its progress text), then hands the ended
-        worker to `takeResults`, deletes it and lets the step pass. */
+    /** For worker step actions: the first time, makes a worker, hands it to `configure`
+        and starts it with `task`; holds the step while its thread runs (showing its
+        progress text), then hands the ended worker to `takeResults`, deletes it and lets
+        the step pass. Either function may be empty. */
+    using WorkerFunction = std::function<void (JobWorker&)>;
     void runWorkerStep (DeviceMgrStateMachine& job, juce::int32 task, juce::int32 argument,
-                        const std::function<void (JobWorker&)>& takeResults);
+                        const WorkerFunction& takeResults, const WorkerFunction& configure = {});
     bool hasWorker() const noexcept { return worker != nullptr; }
     /** Workers asked to stop that have not ended yet. */
     int getNumRetiredWorkers() const noexcept { return static_cast<int> (retiredWorkers.size()); }

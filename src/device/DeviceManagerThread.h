@@ -1,16 +1,34 @@
 #pragma once
 
 #include "device/DeviceManagerInterfaces.h"
+#include "device/DeviceStateRecords.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceInfoMessages.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
+class EffectManager;
 class LibraryBlock;
 class SysExTransaction;
+class ZQ3BlockLibraryManager;
+class ZQ3GlobalConfiguration;
+
+/** What a worker may use besides the link. The device manager's state is copied when the
+    worker is made, so the task never reads the manager's members from its thread. */
+struct WorkerContext
+{
+    EffectManager* effects = nullptr;
+    ZQ3BlockLibraryManager* library = nullptr;
+    const ZQ3GlobalConfiguration* configuration = nullptr;
+    bool systemInfoValid = false;
+    DeviceSystemInfo systemInfo;
+    bool presetStateValid = false;
+    PresetState presetState;
+};
 
 /** A worker of the device manager: runs one task on its own thread, talking to the device
     one request at a time and publishing its progress text under a lock. The owner
@@ -34,6 +52,47 @@ public:
 
     juce::int32 getTask() const noexcept { return task; }
     juce::int32 getArgument() const noexcept { return argument; }
+
+    //==============================================================================
+    // Set up before the start and read after the end, by the owner; each setter refuses
+    // while the thread runs.
+    void setContext (const WorkerContext& newContext);
+    const WorkerContext& getContext() const noexcept { return context; }
+
+    /** Empties the clipboard and, when a block is given, adds a copy of it. */
+    void setClipboardBlock (const LibraryBlock* block);
+    /** Copies the first clipboard block; false, changing nothing, when it is empty. */
+    bool getClipboardBlock (LibraryBlock& block) const;
+    /** Appends a copy of every clipboard block. */
+    void copyClipboard (juce::OwnedArray<LibraryBlock>& blocks) const;
+    int getNumClipboardBlocks() const noexcept { return clipboard.size(); }
+
+    void setAmpChannelValue (juce::int32 value);
+    /** -1 while the thread runs. */
+    juce::int32 getAmpChannelValue() const;
+
+    /** Entries pack a block id (bits 16-31) and a parameter id (bits 0-15). */
+    void setEffectIdList (const juce::Array<juce::int32>& list);
+
+    struct BatchTarget
+    {
+        juce::uint16 blockId = 0;
+        juce::uint16 parameterId = 0;
+        juce::int32 action = 0;
+    };
+    void setBatch (const juce::Array<juce::int32>& presets, juce::int32 channel, const BatchTarget& target,
+                   juce::uint32 valueBits);
+
+    struct CabinetEntry
+    {
+        juce::String name;
+        juce::int32 kind = 255;
+    };
+    /** Appends the first two cabinets read (the scratchpad) when at least two were. */
+    void copyScratchpadNames (juce::Array<CabinetEntry>& list) const;
+    const juce::Array<CabinetEntry>& getCabinetList() const noexcept { return cabinetList; }
+    const juce::StringArray& getPresetNames() const noexcept { return presetNames; }
+    const juce::String& getResultText() const noexcept { return resultText; }
 
     /** True for the parameters of a block that a listing reads. */
     virtual bool isListedParameter (int effectType, int parameterId) const;
@@ -70,6 +129,11 @@ public:
     bool writeSceneName (int scene, const juce::String& name);
     bool getModifier (int block, int parameter, juce::int32& id);
     bool connectModifier (int block, int parameter, juce::int32& id);
+    /** The device's current preset into the working state; without `force` a state
+        already read is kept. True when the working state is valid. */
+    bool readPresetState (bool force);
+    bool getWorkingPresetState (PresetState& state) const;
+
     /** Two attempts; the record is zeroed and filled only by a reply of exactly 54 bytes. */
     bool readBlockState (int block, BlockStateRecord& record);
     bool readOutputValue (int parameter, juce::uint32& bits, juce::String& text);
@@ -99,10 +163,29 @@ protected:
     void setRequest (int action, int block, int parameter, const void* data = nullptr, int size = 0);
     /** The request completed with a readable reply of status 0. */
     bool performWithStatus();
+    /** Fixed actions and ids of a command go out as 0 to models without them. */
+    int gated (int value) const noexcept { return commandGateOpen (command) ? value : 0; }
 
     ManagerLink* link = nullptr;
     DeviceCommand command;
     FirmwareVersionInfo device;
+    WorkerContext context;
+
+    // Task inputs and results; the owner touches them only while the thread is not running.
+    juce::StringArray presetNames;
+    juce::Array<CabinetEntry> cabinetList;
+    juce::OwnedArray<LibraryBlock> clipboard;
+    juce::String resultText;
+    std::atomic<juce::int32> ampChannelValue{-1};
+    juce::Array<juce::int32> effectIdList;
+    juce::Array<juce::int32> batchPresets;
+    juce::int32 batchChannel = -1;
+    BatchTarget batchTarget;
+    juce::uint32 batchValue = 0;
+
+    mutable juce::CriticalSection workingStateLock;
+    bool workingStateValid = false;
+    PresetState workingState;
 
 private:
     void run() override;

@@ -123,7 +123,23 @@ bool ZQ3DeviceManager::startInitialization()
 
 std::unique_ptr<JobWorker> ZQ3DeviceManager::createWorkerThread()
 {
-    return std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
+    auto worker = std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
+    worker->setContext (makeWorkerContext());
+    return worker;
+}
+
+WorkerContext ZQ3DeviceManager::makeWorkerContext() const
+{
+    WorkerContext c;
+    c.effects = definitions;
+    c.library = blockLibrary;
+    c.configuration = &config;
+    c.systemInfoValid = systemInfoValid;
+    c.systemInfo = systemInfo;
+    const juce::ScopedLock sl (stateLock);
+    c.presetStateValid = presetStateValid;
+    c.presetState = presetState;
+    return c;
 }
 
 std::unique_ptr<PollingWorker> ZQ3DeviceManager::createPollingThread()

@@ -3,6 +3,7 @@
 #include "device/DeviceJobScheduler.h"
 #include "device/DeviceJobs.h"
 #include "device/DeviceManagerInterfaces.h"
+#include "device/DeviceManagerThread.h"
 #include "device/MostRecentPresetList.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceInfoMessages.h"
@@ -13,6 +14,7 @@
 #include <deque>
 
 class SysExTransaction;
+class ZQ3BlockLibraryManager;
 struct DeviceLockHolder;
 
 /** The editor's picture of the connected device and the owner of its jobs: identity,
@@ -32,6 +34,8 @@ public:
     void setEffectManager (EffectManager* manager) noexcept { definitions = manager; }
     void setCabImageConverter (CabImageConverter* converter) noexcept { cabConverter = converter; }
     void setDeviceDataHooks (DeviceDataHooks* hooks) noexcept { dataHooks = hooks; }
+    /** The block library that the library jobs read and fill. */
+    void setBlockLibrary (ZQ3BlockLibraryManager* library) noexcept { blockLibrary = library; }
     /** The application's inter-process device lock, taken when the version is queried. */
     void setDeviceLockHolder (DeviceLockHolder* holder) noexcept { deviceLock = holder; }
 
@@ -147,6 +151,8 @@ protected:
     virtual std::unique_ptr<PollingWorker> createPollingThread();
     bool hasPollingThread() const override { return pollingThread != nullptr; }
     std::unique_ptr<JobWorker> createWorkerThread() override;
+    /** What a new worker gets: the collaborators and a copy of the device's state. */
+    WorkerContext makeWorkerContext() const;
 
     /** The replies of one finished request, by the function of the request. */
     void handleProbeReply (const SysExTransaction& request);
@@ -161,6 +167,7 @@ protected:
     EffectManager* definitions = nullptr;
     CabImageConverter* cabConverter = nullptr;
     DeviceDataHooks* dataHooks = nullptr;
+    ZQ3BlockLibraryManager* blockLibrary = nullptr;
 
     juce::OwnedArray<DeviceModelRecord> modelList;
     juce::int32 modelProbeIndex = 0;

@@ -95,6 +95,10 @@ int unpackSeptetsToBytes (const juce::uint8* septets, int m, juce::uint8* bytes,
 /** Number of septets that n packed bytes take. */
 constexpr int packedSize (int n) noexcept { return n > 0 ? (8 * n + 6) / 7 : 0; }
 
+/** Only models 20 and 21 know the fixed actions and ids of the commands; other models
+    get 0 in their place. */
+inline bool commandGateOpen (const DeviceCommand& c) noexcept { return c.modelId == 20 || c.modelId == 21; }
+
 /** Writes the function-1 message for the fields with the command's model id. The data
     length is bounded to 0..1024. */
 bool encodeDeviceCommand (const DeviceCommand& command, juce::MidiMessage& message, const CommandFields& fields);

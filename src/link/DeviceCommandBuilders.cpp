@@ -4,9 +4,7 @@
 
 namespace
 {
-bool gateOpen (const DeviceCommand& c) noexcept { return c.modelId == 20 || c.modelId == 21; }
-
-int gated (const DeviceCommand& c, int value) noexcept { return gateOpen (c) ? value : 0; }
+int gated (const DeviceCommand& c, int value) noexcept { return commandGateOpen (c) ? value : 0; }
 
 bool send (DeviceCommand& c, juce::MidiMessage& m, int effectId, int parameterId, int action)
 {
