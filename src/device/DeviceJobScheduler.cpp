@@ -63,6 +63,12 @@ void DeviceJobScheduler::postRequest (std::unique_ptr<JobRequest> request)
     requestHandled = false;
 }
 
+void DeviceJobScheduler::failJob (DeviceMgrStateMachine& job, const juce::String& text)
+{
+    job.finish (OrbStateMachine::resultFailed);
+    failureText = text;
+}
+
 void DeviceJobScheduler::tick (bool disconnected)
 {
     bool pendingAtStart;
@@ -73,6 +79,7 @@ void DeviceJobScheduler::tick (bool disconnected)
     const bool paused = link.isPaused();
 
     deleteEndedWorkers();
+    tickStarted (disconnected);
 
     if (disconnected)
     {
@@ -98,6 +105,13 @@ void DeviceJobScheduler::tick (bool disconnected)
                 if (head.getResult() == OrbStateMachine::resultTimedOut && head.reportsTimeout)
                 {
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", makeTimeoutText (head));
+                    postNotification (1);
+                }
+                else if (head.getResult() == OrbStateMachine::resultFailed)
+                {
+                    const auto text = failureText.isEmpty() ? makeFailureText (head) : failureText;
+                    failureText.clear();
+                    UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", text);
                     postNotification (1);
                 }
             }
@@ -157,6 +171,11 @@ void DeviceJobScheduler::executeStep (DeviceMgrStateMachine& job)
             {
                 currentRequest.reset();
                 job.advance();
+            }
+            else if (state == JobRequest::refused)
+            {
+                currentRequest.reset();
+                failJob (job);
             }
             else if (state == JobRequest::timedOut)
             {
@@ -368,4 +387,11 @@ juce::String DeviceJobScheduler::makeTimeoutText (const DeviceMgrStateMachine& j
     return "Communication time-out:\n\nUnable to complete the following communication request: " + label + " : " +
            describeDeviceStep (job.getStoppedAtStep()) +
            "\n\nPlease check the selected ports in the Settings / Preferences dialog and try again.";
+}
+
+juce::String DeviceJobScheduler::makeFailureText (const DeviceMgrStateMachine& job)
+{
+    const auto label = job.label.isEmpty() ? juce::String ("<no user-readable name>") : job.label;
+    return "Device error:\n\nThe device did not carry out the following communication request: " + label + " : " +
+           describeDeviceStep (job.getStoppedAtStep()) + ".";
 }

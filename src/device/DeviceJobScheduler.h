@@ -43,6 +43,9 @@ public:
 
     /** For step actions: the request the running step waits for. */
     void postRequest (std::unique_ptr<JobRequest> request);
+    /** For step actions: ends the job as failed; the tick then shows one message, `text`
+        or, when empty, one naming the job and the step the device did not carry out. */
+    void failJob (DeviceMgrStateMachine& job, const juce::String& text = {});
     bool hasCurrentRequest() const noexcept { return currentRequest != nullptr; }
 
     /** For worker step actions: the first time, makes a worker, hands it to `configure`
@@ -67,6 +70,8 @@ public:
 
     /** The text of the time-out message for a job that ended with a time-out. */
     static juce::String makeTimeoutText (const DeviceMgrStateMachine& job);
+    /** The text for a job whose step the device did not carry out. */
+    static juce::String makeFailureText (const DeviceMgrStateMachine& job);
 
 protected:
     /** A new worker for a step; nullptr when none can be made. */
@@ -74,6 +79,9 @@ protected:
 
     /** Reads the replies of a request that has finished; called once per request. */
     virtual void handleFinishedRequest (JobRequest&) {}
+
+    /** The first thing of every tick, before any step runs. */
+    virtual void tickStarted (bool /*disconnected*/) {}
 
     /** Copies what the polling thread has published. */
     virtual void copyPolledState() {}
@@ -106,6 +114,8 @@ private:
     std::unique_ptr<JobWorker> worker;
     std::vector<std::unique_ptr<JobWorker>> retiredWorkers;
     std::map<juce::int32, StepAction> stepActions;
+
+    juce::String failureText;
 
     juce::int32 notificationCode = 0;
     bool notificationPending = false;

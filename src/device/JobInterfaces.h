@@ -25,7 +25,8 @@ public:
         pending = 0,
         complete = 1,
         timedOut = 2,
-        cancelled = 3
+        cancelled = 3,
+        refused = 4 // answered, but the device did not carry it out
     };
 
     virtual ~JobRequest() = default;

@@ -35,6 +35,7 @@ ZQ3DeviceManager::ZQ3DeviceManager (ManagerLink& l, ZQ3GlobalConfiguration& c)
 {
     commandRecord.modelId = 21;
     addIdentitySteps();
+    addJobSteps();
 }
 
 ZQ3DeviceManager::~ZQ3DeviceManager()

@@ -4,6 +4,8 @@
 #include "device/DeviceJobs.h"
 #include "device/DeviceManagerInterfaces.h"
 #include "device/DeviceManagerThread.h"
+#include "device/DeviceMgrStateMachine.h"
+#include "data/LibraryBlock.h"
 #include "device/MostRecentPresetList.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceInfoMessages.h"
@@ -11,7 +13,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <deque>
+#include <optional>
 
 class SysExTransaction;
 class ZQ3BlockLibraryManager;
@@ -126,6 +130,58 @@ public:
     juce::String getPresetSceneNames() const { return presetSceneNames; }
 
     //==============================================================================
+    // Operations. Each refuses (false, starting nothing) while its job runs; it starts the
+    // job first and writes the job's arguments afterwards, because starting clears them.
+    // Block ids 0 and the shunts are refused where a block is named.
+    bool changePreset (int number, bool mayPrompt);
+    bool revertPreset();
+    bool clearPreset();
+    bool savePreset (int number);
+    /** Kind 3 snapshot, 0 export to SysEx, 2 preset data, 4 export to templates. */
+    bool requestPresetDump (int kind);
+    bool pastePreset (int bank, int number, const juce::MemoryBlock* dump);
+
+    bool changeScene (int scene);
+    bool setSceneName (int scene, const juce::String& name);
+    bool copyScene (int from, int to);
+    bool swapScenes (int first, int second);
+
+    /** Without a block the paste sends what the clipboard holds now. */
+    bool copyBlock (int blockId);
+    bool pasteBlock (int blockId, const LibraryBlock* block = nullptr);
+    bool moveBlock (int mode, int first, int second);
+    bool saveBlockToLibrary (int blockId);
+    /** A change asked for while "Set Channel" runs waits (the newest one only) and starts
+        once that job has ended. */
+    bool setBlockChannel (int blockId, int channel, bool allScenes);
+    bool resetBlockChannel (int blockId, int channel, int flags);
+    /** Block id -1 bypasses every block of the scene; a state other than 0 and 1 toggles. */
+    bool setBlockBypass (int blockId, int state, bool allScenes);
+    bool copyChannel (int blockId, int channel, int flags);
+    bool pasteChannel (int blockId, int channel, const LibraryBlock* block = nullptr);
+    bool copyChannelToAll (int blockId, int channel, int flags);
+    bool copyChannelTo (int blockId, int first, int second, int flags);
+    bool swapChannels (int blockId, int first, int second, int flags);
+
+    /** Both step through other presets: they ask first, as `changePreset` does. */
+    bool listPresetAndSceneNames();
+    using BatchDescription = std::array<juce::uint8, 12>;
+    bool batchSetParameter (const juce::Array<juce::int32>& presets, juce::int32 value,
+                            const BatchDescription& description);
+    bool importUserCab (int bank, int slot, const juce::MemoryBlock& image);
+    bool exportUserCab (int bank, int slot);
+
+    //==============================================================================
+    // Clipboards
+    juce::int32 getBlockClipboardType() const noexcept { return blockClipboard.effectType; }
+    bool hasBlockClipboard() const noexcept { return blockClipboard.effectType != 0; }
+    juce::int32 getChannelClipboardType() const noexcept { return channelClipboard.effectType; }
+    bool hasChannelClipboard() const noexcept { return channelClipboard.effectType != 0; }
+    bool channelClipboardHasCab() const { return channelClipboard.extraEffectTypes.contains (cabinetEffectType); }
+    void describeChannelClipboard (juce::String& text) const;
+    void copyLibraryBlocks (juce::OwnedArray<LibraryBlock>& list) const;
+
+    //==============================================================================
     // The manager's own requests
     /** Wraps a copy of the message in a new request with the time-out, queues it here and
         hands it to the link; nullptr when the link does not take it. */
@@ -145,6 +201,8 @@ public:
     /** Deletes a request of this manager; one the link still holds is cancelled and
         deleted once the link lets go of it. */
     void releaseRequest (SysExTransaction* transaction);
+    /** A step request that completed but was not carried out by the device. */
+    bool wasRefused (const SysExTransaction* transaction) const;
 
 protected:
     /** A new polling thread, not yet started. */
@@ -206,6 +264,16 @@ protected:
     std::unique_ptr<PollingWorker> pollingThread;
     std::vector<std::unique_ptr<PollingWorker>> endingPollingThreads;
 
+    static constexpr juce::int32 ampEffectType = 10;
+    static constexpr juce::int32 cabinetEffectType = 11;
+    LibraryBlock blockClipboard;
+    LibraryBlock channelClipboard;
+    juce::int32 channelClipboardCab = -1;
+    juce::OwnedArray<LibraryBlock> libraryBlocks;
+    LibraryBlock pasteSource;
+
+    void tickStarted (bool disconnected) override;
+
 private:
     /** The actions of the steps that identify the device. */
     void addIdentitySteps();
@@ -214,6 +282,39 @@ private:
     void queryVersion (DeviceMgrStateMachine& job);
     void querySystemInfo();
     void queryEditorRefresh();
+
+    /** The actions of the steps of every other job. */
+    void addJobSteps();
+    void addPresetSteps();
+    void addBlockSteps();
+    /** Posts a step's request; a request that cannot be built or posted ends the job. */
+    void postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
+                         juce::uint32 timeoutMs);
+    void postJobTransaction (DeviceMgrStateMachine& job, bool built, std::unique_ptr<SysExTransaction> transaction);
+    void startPresetImport (DeviceMgrStateMachine& job);
+    void startSenderStep (DeviceMgrStateMachine& job, bool checkPreset);
+    void waitForSender (DeviceMgrStateMachine& job);
+    /** Marks a finished step request the device did not carry out. */
+    void checkStepReplies (SysExTransaction& request);
+
+    /** True when nothing unsaved would be lost, or the user agrees to lose it. */
+    bool mayLeaveEditedPreset();
+    static bool isRefusedBlockId (int blockId) noexcept;
+    /** Starts the job unless it runs; the job to write the arguments to, or nullptr. */
+    DeviceMgrStateMachine* startIdle (DeviceJob which);
+
+    std::optional<DeviceMgrStateMachine::ChannelChange> waitingChannelChange;
+    // The name a save gives its preset, kept once the device has stored it.
+    struct SavedName
+    {
+        int number = -1;
+        juce::String name;
+    };
+    SavedName savedName;
+    SysExTransaction* storeRequest = nullptr;
+    bool senderStartedByJob = false;
+    std::vector<SysExTransaction*> checkedRequests; // job requests whose replies must say "done"
+    std::vector<SysExTransaction*> refusedRequests;
 
     DeviceLockHolder* deviceLock = nullptr;
 

@@ -24,6 +24,8 @@ public:
     {
         if ((transaction.flags & SysExTransaction::handled) == 0)
             return pending;
+        if (manager.wasRefused (&transaction))
+            return refused;
         return static_cast<State> (transaction.getState());
     }
 
@@ -93,9 +95,20 @@ bool ZQ3DeviceManager::postStepTransaction (std::unique_ptr<SysExTransaction> tr
     return true;
 }
 
+bool ZQ3DeviceManager::wasRefused (const SysExTransaction* transaction) const
+{
+    return std::find (refusedRequests.begin(), refusedRequests.end(), transaction) != refusedRequests.end();
+}
+
 void ZQ3DeviceManager::releaseRequest (SysExTransaction* transaction)
 {
     stepRequests.erase (std::remove (stepRequests.begin(), stepRequests.end(), transaction), stepRequests.end());
+    refusedRequests.erase (std::remove (refusedRequests.begin(), refusedRequests.end(), transaction),
+                           refusedRequests.end());
+    checkedRequests.erase (std::remove (checkedRequests.begin(), checkedRequests.end(), transaction),
+                           checkedRequests.end());
+    if (storeRequest == transaction)
+        storeRequest = nullptr;
 
     const auto queued = std::find (requestQueue.begin(), requestQueue.end(), transaction);
     if (queued != requestQueue.end())
@@ -166,6 +179,7 @@ void ZQ3DeviceManager::handleRequestReplies()
                 }
             }
 
+            checkStepReplies (*request);
             requestQueue.pop_front();
             request->flags |= SysExTransaction::handled;
 
@@ -176,6 +190,52 @@ void ZQ3DeviceManager::handleRequestReplies()
     }
 
     DeviceJobScheduler::handleRequestReplies();
+}
+
+// A step must not pass on a reply that says the device did not do what was asked: a
+// command answered with a non-zero status, or a dump that did not arrive whole.
+void ZQ3DeviceManager::checkStepReplies (SysExTransaction& request)
+{
+    const auto checked = std::find (checkedRequests.begin(), checkedRequests.end(), &request);
+    if (checked == checkedRequests.end())
+        return;
+    checkedRequests.erase (checked);
+    if (request.getState() != SysExTransaction::complete)
+        return;
+
+    bool carriedOut = true;
+    switch (request.getFunctionId())
+    {
+        case SysExFunction::deviceCommand:
+        {
+            juce::MidiMessage reply;
+            DeviceCommand decoder;
+            decoder.modelId = commandRecord.modelId;
+            carriedOut = firstReply (request, reply) && decodeStatusOnlyReply (decoder, reply) == 0;
+            if (carriedOut && &request == storeRequest && savedName.number >= 0)
+                setPresetName (savedName.number, savedName.name);
+            break;
+        }
+        case PresetDumpFunction::request:
+        {
+            PresetDumpData dump;
+            carriedOut = readPresetDumpReplies (request, dump);
+            break;
+        }
+        case CabinetFunction::request:
+        {
+            CabDumpData cab;
+            carriedOut = readCabDumpReplies (request, cab);
+            break;
+        }
+        default:
+            break;
+    }
+
+    if (&request == storeRequest)
+        storeRequest = nullptr;
+    if (!carriedOut)
+        refusedRequests.push_back (&request);
 }
 
 void ZQ3DeviceManager::handleProbeReply (const SysExTransaction& request)

@@ -17,7 +17,8 @@ public:
         resultCompleted = 2,
         resultPortsNotOpen = 3,
         resultTimedOut = 4,
-        resultCancelled = 5
+        resultCancelled = 5,
+        resultFailed = 6 // the device refused a step, or a step could not be carried out
     };
 
     OrbStateMachine() = default;
@@ -50,7 +51,7 @@ public:
     /** Resets, then marks the machine running from now. */
     void start();
 
-    /** Ends the run with `result` (2 to 5) at the current step. */
+    /** Ends the run with `result` (2 to 6) at the current step. */
     void finish (juce::int32 result);
 
     bool running = false;
