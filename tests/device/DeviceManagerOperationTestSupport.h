@@ -1,0 +1,124 @@
+#pragma once
+
+// A device manager whose workers run a scripted task instead of talking to the device, and
+// whose polled preset state the test sets.
+
+#include "DeviceManagerTestSupport.h"
+#include "data/LibraryBlock.h"
+#include "device/DeviceMgrStateMachine.h"
+
+#include <memory>
+#include <mutex>
+
+namespace devicetest
+{
+/** What scripted workers did and what the next one hands back. */
+struct WorkerScript
+{
+    std::mutex lock;
+    std::vector<std::pair<juce::int32, juce::int32>> started; // task, argument
+    juce::int32 readBlockType = 0;                          // task 12 reads a block of this type; 0 none
+    juce::Array<juce::int32> readExtraTypes;
+    juce::int32 readAmpValue = -1;
+    std::vector<juce::int32> pastedTypes; // what tasks 13 and 15 were given
+    juce::int32 pastedAmpValue = -2;
+};
+
+class ScriptedWorker final : public DeviceManagerThread
+{
+public:
+    ScriptedWorker (ManagerLink* l, const FirmwareVersionInfo& v, std::shared_ptr<WorkerScript> s)
+        : DeviceManagerThread (l, v)
+        , script (std::move (s))
+    {
+    }
+
+protected:
+    void runTask (juce::int32 task, juce::int32 argument) override
+    {
+        const std::lock_guard<std::mutex> g (script->lock);
+        script->started.emplace_back (task, argument);
+        if (task == 12 && script->readBlockType != 0)
+        {
+            auto* b = clipboard.add (new LibraryBlock());
+            b->effectType = script->readBlockType;
+            b->sourceEffectId = static_cast<juce::uint16> (argument & 0xFFFF);
+            b->extraEffectTypes = script->readExtraTypes;
+            ampChannelValue.store (script->readAmpValue);
+        }
+        if (task == 13 || task == 15)
+        {
+            script->pastedTypes.push_back (clipboard.isEmpty() ? 0 : clipboard.getFirst()->effectType);
+            script->pastedAmpValue = ampChannelValue.load();
+        }
+    }
+
+private:
+    std::shared_ptr<WorkerScript> script;
+};
+
+class OperationsManager : public ZQ3DeviceManager
+{
+public:
+    using ZQ3DeviceManager::ZQ3DeviceManager;
+    using ZQ3DeviceManager::blockClipboard;
+    using ZQ3DeviceManager::channelClipboard;
+    using ZQ3DeviceManager::channelClipboardCab;
+    using ZQ3DeviceManager::libraryBlocks;
+    using ZQ3DeviceManager::pasteSource;
+
+    /** The state the poller would have published. */
+    void setPresetState (juce::int32 preset, bool edited, std::initializer_list<juce::int32> slotIds = {},
+                         juce::Array<juce::int32> bypass = {}, const juce::String& name = "Current")
+    {
+        const juce::ScopedLock sl (stateLock);
+        presetState = PresetState();
+        presetState.setPresetNumber (preset);
+        presetState.setEdited (edited ? 1 : 0);
+        presetState.setName (name);
+        int slot = 0;
+        for (auto id : slotIds)
+            presetState.setBlockId (slot++, id);
+        slotBypass = bypass;
+        presetStateValid = true;
+    }
+
+    void invalidatePresetState()
+    {
+        const juce::ScopedLock sl (stateLock);
+        presetStateValid = false;
+    }
+
+    std::shared_ptr<WorkerScript> script = std::make_shared<WorkerScript>();
+
+protected:
+    std::unique_ptr<JobWorker> createWorkerThread() override
+    {
+        auto worker = std::make_unique<ScriptedWorker> (&managerLink, versionInfo, script);
+        worker->setContext (makeWorkerContext());
+        return worker;
+    }
+};
+
+/** Ticks as the main window does (notifications first) until the condition holds, with
+    short real waits for workers and the link; false when it never did. */
+template <typename Manager, typename Condition>
+bool tickUntil (Manager& manager, Condition&& condition, juce::Array<int>* notifications = nullptr)
+{
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (manager.takePendingNotification() && notifications != nullptr)
+            notifications->add (manager.getNotificationCode());
+        if (condition())
+            return true;
+        manager.tick (false);
+        juce::Thread::sleep (1);
+    }
+    return condition();
+}
+
+inline const char* discardText()
+{
+    return "Do you want to discard unsaved changes?\nIf you continue, unsaved changes will be lost.";
+}
+} // namespace devicetest
