@@ -107,6 +107,13 @@ void DeviceJobScheduler::tick (bool disconnected)
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", makeTimeoutText (head));
                     postNotification (1);
                 }
+                else if (head.getResult() == OrbStateMachine::resultPortsNotOpen &&
+                         head.getStoppedAtStep() != stepBeginCommunications)
+                {
+                    // The ports went away under a job that had begun: say what was left undone.
+                    UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit",
+                                                        makePortsClosedText (head));
+                }
                 else if (head.getResult() == OrbStateMachine::resultFailed)
                 {
                     const auto text = failureText.isEmpty() ? makeFailureText (head) : failureText;
@@ -381,12 +388,25 @@ void DeviceJobScheduler::setWaitCursor (bool on)
         busyFlag->setBusy (on);
 }
 
-juce::String DeviceJobScheduler::makeTimeoutText (const DeviceMgrStateMachine& job)
+namespace
+{
+juce::String describeStoppedRequest (const DeviceMgrStateMachine& job)
 {
     const auto label = job.label.isEmpty() ? juce::String ("<no user-readable name>") : job.label;
-    return "Communication time-out:\n\nUnable to complete the following communication request: " + label + " : " +
+    return "Unable to complete the following communication request: " + label + " : " +
            describeDeviceStep (job.getStoppedAtStep()) +
            "\n\nPlease check the selected ports in the Settings / Preferences dialog and try again.";
+}
+} // namespace
+
+juce::String DeviceJobScheduler::makeTimeoutText (const DeviceMgrStateMachine& job)
+{
+    return "Communication time-out:\n\n" + describeStoppedRequest (job);
+}
+
+juce::String DeviceJobScheduler::makePortsClosedText (const DeviceMgrStateMachine& job)
+{
+    return "Communication lost:\n\n" + describeStoppedRequest (job);
 }
 
 juce::String DeviceJobScheduler::makeFailureText (const DeviceMgrStateMachine& job)

@@ -70,6 +70,8 @@ public:
 
     /** The text of the time-out message for a job that ended with a time-out. */
     static juce::String makeTimeoutText (const DeviceMgrStateMachine& job);
+    /** The text for a begun job that ended because the ports closed. */
+    static juce::String makePortsClosedText (const DeviceMgrStateMachine& job);
     /** The text for a job whose step the device did not carry out. */
     static juce::String makeFailureText (const DeviceMgrStateMachine& job);
 
