@@ -80,6 +80,7 @@ void DeviceJobScheduler::tick (bool disconnected)
 
     deleteEndedWorkers();
     tickStarted (disconnected);
+    tickDisconnected = disconnected;
 
     if (disconnected)
     {
@@ -107,10 +108,11 @@ void DeviceJobScheduler::tick (bool disconnected)
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", makeTimeoutText (head));
                     postNotification (1);
                 }
-                else if (head.getResult() == OrbStateMachine::resultPortsNotOpen &&
-                         head.getStoppedAtStep() != stepBeginCommunications)
+                else if (head.getResult() == OrbStateMachine::resultPortsNotOpen && portsClosedUnreported)
                 {
-                    // The ports went away under a job that had begun: say what was left undone.
+                    // The ports went away under a running job before anyone said the link was
+                    // down: say what was left undone. (A known disconnect is reported elsewhere.)
+                    portsClosedUnreported = false;
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit",
                                                         makePortsClosedText (head));
                 }
@@ -154,7 +156,10 @@ void DeviceJobScheduler::executeStep (DeviceMgrStateMachine& job)
     {
         dropFinishedRequest();
         if (currentRequest == nullptr)
+        {
             job.finish (OrbStateMachine::resultPortsNotOpen);
+            portsClosedUnreported = !tickDisconnected;
+        }
     }
     else
     {

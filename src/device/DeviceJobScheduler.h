@@ -118,6 +118,8 @@ private:
     std::map<juce::int32, StepAction> stepActions;
 
     juce::String failureText;
+    bool tickDisconnected = false;
+    bool portsClosedUnreported = false;
 
     juce::int32 notificationCode = 0;
     bool notificationPending = false;
