@@ -12,10 +12,26 @@ using namespace devicetest;
 
 namespace
 {
+/** Converts any image into a dump of its size. */
+struct SizedDumpConverter : CabImageConverter
+{
+    juce::String unpackCabName (const juce::MemoryBlock&) override { return "Cab"; }
+    bool buildCabDump7A (const juce::MemoryBlock& image, int, juce::uint16, const FirmwareVersionInfo&,
+                         const DeviceSystemInfo&, juce::MemoryBlock& dump) override
+    {
+        dump.setSize (image.getSize(), true);
+        return true;
+    }
+};
+
 class OperationsTest : public ::testing::Test, protected ManagerFixtureBase
 {
 protected:
-    OperationsTest() { manager.setEffectManager (&effects); }
+    OperationsTest()
+    {
+        manager.setEffectManager (&effects);
+        manager.setCabImageConverter (&converter);
+    }
 
     /** Runs the job to its end against the fake link, completing nothing: only for jobs
         whose steps are worker steps. */
@@ -28,6 +44,7 @@ protected:
     ManualClock clock;
     ScopedClock scopedClock{clock};
     ScriptedUiServices ui;
+    SizedDumpConverter converter;
     OperationsManager manager{link, config};
 };
 
@@ -154,6 +171,9 @@ const std::vector<OperationCase>& operationCases()
              EXPECT_EQ (j.batchValue[0], 9 + k);
              EXPECT_EQ (j.batchValue[3], 12 + k);
          }},
+        {"importUserCab", DeviceJob::importUserCab,
+         [] (auto& m, int k) { return m.importUserCab (0, 3, juce::MemoryBlock (4096u + (size_t)k, true)); },
+         [] (auto& j, int) { EXPECT_EQ (j.sysexData.getSize(), 4096u); }},
         {"exportUserCab", DeviceJob::exportUserCab, [] (auto& m, int k) { return m.exportUserCab (0, 17 + k); },
          [] (auto& j, int k) { EXPECT_EQ (j.value, 17 + k); }},
     };
@@ -207,7 +227,8 @@ TEST_F (OperationsTest, RefusedArgumentsStartNothing)
         {"pastePreset without data", [&] { return manager.pastePreset (0, 1, nullptr); }},
         {"pastePreset empty", [&] { return manager.pastePreset (0, 1, &empty); }},
         {"exportUserCab bank 2", [&] { return manager.exportUserCab (2, 0); }},
-        {"importUserCab without converter", [&] { return manager.importUserCab (0, 1, juce::MemoryBlock (4096, true)); }},
+        {"importUserCab of a short image", [&] { return manager.importUserCab (0, 1, juce::MemoryBlock (100, true)); }},
+        {"importUserCab into bank 2", [&] { return manager.importUserCab (2, 1, juce::MemoryBlock (4096, true)); }},
         {"revertPreset without state", [&] { return manager.revertPreset(); }},
         {"clearPreset without state", [&] { return manager.clearPreset(); }},
     };
@@ -503,4 +524,76 @@ TEST_F (OperationsTest, AWaitingChannelChangeIsDroppedWhenTheLinkGoesDown)
         manager.tick (false);
     EXPECT_FALSE (manager.getJob (DeviceJob::setChannel).isRunning());
     EXPECT_TRUE (link.posted.empty());
+}
+
+//==============================================================================
+namespace
+{
+/** A link whose multi-message sender the test drives. */
+struct SenderLink : FakeManagerLink
+{
+    int getSenderState() const override { return state; }
+    bool startSender (const juce::MemoryBlock& blob, int, juce::uint32 intervalMs) override
+    {
+        ++starts;
+        sentSize = blob.getSize();
+        interval = intervalMs;
+        state = 1;
+        return true;
+    }
+    int state = 0, starts = 0;
+    size_t sentSize = 0;
+    juce::uint32 interval = 0;
+};
+} // namespace
+
+// The sender steps wait for a transfer already running, start their own, wait for it,
+// and do not report a transfer that stopped short as done.
+TEST (SenderStepsTest, WaitForTheSenderAndReportATransferThatFails)
+{
+    const struct
+    {
+        int endState;
+        juce::int32 result;
+        size_t messages;
+    } cases[] = {{4, OrbStateMachine::resultCompleted, 0}, {5, OrbStateMachine::resultFailed, 1},
+                 {3, OrbStateMachine::resultFailed, 1}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.endState);
+        ManualClock clock;
+        ScopedClock scopedClock{clock};
+        ScriptedUiServices ui;
+        ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
+        SenderLink link;
+        SizedDumpConverter converter;
+        OperationsManager manager{link, config};
+        manager.setCabImageConverter (&converter);
+
+        link.state = 2; // an earlier transfer still runs
+        ASSERT_TRUE (manager.importUserCab (0, 3, juce::MemoryBlock (4096, true)));
+        auto& job = manager.getJob (DeviceJob::importUserCab);
+        for (int i = 0; i < 10; ++i)
+        {
+            manager.takePendingNotification();
+            manager.tick (false);
+        }
+        EXPECT_EQ (link.starts, 0);
+        EXPECT_EQ (job.getCurrentStepCode(), stepCabIrImport);
+
+        link.state = 4;
+        ASSERT_TRUE (tickUntil (manager, [&] { return job.getCurrentStepCode() == stepMultiMsgTimerCheck; }));
+        EXPECT_EQ (link.starts, 1);
+        EXPECT_EQ (link.sentSize, 4096u);
+        EXPECT_EQ (link.interval, 1u);
+        for (int i = 0; i < 10; ++i)
+            manager.tick (false);
+        EXPECT_TRUE (job.isRunning()); // still sending
+
+        link.state = c.endState;
+        ASSERT_TRUE (tickUntil (manager, [&] { return manager.getNumQueuedJobs() == 0; }));
+        EXPECT_EQ (job.getResult(), c.result);
+        EXPECT_EQ (ui.getCalls().size(), c.messages);
+    }
 }
