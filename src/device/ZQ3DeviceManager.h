@@ -287,6 +287,9 @@ private:
     void addJobSteps();
     void addPresetSteps();
     void addBlockSteps();
+    /** A step that posts one function-1 command, built from the job by `encode`. */
+    using CommandEncoder = std::function<bool (DeviceCommand&, juce::MidiMessage&, DeviceMgrStateMachine&)>;
+    void addCommandStep (juce::int32 code, CommandEncoder encode);
     /** Posts a step's request; a request that cannot be built or posted ends the job. */
     void postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
                          juce::uint32 timeoutMs);

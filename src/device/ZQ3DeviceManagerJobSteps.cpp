@@ -56,15 +56,21 @@ void ZQ3DeviceManager::postJobTransaction (DeviceMgrStateMachine& job, bool buil
                       describeDeviceStep (job.getCurrentStepCode()) + ".");
 }
 
-void ZQ3DeviceManager::addPresetSteps()
+void ZQ3DeviceManager::addCommandStep (juce::int32 code, CommandEncoder encode)
 {
-    setStepAction (stepPatchChange,
-                   [this] (DeviceMgrStateMachine& job)
+    setStepAction (code,
+                   [this, encode = std::move (encode)] (DeviceMgrStateMachine& job)
                    {
                        juce::MidiMessage m;
-                       postJobRequest (job, encodeChangePresetCommand (commandRecord, m, job.value), m,
-                                       requestTimeoutMs);
+                       const bool built = encode (commandRecord, m, job);
+                       postJobRequest (job, built, m, requestTimeoutMs);
                    });
+}
+
+void ZQ3DeviceManager::addPresetSteps()
+{
+    addCommandStep (stepPatchChange, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
+                    { return encodeChangePresetCommand (c, m, job.value); });
 
     setStepAction (stepPatchRevert,
                    [this] (DeviceMgrStateMachine& job)
@@ -99,21 +105,10 @@ void ZQ3DeviceManager::addPresetSteps()
     setStepAction (stepSceneCopyTo, [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, 9, job.argument, {}); });
     setStepAction (stepSceneSwap, [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, 10, job.argument, {}); });
 
-    setStepAction (stepSceneChange,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
-                       juce::MidiMessage m;
-                       postJobRequest (job, encodeChangeSceneCommand (commandRecord, m, job.value), m,
-                                       requestTimeoutMs);
-                   });
-
-    setStepAction (stepSceneSetName,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
-                       juce::MidiMessage m;
-                       postJobRequest (job, encodeSetSceneNameCommand (commandRecord, m, job.value, job.text), m,
-                                       requestTimeoutMs);
-                   });
+    addCommandStep (stepSceneChange, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
+                    { return encodeChangeSceneCommand (c, m, job.value); });
+    addCommandStep (stepSceneSetName, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
+                    { return encodeSetSceneNameCommand (c, m, job.value, job.text); });
 
     setStepAction (stepPatchDump,
                    [this] (DeviceMgrStateMachine& job)
@@ -222,14 +217,8 @@ void ZQ3DeviceManager::addBlockSteps()
                                        requestTimeoutMs);
                    });
 
-    setStepAction (stepEffectBypass,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
-                       juce::MidiMessage m;
-                       const bool built =
-                           encodeSetParam3Command (commandRecord, m, job.effectId, static_cast<float> (job.value));
-                       postJobRequest (job, built, m, requestTimeoutMs);
-                   });
+    addCommandStep (stepEffectBypass, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
+                    { return encodeSetParam3Command (c, m, job.effectId, static_cast<float> (job.value)); });
 
     // Worker steps that take nothing over.
     const std::pair<DeviceStep, juce::int32> plainTasks[] = {
