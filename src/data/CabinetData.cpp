@@ -236,7 +236,7 @@ bool parseCabDump (const juce::MemoryBlock& blob, juce::MemoryBlock& words)
                 parseCabDumpFooter (message, check);
             else
                 parseCabImageFooter (message, check);
-            if (collected.getSize() / 4 != announced || check != sum)
+            if ((haveHeader && collected.getSize() / 4 != announced) || check != sum)
                 return false;
             haveFooter = true;
         }
@@ -246,7 +246,8 @@ bool parseCabDump (const juce::MemoryBlock& blob, juce::MemoryBlock& words)
         }
     }
 
-    if (collected.isEmpty())
+    // A dump cut short before its footer must not pass for the whole cabinet.
+    if (collected.isEmpty() || (haveHeader && collected.getSize() / 4 != announced))
         return false;
     words = std::move (collected);
     return true;

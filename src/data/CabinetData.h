@@ -37,7 +37,7 @@ bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const F
                      const DeviceSystemInfo* systemInfo, juce::MemoryBlock& dump);
 
 /** Reads a cab dump of the 0x7A or the 0x5A family into `words` (cleared first). Header and
-    footer are optional; a footer checks the word count and their XOR, and nothing may follow
-    it. False on a bad checksum, an unknown function, a second header or footer, a failed
+    footer are optional; a header's word count must be met and a footer's XOR of the words,
+    and nothing may follow the footer. False on a bad checksum, an unknown function, a second header or footer, a failed
     footer check or no words. */
 bool parseCabDump (const juce::MemoryBlock& blob, juce::MemoryBlock& words);
