@@ -371,8 +371,9 @@ int BlockLibraryManager::checkSupportedModels (const BlockVersion& version, bool
             continue;
 
         translate = model.translate != 0;
-        const bool older = version.firmwareMajor < model.firmwareMajor ||
-                           (version.firmwareMajor == model.firmwareMajor && version.firmwareMinor < model.firmwareMinor);
+        const bool older =
+            version.firmwareMajor < model.firmwareMajor ||
+            (version.firmwareMajor == model.firmwareMajor && version.firmwareMinor < model.firmwareMinor);
         return older ? blockFileWrongFirmware : blockFileOkay;
     }
     return blockFileWrongDevice;

@@ -72,8 +72,7 @@ bool packCabName (juce::MemoryBlock& words, const juce::String& name)
     return true;
 }
 
-juce::uint16 cabSlotNumber (const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo, int kind,
-                            int slot)
+juce::uint16 cabSlotNumber (const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo, int kind, int slot)
 {
     const int model = version.modelId;
     // The scratchpad's base is the device's count of secondary slots.

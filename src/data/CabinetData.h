@@ -27,8 +27,7 @@ bool unpackCabName (const juce::MemoryBlock& words, juce::String& name);
 bool packCabName (juce::MemoryBlock& words, const juce::String& name);
 
 /** The 16-bit slot field of a 0x7A header for the destination kind and slot. */
-juce::uint16 cabSlotNumber (const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo, int kind,
-                            int slot);
+juce::uint16 cabSlotNumber (const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo, int kind, int slot);
 
 /** Appends the cab dump (0x7A header, 0x7B data, 0x7C footer) of the cabinet for the device
     of `version`. False, appending nothing, when the data cannot be carried: no whole words,

@@ -90,7 +90,7 @@ TEST_F (LibraryTest, TheScanWalksNestedFoldersAndGivesNamesOnlyOnSuccess)
     write ("newer.blk", {21, 2, 6, 10, "Future"});
     write ("no-such-type.blk", {21, 2, 5, 999, "Odd"});
     LibraryFolder::truncate (write ("cut.blk"), 20);
-    write ("notes.txt");                // not a block file by its name
+    write ("notes.txt"); // not a block file by its name
     write ("Amplifier/also.blk.bak");
 
     const auto attempts = scanAll();

@@ -111,7 +111,8 @@ TEST (CabinetName, PackingKeepsTheResolutionByte)
 {
     auto words = randomWords (2048, 7);
     static_cast<juce::uint8*> (words.getData())[31] = 0xA0;
-    const auto samplesBefore = juce::MemoryBlock (static_cast<const char*> (words.getData()) + 32, words.getSize() - 32);
+    const auto samplesBefore =
+        juce::MemoryBlock (static_cast<const char*> (words.getData()) + 32, words.getSize() - 32);
 
     ASSERT_TRUE (packCabName (words, "Mesa Oversized 4x12 - a very long name indeed"));
     const auto* b = static_cast<const juce::uint8*> (words.getData());
@@ -195,8 +196,8 @@ TEST (CabDump7A, AStandardCabinetForTheZQ3)
     ASSERT_TRUE (buildCabDump7A (words, 1, 3, device (21), &info, dump));
     EXPECT_EQ (static_cast<const char*> (dump.getData())[0], 'x');
 
-    const auto messages = messagesOf (juce::MemoryBlock (static_cast<const char*> (dump.getData()) + 1,
-                                                         dump.getSize() - 1));
+    const auto messages =
+        messagesOf (juce::MemoryBlock (static_cast<const char*> (dump.getData()) + 1, dump.getSize() - 1));
     ASSERT_EQ (messages.size(), 10u);
     CabDumpHeader header;
     ASSERT_TRUE (parseCabDumpHeader (toMessage (messages[0]), header));
@@ -355,7 +356,7 @@ TEST (ParseCabDump, DamagedBlobsFailWithoutReadingPastTheEnd)
     for (size_t cut : {size_t (7), size_t (12 + 600), size_t (12 + 1290 * 3 + 17), bytes.size() - 1})
     {
         juce::MemoryBlock back;
-        EXPECT_FALSE (parseCabDump (block (Bytes (bytes.begin(), bytes.begin() + (long) cut)), back)) << cut;
+        EXPECT_FALSE (parseCabDump (block (Bytes (bytes.begin(), bytes.begin() + (long)cut)), back)) << cut;
     }
 
     // A flipped data bit breaks the checksum of its message.

@@ -31,10 +31,10 @@ protected:
     {
         juce::MidiMessage query;
         ASSERT_TRUE (buildSystemInfoQuery (query, 21));
-        const auto reply = toMessage (frame (21, query.getRawData()[5],
-                                             {0, 0, static_cast<juce::uint8> (second & 0x7F),
-                                              static_cast<juce::uint8> (second >> 7), static_cast<juce::uint8> (third & 0x7F),
-                                              static_cast<juce::uint8> (third >> 7), 0, 0}));
+        const auto reply =
+            toMessage (frame (21, query.getRawData()[5],
+                              {0, 0, static_cast<juce::uint8> (second & 0x7F), static_cast<juce::uint8> (second >> 7),
+                               static_cast<juce::uint8> (third & 0x7F), static_cast<juce::uint8> (third >> 7), 0, 0}));
         auto* t = manager.postRequest (query, 3000);
         ASSERT_NE (t, nullptr);
         FakeManagerLink::complete (*t, {reply});

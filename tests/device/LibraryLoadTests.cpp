@@ -65,7 +65,8 @@ TEST (LibraryProgress, TheSpinnerTurnsOncePerFourPasses)
 {
     const char* expected[] = {"|", "/", "-", "\\", "|", "/"};
     for (int pass = 0; pass < 6; ++pass)
-        EXPECT_EQ (DeviceManagerThread::libraryProgressText (pass), juce::String ("Reading Library: ") + expected[pass]);
+        EXPECT_EQ (DeviceManagerThread::libraryProgressText (pass),
+                   juce::String ("Reading Library: ") + expected[pass]);
 }
 
 TEST_F (LibraryLoadTest, TheTaskEmptiesTheLibraryAndReadsEveryFile)
@@ -76,7 +77,8 @@ TEST_F (LibraryLoadTest, TheTaskEmptiesTheLibraryAndReadsEveryFile)
         const char* lastText; // one text per pass after a loaded file
     };
     // An empty folder ends after the first attempt: no pass is shown.
-    const Case cases[] = {{0, "Initializing..."}, {1, "Reading Library: |"}, {3, "Reading Library: -"}, {6, "Reading Library: /"}};
+    const Case cases[] = {
+        {0, "Initializing..."}, {1, "Reading Library: |"}, {3, "Reading Library: -"}, {6, "Reading Library: /"}};
     for (const auto& c : cases)
     {
         folder().deleteRecursively();
