@@ -36,6 +36,13 @@ struct LibraryFolder
     juce::String write (const juce::String& relativePath, const BlockSpec& spec = {},
                         const juce::Uuid& uuid = juce::Uuid())
     {
+        return writeAt (folder().getChildFile (relativePath), spec, uuid);
+    }
+
+    /** Writes a block file anywhere; returns its full path. */
+    static juce::String writeAt (const juce::File& file, const BlockSpec& spec = {},
+                                 const juce::Uuid& uuid = juce::Uuid())
+    {
         LibraryBlock block;
         block.setDeviceVersion (spec.model, spec.major, spec.minor);
         block.effectType = spec.effectType;
@@ -44,7 +51,7 @@ struct LibraryFolder
         block.uuid = uuid;
         const juce::uint8 data[] = {0xF0, 0x00, 0x5E, 0x21, 21, 0x74, 58, 0, 0, 0, 0x12, 0xF7};
         block.addDataChunk (juce::MemoryBlock (data, sizeof (data)), false);
-        const auto path = folder().getChildFile (relativePath).getFullPathName();
+        const auto path = file.getFullPathName();
         EXPECT_TRUE (writeBlockFile (block, path)) << path;
         return path;
     }

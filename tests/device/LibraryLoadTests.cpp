@@ -33,11 +33,7 @@ protected:
     {
         int code = 0;
         juce::String message;
-        const auto stale = root.file ("stale.blk").getFullPathName();
-        LibraryBlock b;
-        b.effectType = 10;
-        b.setDeviceVersion (21, 2, 5);
-        ASSERT_TRUE (writeBlockFile (b, stale));
+        const auto stale = writeAt (root.file ("stale.blk"));
         library.setNextLibraryId (40);
         ASSERT_EQ (library.loadBlockFile (stale, code, message), 40);
         library.setAssignedBlockId (58, 0, 40);
@@ -127,13 +123,7 @@ TEST_F (LibraryLoadTest, TheLibraryLoadJobRunsTheTaskOnTheFolderTheSettingsNameN
     const auto newFolder = moved.file (BlockLibraryManager::libraryFolderName);
     ASSERT_TRUE (newFolder.createDirectory());
     for (int i = 0; i < 3; ++i)
-    {
-        LibraryBlock b;
-        b.effectType = 10;
-        b.setDeviceVersion (21, 2, 5);
-        b.name = "Moved " + juce::String (i);
-        ASSERT_TRUE (writeBlockFile (b, newFolder.getChildFile (juce::String (i) + ".blk").getFullPathName()));
-    }
+        writeAt (newFolder.getChildFile (juce::String (i) + ".blk"), {21, 2, 5, 10, "Moved " + juce::String (i)});
 
     auto& job = manager.getJob (DeviceJob::libraryLoad);
     ASSERT_TRUE (manager.loadBlockLibrary());
