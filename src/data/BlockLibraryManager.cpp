@@ -21,8 +21,9 @@ void BlockLibraryManager::setConfiguration (const GlobalConfiguration* newConfig
 void BlockLibraryManager::updateLibraryFolder()
 {
     juce::File folder;
-    if (configuration != nullptr && juce::File::isAbsolutePath (configuration->blocksDefsDir))
-        folder = juce::File (configuration->blocksDefsDir).getChildFile (libraryFolderName);
+    const auto* c = configuration.load();
+    if (c != nullptr && juce::File::isAbsolutePath (c->blocksDefsDir))
+        folder = juce::File (c->blocksDefsDir).getChildFile (libraryFolderName);
 
     const juce::ScopedLock sl (lock);
     libraryFolder = folder;
@@ -36,7 +37,7 @@ juce::File BlockLibraryManager::getLibraryFolder() const
 
 bool BlockLibraryManager::ensureLibraryFolder()
 {
-    if (configuration == nullptr)
+    if (!hasConfiguration())
         return false;
 
     updateLibraryFolder();
@@ -179,7 +180,7 @@ void BlockLibraryManager::removeBlockKeepingFile (LibraryBlock* block)
 //==============================================================================
 bool BlockLibraryManager::startLibraryScan()
 {
-    if (configuration == nullptr)
+    if (!hasConfiguration())
         return false;
 
     const auto folder = getLibraryFolder();
@@ -195,22 +196,24 @@ bool BlockLibraryManager::startLibraryScan()
     return true;
 }
 
-bool BlockLibraryManager::loadNextLibraryFile (juce::String& fileName, int& resultCode)
+bool BlockLibraryManager::loadNextLibraryFile (juce::String& fileName, int& resultCode, juce::String* message)
 {
     juce::File file;
     {
         const juce::ScopedLock sl (lock);
-        if (configuration == nullptr || scan == nullptr || *scan == juce::RangedDirectoryIterator())
+        if (!hasConfiguration() || scan == nullptr || *scan == juce::RangedDirectoryIterator())
             return false;
 
         file = (*scan)->getFile();
         ++(*scan);
     }
 
-    juce::String message;
-    loadBlockFile (file.getFullPathName(), resultCode, message);
+    juce::String text;
+    loadBlockFile (file.getFullPathName(), resultCode, text);
     if (resultCode == blockFileOkay)
         fileName = file.getFileName();
+    if (message != nullptr)
+        *message = text;
     return true;
 }
 

@@ -56,7 +56,7 @@ public:
     // Configuration and folder (message thread)
     /** Stores the configuration (not owned) and takes the library folder from it. */
     void setConfiguration (const GlobalConfiguration* newConfiguration);
-    bool hasConfiguration() const noexcept { return configuration != nullptr; }
+    bool hasConfiguration() const noexcept { return configuration.load() != nullptr; }
 
     /** Takes the library folder from the configuration again: the folder the next scan reads. */
     void updateLibraryFolder();
@@ -108,8 +108,9 @@ public:
     bool startLibraryScan();
 
     /** Loads the next file of the scan. True when a file was found and attempted; `fileName`
-        is set only when it loaded. False when the scan is over or was never started. */
-    bool loadNextLibraryFile (juce::String& fileName, int& resultCode);
+        is set only when it loaded, `message` (when given) gets the failure's text, which is
+        also logged. False when the scan is over or was never started. */
+    bool loadNextLibraryFile (juce::String& fileName, int& resultCode, juce::String* message = nullptr);
 
     /** Loads a block file into the library, replacing an entry read from the same path.
         Returns the new library id, or 0 with a code and message (also logged). */
@@ -149,7 +150,7 @@ private:
     void removeBlockKeepingFile (LibraryBlock* block);
     void openLog();
 
-    const GlobalConfiguration* configuration = nullptr;
+    std::atomic<const GlobalConfiguration*> configuration{nullptr};
 
     std::atomic<juce::uint16> connectedModelId{0};
     std::atomic<juce::uint8> connectedMajor{0};

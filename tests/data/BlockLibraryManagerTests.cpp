@@ -13,18 +13,23 @@ namespace
 class LibraryTest : public ::testing::Test, protected LibraryFolder
 {
 protected:
-    /** Runs the scan to its end; per attempt the result code and the name given back. */
+    /** Runs the scan to its end; per attempt the result code and the name given back. The
+        text of a failure is checked here. */
     std::vector<std::pair<int, juce::String>> scanAll()
     {
         std::vector<std::pair<int, juce::String>> attempts;
         EXPECT_TRUE (library.startLibraryScan());
         for (int guard = 0; guard < 1000; ++guard)
         {
-            juce::String name = "untouched";
+            juce::String name = "untouched", message = "stale";
             int code = -1;
-            if (!library.loadNextLibraryFile (name, code))
+            if (!library.loadNextLibraryFile (name, code, &message))
                 break;
             attempts.emplace_back (code, name);
+            if (code == blockFileOkay)
+                EXPECT_TRUE (message.isEmpty());
+            else
+                EXPECT_TRUE (message.startsWith (folder().getFullPathName()) && message.contains (".blk: ")) << message;
         }
         return attempts;
     }
