@@ -114,7 +114,17 @@ void DeviceManagerThread::run()
     runTask (task, argument);
 }
 
-void DeviceManagerThread::runTask (juce::int32, juce::int32) {}
+void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32)
+{
+    switch (taskNumber)
+    {
+        case 11:
+            readBlockLibrary();
+            break;
+        default:
+            break;
+    }
+}
 
 //==============================================================================
 int DeviceManagerThread::sendAndWait (SysExTransaction& request)

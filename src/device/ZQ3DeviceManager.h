@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/CabImageFunctions.h"
 #include "device/DeviceJobScheduler.h"
 #include "device/DeviceJobs.h"
 #include "device/DeviceManagerInterfaces.h"
@@ -106,6 +107,11 @@ public:
     static void listCabinetBanks (bool user, bool scratchpad, juce::Array<juce::int32>& banks);
     static juce::int32 normaliseCabinetKind (juce::int32 kind) noexcept;
     bool prepareCabImport (int bank, int slot, const juce::MemoryBlock& image, juce::MemoryBlock& converted);
+
+    //==============================================================================
+    // Block library
+    /** Starts "Library Load", which reads the library folder again. True. */
+    bool loadBlockLibrary();
 
     /** The scratchpad cabinets, as a worker read them. */
     struct ScratchCabinet
@@ -224,6 +230,7 @@ protected:
     ZQ3GlobalConfiguration& config;
     EffectManager* definitions = nullptr;
     CabImageConverter* cabConverter = nullptr;
+    CabImageFunctions builtInCabConverter; // used when no converter was set
     DeviceDataHooks* dataHooks = nullptr;
     ZQ3BlockLibraryManager* blockLibrary = nullptr;
 
@@ -275,6 +282,11 @@ protected:
     void tickStarted (bool disconnected) override;
 
 private:
+    /** The actions of the steps of the block library jobs. */
+    void addLibrarySteps();
+    /** Stores the connected device in the block library and reloads it when it changed. */
+    void updateBlockLibraryDevice (int model, int major, int minor);
+
     /** The actions of the steps that identify the device. */
     void addIdentitySteps();
     void checkPortAndDevice();

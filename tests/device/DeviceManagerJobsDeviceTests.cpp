@@ -432,7 +432,7 @@ struct StoredDumpConverter : CabImageConverter
 {
     juce::String unpackCabName (const juce::MemoryBlock&) override { return "Imported"; }
     bool buildCabDump7A (const juce::MemoryBlock&, int, juce::uint16, const FirmwareVersionInfo&,
-                         const DeviceSystemInfo&, juce::MemoryBlock& out) override
+                         const DeviceSystemInfo*, juce::MemoryBlock& out) override
     {
         out = dump;
         return !dump.isEmpty();

@@ -17,7 +17,7 @@ struct SizedDumpConverter : CabImageConverter
 {
     juce::String unpackCabName (const juce::MemoryBlock&) override { return "Cab"; }
     bool buildCabDump7A (const juce::MemoryBlock& image, int, juce::uint16, const FirmwareVersionInfo&,
-                         const DeviceSystemInfo&, juce::MemoryBlock& dump) override
+                         const DeviceSystemInfo*, juce::MemoryBlock& dump) override
     {
         dump.setSize (image.getSize(), true);
         return true;
