@@ -120,12 +120,9 @@ void ZQ3DeviceManager::addPresetSteps()
                        postJobTransaction (job, built, std::move (t));
                    });
 
-    setStepAction (stepPatchSceneNames,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
-                       runWorkerStep (job, 22, 0,
-                                      [this] (JobWorker& w) { presetSceneNames = asThread (w).getResultText(); });
-                   });
+    setStepAction (
+        stepPatchSceneNames, [this] (DeviceMgrStateMachine& job)
+        { runWorkerStep (job, 22, 0, [this] (JobWorker& w) { presetSceneNames = asThread (w).getResultText(); }); });
 
     setStepAction (stepCabIrImport, [this] (DeviceMgrStateMachine& job) { startSenderStep (job, false); });
     setStepAction (stepPresetImport, [this] (DeviceMgrStateMachine& job) { startSenderStep (job, true); });
@@ -140,21 +137,21 @@ void ZQ3DeviceManager::addPresetSteps()
                        postJobTransaction (job, built, std::move (t));
                    });
 
-    setStepAction (stepPatchBatchSet,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
-                       runWorkerStep (job, 24, 0, {},
-                                      [&job] (JobWorker& w)
-                                      {
-                                          DeviceManagerThread::BatchTarget target;
-                                          target.blockId = static_cast<juce::uint16> (readLittleEndian (job.batchTarget, 2));
-                                          target.parameterId =
-                                              static_cast<juce::uint16> (readLittleEndian (job.batchTarget + 2, 2));
-                                          target.action = static_cast<juce::int32> (readLittleEndian (job.batchTarget + 4, 4));
-                                          asThread (w).setBatch (job.idList, job.value, target,
-                                                                 readLittleEndian (job.batchValue, 4));
-                                      });
-                   });
+    setStepAction (
+        stepPatchBatchSet,
+        [this] (DeviceMgrStateMachine& job)
+        {
+            runWorkerStep (
+                job, 24, 0, {},
+                [&job] (JobWorker& w)
+                {
+                    DeviceManagerThread::BatchTarget target;
+                    target.blockId = static_cast<juce::uint16> (readLittleEndian (job.batchTarget, 2));
+                    target.parameterId = static_cast<juce::uint16> (readLittleEndian (job.batchTarget + 2, 2));
+                    target.action = static_cast<juce::int32> (readLittleEndian (job.batchTarget + 4, 4));
+                    asThread (w).setBatch (job.idList, job.value, target, readLittleEndian (job.batchValue, 4));
+                });
+        });
 }
 
 void ZQ3DeviceManager::startSenderStep (DeviceMgrStateMachine& job, bool checkPreset)
@@ -213,8 +210,8 @@ void ZQ3DeviceManager::addBlockSteps()
                            return;
                        const auto change = job.channelQueue.removeAndReturn (0);
                        juce::MidiMessage m;
-                       postJobRequest (job, encodeSetChannelCommand (commandRecord, m, change.effectId, change.channel), m,
-                                       requestTimeoutMs);
+                       postJobRequest (job, encodeSetChannelCommand (commandRecord, m, change.effectId, change.channel),
+                                       m, requestTimeoutMs);
                    });
 
     addCommandStep (stepEffectBypass, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
@@ -222,12 +219,18 @@ void ZQ3DeviceManager::addBlockSteps()
 
     // Worker steps that take nothing over.
     const std::pair<DeviceStep, juce::int32> plainTasks[] = {
-        {stepEffectSetChannelAllScenes, 6}, {stepEffectResetChannel, 19}, {stepEffectBypassAllScenes, 7},
-        {stepEffectBypassAll, 8},           {stepBlockMove, 14},          {stepChannelCopyToAll, 16},
-        {stepChannelCopyTo, 17},            {stepChannelSwap, 18},
+        {stepEffectSetChannelAllScenes, 6},
+        {stepEffectResetChannel, 19},
+        {stepEffectBypassAllScenes, 7},
+        {stepEffectBypassAll, 8},
+        {stepBlockMove, 14},
+        {stepChannelCopyToAll, 16},
+        {stepChannelCopyTo, 17},
+        {stepChannelSwap, 18},
     };
     for (const auto& [code, task] : plainTasks)
-        setStepAction (code, [this, task = task] (DeviceMgrStateMachine& job) { runWorkerStep (job, task, job.argument, {}); });
+        setStepAction (code, [this, task = task] (DeviceMgrStateMachine& job)
+                       { runWorkerStep (job, task, job.argument, {}); });
 
     setStepAction (stepBlockCopyToBlockLib,
                    [this] (DeviceMgrStateMachine& job)
@@ -241,8 +244,7 @@ void ZQ3DeviceManager::addBlockSteps()
                    });
 
     setStepAction (stepBlockCopyToClipboard,
-                   [this] (DeviceMgrStateMachine& job)
-                   {
+                   [this] (DeviceMgrStateMachine& job) {
                        runWorkerStep (job, 12, job.argument,
                                       [this] (JobWorker& w) { asThread (w).getClipboardBlock (blockClipboard); });
                    });

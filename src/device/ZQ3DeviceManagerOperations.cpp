@@ -18,10 +18,9 @@ juce::int32 packPair (int low, int high) noexcept
 // Block id, two 4-bit channels and the flag byte.
 juce::int32 packChannels (int blockId, int first, int second, int flags) noexcept
 {
-    return static_cast<juce::int32> ((static_cast<juce::uint32> (blockId) & 0xFFFFu) |
-                                     ((static_cast<juce::uint32> (first) & 0xFu) << 16) |
-                                     ((static_cast<juce::uint32> (second) & 0xFu) << 20) |
-                                     ((static_cast<juce::uint32> (flags) & 0xFFu) << 24));
+    return static_cast<juce::int32> (
+        (static_cast<juce::uint32> (blockId) & 0xFFFFu) | ((static_cast<juce::uint32> (first) & 0xFu) << 16) |
+        ((static_cast<juce::uint32> (second) & 0xFu) << 20) | ((static_cast<juce::uint32> (flags) & 0xFFu) << 24));
 }
 
 bool isShunt (int blockId) noexcept

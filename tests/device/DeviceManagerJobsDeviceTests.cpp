@@ -46,7 +46,8 @@ protected:
     bool runToEnd (DeviceJob which)
     {
         auto& job = manager.getJob (which);
-        return tickUntil (manager, [&] { return !job.isRunning(); }, &notifications);
+        return tickUntil (
+            manager, [&] { return !job.isRunning(); }, &notifications);
     }
 
     /** Runs a job that sends through the multi-message sender, whose pace follows the clock. */
@@ -119,7 +120,9 @@ TEST_F (JobsOnDeviceTest, ChangePresetAsksFirstWhenTheCurrentOneIsEdited)
         const char* name;
         bool edited, answer;
         int expectedPreset;
-    } cases[] = {{"not edited", false, false, 12}, {"edited, confirmed", true, true, 13}, {"edited, cancelled", true, false, 13}};
+    } cases[] = {{"not edited", false, false, 12},
+                 {"edited, confirmed", true, true, 13},
+                 {"edited, cancelled", true, false, 13}};
 
     for (const auto& c : cases)
     {
@@ -127,7 +130,12 @@ TEST_F (JobsOnDeviceTest, ChangePresetAsksFirstWhenTheCurrentOneIsEdited)
         ui.clear();
         notifications.clear();
         device->clearRequestLog();
-        device->frontPanelEdit ([&] (SimDeviceState& s) { if (c.edited) s.setValue (58, 3, 1.0f); });
+        device->frontPanelEdit (
+            [&] (SimDeviceState& s)
+            {
+                if (c.edited)
+                    s.setValue (58, 3, 1.0f);
+            });
         manager.setPresetState (currentPreset(), c.edited);
         if (c.edited)
             ui.answerBool (c.answer);
@@ -299,7 +307,8 @@ TEST_F (JobsOnDeviceTest, FaultMatrixOverChangePresetAndSave)
             auto& job = manager.getJob (j.job);
             if (f.failure == Failure::unplug)
             {
-                ASSERT_TRUE (tickUntil (manager, [&] { return manager.getNumQueuedRequests() > 0; }, &notifications));
+                ASSERT_TRUE (tickUntil (
+                    manager, [&] { return manager.getNumQueuedRequests() > 0; }, &notifications));
                 device->unplug();
                 // As the main window's timer would: the lists are read again, and the link
                 // looks at its ports once a second.
@@ -366,7 +375,8 @@ TEST_F (JobsOnDeviceTest, BypassAndChannelChangesReachTheDevice)
     ASSERT_TRUE (manager.setBlockChannel (58, 2, false));
     ASSERT_TRUE (manager.setBlockChannel (58, 3, false));
     auto& job = manager.getJob (DeviceJob::setChannel);
-    ASSERT_TRUE (tickUntil (manager, [&] { return !job.isRunning() && countCommands (1) == 3; }, &notifications));
+    ASSERT_TRUE (tickUntil (
+        manager, [&] { return !job.isRunning() && countCommands (1) == 3; }, &notifications));
     EXPECT_EQ (job.getResult(), OrbStateMachine::resultCompleted);
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getChannel (58); }), 3);
     EXPECT_TRUE (ui.getCalls().empty());

@@ -17,7 +17,7 @@ struct WorkerScript
 {
     std::mutex lock;
     std::vector<std::pair<juce::int32, juce::int32>> started; // task, argument
-    juce::int32 readBlockType = 0;                          // task 12 reads a block of this type; 0 none
+    juce::int32 readBlockType = 0;                            // task 12 reads a block of this type; 0 none
     juce::Array<juce::int32> readExtraTypes;
     juce::int32 readAmpValue = -1;
     std::vector<juce::int32> pastedTypes; // what tasks 13 and 15 were given
@@ -60,12 +60,12 @@ private:
 class OperationsManager : public ZQ3DeviceManager
 {
 public:
-    using ZQ3DeviceManager::ZQ3DeviceManager;
     using ZQ3DeviceManager::blockClipboard;
     using ZQ3DeviceManager::channelClipboard;
     using ZQ3DeviceManager::channelClipboardCab;
     using ZQ3DeviceManager::libraryBlocks;
     using ZQ3DeviceManager::pasteSource;
+    using ZQ3DeviceManager::ZQ3DeviceManager;
 
     /** The state the poller would have published. */
     void setPresetState (juce::int32 preset, bool edited, std::initializer_list<juce::int32> slotIds = {},

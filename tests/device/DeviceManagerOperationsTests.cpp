@@ -80,13 +80,29 @@ const std::vector<OperationCase>& operationCases()
         {"savePreset", DeviceJob::savePreset, [] (auto& m, int k) { return m.savePreset (3 + k); },
          [] (auto& j, int k) { EXPECT_EQ (j.value, 3 + k); }},
         {"snapshot", DeviceJob::fileSnapshot, [] (auto& m, int) { return m.requestPresetDump (3); },
-         [] (auto& j, int) { EXPECT_EQ (j.bank, 127); EXPECT_EQ (j.number, 127); }},
+         [] (auto& j, int)
+         {
+             EXPECT_EQ (j.bank, 127);
+             EXPECT_EQ (j.number, 127);
+         }},
         {"exportToSysex", DeviceJob::fileExportToSysex, [] (auto& m, int) { return m.requestPresetDump (0); },
-         [] (auto& j, int) { EXPECT_EQ (j.bank, 127); EXPECT_EQ (j.number, 127); }},
+         [] (auto& j, int)
+         {
+             EXPECT_EQ (j.bank, 127);
+             EXPECT_EQ (j.number, 127);
+         }},
         {"presetData", DeviceJob::getPresetData, [] (auto& m, int) { return m.requestPresetDump (2); },
-         [] (auto& j, int) { EXPECT_EQ (j.bank, 127); EXPECT_EQ (j.number, 127); }},
+         [] (auto& j, int)
+         {
+             EXPECT_EQ (j.bank, 127);
+             EXPECT_EQ (j.number, 127);
+         }},
         {"exportToTemplates", DeviceJob::fileExportToTemplates, [] (auto& m, int) { return m.requestPresetDump (4); },
-         [] (auto& j, int) { EXPECT_EQ (j.bank, 127); EXPECT_EQ (j.number, 127); }},
+         [] (auto& j, int)
+         {
+             EXPECT_EQ (j.bank, 127);
+             EXPECT_EQ (j.number, 127);
+         }},
         {"pastePreset", DeviceJob::pastePreset,
          [] (auto& m, int k)
          {
@@ -118,18 +134,22 @@ const std::vector<OperationCase>& operationCases()
          [] (auto& j, int k) { EXPECT_EQ (j.effectId, 70 + k); }},
         {"moveBlock", DeviceJob::blockMove, [] (auto& m, int k) { return m.moveBlock (1, 2 + k, 3); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 0x301 | ((2 + k) << 4)); }},
-        {"saveOneBlockToLibrary", DeviceJob::libraryQueryOne, [] (auto& m, int k) { return m.saveBlockToLibrary (62 + k); },
+        {"saveOneBlockToLibrary", DeviceJob::libraryQueryOne,
+         [] (auto& m, int k) { return m.saveBlockToLibrary (62 + k); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 62 + k); }},
         {"saveAllBlocksToLibrary", DeviceJob::libraryQueryAll, [] (auto& m, int) { return m.saveBlockToLibrary (0); },
          [] (auto& j, int) { EXPECT_EQ (j.argument, 0); }},
         {"setChannelInAllScenes", DeviceJob::setChannelAllScenes,
          [] (auto& m, int k) { return m.setBlockChannel (58, 2 + k, true); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 58 | ((2 + k) << 16)); }},
-        {"resetBlockChannel", DeviceJob::resetChannel, [] (auto& m, int k) { return m.resetBlockChannel (58, 3, 0x80 + k); },
-         [] (auto& j, int k) { EXPECT_EQ ((juce::uint32)j.argument, 58u | (3u << 16) | ((0x80u + (juce::uint32)k) << 24)); }},
+        {"resetBlockChannel", DeviceJob::resetChannel,
+         [] (auto& m, int k) { return m.resetBlockChannel (58, 3, 0x80 + k); },
+         [] (auto& j, int k)
+         { EXPECT_EQ ((juce::uint32)j.argument, 58u | (3u << 16) | ((0x80u + (juce::uint32)k) << 24)); }},
         {"bypassAllBlocks", DeviceJob::bypassAllBlocks, [] (auto& m, int k) { return m.setBlockBypass (-1, k, false); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, k); }},
-        {"bypassInAllScenes", DeviceJob::bypassAllScenes, [] (auto& m, int k) { return m.setBlockBypass (70, 1 - k, true); },
+        {"bypassInAllScenes", DeviceJob::bypassAllScenes,
+         [] (auto& m, int k) { return m.setBlockBypass (70, 1 - k, true); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 70 | ((1 - k) << 16)); }},
         {"bypassBlock", DeviceJob::bypassBlock, [] (auto& m, int k) { return m.setBlockBypass (70 + k, 1, false); },
          [] (auto& j, int k)
@@ -145,13 +165,17 @@ const std::vector<OperationCase>& operationCases()
          }},
         {"pasteChannel", DeviceJob::channelPaste, [] (auto& m, int k) { return m.pasteChannel (58, 2 + k, &given[k]); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 58 | ((2 + k) << 16)); }},
-        {"copyChannelToAll", DeviceJob::channelCopyToAll, [] (auto& m, int k) { return m.copyChannelToAll (58, 1 + k, 0xA5); },
-         [] (auto& j, int k) { EXPECT_EQ ((juce::uint32)j.argument, 58u | ((1u + (juce::uint32)k) << 16) | (0xA5u << 24)); }},
-        {"copyChannelTo", DeviceJob::copyChannelTo, [] (auto& m, int k) { return m.copyChannelTo (58, 1, 3 - k, 0x7F); },
+        {"copyChannelToAll", DeviceJob::channelCopyToAll,
+         [] (auto& m, int k) { return m.copyChannelToAll (58, 1 + k, 0xA5); },
+         [] (auto& j, int k)
+         { EXPECT_EQ ((juce::uint32)j.argument, 58u | ((1u + (juce::uint32)k) << 16) | (0xA5u << 24)); }},
+        {"copyChannelTo", DeviceJob::copyChannelTo,
+         [] (auto& m, int k) { return m.copyChannelTo (58, 1, 3 - k, 0x7F); },
          [] (auto& j, int k)
          { EXPECT_EQ ((juce::uint32)j.argument, 58u | (1u << 16) | ((3u - (juce::uint32)k) << 20) | (0x7Fu << 24)); }},
         {"swapChannels", DeviceJob::swapChannels, [] (auto& m, int k) { return m.swapChannels (70, 0, 2 + k, 0xFF); },
-         [] (auto& j, int k) { EXPECT_EQ ((juce::uint32)j.argument, 70u | ((2u + (juce::uint32)k) << 20) | (0xFFu << 24)); }},
+         [] (auto& j, int k)
+         { EXPECT_EQ ((juce::uint32)j.argument, 70u | ((2u + (juce::uint32)k) << 20) | (0xFFu << 24)); }},
         {"listPresetAndSceneNames", DeviceJob::listPresetAndSceneNames,
          [] (auto& m, int) { return m.listPresetAndSceneNames(); }, [] (auto&, int) {}},
         {"batchSetParameter", DeviceJob::batchSetParameter,
@@ -267,12 +291,9 @@ TEST_F (OperationsTest, BypassToggleTakesTheOppositeOfTheSlot)
         juce::Array<juce::int32> bypass;
         int blockId, state, sent;
     } cases[] = {
-        {"on bypassed block", {0, 1, 0, 0}, 70, 2, 0},
-        {"on active block", {0, 0, 0, 0}, 70, 2, 1},
-        {"any other state toggles", {0, 1, 0, 0}, 70, -5, 0},
-        {"block in no slot", {0, 0, 0, 0}, 99, 2, 0},
-        {"explicit 1 kept", {0, 1, 0, 0}, 70, 1, 1},
-        {"explicit 0 kept", {0, 0, 0, 0}, 70, 0, 0},
+        {"on bypassed block", {0, 1, 0, 0}, 70, 2, 0},        {"on active block", {0, 0, 0, 0}, 70, 2, 1},
+        {"any other state toggles", {0, 1, 0, 0}, 70, -5, 0}, {"block in no slot", {0, 0, 0, 0}, 99, 2, 0},
+        {"explicit 1 kept", {0, 1, 0, 0}, 70, 1, 1},          {"explicit 0 kept", {0, 0, 0, 0}, 70, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -336,7 +357,10 @@ TEST_F (OperationsTest, JobsThatVisitOtherPresetsAskAsChangePresetDoes)
 {
     const std::pair<DeviceJob, std::function<bool()>> operations[] = {
         {DeviceJob::listPresetAndSceneNames, [&] { return manager.listPresetAndSceneNames(); }},
-        {DeviceJob::batchSetParameter, [&] { return manager.batchSetParameter ({1, 2}, -1, {}); }},
+        {DeviceJob::batchSetParameter,
+         [&] {
+             return manager.batchSetParameter ({1, 2}, -1, {});
+         }},
     };
     const struct
     {
@@ -556,7 +580,8 @@ TEST (SenderStepsTest, WaitForTheSenderAndReportATransferThatFails)
         int endState;
         juce::int32 result;
         size_t messages;
-    } cases[] = {{4, OrbStateMachine::resultCompleted, 0}, {5, OrbStateMachine::resultFailed, 1},
+    } cases[] = {{4, OrbStateMachine::resultCompleted, 0},
+                 {5, OrbStateMachine::resultFailed, 1},
                  {3, OrbStateMachine::resultFailed, 1}};
 
     for (const auto& c : cases)
