@@ -4,7 +4,6 @@
 #include "link/DeviceCommandBuilders.h"
 #include "link/PresetDumpMessages.h"
 #include "link/SysExTransaction.h"
-#include "platform/UiServices.h"
 
 namespace
 {
@@ -175,7 +174,8 @@ void ZQ3DeviceManager::startSenderStep (DeviceMgrStateMachine& job, bool checkPr
             error = "Import Preset Error: Unable to set destination preset number.";
         if (error != nullptr)
         {
-            UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", error);
+            // Told once, and the job does not end as if the preset had been pasted.
+            failJob (job, error);
             return;
         }
     }
@@ -203,15 +203,17 @@ void ZQ3DeviceManager::waitForSender (DeviceMgrStateMachine& job)
 
 void ZQ3DeviceManager::addBlockSteps()
 {
+    // The change stays queued until the step has passed, so that a timed-out attempt is
+    // repeated with it rather than passing with nothing sent.
     setStepAction (stepEffectSetChannel,
                    [this] (DeviceMgrStateMachine& job)
                    {
                        if (job.channelQueue.isEmpty())
                            return;
-                       const auto change = job.channelQueue.removeAndReturn (0);
+                       const auto change = job.channelQueue.getFirst();
                        juce::MidiMessage m;
-                       postJobRequest (job, encodeSetChannelCommand (commandRecord, m, change.effectId, change.channel),
-                                       m, requestTimeoutMs);
+                       const bool built = encodeSetChannelCommand (commandRecord, m, change.effectId, change.channel);
+                       postJobRequest (job, built, m, requestTimeoutMs);
                    });
 
     addCommandStep (stepEffectBypass, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)

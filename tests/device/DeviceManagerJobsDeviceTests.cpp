@@ -430,6 +430,7 @@ TEST_F (JobsOnDeviceTest, PastingADumpOfAnotherModelChangesNothing)
 
     ASSERT_TRUE (manager.pastePreset (0, 20, &dump));
     ASSERT_TRUE (runTransfer (DeviceJob::pastePreset));
+    EXPECT_EQ (manager.getJob (DeviceJob::pastePreset).getResult(), OrbStateMachine::resultFailed);
     ASSERT_EQ (ui.getCalls().size(), 1u);
     EXPECT_EQ (ui.getCalls()[0].text, "Import Preset Error: Unable to convert preset data.");
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.presetImage (20); }), before);
@@ -477,5 +478,17 @@ TEST_F (JobsOnDeviceTest, CabinetExportAndImport)
     ASSERT_TRUE (ended);
     EXPECT_EQ (manager.getJob (DeviceJob::importUserCab).getResult(), OrbStateMachine::resultCompleted);
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCabinet (5); }), original);
+    EXPECT_TRUE (ui.getCalls().empty());
+}
+
+// A channel change whose first attempt goes unanswered is sent again, not dropped.
+TEST_F (JobsOnDeviceTest, ATimedOutChannelChangeIsSentAgain)
+{
+    device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::drop, 0, 1});
+    ASSERT_TRUE (manager.setBlockChannel (58, 2, false));
+    ASSERT_TRUE (runWithClock (DeviceJob::setChannel, 3001));
+    EXPECT_EQ (manager.getJob (DeviceJob::setChannel).getResult(), OrbStateMachine::resultCompleted);
+    EXPECT_EQ (countCommands (1), 2);
+    EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getChannel (58); }), 2);
     EXPECT_TRUE (ui.getCalls().empty());
 }
