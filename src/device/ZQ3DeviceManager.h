@@ -306,7 +306,6 @@ private:
     void postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
                          juce::uint32 timeoutMs);
     void postJobTransaction (DeviceMgrStateMachine& job, bool built, std::unique_ptr<SysExTransaction> transaction);
-    void startPresetImport (DeviceMgrStateMachine& job);
     void startSenderStep (DeviceMgrStateMachine& job, bool checkPreset);
     void waitForSender (DeviceMgrStateMachine& job);
     /** Marks a finished step request the device did not carry out. */
