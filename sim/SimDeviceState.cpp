@@ -276,6 +276,13 @@ bool SimDeviceState::setChannel (int blockId, int channel)
     values.channel = channel;
     values.sceneChannels[static_cast<size_t> (scene)] = channel;
     markEdited (blockId);
+    if (blockId == ampBlock) // the cabinet follows the amp's channel
+    {
+        auto& cabinet = valuesOf (cabinetBlock);
+        cabinet.channel = channel;
+        cabinet.sceneChannels[static_cast<size_t> (scene)] = channel;
+        bumpChangeCounter (cabinetBlock);
+    }
     return true;
 }
 

@@ -61,6 +61,7 @@ public:
 
     // Scenes and slots (SimScenes.cpp).
     static constexpr int sceneRecordSize = 80;
+    static constexpr int ampBlock = 58, cabinetBlock = 62;
     /** The scene's 80-byte record: its name in 32 bytes, then what was last written. */
     SimWire::Bytes sceneRecord (int sceneIndex) const;
     bool writeSceneRecord (int sceneIndex, const SimWire::Bytes& record);

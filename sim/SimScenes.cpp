@@ -35,12 +35,15 @@ bool SimDeviceState::writeSceneRecord (int sceneIndex, const SimWire::Bytes& rec
 // A block placed into a slot while it sits in another one trades places with the block of
 // the target slot, so that moving a block step by step shifts its neighbours and never
 // loses one. A block from outside the preset replaces the one in the slot; 0 empties it.
+// Shunts (placeholders) are placed like blocks.
 bool SimDeviceState::placeBlockIdInSlot (int slot, int blockId)
 {
     if (! juce::isPositiveAndBelow (slot, 4))
         return false;
     const auto& placeable = SimContent::slotCandidates();
-    if (blockId != 0 && std::find (placeable.begin(), placeable.end(), blockId) == placeable.end())
+    const auto* block = SimContent::findBlock (blockId);
+    const bool shunt = block != nullptr && block->effectType == 6;
+    if (blockId != 0 && ! shunt && std::find (placeable.begin(), placeable.end(), blockId) == placeable.end())
         return false;
 
     auto& ids = current.blockIds;
