@@ -180,16 +180,25 @@ TEST_P (RevertTest, ReloadsWithTheSwitchOffAndAlwaysPutsItBack)
 INSTANTIATE_TEST_SUITE_P (Cases, RevertTest, ::testing::ValuesIn (revertCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-// A stop while the reload is under way still puts the switch back.
+// A stop while the reload is under way still puts the switch back, even when the request
+// that does it has to wait in the link's queue.
 TEST_F (WorkerTaskTest, AStoppedRevertPutsTheSwitchBack)
 {
     const auto reload = matching (206, 10, 1);
     dropOnce (reload);
     start (20, 0);
     ASSERT_TRUE (waitFor ([&] { return countSent (reload) == 1; }));
+
+    device->injectFault (0x08, {Kind::drop, 0, 1});
+    auto blocker = request (0x08);
+    ASSERT_TRUE (link->postTransaction (blocker.get()));
     worker->signalStop();
-    expireWhenSent (reload);
+
+    advance (3100); // the reload times out; the blocker goes out and holds the queue
+    ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() > 0 || !worker->isThreadRunning(); }));
+    advance (3100);
     finish();
+    ASSERT_TRUE (waitForState (*blocker));
 
     EXPECT_EQ (idsSent(), switchedOffAndBack);
     EXPECT_EQ (inspect ([] (SimDeviceState& s) { return s.getValue (1, 60); }), 0.5f);
@@ -446,4 +455,115 @@ TEST_F (WorkerTaskTest, ResettingStopsWhenTheBlockCannotBeRead)
     run (19, resetArgument (reverb, true));
 
     EXPECT_EQ (sent().size(), 2u);
+}
+
+//==============================================================================
+namespace
+{
+/** A link whose requests the test answers by hand; a request still in its queue is
+    cancelled when asked, as the real link does. */
+class HandAnsweredLink : public ManagerLink
+{
+public:
+    bool arePortsOpen() const override { return true; }
+    bool isPaused() const override { return false; }
+    double getSenderProgress() const override { return 0.0; }
+
+    bool postTransaction (SysExTransaction* t) override
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        t->setQueued (true);
+        posted.push_back (t);
+        return true;
+    }
+
+    void cancelTransactions (const juce::Array<SysExTransaction*>& ts) override
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        for (auto* t : ts)
+        {
+            ++cancels;
+            if (t != sent)
+            {
+                t->setState (SysExTransaction::cancelled);
+                t->setQueued (false);
+            }
+        }
+    }
+
+    /** The n-th request (from 1), now counted as sent; null when it did not come. */
+    SysExTransaction* waitForRequest (size_t n)
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            {
+                const std::lock_guard<std::mutex> g (lock);
+                if (posted.size() >= n)
+                    return sent = posted[n - 1];
+            }
+            juce::Thread::sleep (1);
+        }
+        return nullptr;
+    }
+
+    int getCancels()
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return cancels;
+    }
+
+    static void answer (SysExTransaction& t, const SimWire::Bytes& data = {})
+    {
+        SimWire::Command c;
+        ASSERT_TRUE (SimWire::decodeCommand (SimWire::toBytes (t.request), c));
+        c.data = data;
+        t.addReply (SimWire::toMessage (SimWire::encodeCommand (c)));
+        t.setState (SysExTransaction::complete);
+        t.setQueued (false);
+    }
+
+private:
+    std::mutex lock;
+    std::vector<SysExTransaction*> posted;
+    SysExTransaction* sent = nullptr;
+    int cancels = 0;
+};
+} // namespace
+
+// Once stopped, a worker cancels every request still queued, but not the one that puts the
+// switch back: it waits in the queue and is sent.
+TEST (RevertStop, TheRequestThatRestoresTheSwitchIsNotCancelled)
+{
+    HandAnsweredLink link;
+    DeviceManagerThread worker (&link, zq3Device());
+    ASSERT_TRUE (worker.startTask (20, 4));
+
+    auto* read = link.waitForRequest (1);
+    ASSERT_NE (read, nullptr);
+    SimWire::Bytes five;
+    SimWire::putInt32 (five, 5);
+    HandAnsweredLink::answer (*read, five);
+    auto* off = link.waitForRequest (2);
+    ASSERT_NE (off, nullptr);
+    HandAnsweredLink::answer (*off);
+
+    auto* reload = link.waitForRequest (3);
+    ASSERT_NE (reload, nullptr);
+    worker.signalStop();
+    ASSERT_TRUE (waitUntilTrue ([&] { return link.getCancels() == 1; })); // the reload is already out
+    reload->setState (SysExTransaction::timedOut);
+    reload->setQueued (false);
+
+    auto* restore = link.waitForRequest (4);
+    ASSERT_NE (restore, nullptr);
+    EXPECT_FALSE (worker.waitForThreadToExit (100)); // still waiting for its answer
+    SimWire::Command c;
+    ASSERT_TRUE (SimWire::decodeCommand (SimWire::toBytes (restore->request), c));
+    EXPECT_EQ (c.effectId, 1);
+    EXPECT_EQ (c.parameterId, 60);
+    EXPECT_EQ (SimWire::getFloat (c.data, 0), 5.0f);
+    HandAnsweredLink::answer (*restore);
+
+    EXPECT_TRUE (worker.waitForThreadToExit (5000));
+    EXPECT_EQ (link.getCancels(), 1);
 }

@@ -25,6 +25,21 @@ struct Sent
     float floatValue() const { return SimWire::getFloat (data, 0); }
 };
 
+inline FirmwareVersionInfo zq3Device()
+{
+    FirmwareVersionInfo info;
+    info.modelId = 21;
+    return info;
+}
+
+/** Short real waits until the condition holds; false after a few seconds. */
+inline bool waitUntilTrue (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 5000 && !condition(); ++i)
+        juce::Thread::sleep (1);
+    return condition();
+}
+
 inline Matcher matching (int effectId, int parameterId, int action)
 {
     return SimulatedZQ3::commandMatching (effectId, parameterId, action);
@@ -59,17 +74,10 @@ protected:
 
     ~WorkerTaskTest() override { worker.reset(); }
 
-    static FirmwareVersionInfo zq3()
-    {
-        FirmwareVersionInfo info;
-        info.modelId = 21;
-        return info;
-    }
-
     /** A worker for one task; the test may set it up before `start`. */
     DeviceManagerThread& makeWorker()
     {
-        worker = std::make_unique<DeviceManagerThread> (&managerLink, zq3());
+        worker = std::make_unique<DeviceManagerThread> (&managerLink, zq3Device());
         return *worker;
     }
 
