@@ -84,7 +84,7 @@ bool DeviceManagerThread::readSceneValues (int scene, SceneValues& values)
     for (int k = 0; k < 4; ++k)
         for (int group = 0; group < 3; ++group)
             if (threadShouldExit() ||
-                !readGlobalParam (scenePatchParameter (group, scene, k), values.patchValues[(size_t) (4 * group + k)]))
+                !readGlobalParam (scenePatchParameter (group, scene, k), values.patchValues[(size_t)(4 * group + k)]))
                 return false;
     return true;
 }
@@ -110,7 +110,7 @@ void DeviceManagerThread::writeSceneValues (int scene, const SceneValues& values
             if (threadShouldExit())
                 return;
             sendFloatCommand (DeviceAction::set, CommandBlock::presetController, scenePatchParameter (group, scene, k),
-                              static_cast<float> (values.patchValues[(size_t) (4 * group + k)]), false);
+                              static_cast<float> (values.patchValues[(size_t)(4 * group + k)]), false);
         }
     }
 }

@@ -87,7 +87,7 @@ protected:
                 for (int c = 0; c < 4; ++c)
                 {
                     s.setChannel (amp, c);
-                    a.values[(size_t) c] = s.getValue (amp, gain);
+                    a.values[(size_t)c] = s.getValue (amp, gain);
                 }
                 s.selectPreset (wasPreset);
                 s.selectScene (wasScene);
@@ -127,7 +127,7 @@ TEST_P (BatchUpdateTest, UpdatesAndStoresEachPresetThenReturnsToTheStart)
         if (std::find (c.updated.begin(), c.updated.end(), p) != c.updated.end())
             for (int ch = 0; ch < 4; ++ch)
                 if (c.channel < 0 || c.channel == ch)
-                    expected.values[(size_t) ch] = 0.7f;
+                    expected.values[(size_t)ch] = 0.7f;
         EXPECT_EQ (stored (p), expected);
     }
     EXPECT_EQ (countSent (matching (0, 0, 27)), c.storesSent);
@@ -168,7 +168,7 @@ TEST_F (WorkerTaskTest, EveryChannelMeansFourChangesPerPresetInOrder)
     ASSERT_EQ (idsSent(), expected);
     const auto all = sent();
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ (all[(size_t) (5 + 2 * c)].floatValue(), 7.0f);
+        EXPECT_EQ (all[(size_t)(5 + 2 * c)].floatValue(), 7.0f);
     EXPECT_EQ (all[all.size() - 3].intValue(), 5);
     EXPECT_EQ (worker->getProgressText(), "Updating preset 006 (1 of 1)...");
 }

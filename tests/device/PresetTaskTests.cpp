@@ -236,11 +236,11 @@ SceneSnapshot snapshot (SimDeviceState& s, int scene)
 {
     SceneSnapshot v;
     v.record = s.sceneRecord (scene);
-    v.name = s.getEditBuffer().sceneNames[(size_t) scene];
+    v.name = s.getEditBuffer().sceneNames[(size_t)scene];
     v.output = s.getValue (42, 24 + scene);
     for (int g = 0; g < 3; ++g)
         for (int k = 0; k < 4; ++k)
-            v.patch[(size_t) (4 * g + k)] = s.getValue (206, patchParameter (g, scene, k));
+            v.patch[(size_t)(4 * g + k)] = s.getValue (206, patchParameter (g, scene, k));
     return v;
 }
 
@@ -256,14 +256,14 @@ protected:
                 for (int scene = 0; scene < 4; ++scene)
                 {
                     s.writeSceneRecord (scene, sceneRecordFor (names[scene], (std::uint8_t) (10 * scene + 1)));
-                    s.setValue (42, 24 + scene, 0.2f * (float) (scene + 1));
+                    s.setValue (42, 24 + scene, 0.2f * (float)(scene + 1));
                     for (int g = 0; g < 3; ++g)
                         for (int k = 0; k < 4; ++k)
-                            s.setValue (206, patchParameter (g, scene, k), (float) (1 + 30 * g + 4 * scene + k));
+                            s.setValue (206, patchParameter (g, scene, k), (float)(1 + 30 * g + 4 * scene + k));
                 }
             });
         for (int scene = 0; scene < 4; ++scene)
-            before[(size_t) scene] = inspect ([=] (SimDeviceState& s) { return snapshot (s, scene); });
+            before[(size_t)scene] = inspect ([=] (SimDeviceState& s) { return snapshot (s, scene); });
     }
 
     SceneSnapshot scene (int n)
@@ -271,7 +271,10 @@ protected:
         return inspect ([=] (SimDeviceState& s) { return snapshot (s, n); });
     }
 
-    int writes() { return countSent (matching (0, 0, 55)) + countSent (matching (-1, -1, 1)) + countSent (matching (42, -1, 2)); }
+    int writes()
+    {
+        return countSent (matching (0, 0, 55)) + countSent (matching (-1, -1, 1)) + countSent (matching (42, -1, 2));
+    }
 
     std::array<SceneSnapshot, 4> before;
 };
@@ -329,7 +332,7 @@ TEST_F (SceneTaskTest, AnUnreadablePartWritesNothing)
         run (c.task, c.argument);
         EXPECT_EQ (writes(), 0);
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ (scene (n), before[(size_t) n]);
+            EXPECT_EQ (scene (n), before[(size_t)n]);
     }
 }
 
@@ -381,7 +384,8 @@ const ResetCase resetCases[] = {
          for (int c = 0; c < 4; ++c)
              EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.5f) << c;
      }},
-    {"CurrentChannelOnly", resetArgument (reverb, false),
+    {"CurrentChannelOnly",
+     resetArgument (reverb, false),
      [] (SimDeviceState& s)
      {
          modifyEveryChannel (s, reverb, 12, 0.9f);
@@ -395,7 +399,8 @@ const ResetCase resetCases[] = {
          EXPECT_EQ (valueInChannel (s, reverb, 0, 12), 0.9f);
          EXPECT_EQ (valueInChannel (s, reverb, 3, 12), 0.9f);
      }},
-    {"AmpKeepingItsCabinet", resetArgument (amp, true, true),
+    {"AmpKeepingItsCabinet",
+     resetArgument (amp, true, true),
      [] (SimDeviceState& s)
      {
          modifyEveryChannel (s, amp, 12, 0.9f);

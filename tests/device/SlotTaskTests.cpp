@@ -23,7 +23,7 @@ void setSlots (SimDeviceState& s, const std::array<int, 4>& ids)
     for (int slot = 0; slot < 4; ++slot)
         s.placeBlockIdInSlot (slot, 0);
     for (int slot = 0; slot < 4; ++slot)
-        ASSERT_TRUE (s.placeBlockIdInSlot (slot, ids[(size_t) slot])) << ids[(size_t) slot];
+        ASSERT_TRUE (s.placeBlockIdInSlot (slot, ids[(size_t)slot])) << ids[(size_t)slot];
 }
 
 std::array<int, 4> slotsOf (SimDeviceState& s) { return s.getEditBuffer().blockIds; }
@@ -38,7 +38,7 @@ struct EverySceneCase
 };
 
 const EverySceneCase everySceneCases[] = {
-    {"channel", 6, 3, {amp, 2002, 1}, [] (SimDeviceState& s, int k) { return (float) s.getChannelInScene (amp, k); }},
+    {"channel", 6, 3, {amp, 2002, 1}, [] (SimDeviceState& s, int k) { return (float)s.getChannelInScene (amp, k); }},
     {"bypass", 7, 1, {amp, 3, 1}, [] (SimDeviceState& s, int k) { return s.getBypassInScene (amp, k); }},
 };
 
@@ -55,9 +55,9 @@ TEST_P (EverySceneTest, ChangesTheBlockInEverySceneAndReturnsToTheScene)
 
     run (c.task, amp | (c.value << 16));
 
-    const std::vector<std::array<int, 3>> expected{readScene,     selectScene(), c.perScene, selectScene(), c.perScene,
-                                                   selectScene(), c.perScene,    selectScene(), c.perScene,
-                                                   selectScene()};
+    const std::vector<std::array<int, 3>> expected{readScene,  selectScene(), c.perScene, selectScene(),
+                                                   c.perScene, selectScene(), c.perScene, selectScene(),
+                                                   c.perScene, selectScene()};
     ASSERT_EQ (idsSent(), expected);
     const auto all = sent();
     const int scenes[] = {0, 1, 2, 3, 2};
@@ -69,7 +69,7 @@ TEST_P (EverySceneTest, ChangesTheBlockInEverySceneAndReturnsToTheScene)
         {
             EXPECT_EQ (s.getScene(), 2);
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ (c.inScene (s, k), (float) c.value) << "scene " << k;
+                EXPECT_EQ (c.inScene (s, k), (float)c.value) << "scene " << k;
         });
 }
 
@@ -113,14 +113,14 @@ TEST_P (EverySceneTest, AFailedChangeEndsTheWalkInTheUsersScene)
 
     run (c.task, amp | (c.value << 16));
 
-    const std::vector<std::array<int, 3>> expected{readScene,  selectScene(), c.perScene,
-                                                   selectScene(), c.perScene, selectScene()};
+    const std::vector<std::array<int, 3>> expected{readScene,     selectScene(), c.perScene,
+                                                   selectScene(), c.perScene,    selectScene()};
     EXPECT_EQ (idsSent(), expected);
     inspect (
         [&] (SimDeviceState& s)
         {
             EXPECT_EQ (s.getScene(), 1);
-            EXPECT_EQ (c.inScene (s, 0), (float) c.value);
+            EXPECT_EQ (c.inScene (s, 0), (float)c.value);
             for (int k = 1; k < 4; ++k)
                 EXPECT_EQ (c.inScene (s, k), 0.0f) << "scene " << k;
         });
@@ -180,7 +180,11 @@ const MoveCase moveCases[] = {
     {"OntoItself", moveArgument (true, 1, 1), {amp, reverb, delay, compressor}, {}, {amp, reverb, delay, compressor}},
     // Placing "no block" would empty every slot passed.
     {"EmptySource", moveArgument (true, 0, 2), {0, reverb, delay, compressor}, {}, {0, reverb, delay, compressor}},
-    {"SlotOutOfRange", moveArgument (true, 0, 5), {amp, reverb, delay, compressor}, {}, {amp, reverb, delay, compressor}},
+    {"SlotOutOfRange",
+     moveArgument (true, 0, 5),
+     {amp, reverb, delay, compressor},
+     {},
+     {amp, reverb, delay, compressor}},
 };
 
 class MoveBlockTest : public WorkerTaskTest, public ::testing::WithParamInterface<MoveCase>
@@ -200,7 +204,7 @@ TEST_P (MoveBlockTest, PlacesTheSourceBlockSlotBySlot)
     for (size_t i = 0; i < c.slotsSent.size(); ++i)
     {
         EXPECT_EQ (all[i + 1].parameterId, 15 + c.slotsSent[i]);
-        EXPECT_EQ (all[i + 1].floatValue(), (float) c.before[(size_t) ((c.argument >> 4) & 0xF)]);
+        EXPECT_EQ (all[i + 1].floatValue(), (float)c.before[(size_t)((c.argument >> 4) & 0xF)]);
     }
     EXPECT_EQ (inspect (slotsOf), c.after);
 }
