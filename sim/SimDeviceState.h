@@ -17,6 +17,8 @@ public:
     {
         int channel = 0;
         std::vector<std::vector<float>> channels; // [channel][parameter], as reported
+        std::array<int, 4> sceneChannels {};      // the channel each scene selects
+        std::array<float, 4> sceneBypass {};      // parameter 3 of effect blocks, per scene
     };
 
     struct Preset
@@ -26,6 +28,7 @@ public:
         std::array<int, 4> blockIds {};
         std::map<int, BlockValues> blocks; // made on first use from the defaults
         std::array<int, 4> slotSwitches {};
+        std::array<std::array<std::uint8_t, 48>, 4> sceneData {}; // scene record after the name
     };
 
     SimDeviceState();
@@ -55,6 +58,19 @@ public:
     int getModifier (int blockId, int parameterId) const;
     int connectModifier (int blockId, int parameterId);
     bool disconnectModifier (int blockOrModifierId);
+
+    // Scenes and slots (SimScenes.cpp).
+    static constexpr int sceneRecordSize = 80;
+    static constexpr int ampBlock = 58, cabinetBlock = 62;
+    /** The scene's 80-byte record: its name in 32 bytes, then what was last written. */
+    SimWire::Bytes sceneRecord (int sceneIndex) const;
+    bool writeSceneRecord (int sceneIndex, const SimWire::Bytes& record);
+    /** Puts a block into an effect slot; see SimScenes.cpp for how the device rearranges. */
+    bool placeBlockIdInSlot (int slot, int blockId);
+    /** Bypass (parameter 3) of an effect block is kept per scene, as the channel is. */
+    static bool isSceneBypass (int blockId, int parameterId);
+    int getChannelInScene (int blockId, int sceneIndex);
+    float getBypassInScene (int blockId, int sceneIndex);
 
     juce::uint32 getChangeCounter (int blockId) const;
     void bumpChangeCounter (int blockId);
@@ -91,6 +107,7 @@ private:
     BlockValues& valuesOf (Preset& preset, int blockId);
     BlockValues& valuesOf (int blockId);
     void markEdited (int blockId);
+    void applySceneChannels();
 
     std::vector<Preset> stored;
     Preset current;

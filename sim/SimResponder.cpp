@@ -29,6 +29,8 @@ enum Action
     getModifier = 38,
     connectModifier = 39,
     disconnectModifier = 40,
+    writeScene = 55,
+    readScene = 56,
 };
 
 Bytes valueRecord (int parameterId, float value, const juce::String& text)
@@ -219,6 +221,18 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
         }
         case disconnectModifier:
             return reply (r, state.disconnectModifier (r.effectId) ? 0 : statusUnknownTarget);
+        case readScene:
+        {
+            auto record = r.data.size() >= 4 ? state.sceneRecord (SimWire::getInt32 (r.data, 0)) : SimWire::Bytes();
+            return record.empty() ? reply (r, statusUnknownTarget) : reply (r, 0, record);
+        }
+        case writeScene:
+        {
+            if (r.data.size() != 4 + (size_t) SimDeviceState::sceneRecordSize)
+                return reply (r, statusBadRequest);
+            const SimWire::Bytes record (r.data.begin() + 4, r.data.end());
+            return reply (r, state.writeSceneRecord (SimWire::getInt32 (r.data, 0), record) ? 0 : statusUnknownTarget);
+        }
         default:
             return reply (r, statusBadRequest);
     }

@@ -114,15 +114,22 @@ void DeviceManagerThread::run()
     runTask (task, argument);
 }
 
-void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32)
+void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgument)
 {
     switch (taskNumber)
     {
-        case 11:
-            readBlockLibrary();
-            break;
-        default:
-            break;
+        case 6: setChannelInAllScenes (taskArgument); break;
+        case 7: setBypassInAllScenes (taskArgument); break;
+        case 8: bypassAllBlocks (taskArgument); break;
+        case 9: copySceneTo (taskArgument); break;
+        case 10: exchangeScenes (taskArgument); break;
+        case 11: readBlockLibrary(); break;
+        case 14: moveBlock (taskArgument); break;
+        case 19: resetChannels (taskArgument); break;
+        case 20: reloadPreset (taskArgument); break;
+        case 21: emptyPreset(); break;
+        case 24: updatePresets(); break;
+        default: break;
     }
 }
 
@@ -151,7 +158,8 @@ int DeviceManagerThread::sendAndWait (SysExTransaction& request)
         // Wakes as soon as the link lets go; the short wait bounds a missed signal.
         request.waitUntilReleased (pollWaitMs);
 
-        if (!cancelAsked && threadShouldExit() && request.getState() == SysExTransaction::pending)
+        if (!cancelAsked && !finishRequestsWhenStopped && threadShouldExit() &&
+            request.getState() == SysExTransaction::pending)
         {
             cancelAsked = true;
             request.requestCancel();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class EffectManager;
@@ -24,6 +25,7 @@ struct WorkerContext
     EffectManager* effects = nullptr;
     ZQ3BlockLibraryManager* library = nullptr;
     const ZQ3GlobalConfiguration* configuration = nullptr;
+    juce::uint16 presetNumberOffset = 0; // shown preset numbers, copied from the configuration
     bool systemInfoValid = false;
     DeviceSystemInfo systemInfo;
     bool presetStateValid = false;
@@ -172,6 +174,53 @@ protected:
     bool performWithStatus();
     /** Fixed actions and ids of a command go out as 0 to models without them. */
     int gated (int value) const noexcept { return commandGateOpen (command) ? value : 0; }
+
+    //==============================================================================
+    // Preset tasks (DeviceManagerThreadPresetTasks.cpp) and slot and scene tasks
+    // (DeviceManagerThreadSlotTasks.cpp).
+    void copySceneTo (juce::int32 taskArgument);
+    void exchangeScenes (juce::int32 taskArgument);
+    void resetChannels (juce::int32 taskArgument);
+    void reloadPreset (juce::int32 presetNumber);
+    void emptyPreset();
+    void updatePresets();
+    void setChannelInAllScenes (juce::int32 taskArgument);
+    void setBypassInAllScenes (juce::int32 taskArgument);
+    void bypassAllBlocks (juce::int32 taskArgument);
+    void moveBlock (juce::int32 taskArgument);
+
+    /** Resets one or every channel of the amp and puts its cabinet back as it was. */
+    virtual void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
+
+    /** What a scene is made of besides the blocks: its record, its output level and the
+        preset controller's twelve values. */
+    struct SceneValues
+    {
+        SceneRecord record{};
+        juce::uint32 outputBits = 0;
+        std::array<juce::int32, 12> patchValues{};
+    };
+    /** True only when every part was read. */
+    bool readSceneValues (int scene, SceneValues& values);
+    void writeSceneValues (int scene, const SceneValues& values);
+    /** A block's channel and channel count; false when the block's state cannot be read. */
+    bool readChannelInfo (int block, int& channel, int& channelCount);
+    /** Four-byte commands; with `needStatus` the reply must carry status 0, else the request
+        completing is enough. */
+    bool sendIntCommand (int action, int block, int parameter, juce::int32 value, bool needStatus);
+    bool sendFloatCommand (int action, int block, int parameter, float value, bool needStatus);
+    void resetChannelsOf (int blockId, int channelBlock, bool everyChannel, int currentChannel, int channelCount);
+    /** Sets the batch parameter in the selected preset and stores it; false, storing
+        nothing, at the first step that fails. */
+    bool updateSelectedPreset (int preset, int channelCount);
+    bool readCurrentScene (juce::int32& scene);
+    bool selectScene (int scene);
+    /** Tasks 6 and 7: the action for one scene runs with that scene selected. */
+    void forEveryScene (const std::function<bool()>& sceneAction);
+
+    /** Set while a task puts the device back as it was: a stop request then no longer
+        cancels the request, so a stopped task still restores what it changed. */
+    bool finishRequestsWhenStopped = false;
 
     ManagerLink* link = nullptr;
     DeviceCommand command;

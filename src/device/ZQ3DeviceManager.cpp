@@ -135,6 +135,7 @@ WorkerContext ZQ3DeviceManager::makeWorkerContext() const
     c.effects = definitions;
     c.library = blockLibrary;
     c.configuration = &config;
+    c.presetNumberOffset = config.presetNumberOffset;
     c.systemInfoValid = systemInfoValid;
     c.systemInfo = systemInfo;
     const juce::ScopedLock sl (stateLock);
