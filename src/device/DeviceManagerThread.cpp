@@ -114,7 +114,31 @@ void DeviceManagerThread::run()
     runTask (task, argument);
 }
 
-void DeviceManagerThread::runTask (juce::int32, juce::int32) {}
+void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgument)
+{
+    switch (taskNumber)
+    {
+        // Names and definitions
+        case taskReadAllDefinitions:
+            readAllDefinitions();
+            break;
+        case taskReadListedDefinitions:
+            readListedDefinitions();
+            break;
+        case taskReadPresetNames:
+            readPresetNames();
+            break;
+        case taskReadCabinetNames:
+            refreshCabinetList (taskArgument);
+            break;
+        case taskListPresetSceneNames:
+            readPresetSceneNames();
+            break;
+
+        default:
+            break;
+    }
+}
 
 //==============================================================================
 int DeviceManagerThread::sendAndWait (SysExTransaction& request)
@@ -165,7 +189,7 @@ void DeviceManagerThread::setRequest (int action, int block, int parameter, cons
         std::memcpy (r.data.data(), data, static_cast<size_t> (r.dataLength));
 }
 
-int DeviceManagerThread::performCommand (bool& decoded)
+int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply)
 {
     decoded = false;
     if (link == nullptr)
@@ -188,6 +212,8 @@ int DeviceManagerThread::performCommand (bool& decoded)
         if (request.getReply (0, reply) && reply.getRawDataSize() > 17 && reply.getRawData()[0] == 0xF0 &&
             reply.getRawData()[5] == 1)
             decoded = decodeDeviceCommand (reply, command.reply);
+        if (firstReply != nullptr)
+            *firstReply = reply;
     }
     return state;
 }
