@@ -51,7 +51,7 @@ bool DeviceManagerThread::hasValueStrings (const ParameterDefinition& definition
 }
 
 bool DeviceManagerThread::getValueStringRequestRange (const ParameterDefinition& definition, juce::int32& first,
-                                                     juce::int32& last)
+                                                      juce::int32& last)
 {
     // The bounds come from the device: a NaN or a huge maximum must not turn into
     // millions of requests.
@@ -90,10 +90,9 @@ bool DeviceManagerThread::storeParameterInfo (const juce::MidiMessage& reply)
     if (decodeParamInfoReply (command, reply, effectId, parameterId, data) != 0 || context.effects == nullptr)
         return false;
 
-    return context.effects->setDefinitionFromReply (static_cast<juce::int16> (effectId),
-                                                    static_cast<juce::int16> (parameterId),
-                                                    static_cast<const juce::uint8*> (data.getData()),
-                                                    static_cast<int> (data.getSize()));
+    return context.effects->setDefinitionFromReply (
+        static_cast<juce::int16> (effectId), static_cast<juce::int16> (parameterId),
+        static_cast<const juce::uint8*> (data.getData()), static_cast<int> (data.getSize()));
 }
 
 bool DeviceManagerThread::readValueString (int block, int parameter, int index)
@@ -128,8 +127,8 @@ void DeviceManagerThread::readValueStrings (int block, int parameter)
     if (context.effects == nullptr)
         return;
 
-    const auto definition =
-        context.effects->findParameterDefinition (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
+    const auto definition = context.effects->findParameterDefinition (static_cast<juce::int16> (block),
+                                                                      static_cast<juce::int16> (parameter));
     juce::int32 first = 0, last = -1;
     if (definition == nullptr || !hasValueStrings (*definition, listedValueTypes) ||
         !getValueStringRequestRange (*definition, first, last))

@@ -47,7 +47,8 @@ void DeviceManagerThread::readPresetNames()
         bool decoded = false;
         juce::MidiMessage reply;
         juce::String name;
-        if (performCommand (decoded, &reply) == SysExTransaction::complete && decodeNameReply (command, reply, name) == 0)
+        if (performCommand (decoded, &reply) == SysExTransaction::complete &&
+            decodeNameReply (command, reply, name) == 0)
             presetNames.add (name);
         else
             presetNames.add ({}); // entry i stays preset i

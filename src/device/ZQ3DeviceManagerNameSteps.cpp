@@ -12,8 +12,7 @@ DeviceManagerThread* asNameWorker (JobWorker& worker) { return dynamic_cast<Devi
 
 void ZQ3DeviceManager::addNameSteps()
 {
-    setStepAction (stepGetParamInfoAll,
-                   [this] (DeviceMgrStateMachine& job)
+    setStepAction (stepGetParamInfoAll, [this] (DeviceMgrStateMachine& job)
                    { runWorkerStep (job, DeviceManagerThread::taskReadAllDefinitions, 0, {}); });
 
     setStepAction (stepGetParamInfo,

@@ -57,7 +57,8 @@ protected:
         SCOPED_TRACE (juce::String (block) + "/" + juce::String (parameter));
         const auto* expected = SimContent::findParameter (block, parameter);
         ASSERT_NE (expected, nullptr);
-        auto stored = effects.findParameterDefinition (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
+        auto stored =
+            effects.findParameterDefinition (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
         ASSERT_NE (stored, nullptr);
         EXPECT_EQ (stored->getValueType(), expected->valueType);
         EXPECT_EQ (stored->minimum, expected->minimum);
@@ -87,7 +88,7 @@ TEST_F (DefinitionTaskTest, ListedParametersGetTheirDefinitionsAndStrings)
         expectDefinitionAsOnTheDevice (ampBlock, p);
         const auto* d = SimContent::findParameter (ampBlock, p);
         if (d->valueType >= 10 && d->valueType <= 12)
-            expectedStrings += (size_t) d->valueStrings.size();
+            expectedStrings += (size_t)d->valueStrings.size();
     }
     EXPECT_EQ (commandsReceived (parameterInfo).size(), 12u);
     EXPECT_EQ (commandsReceived (valueString).size(), expectedStrings);
@@ -135,7 +136,7 @@ TEST_F (DefinitionTaskTest, StringRequestsFollowTheReportedRange)
         if (!c.indices.empty())
             EXPECT_EQ (asked, c.indices);
         else if (!asked.empty())
-            EXPECT_EQ (asked.back(), (int) c.count - 1);
+            EXPECT_EQ (asked.back(), (int)c.count - 1);
     }
 }
 
@@ -229,7 +230,7 @@ TEST_F (DefinitionTaskTest, OlderModelsGetActionAndParameterZero)
     firmware.modelId = 16;
     // A definition already held, so that its strings are asked for too.
     const auto record = SimContent::definitionRecord (1, definitionWith (10, 0.0f, 1.0f, 2));
-    ASSERT_TRUE (effects.setDefinitionFromReply (ampBlock, 1, record.data(), (int) record.size()));
+    ASSERT_TRUE (effects.setDefinitionFromReply (ampBlock, 1, record.data(), (int)record.size()));
 
     DeviceManagerThread worker (&managerLink, firmware);
     worker.setContext (context);

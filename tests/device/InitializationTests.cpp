@@ -44,12 +44,13 @@ std::map<std::pair<int, int>, juce::String> snapshot (const EffectManager& effec
     std::map<std::pair<int, int>, juce::String> all;
     auto add = [&] (int block, int parameter)
     {
-        auto d = effects.findParameterDefinition (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
+        auto d =
+            effects.findParameterDefinition (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
         if (d == nullptr)
             return;
         juce::String text;
-        text << (int) d->typeWord << "|" << d->minimum << "|" << d->maximum << "|" << d->displayScale << "|"
-             << (int) d->extraValue << "|" << d->flags;
+        text << (int)d->typeWord << "|" << d->minimum << "|" << d->maximum << "|" << d->displayScale << "|"
+             << (int)d->extraValue << "|" << d->flags;
         for (int i = 0; i < d->getNumValueStrings(); ++i)
         {
             juce::String s;

@@ -72,7 +72,7 @@ TEST_F (NameTaskTest, PresetNamesReplaceThePresetList)
     EXPECT_EQ (names[1], simPresetName (1));
     EXPECT_EQ (names[5], "Crunchy");
     EXPECT_EQ (names[103], simPresetName (103));
-    EXPECT_EQ (firstDataInts (presetNameParameter).size(), (size_t) SimContent::numPresets);
+    EXPECT_EQ (firstDataInts (presetNameParameter).size(), (size_t)SimContent::numPresets);
     EXPECT_EQ (worker->getProgressText(), "Reading preset name 104 of 104...");
     EXPECT_TRUE (effects.hasModifiedDefinitions());
 }
@@ -117,7 +117,7 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
     EXPECT_EQ (names[12], "<EMPTY>"); // the device's own name of an empty slot
 
     const auto kinds = cabinetKinds();
-    ASSERT_EQ (kinds.size(), (size_t) SimContent::numUserCabinets);
+    ASSERT_EQ (kinds.size(), (size_t)SimContent::numUserCabinets);
     EXPECT_EQ (kinds[1], 1);
     EXPECT_EQ (kinds[3], 255);
     EXPECT_EQ (kinds[4], 1);
@@ -132,9 +132,9 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
 
     // User slots are addressed 0 to 255, the scratchpad as 256 and 257.
     const auto addresses = firstDataInts (cabinetNameParameter);
-    ASSERT_EQ (addresses.size(), (size_t) (SimContent::numUserCabinets + 2));
+    ASSERT_EQ (addresses.size(), (size_t)(SimContent::numUserCabinets + 2));
     for (int i = 0; i < SimContent::numUserCabinets; ++i)
-        ASSERT_EQ (addresses[(size_t) i], i);
+        ASSERT_EQ (addresses[(size_t)i], i);
     EXPECT_EQ (addresses[256], 256);
     EXPECT_EQ (addresses[257], 257);
     EXPECT_EQ (worker->getProgressText(), "Reading cabinet names (Scratchpad, slot 2)...");
@@ -188,7 +188,7 @@ TEST_F (NameTaskTest, PresetAndSceneNamesListEveryPresetAndReturn)
     EXPECT_EQ (lines[99 * 5], "Z4: " + simPresetName (99));
     EXPECT_EQ (lines[100 * 5], ": " + simPresetName (100)); // past the last location: no label
     EXPECT_EQ (simCurrentPreset(), 7);
-    EXPECT_EQ (firstDataInts (10).size(), (size_t) SimContent::numPresets + 1);
+    EXPECT_EQ (firstDataInts (10).size(), (size_t)SimContent::numPresets + 1);
 }
 
 // A later preset that cannot be selected ends the reading; the device still goes back to
@@ -206,7 +206,7 @@ TEST_F (NameTaskTest, PresetAndSceneNamesReturnAfterALaterFailure)
     EXPECT_EQ (simCurrentPreset(), 7);
     // Selects 0 to 104 (which fails), then the way back; 105 is not tried.
     const auto selects = commandsReceived (10);
-    ASSERT_EQ (selects.size(), (size_t) SimContent::numPresets + 2);
+    ASSERT_EQ (selects.size(), (size_t)SimContent::numPresets + 2);
     EXPECT_EQ (SimWire::getFloat (selects.back().data, 0), 7.0f);
     EXPECT_EQ (worker->getProgressText(), "Reading preset-scene names 106 of 106...");
 }
