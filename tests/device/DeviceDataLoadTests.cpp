@@ -1,6 +1,7 @@
 // Loading the definitions cache and the device data after initialisation.
 
 #include "DeviceManagerModelFixture.h"
+#include "device/DeviceMgrStateMachine.h"
 #include "model/DefinitionCacheFile.h"
 #include "support/TempFolder.h"
 
@@ -180,4 +181,31 @@ TEST_F (LoadDeviceDataTest, ChangedDefinitionsAreSavedForTheConnectedFirmware)
     ASSERT_TRUE (effects.addValueString (1, EffectManager::presetNamesParameterId, "New"));
     EXPECT_TRUE (manager.saveEffectDefinitionsIfChanged());
     EXPECT_TRUE (file.existsAsFile());
+}
+
+// Without the application's hooks the manager starts its own jobs: the full read on a miss,
+// the preset names on a hit. They run after the job that loads the data.
+TEST_F (LoadDeviceDataTest, WithoutHooksTheManagerQueuesItsOwnReads)
+{
+    struct Case
+    {
+        const char* name;
+        bool cached;
+        bool fullRead;
+    };
+    for (const auto& c : {Case{"cache miss", false, true}, Case{"cache hit", true, false}})
+    {
+        if (c.cached)
+            writeCache();
+        ZQ3EffectManager fresh;
+        TestManager m (link, config);
+        m.setEffectManager (&fresh);
+        setVersion (m, 21, 2, 5);
+
+        m.loadDeviceData();
+
+        EXPECT_EQ (m.getJob (DeviceJob::queryAllParamDefinitions).isRunning(), c.fullRead) << c.name;
+        EXPECT_EQ (m.getJob (DeviceJob::refreshPresetNames).isRunning(), !c.fullRead) << c.name;
+        EXPECT_EQ (m.getNumQueuedJobs(), 1) << c.name;
+    }
 }

@@ -138,16 +138,16 @@ protected:
         return allJobsDone();
     }
 
-    size_t requestsFor (int parameterId) const
+    std::vector<SimWire::Command> requestsFor (int parameterId) const
     {
-        size_t n = 0;
+        std::vector<SimWire::Command> list;
         for (const auto& r : device->getRequestLog())
         {
             SimWire::Command c;
             if (SimWire::decodeCommand (r.bytes, c) && c.parameterId == parameterId)
-                ++n;
+                list.push_back (c);
         }
-        return n;
+        return list;
     }
 
     ScriptedUiServices ui;
@@ -170,8 +170,14 @@ TEST_F (InitializationTest, AFirstConnectionReadsTheDefinitionsAndTheNextLoadsTh
 
     const auto cache = DefinitionCacheFile::getFile (config.effectDefsDir, 21, 3, 4);
     EXPECT_TRUE (cache.existsAsFile());
-    EXPECT_GT (requestsFor (parameterInfo), 1000u);
-    EXPECT_GT (requestsFor (valueString), 100u);
+    EXPECT_GT (requestsFor (parameterInfo).size(), 1000u);
+    EXPECT_GT (requestsFor (valueString).size(), 100u);
+    // Last, the device is told that the editor has read its definitions.
+    const auto refresh = requestsFor (154);
+    ASSERT_EQ (refresh.size(), 2u); // asked while identifying, then cleared
+    EXPECT_EQ (refresh[1].action, DeviceAction::set);
+    EXPECT_EQ (refresh[1].effectId, 1);
+    EXPECT_EQ (refresh[1].data, (SimWire::Bytes{0, 0, 0, 0}));
     const auto read = snapshot (first.effects);
     EXPECT_GT (read.size(), 1000u);
 
@@ -195,8 +201,8 @@ TEST_F (InitializationTest, AFirstConnectionReadsTheDefinitionsAndTheNextLoadsTh
     device->clearRequestLog();
     auto& second = newSession();
     ASSERT_TRUE (connectDevice());
-    EXPECT_EQ (requestsFor (parameterInfo), 0u);
-    EXPECT_EQ (requestsFor (valueString), 0u);
+    EXPECT_TRUE (requestsFor (parameterInfo).empty());
+    EXPECT_TRUE (requestsFor (valueString).empty());
     EXPECT_EQ (snapshot (second.effects), read);
     // The preset names are read again at start-up; the definitions are not.
     EXPECT_EQ (second.notifications, (std::vector<int>{3, 4, 7, 8, 19, 20}));
