@@ -66,7 +66,7 @@ protected:
         EXPECT_EQ ((stored->flags & 4) != 0, !expected->valueStrings.isEmpty());
         const bool listed = expected->valueType == 1 || expected->valueType == 2 ||
                             (expected->valueType >= 10 && expected->valueType <= 12);
-        EXPECT_EQ (valueStrings (*stored), listed ? expected->valueStrings : juce::StringArray());
+        EXPECT_EQ (valueStringsOf (*stored), listed ? expected->valueStrings : juce::StringArray());
     }
 };
 } // namespace
@@ -219,7 +219,7 @@ TEST_F (DefinitionTaskTest, AValueStringGoesToTheParameterItsRecordNames)
 
     auto seven = effects.findParameterDefinition (ampBlock, 7);
     ASSERT_NE (seven, nullptr);
-    EXPECT_EQ (valueStrings (*seven), juce::StringArray ({"Seven Up"}));
+    EXPECT_EQ (valueStringsOf (*seven), juce::StringArray ({"Seven Up"}));
     EXPECT_EQ (effects.findParameterDefinition (ampBlock, 8), nullptr);
     EXPECT_EQ (effects.findParameterDefinition (ampBlock, 9), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "model/BlockCatalogue.h"
 #include "model/DefinitionCacheFile.h"
 #include "model/EffectCatalogue.h"
+#include "model/EffectTestSupport.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
 
@@ -51,18 +52,10 @@ std::map<std::pair<int, int>, juce::String> snapshot (const EffectManager& effec
         juce::String text;
         text << (int)d->typeWord << "|" << d->minimum << "|" << d->maximum << "|" << d->displayScale << "|"
              << (int)d->extraValue << "|" << d->flags;
-        for (int i = 0; i < d->getNumValueStrings(); ++i)
-        {
-            juce::String s;
-            d->getValueString (i, s);
+        for (const auto& s : valueStringsOf (*d))
             text << "|" << s;
-        }
-        for (int i = 0; i < d->getNumValueCodes(); ++i)
-        {
-            juce::int32 code = 0;
-            d->getValueCode (i, code);
+        for (auto code : valueCodesOf (*d))
             text << "#" << code;
-        }
         all[{block, parameter}] = text;
     };
 

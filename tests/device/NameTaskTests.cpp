@@ -17,7 +17,7 @@ protected:
     /** Names as stored, without the device's blank padding. */
     static juce::StringArray trimmedStrings (const ParameterDefinition& list)
     {
-        auto names = valueStrings (list);
+        auto names = valueStringsOf (list);
         names.trim();
         return names;
     }
@@ -28,19 +28,10 @@ protected:
         return list != nullptr ? trimmedStrings (*list) : juce::StringArray();
     }
 
-    std::vector<int> cabinetKinds() const
+    juce::Array<juce::int32> cabinetKinds() const
     {
-        std::vector<int> kinds;
-        if (auto list = effects.findParameterDefinition (62, EffectManager::cabinetNamesParameterId))
-        {
-            for (int i = 0; i < list->getNumValueCodes(); ++i)
-            {
-                juce::int32 code = -1;
-                list->getValueCode (i, code);
-                kinds.push_back (code);
-            }
-        }
-        return kinds;
+        auto list = effects.findParameterDefinition (62, EffectManager::cabinetNamesParameterId);
+        return list != nullptr ? valueCodesOf (*list) : juce::Array<juce::int32>();
     }
 
     juce::String simPresetName (int number)
@@ -157,7 +148,7 @@ TEST_F (NameTaskTest, ScratchpadOnlyLeavesTheUserNames)
 
     auto list = effects.findParameterDefinition (62, EffectManager::cabinetNamesParameterId);
     ASSERT_NE (list, nullptr);
-    EXPECT_EQ (valueStrings (*list), juce::StringArray ({"Kept"}));
+    EXPECT_EQ (valueStringsOf (*list), juce::StringArray ({"Kept"}));
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "device/DeviceManagerThread.h"
 #include "device/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
+#include "model/EffectTestSupport.h"
 #include "model/ParameterDefinition.h"
 #include "model/ZQ3EffectManager.h"
 #include "sim/SimContent.h"
@@ -63,18 +64,6 @@ protected:
     void overrideDefinition (int block, int parameter, const SimContent::Parameter& definition)
     {
         device->frontPanelEdit ([&] (SimDeviceState& s) { s.definitionOverrides[{block, parameter}] = definition; });
-    }
-
-    static juce::StringArray valueStrings (const ParameterDefinition& definition)
-    {
-        juce::StringArray list;
-        for (int i = 0; i < definition.getNumValueStrings(); ++i)
-        {
-            juce::String text;
-            definition.getValueString (i, text);
-            list.add (text);
-        }
-        return list;
     }
 
     ZQ3EffectManager effects;
