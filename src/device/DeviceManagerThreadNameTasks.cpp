@@ -80,11 +80,12 @@ void DeviceManagerThread::readCabinetNames (int bank)
     {
         publishProgress ("Reading cabinet names (" + label + ", slot " + juce::String (slot + 1) + ")...");
 
-        juce::MidiMessage message, reply;
+        // The builder fills the command's request, which performCommand then sends.
+        juce::MidiMessage built, reply;
         bool decoded = false;
         juce::String name;
         int kind = 0;
-        const bool read = encodeGetCabNameCommand (command, message, bank, slot) &&
+        const bool read = encodeGetCabNameCommand (command, built, bank, slot) &&
                           performCommand (decoded, &reply) == SysExTransaction::complete &&
                           decodeNameAndNumberReply (command, reply, name, kind) == 0;
 
