@@ -1,6 +1,7 @@
 #include "data/BlockFile.h"
 
 #include "data/LibraryBlock.h"
+#include "link/DeviceInfoMessages.h"
 #include "model/StreamReading.h"
 #include "model/StringHelpers.h"
 #include "platform/UiServices.h"
@@ -429,4 +430,46 @@ bool writeBlockFile (LibraryBlock& block, const juce::String& path)
 bool writeBlockFileV1 (LibraryBlock& block, const juce::String& path)
 {
     return writeImage (block, path, makeBlockFileImageV1 (block));
+}
+
+juce::String blockErrorText (const LibraryBlock& block, int code)
+{
+    switch (code)
+    {
+        case blockFileOkay:
+            return "Okay";
+        case blockFileOpenFailed:
+            return "Unable to open file";
+        case blockFileInvalidFormat:
+            return "Invalid file format";
+        case blockFileIncompatibleVersion:
+            return "Incompatible file version";
+        case blockFileBadChecksum:
+            return "Not a valid block file (bad checksum)";
+        case blockFileInvalidEffectType:
+            return "Invalid effect type Id";
+        case blockFileInvalidXYState:
+            return "Invalid XY state value";
+        case blockFileWrongDevice:
+            return "The block's device Id did not match the connected device's Id.";
+        case blockFileWrongFirmware:
+        {
+            FirmwareVersionInfo info;
+            info.modelId = static_cast<juce::uint8> (block.modelId);
+            info.major = block.firmwareMajor;
+            info.minor = block.firmwareMinor;
+            info.version = static_cast<float> (block.firmwareMajor) + static_cast<float> (block.firmwareMinor) / 100.0f;
+            juce::String modelText, versionText;
+            info.getModelAndVersionText (modelText, versionText);
+            // The version record holds 8 bits of model id; a wider one is named by number.
+            if (block.modelId > 0xFF)
+                modelText = "Device Id " + juce::String (block.modelId);
+            return "The block was saved using " + modelText + " firmware version " + versionText +
+                   " and is not compatible with the connected device's firmware.";
+        }
+        case blockFileIncompatibleEffectType:
+            return "Effect type is incompatible with the connected device.";
+        default:
+            return juce::String::formatted ("Unknown error (0x%x)", code);
+    }
 }

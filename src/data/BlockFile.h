@@ -19,6 +19,10 @@ enum BlockFileResult
     blockFileIncompatibleEffectType = 9
 };
 
+/** The message of a result code for the user; the firmware text of code 8 names the
+    block's model and firmware. */
+juce::String blockErrorText (const LibraryBlock& block, int code);
+
 /** Largest block file that is read; real ones are a few kilobytes. */
 constexpr juce::int64 maxBlockFileBytes = 16 * 1024 * 1024;
 

@@ -76,9 +76,10 @@ public:
     virtual ~CabImageConverter() = default;
 
     virtual juce::String unpackCabName (const juce::MemoryBlock& image) = 0;
-    /** Builds the device's cabinet dump of the image; false when it cannot be converted. */
+    /** Builds the device's cabinet dump of the image; false when it cannot be converted.
+        `systemInfo` is nullptr when the device's system information was not read. */
     virtual bool buildCabDump7A (const juce::MemoryBlock& image, int destination, juce::uint16 slot,
-                                 const FirmwareVersionInfo& version, const DeviceSystemInfo& systemInfo,
+                                 const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo,
                                  juce::MemoryBlock& dump) = 0;
 };
 

@@ -118,6 +118,10 @@ void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgum
 {
     switch (taskNumber)
     {
+        case 11:
+            readBlockLibrary();
+            break;
+
         // Names and definitions
         case taskReadAllDefinitions:
             readAllDefinitions();

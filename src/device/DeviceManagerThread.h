@@ -200,6 +200,13 @@ public:
     /** Rewrites the block id of a blob that starts with a block-data header. */
     static bool retargetBlockDataBlob (int blockId, juce::MemoryBlock& blob);
 
+    //==============================================================================
+    // Block library tasks
+    /** Task 11: empties the block library and reads its folder again, one file a pass. */
+    void readBlockLibrary();
+    /** The progress text of library pass `pass`: a turning spinner. */
+    static juce::String libraryProgressText (int pass);
+
 protected:
     /** Runs the task; a number without a task does nothing. */
     virtual void runTask (juce::int32 taskNumber, juce::int32 taskArgument);

@@ -35,6 +35,7 @@ ZQ3DeviceManager::ZQ3DeviceManager (ManagerLink& l, ZQ3GlobalConfiguration& c)
 {
     commandRecord.modelId = 21;
     addIdentitySteps();
+    addLibrarySteps();
     addNameSteps();
 }
 
@@ -287,6 +288,12 @@ void ZQ3DeviceManager::loadDeviceData()
             dataHooks->refreshPresetNames();
         else
             refreshPresetNames();
+    }
+
+    if (blockLibrary != nullptr)
+    {
+        updateBlockLibraryDevice (model, major, minor);
+        return;
     }
 
     if (dataHooks == nullptr)
@@ -685,14 +692,17 @@ juce::int32 ZQ3DeviceManager::normaliseCabinetKind (juce::int32 kind) noexcept
 bool ZQ3DeviceManager::prepareCabImport (int bank, int slot, const juce::MemoryBlock& image,
                                          juce::MemoryBlock& converted)
 {
-    if (image.getSize() < (size_t)minCabImageSize || (bank != 0 && bank != 1) || cabConverter == nullptr)
+    if (image.getSize() < (size_t)minCabImageSize || (bank != 0 && bank != 1))
         return false;
 
-    const auto name = cabConverter->unpackCabName (image);
+    auto& converter = cabConverter != nullptr ? *cabConverter : builtInCabConverter;
+    const auto name = converter.unpackCabName (image);
     const auto resolution = static_cast<const juce::uint8*> (image.getData())[31];
 
-    if (!cabConverter->buildCabDump7A (image, bank == 0 ? 2 : 1, static_cast<juce::uint16> (slot), versionInfo,
-                                       systemInfo, converted))
+    // Without the system information the scratchpad's base is unknown; a zero base would
+    // address a user slot instead.
+    if (!converter.buildCabDump7A (image, bank == 0 ? 2 : 1, static_cast<juce::uint16> (slot), versionInfo,
+                                   systemInfoValid ? &systemInfo : nullptr, converted))
         return false;
 
     juce::int32 kind = 255;

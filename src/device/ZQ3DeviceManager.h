@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/CabImageFunctions.h"
 #include "device/DeviceJobScheduler.h"
 #include "device/DeviceJobs.h"
 #include "device/DeviceManagerInterfaces.h"
@@ -103,6 +104,11 @@ public:
     static juce::int32 normaliseCabinetKind (juce::int32 kind) noexcept;
     bool prepareCabImport (int bank, int slot, const juce::MemoryBlock& image, juce::MemoryBlock& converted);
 
+    //==============================================================================
+    // Block library
+    /** Starts "Library Load", which reads the library folder again. True. */
+    bool loadBlockLibrary();
+
     /** The scratchpad cabinets, as a worker read them. */
     struct ScratchCabinet
     {
@@ -178,6 +184,7 @@ protected:
     ZQ3GlobalConfiguration& config;
     EffectManager* definitions = nullptr;
     CabImageConverter* cabConverter = nullptr;
+    CabImageFunctions builtInCabConverter; // used when no converter was set
     DeviceDataHooks* dataHooks = nullptr;
     ZQ3BlockLibraryManager* blockLibrary = nullptr;
 
@@ -219,6 +226,11 @@ protected:
     std::vector<std::unique_ptr<PollingWorker>> endingPollingThreads;
 
 private:
+    /** The actions of the steps of the block library jobs. */
+    void addLibrarySteps();
+    /** Stores the connected device in the block library and reloads it when it changed. */
+    void updateBlockLibraryDevice (int model, int major, int minor);
+
     /** The actions of the steps that identify the device. */
     void addIdentitySteps();
     void checkPortAndDevice();

@@ -1,6 +1,7 @@
 // Loading the definitions cache and the device data after initialisation.
 
 #include "DeviceManagerModelFixture.h"
+#include "data/ZQ3BlockLibraryManager.h"
 #include "device/DeviceMgrStateMachine.h"
 #include "model/DefinitionCacheFile.h"
 #include "support/TempFolder.h"
@@ -181,6 +182,30 @@ TEST_F (LoadDeviceDataTest, ChangedDefinitionsAreSavedForTheConnectedFirmware)
     ASSERT_TRUE (effects.addValueString (1, EffectManager::presetNamesParameterId, "New"));
     EXPECT_TRUE (manager.saveEffectDefinitionsIfChanged());
     EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (LoadDeviceDataTest, TheBlockLibraryIsReloadedWhenTheDeviceChanges)
+{
+    ZQ3BlockLibraryManager library;
+    manager.setBlockLibrary (&library);
+    auto& job = manager.getJob (DeviceJob::libraryLoad);
+
+    setVersion (manager, 21, 2, 5);
+    manager.loadDeviceData();
+    EXPECT_TRUE (library.isConnectedDevice (21, 2, 5));
+    EXPECT_TRUE (job.isRunning());
+    EXPECT_EQ (hooks.libraryLoads, 0); // the library itself is asked, not the shell
+    const int queued = manager.getNumQueuedJobs();
+
+    // The same device again: nothing more.
+    manager.loadDeviceData();
+    EXPECT_EQ (manager.getNumQueuedJobs(), queued);
+
+    // Other firmware: stored, and the running load is not queued a second time.
+    setVersion (manager, 21, 2, 6);
+    manager.loadDeviceData();
+    EXPECT_TRUE (library.isConnectedDevice (21, 2, 6));
+    EXPECT_EQ (manager.getNumQueuedJobs(), queued);
 }
 
 // Without the application's hooks the manager starts its own jobs: the full read on a miss,

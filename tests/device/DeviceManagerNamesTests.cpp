@@ -101,7 +101,7 @@ struct FakeConverter : public CabImageConverter
 {
     juce::String unpackCabName (const juce::MemoryBlock&) override { return "Imported"; }
     bool buildCabDump7A (const juce::MemoryBlock& image, int destination, juce::uint16 slot, const FirmwareVersionInfo&,
-                         const DeviceSystemInfo&, juce::MemoryBlock& dump) override
+                         const DeviceSystemInfo*, juce::MemoryBlock& dump) override
     {
         lastDestination = destination;
         lastSlot = slot;

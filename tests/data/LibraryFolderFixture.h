@@ -1,0 +1,73 @@
+#pragma once
+
+// Block files written into a temporary library folder, for the library and its load job.
+
+#include "data/BlockFile.h"
+#include "data/LibraryBlock.h"
+#include "data/ZQ3BlockLibraryManager.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace librarytest
+{
+struct BlockSpec
+{
+    juce::uint16 model = 21;
+    juce::uint8 major = 2;
+    juce::uint8 minor = 5;
+    juce::int32 effectType = 10; // Amp
+    juce::String name = "Lead";
+};
+
+/** A settings folder whose library folder exists, and a library started up on it. */
+struct LibraryFolder
+{
+    LibraryFolder()
+    {
+        config.blocksDefsDir = root.get().getFullPathName();
+        started = library.startUp (config);
+    }
+
+    juce::File folder() const { return root.file (BlockLibraryManager::libraryFolderName); }
+
+    /** Writes a block file at a path below the library folder; returns its full path. */
+    juce::String write (const juce::String& relativePath, const BlockSpec& spec = {},
+                        const juce::Uuid& uuid = juce::Uuid())
+    {
+        return writeAt (folder().getChildFile (relativePath), spec, uuid);
+    }
+
+    /** Writes a block file anywhere; returns its full path. */
+    static juce::String writeAt (const juce::File& file, const BlockSpec& spec = {},
+                                 const juce::Uuid& uuid = juce::Uuid())
+    {
+        LibraryBlock block;
+        block.setDeviceVersion (spec.model, spec.major, spec.minor);
+        block.effectType = spec.effectType;
+        block.sourceEffectId = 58;
+        block.name = spec.name;
+        block.uuid = uuid;
+        const juce::uint8 data[] = {0xF0, 0x00, 0x5E, 0x21, 21, 0x74, 58, 0, 0, 0, 0x12, 0xF7};
+        block.addDataChunk (juce::MemoryBlock (data, sizeof (data)), false);
+        const auto path = file.getFullPathName();
+        EXPECT_TRUE (writeBlockFile (block, path)) << path;
+        return path;
+    }
+
+    /** Cuts a file to its first `bytes` bytes. */
+    static void truncate (const juce::String& path, size_t bytes)
+    {
+        juce::MemoryBlock content;
+        juce::File (path).loadFileAsData (content);
+        content.setSize (juce::jmin (bytes, content.getSize()));
+        juce::File (path).replaceWithData (content.getData(), content.getSize());
+    }
+
+    TempFolder root;
+    ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
+    ZQ3BlockLibraryManager library;
+    bool started = false;
+};
+} // namespace librarytest
