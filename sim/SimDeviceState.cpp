@@ -549,3 +549,17 @@ juce::String SimDeviceState::getCabinetName (int number) const
             bytes.push_back (static_cast<std::uint8_t> (words[i] >> (8 * b)));
     return SimWire::getText (bytes, 0, 32);
 }
+
+int SimDeviceState::getCabinetKind (int number) const
+{
+    if (const auto it = cabinetKindOverrides.find (number); it != cabinetKindOverrides.end())
+        return it->second;
+    return number < SimContent::numUserCabinets ? number % 3 : 1;
+}
+
+const SimContent::Parameter* SimDeviceState::reportedDefinition (int blockId, int parameterId) const
+{
+    if (const auto it = definitionOverrides.find ({ blockId, parameterId }); it != definitionOverrides.end())
+        return &it->second;
+    return SimContent::findParameter (blockId, parameterId);
+}

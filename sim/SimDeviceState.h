@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 /** Everything the simulated ZQ3 remembers: 104 stored presets and the edit buffer of the
@@ -96,6 +97,18 @@ public:
     void setCabinet (int number, std::vector<juce::uint32> words);
     juce::String getCabinetName (int number) const;
     static std::vector<juce::uint32> makeCabinet (const juce::String& name, int wordCount, int seed);
+
+    /** The kind byte a cabinet name reply carries after the name. */
+    int getCabinetKind (int number) const;
+
+    /** The definition a parameter-information or value-string query reports: an override
+        when a test set one, else the generated one; null for none. */
+    const SimContent::Parameter* reportedDefinition (int blockId, int parameterId) const;
+
+    // Test support: a device whose answers differ from its generated content.
+    std::map<std::pair<int, int>, SimContent::Parameter> definitionOverrides; // (block id, parameter id)
+    std::set<int> unreadableCabinetNames;                                      // cabinet numbers
+    std::map<int, int> cabinetKindOverrides;                                   // cabinet number -> kind byte
 
     int mode = 0; // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state

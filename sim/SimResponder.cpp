@@ -179,10 +179,11 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
                 SimWire::putText (data, state.getPresetName (index), 32);
                 return reply (r, 0, data);
             }
-            if (r.effectId == 62 && r.parameterId == 12 && juce::isPositiveAndBelow (index, SimDeviceState::numCabinets))
+            if (r.effectId == 62 && r.parameterId == 12 && juce::isPositiveAndBelow (index, SimDeviceState::numCabinets)
+                && state.unreadableCabinetNames.count (index) == 0)
             {
                 SimWire::putText (data, state.getCabinetName (index), 32);
-                data.push_back (static_cast<std::uint8_t> (index < SimContent::numUserCabinets ? index % 3 : 1));
+                data.push_back (static_cast<std::uint8_t> (state.getCabinetKind (index)));
                 return reply (r, 0, data);
             }
             return reply (r, statusUnknownTarget);
@@ -303,7 +304,7 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
     if (p == 2012)
     {
         const auto parameterId = SimWire::getInt32 (r.data, 0);
-        const auto* def = r.data.size() >= 4 ? SimContent::findParameter (r.effectId, parameterId) : nullptr;
+        const auto* def = r.data.size() >= 4 ? state.reportedDefinition (r.effectId, parameterId) : nullptr;
         if (def == nullptr)
             return reply (r, statusUnknownTarget);
         return reply (r, 0, SimContent::definitionRecord (parameterId, *def));
@@ -335,8 +336,8 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
     {
         const auto parameterId = SimWire::getInt32 (r.data, 0);
         const auto index = SimWire::getInt32 (r.data, 4);
-        const auto* def = r.data.size() >= 8 ? SimContent::findParameter (r.effectId, parameterId) : nullptr;
-        const auto position = def != nullptr ? index - static_cast<int> (def->minimum) : -1;
+        const auto* def = r.data.size() >= 8 ? state.reportedDefinition (r.effectId, parameterId) : nullptr;
+        const auto position = def != nullptr && std::abs (def->minimum) < 1.0e9f ? index - static_cast<int> (def->minimum) : -1;
         if (def == nullptr || ! juce::isPositiveAndBelow (position, def->valueStrings.size()))
             return reply (r, statusUnknownTarget);
         return reply (r, 0, valueRecord (parameterId, (float) index, def->valueStrings[position]));

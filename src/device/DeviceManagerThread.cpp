@@ -118,6 +118,10 @@ void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgum
 {
     switch (taskNumber)
     {
+        case taskReadAllDefinitions: readAllDefinitions(); break;
+        case taskReadListedDefinitions: readListedDefinitions(); break;
+        case taskReadPresetNames: readPresetNames(); break;
+        case taskReadCabinetNames: refreshCabinetList (taskArgument); break;
         case 6: setChannelInAllScenes (taskArgument); break;
         case 7: setBypassInAllScenes (taskArgument); break;
         case 8: bypassAllBlocks (taskArgument); break;
@@ -128,6 +132,7 @@ void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgum
         case 19: resetChannels (taskArgument); break;
         case 20: reloadPreset (taskArgument); break;
         case 21: emptyPreset(); break;
+        case taskListPresetSceneNames: readPresetSceneNames(); break;
         case 24: updatePresets(); break;
         default: break;
     }
@@ -183,7 +188,7 @@ void DeviceManagerThread::setRequest (int action, int block, int parameter, cons
         std::memcpy (r.data.data(), data, static_cast<size_t> (r.dataLength));
 }
 
-int DeviceManagerThread::performCommand (bool& decoded)
+int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply)
 {
     decoded = false;
     if (link == nullptr)
@@ -206,6 +211,8 @@ int DeviceManagerThread::performCommand (bool& decoded)
         if (request.getReply (0, reply) && reply.getRawDataSize() > 17 && reply.getRawData()[0] == 0xF0 &&
             reply.getRawData()[5] == 1)
             decoded = decodeDeviceCommand (reply, command.reply);
+        if (firstReply != nullptr)
+            *firstReply = reply;
     }
     return state;
 }

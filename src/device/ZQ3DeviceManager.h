@@ -132,6 +132,18 @@ public:
     juce::String getPresetSceneNames() const { return presetSceneNames; }
 
     //==============================================================================
+    // Names and definitions: each refuses (false) while its job runs.
+    /** Reads every preset name; refused without a device version. */
+    bool refreshPresetNames();
+    /** Reads the user and scratchpad cabinet names; refused without a device version. */
+    bool refreshCabinetNames();
+    /** Reads every parameter definition with its value strings, then the names. */
+    bool queryAllParamDefinitions();
+    /** Reads the definitions of single parameters: block id in bits 16-31, parameter id
+        in bits 0-15. */
+    bool queryParamDefinitions (const juce::Array<juce::int32>& effectIds);
+
+    //==============================================================================
     // The manager's own requests
     /** Wraps a copy of the message in a new request with the time-out, queues it here and
         hands it to the link; nullptr when the link does not take it. */
@@ -226,6 +238,11 @@ private:
     void queryVersion (DeviceMgrStateMachine& job);
     void querySystemInfo();
     void queryEditorRefresh();
+
+    /** The actions of the steps that read names and definitions. */
+    void addNameSteps();
+    void takeScratchpadNames (JobWorker& worker);
+    void clearEditorRefresh();
 
     DeviceLockHolder* deviceLock = nullptr;
 
