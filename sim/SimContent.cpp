@@ -134,6 +134,13 @@ Parameter generatedParameter (const TypeRow& type, int p)
         return modifierParameter (p);
     if (p == 3) // every block's bypass switch
         return stepped (13, 1, { "Active", "Bypass" });
+    if (type.type >= 46 && type.type <= 49 && p >= 24 && p <= 27)
+    {
+        Parameter level; // an output's level in each of the four scenes
+        level.valueType = 5;
+        level.defaultValue = 1.0f;
+        return level;
+    }
     if (p == type.typeParameterId)
         return stepped (10, 5 + (type.type % 4), numbered (juce::String (type.name) + " Model", 6 + (type.type % 4)));
 

@@ -136,6 +136,7 @@ bool SimDeviceState::selectPreset (int number)
     current = stored[static_cast<size_t> (number)];
     edited = false;
     scene = 0;
+    applySceneChannels();
     for (auto& block : SimContent::blocks())
         bumpChangeCounter (block.id);
     return true;
@@ -146,6 +147,7 @@ bool SimDeviceState::selectScene (int newScene)
     if (! juce::isPositiveAndBelow (newScene, 4))
         return false;
     scene = newScene;
+    applySceneChannels();
     bumpChangeCounter (206);
     return true;
 }
@@ -185,6 +187,10 @@ bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
 {
     if (! juce::isPositiveAndBelow (slot, 4))
         return false;
+    // Effect types and the ids of placeable blocks do not overlap: an id places that block.
+    const auto& placeable = SimContent::slotCandidates();
+    if (std::find (placeable.begin(), placeable.end(), effectType) != placeable.end())
+        return placeBlockIdInSlot (slot, effectType);
     int id = 0;
     if (effectType != 0)
     {
@@ -230,6 +236,8 @@ float SimDeviceState::getValue (int blockId, int parameterId)
         return block != nullptr ? static_cast<float> (block->effectType) : 0.0f;
     }
     auto& values = valuesOf (blockId);
+    if (isSceneBypass (blockId, parameterId))
+        return values.sceneBypass[static_cast<size_t> (scene)];
     return values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)];
 }
 
@@ -246,7 +254,10 @@ bool SimDeviceState::setValue (int blockId, int parameterId, float reported)
         return placeBlockInSlot (parameterId - 15, static_cast<int> (reported));
 
     auto& values = valuesOf (blockId);
-    values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)] = clampReported (*def, reported);
+    if (isSceneBypass (blockId, parameterId))
+        values.sceneBypass[static_cast<size_t> (scene)] = clampReported (*def, reported);
+    else
+        values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)] = clampReported (*def, reported);
     markEdited (blockId);
     return true;
 }
@@ -261,8 +272,17 @@ bool SimDeviceState::setChannel (int blockId, int channel)
     const auto* block = SimContent::findBlock (blockId);
     if (block == nullptr || ! juce::isPositiveAndBelow (channel, block->channels))
         return false;
-    valuesOf (blockId).channel = channel;
+    auto& values = valuesOf (blockId);
+    values.channel = channel;
+    values.sceneChannels[static_cast<size_t> (scene)] = channel;
     markEdited (blockId);
+    if (blockId == ampBlock) // the cabinet follows the amp's channel
+    {
+        auto& cabinet = valuesOf (cabinetBlock);
+        cabinet.channel = channel;
+        cabinet.sceneChannels[static_cast<size_t> (scene)] = channel;
+        bumpChangeCounter (cabinetBlock);
+    }
     return true;
 }
 
@@ -464,6 +484,7 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
             return false;
         auto& values = parsed.blocks[id];
         values.channel = words[at + 1];
+        values.sceneChannels.fill (values.channel);
         at += 2;
         values.channels.assign (static_cast<size_t> (block->channels), {});
         for (auto& channel : values.channels)
@@ -527,4 +548,18 @@ juce::String SimDeviceState::getCabinetName (int number) const
         for (int b = 0; b < 4; ++b)
             bytes.push_back (static_cast<std::uint8_t> (words[i] >> (8 * b)));
     return SimWire::getText (bytes, 0, 32);
+}
+
+int SimDeviceState::getCabinetKind (int number) const
+{
+    if (const auto it = cabinetKindOverrides.find (number); it != cabinetKindOverrides.end())
+        return it->second;
+    return number < SimContent::numUserCabinets ? number % 3 : 1;
+}
+
+const SimContent::Parameter* SimDeviceState::reportedDefinition (int blockId, int parameterId) const
+{
+    if (const auto it = definitionOverrides.find ({ blockId, parameterId }); it != definitionOverrides.end())
+        return &it->second;
+    return SimContent::findParameter (blockId, parameterId);
 }

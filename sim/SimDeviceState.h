@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
 /** Everything the simulated ZQ3 remembers: 104 stored presets and the edit buffer of the
@@ -17,6 +18,8 @@ public:
     {
         int channel = 0;
         std::vector<std::vector<float>> channels; // [channel][parameter], as reported
+        std::array<int, 4> sceneChannels {};      // the channel each scene selects
+        std::array<float, 4> sceneBypass {};      // parameter 3 of effect blocks, per scene
     };
 
     struct Preset
@@ -26,6 +29,7 @@ public:
         std::array<int, 4> blockIds {};
         std::map<int, BlockValues> blocks; // made on first use from the defaults
         std::array<int, 4> slotSwitches {};
+        std::array<std::array<std::uint8_t, 48>, 4> sceneData {}; // scene record after the name
     };
 
     SimDeviceState();
@@ -56,6 +60,19 @@ public:
     int connectModifier (int blockId, int parameterId);
     bool disconnectModifier (int blockOrModifierId);
 
+    // Scenes and slots (SimScenes.cpp).
+    static constexpr int sceneRecordSize = 80;
+    static constexpr int ampBlock = 58, cabinetBlock = 62;
+    /** The scene's 80-byte record: its name in 32 bytes, then what was last written. */
+    SimWire::Bytes sceneRecord (int sceneIndex) const;
+    bool writeSceneRecord (int sceneIndex, const SimWire::Bytes& record);
+    /** Puts a block into an effect slot; see SimScenes.cpp for how the device rearranges. */
+    bool placeBlockIdInSlot (int slot, int blockId);
+    /** Bypass (parameter 3) of an effect block is kept per scene, as the channel is. */
+    static bool isSceneBypass (int blockId, int parameterId);
+    int getChannelInScene (int blockId, int sceneIndex);
+    float getBypassInScene (int blockId, int sceneIndex);
+
     juce::uint32 getChangeCounter (int blockId) const;
     void bumpChangeCounter (int blockId);
 
@@ -81,6 +98,18 @@ public:
     juce::String getCabinetName (int number) const;
     static std::vector<juce::uint32> makeCabinet (const juce::String& name, int wordCount, int seed);
 
+    /** The kind byte a cabinet name reply carries after the name. */
+    int getCabinetKind (int number) const;
+
+    /** The definition a parameter-information or value-string query reports: an override
+        when a test set one, else the generated one; null for none. */
+    const SimContent::Parameter* reportedDefinition (int blockId, int parameterId) const;
+
+    // Test support: a device whose answers differ from its generated content.
+    std::map<std::pair<int, int>, SimContent::Parameter> definitionOverrides; // (block id, parameter id)
+    std::set<int> unreadableCabinetNames;                                      // cabinet numbers
+    std::map<int, int> cabinetKindOverrides;                                   // cabinet number -> kind byte
+
     int mode = 0; // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
     std::array<std::uint8_t, 5> systemValues { 21, 1, 0, 0, 0 };
@@ -91,6 +120,7 @@ private:
     BlockValues& valuesOf (Preset& preset, int blockId);
     BlockValues& valuesOf (int blockId);
     void markEdited (int blockId);
+    void applySceneChannels();
 
     std::vector<Preset> stored;
     Preset current;

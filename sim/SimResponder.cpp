@@ -29,6 +29,8 @@ enum Action
     getModifier = 38,
     connectModifier = 39,
     disconnectModifier = 40,
+    writeScene = 55,
+    readScene = 56,
 };
 
 Bytes valueRecord (int parameterId, float value, const juce::String& text)
@@ -177,10 +179,11 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
                 SimWire::putText (data, state.getPresetName (index), 32);
                 return reply (r, 0, data);
             }
-            if (r.effectId == 62 && r.parameterId == 12 && juce::isPositiveAndBelow (index, SimDeviceState::numCabinets))
+            if (r.effectId == 62 && r.parameterId == 12 && juce::isPositiveAndBelow (index, SimDeviceState::numCabinets)
+                && state.unreadableCabinetNames.count (index) == 0)
             {
                 SimWire::putText (data, state.getCabinetName (index), 32);
-                data.push_back (static_cast<std::uint8_t> (index < SimContent::numUserCabinets ? index % 3 : 1));
+                data.push_back (static_cast<std::uint8_t> (state.getCabinetKind (index)));
                 return reply (r, 0, data);
             }
             return reply (r, statusUnknownTarget);
@@ -219,6 +222,18 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
         }
         case disconnectModifier:
             return reply (r, state.disconnectModifier (r.effectId) ? 0 : statusUnknownTarget);
+        case readScene:
+        {
+            auto record = r.data.size() >= 4 ? state.sceneRecord (SimWire::getInt32 (r.data, 0)) : SimWire::Bytes();
+            return record.empty() ? reply (r, statusUnknownTarget) : reply (r, 0, record);
+        }
+        case writeScene:
+        {
+            if (r.data.size() != 4 + (size_t) SimDeviceState::sceneRecordSize)
+                return reply (r, statusBadRequest);
+            const SimWire::Bytes record (r.data.begin() + 4, r.data.end());
+            return reply (r, state.writeSceneRecord (SimWire::getInt32 (r.data, 0), record) ? 0 : statusUnknownTarget);
+        }
         default:
             return reply (r, statusBadRequest);
     }
@@ -289,7 +304,7 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
     if (p == 2012)
     {
         const auto parameterId = SimWire::getInt32 (r.data, 0);
-        const auto* def = r.data.size() >= 4 ? SimContent::findParameter (r.effectId, parameterId) : nullptr;
+        const auto* def = r.data.size() >= 4 ? state.reportedDefinition (r.effectId, parameterId) : nullptr;
         if (def == nullptr)
             return reply (r, statusUnknownTarget);
         return reply (r, 0, SimContent::definitionRecord (parameterId, *def));
@@ -321,8 +336,8 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
     {
         const auto parameterId = SimWire::getInt32 (r.data, 0);
         const auto index = SimWire::getInt32 (r.data, 4);
-        const auto* def = r.data.size() >= 8 ? SimContent::findParameter (r.effectId, parameterId) : nullptr;
-        const auto position = def != nullptr ? index - static_cast<int> (def->minimum) : -1;
+        const auto* def = r.data.size() >= 8 ? state.reportedDefinition (r.effectId, parameterId) : nullptr;
+        const auto position = def != nullptr && std::abs (def->minimum) < 1.0e9f ? index - static_cast<int> (def->minimum) : -1;
         if (def == nullptr || ! juce::isPositiveAndBelow (position, def->valueStrings.size()))
             return reply (r, statusUnknownTarget);
         return reply (r, 0, valueRecord (parameterId, (float) index, def->valueStrings[position]));

@@ -52,6 +52,15 @@ void SimulatedZQ3::injectFault (int function, Fault fault)
     faults[function] = fault;
 }
 
+std::function<bool (const SimWire::Bytes&)> SimulatedZQ3::commandMatching (int effectId, int parameterId, int action)
+{
+    return [=] (const SimWire::Bytes& message) {
+        SimWire::Command c;
+        return SimWire::decodeCommand (message, c) && (effectId < 0 || c.effectId == effectId)
+               && (parameterId < 0 || c.parameterId == parameterId) && (action < 0 || c.action == action);
+    };
+}
+
 void SimulatedZQ3::clearFaults()
 {
     const std::lock_guard<std::mutex> g (faultLock);
@@ -159,7 +168,7 @@ void SimulatedZQ3::handle (const Bytes& message)
     std::optional<Fault> fault;
     {
         const std::lock_guard<std::mutex> g (faultLock);
-        if (auto it = faults.find (function); it != faults.end())
+        if (auto it = faults.find (function); it != faults.end() && (! it->second.only || it->second.only (message)))
         {
             fault = it->second;
             if (it->second.times > 0 && --it->second.times == 0)

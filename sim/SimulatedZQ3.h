@@ -43,7 +43,12 @@ public:
         Kind kind = Kind::drop;
         int value = 0;
         int times = -1; // how many requests it affects; -1 every one
+        /** When set, only the requests it accepts are affected (and counted). */
+        std::function<bool (const SimWire::Bytes&)> only;
     };
+
+    /** Accepts function-1 commands with these fields; -1 accepts any value of a field. */
+    static std::function<bool (const SimWire::Bytes&)> commandMatching (int effectId, int parameterId, int action);
 
     /** Applies a fault to the requests of one function id (byte 5 of the message). */
     void injectFault (int function, Fault fault);

@@ -114,15 +114,27 @@ void DeviceManagerThread::run()
     runTask (task, argument);
 }
 
-void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32)
+void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgument)
 {
     switch (taskNumber)
     {
-        case 11:
-            readBlockLibrary();
-            break;
-        default:
-            break;
+        case taskReadAllDefinitions: readAllDefinitions(); break;
+        case taskReadListedDefinitions: readListedDefinitions(); break;
+        case taskReadPresetNames: readPresetNames(); break;
+        case taskReadCabinetNames: refreshCabinetList (taskArgument); break;
+        case 6: setChannelInAllScenes (taskArgument); break;
+        case 7: setBypassInAllScenes (taskArgument); break;
+        case 8: bypassAllBlocks (taskArgument); break;
+        case 9: copySceneTo (taskArgument); break;
+        case 10: exchangeScenes (taskArgument); break;
+        case 11: readBlockLibrary(); break;
+        case 14: moveBlock (taskArgument); break;
+        case 19: resetChannels (taskArgument); break;
+        case 20: reloadPreset (taskArgument); break;
+        case 21: emptyPreset(); break;
+        case taskListPresetSceneNames: readPresetSceneNames(); break;
+        case 24: updatePresets(); break;
+        default: break;
     }
 }
 
@@ -151,7 +163,8 @@ int DeviceManagerThread::sendAndWait (SysExTransaction& request)
         // Wakes as soon as the link lets go; the short wait bounds a missed signal.
         request.waitUntilReleased (pollWaitMs);
 
-        if (!cancelAsked && threadShouldExit() && request.getState() == SysExTransaction::pending)
+        if (!cancelAsked && !finishRequestsWhenStopped && threadShouldExit() &&
+            request.getState() == SysExTransaction::pending)
         {
             cancelAsked = true;
             request.requestCancel();
@@ -175,7 +188,7 @@ void DeviceManagerThread::setRequest (int action, int block, int parameter, cons
         std::memcpy (r.data.data(), data, static_cast<size_t> (r.dataLength));
 }
 
-int DeviceManagerThread::performCommand (bool& decoded)
+int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply)
 {
     decoded = false;
     if (link == nullptr)
@@ -198,6 +211,8 @@ int DeviceManagerThread::performCommand (bool& decoded)
         if (request.getReply (0, reply) && reply.getRawDataSize() > 17 && reply.getRawData()[0] == 0xF0 &&
             reply.getRawData()[5] == 1)
             decoded = decodeDeviceCommand (reply, command.reply);
+        if (firstReply != nullptr)
+            *firstReply = reply;
     }
     return state;
 }

@@ -9,10 +9,13 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class EffectManager;
 class LibraryBlock;
+class ParameterDefinition;
 class SysExTransaction;
 class ZQ3BlockLibraryManager;
 class ZQ3GlobalConfiguration;
@@ -24,6 +27,7 @@ struct WorkerContext
     EffectManager* effects = nullptr;
     ZQ3BlockLibraryManager* library = nullptr;
     const ZQ3GlobalConfiguration* configuration = nullptr;
+    juce::uint16 presetNumberOffset = 0; // shown preset numbers, copied from the configuration
     bool systemInfoValid = false;
     DeviceSystemInfo systemInfo;
     bool presetStateValid = false;
@@ -98,6 +102,52 @@ public:
     virtual bool isListedParameter (int effectType, int parameterId) const;
 
     //==============================================================================
+    // Names and definitions: the tasks that read preset and cabinet names, and parameter
+    // definitions with their value strings, into the effect manager.
+    static constexpr juce::int32 taskReadAllDefinitions = 2;
+    static constexpr juce::int32 taskReadListedDefinitions = 3;
+    static constexpr juce::int32 taskReadPresetNames = 4;
+    static constexpr juce::int32 taskReadCabinetNames = 5;
+    static constexpr juce::int32 taskListPresetSceneNames = 22;
+
+    /** Stands in for a cabinet slot whose name could not be read, so that the slots after
+        it keep their positions. */
+    static constexpr const char* unreadableCabinetName = "<EMPTY>";
+    static constexpr juce::int32 unreadableCabinetKind = 255;
+
+    /** The most value strings read for one parameter. The device's longest lists hold a
+        few hundred entries; a range beyond this is a broken definition, whose strings
+        would otherwise cost one request each. */
+    static constexpr int maxValueStringRequests = 1024;
+
+    void readPresetNames();
+    /** Bank 0 (user, slots 0-255) or 1 (scratchpad, 256 and 257) into the cabinet list. */
+    void readCabinetNames (int bank);
+    /** -1: user bank into the effect manager, then the scratchpad; -2: the scratchpad;
+        otherwise that bank. */
+    void refreshCabinetList (juce::int32 bankArgument);
+    void readPresetSceneNames();
+
+    void readAllDefinitions();
+    void readListedDefinitions();
+    bool readParameterInfo (int block, int parameter);
+    /** Stores a parameter-information reply; false unless its status is 0 and the effect
+        manager took it. */
+    bool storeParameterInfo (const juce::MidiMessage& reply);
+    bool readValueString (int block, int parameter, int index);
+    /** Adds a value-string reply's text to the parameter its record names. */
+    bool storeValueString (const juce::MidiMessage& reply);
+    static bool hasValueStrings (const ParameterDefinition& definition, std::initializer_list<int> valueTypes);
+    /** The string indices of a definition: its truncated minimum up to its truncated
+        maximum, at most maxValueStringRequests of them; false for non-finite bounds or
+        an empty range. */
+    static bool getValueStringRequestRange (const ParameterDefinition& definition, juce::int32& first,
+                                            juce::int32& last);
+    /** The preset count of the device: from the system information copied into the
+        context (0 while the manager had none). */
+    int getPresetCount() const;
+
+    //==============================================================================
     // Used by the tasks on the thread.
     void publishProgress (const juce::String& text);
 
@@ -163,15 +213,63 @@ protected:
     virtual void runTask (juce::int32 taskNumber, juce::int32 taskArgument);
 
     /** Posts `command`'s request fields as a function-1 command and waits; on completion
-        the first reply is decoded into `command.reply`. Returns the final state, 0 when
-        nothing could be posted, and sets `decoded` when the reply was read. */
-    int performCommand (bool& decoded);
+        the first reply is decoded into `command.reply` (and copied to `firstReply` when
+        given). Returns the final state, 0 when nothing could be posted, and sets
+        `decoded` when the reply was read. */
+    int performCommand (bool& decoded, juce::MidiMessage* firstReply = nullptr);
     /** Fills the request fields. */
     void setRequest (int action, int block, int parameter, const void* data = nullptr, int size = 0);
     /** The request completed with a readable reply of status 0. */
     bool performWithStatus();
     /** Fixed actions and ids of a command go out as 0 to models without them. */
     int gated (int value) const noexcept { return commandGateOpen (command) ? value : 0; }
+
+    //==============================================================================
+    // Preset tasks (DeviceManagerThreadPresetTasks.cpp) and slot and scene tasks
+    // (DeviceManagerThreadSlotTasks.cpp).
+    void copySceneTo (juce::int32 taskArgument);
+    void exchangeScenes (juce::int32 taskArgument);
+    void resetChannels (juce::int32 taskArgument);
+    void reloadPreset (juce::int32 presetNumber);
+    void emptyPreset();
+    void updatePresets();
+    void setChannelInAllScenes (juce::int32 taskArgument);
+    void setBypassInAllScenes (juce::int32 taskArgument);
+    void bypassAllBlocks (juce::int32 taskArgument);
+    void moveBlock (juce::int32 taskArgument);
+
+    /** Resets one or every channel of the amp and puts its cabinet back as it was. */
+    virtual void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
+
+    /** What a scene is made of besides the blocks: its record, its output level and the
+        preset controller's twelve values. */
+    struct SceneValues
+    {
+        SceneRecord record{};
+        juce::uint32 outputBits = 0;
+        std::array<juce::int32, 12> patchValues{};
+    };
+    /** True only when every part was read. */
+    bool readSceneValues (int scene, SceneValues& values);
+    void writeSceneValues (int scene, const SceneValues& values);
+    /** A block's channel and channel count; false when the block's state cannot be read. */
+    bool readChannelInfo (int block, int& channel, int& channelCount);
+    /** Four-byte commands; with `needStatus` the reply must carry status 0, else the request
+        completing is enough. */
+    bool sendIntCommand (int action, int block, int parameter, juce::int32 value, bool needStatus);
+    bool sendFloatCommand (int action, int block, int parameter, float value, bool needStatus);
+    void resetChannelsOf (int blockId, int channelBlock, bool everyChannel, int currentChannel, int channelCount);
+    /** Sets the batch parameter in the selected preset and stores it; false, storing
+        nothing, at the first step that fails. */
+    bool updateSelectedPreset (int preset, int channelCount);
+    bool readCurrentScene (juce::int32& scene);
+    bool selectScene (int scene);
+    /** Tasks 6 and 7: the action for one scene runs with that scene selected. */
+    void forEveryScene (const std::function<bool()>& sceneAction);
+
+    /** Set while a task puts the device back as it was: a stop request then no longer
+        cancels the request, so a stopped task still restores what it changed. */
+    bool finishRequestsWhenStopped = false;
 
     ManagerLink* link = nullptr;
     DeviceCommand command;
@@ -196,6 +294,8 @@ protected:
 
 private:
     void run() override;
+    /** Reads the value strings of a parameter whose definition has them. */
+    void readValueStrings (int block, int parameter);
     bool readValueRecord (int block, int parameter, juce::uint32& bits, juce::String* text);
 
     juce::int32 task = 0;

@@ -36,6 +36,7 @@ ZQ3DeviceManager::ZQ3DeviceManager (ManagerLink& l, ZQ3GlobalConfiguration& c)
     commandRecord.modelId = 21;
     addIdentitySteps();
     addLibrarySteps();
+    addNameSteps();
     addJobSteps();
 }
 
@@ -136,6 +137,7 @@ WorkerContext ZQ3DeviceManager::makeWorkerContext() const
     c.effects = definitions;
     c.library = blockLibrary;
     c.configuration = &config;
+    c.presetNumberOffset = config.presetNumberOffset;
     c.systemInfoValid = systemInfoValid;
     c.systemInfo = systemInfo;
     const juce::ScopedLock sl (stateLock);
@@ -238,7 +240,7 @@ bool ZQ3DeviceManager::findUnusedBlockId (juce::int32 effectType, juce::int32& b
 
 void ZQ3DeviceManager::loadDeviceData()
 {
-    if (!versionValid || definitions == nullptr || dataHooks == nullptr)
+    if (!versionValid || definitions == nullptr)
         return;
 
     const int model = versionInfo.modelId;
@@ -265,25 +267,38 @@ void ZQ3DeviceManager::loadDeviceData()
         }
     }
 
+    // Without the application's hooks the manager queues its own jobs: they run once the
+    // job that loads the data has ended.
     bool readQueued = false;
     if (definitions->getNumEffectDefinitions() == 0 || config.editorVersion != GlobalConfiguration::programVersion ||
         isEditorRefreshPending())
     {
-        dataHooks->queueReadAllDefinitions();
+        if (dataHooks != nullptr)
+            dataHooks->queueReadAllDefinitions();
+        else
+            queryAllParamDefinitions();
         readQueued = true;
     }
 
-    if (dataHooks->takeClearPresetNamesRequest())
+    if (dataHooks != nullptr && dataHooks->takeClearPresetNamesRequest())
         clearPresetNames();
 
     if (!readQueued && config.readPresetsAtStartup)
-        dataHooks->refreshPresetNames();
+    {
+        if (dataHooks != nullptr)
+            dataHooks->refreshPresetNames();
+        else
+            refreshPresetNames();
+    }
 
     if (blockLibrary != nullptr)
     {
         updateBlockLibraryDevice (model, major, minor);
         return;
     }
+
+    if (dataHooks == nullptr)
+        return;
 
     int libModel = 0, libMajor = 0, libMinor = 0;
     dataHooks->getBlockLibraryVersion (libModel, libMajor, libMinor);

@@ -136,6 +136,18 @@ public:
     juce::String getPresetSceneNames() const { return presetSceneNames; }
 
     //==============================================================================
+    // Names and definitions: each refuses (false) while its job runs.
+    /** Reads every preset name; refused without a device version. */
+    bool refreshPresetNames();
+    /** Reads the user and scratchpad cabinet names; refused without a device version. */
+    bool refreshCabinetNames();
+    /** Reads every parameter definition with its value strings, then the names. */
+    bool queryAllParamDefinitions();
+    /** Reads the definitions of single parameters: block id in bits 16-31, parameter id
+        in bits 0-15. */
+    bool queryParamDefinitions (const juce::Array<juce::int32>& effectIds);
+
+    //==============================================================================
     // Operations. Each refuses (false, starting nothing) while its job runs; it starts the
     // job first and writes the job's arguments afterwards, because starting clears them.
     // Block ids 0 and the shunts are refused where a block is named.
@@ -295,6 +307,10 @@ private:
     void querySystemInfo();
     void queryEditorRefresh();
 
+    /** The actions of the steps that read names and definitions. */
+    void addNameSteps();
+    void takeScratchpadNames (JobWorker& worker);
+    void clearEditorRefresh();
     /** The actions of the steps of every other job. */
     void addJobSteps();
     void addPresetSteps();

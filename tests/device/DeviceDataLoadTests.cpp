@@ -207,3 +207,30 @@ TEST_F (LoadDeviceDataTest, TheBlockLibraryIsReloadedWhenTheDeviceChanges)
     EXPECT_TRUE (library.isConnectedDevice (21, 2, 6));
     EXPECT_EQ (manager.getNumQueuedJobs(), queued);
 }
+
+// Without the application's hooks the manager starts its own jobs: the full read on a miss,
+// the preset names on a hit. They run after the job that loads the data.
+TEST_F (LoadDeviceDataTest, WithoutHooksTheManagerQueuesItsOwnReads)
+{
+    struct Case
+    {
+        const char* name;
+        bool cached;
+        bool fullRead;
+    };
+    for (const auto& c : {Case{"cache miss", false, true}, Case{"cache hit", true, false}})
+    {
+        if (c.cached)
+            writeCache();
+        ZQ3EffectManager fresh;
+        TestManager m (link, config);
+        m.setEffectManager (&fresh);
+        setVersion (m, 21, 2, 5);
+
+        m.loadDeviceData();
+
+        EXPECT_EQ (m.getJob (DeviceJob::queryAllParamDefinitions).isRunning(), c.fullRead) << c.name;
+        EXPECT_EQ (m.getJob (DeviceJob::refreshPresetNames).isRunning(), !c.fullRead) << c.name;
+        EXPECT_EQ (m.getNumQueuedJobs(), 1) << c.name;
+    }
+}

@@ -492,3 +492,26 @@ TEST_F (JobsOnDeviceTest, ATimedOutChannelChangeIsSentAgain)
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getChannel (58); }), 2);
     EXPECT_TRUE (ui.getCalls().empty());
 }
+
+// The listing job hands its worker's text over and leaves the device where it was.
+TEST_F (JobsOnDeviceTest, ListingNamesTakesTheWorkersTextAndReturnsToTheStartingPreset)
+{
+    manager.realWorkers = true;
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.renamePreset (5, "Listed Five");
+            s.selectPreset (3);
+        });
+    manager.setPresetState (3, false);
+
+    ASSERT_TRUE (manager.listPresetAndSceneNames());
+    auto& job = manager.getJob (DeviceJob::listPresetAndSceneNames);
+    for (int i = 0; i < 10 && job.isRunning(); ++i)
+        runToEnd (DeviceJob::listPresetAndSceneNames);
+    ASSERT_FALSE (job.isRunning());
+    EXPECT_EQ (job.getResult(), OrbStateMachine::resultCompleted);
+    EXPECT_TRUE (manager.getPresetSceneNames().contains (": Listed Five\n"));
+    EXPECT_EQ (currentPreset(), 3);
+    EXPECT_TRUE (ui.getCalls().empty());
+}

@@ -90,10 +90,13 @@ public:
     }
 
     std::shared_ptr<WorkerScript> script = std::make_shared<WorkerScript>();
+    bool realWorkers = false; // the device manager's own workers, running their tasks
 
 protected:
     std::unique_ptr<JobWorker> createWorkerThread() override
     {
+        if (realWorkers)
+            return ZQ3DeviceManager::createWorkerThread();
         auto worker = std::make_unique<ScriptedWorker> (&managerLink, versionInfo, script);
         worker->setContext (makeWorkerContext());
         return worker;
