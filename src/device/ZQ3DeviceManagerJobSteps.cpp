@@ -14,6 +14,27 @@ constexpr int senderSending = 1;
 constexpr int senderWaiting = 2;
 constexpr int senderDone = 4;
 
+// The worker's task numbers.
+enum WorkerTask : juce::int32
+{
+    taskChannelAllScenes = 6,
+    taskBypassAllScenes = 7,
+    taskBypassAllBlocks = 8,
+    taskCopyScene = 9,
+    taskSwapScenes = 10,
+    taskReadBlocks = 12,
+    taskPasteBlock = 13,
+    taskMoveBlock = 14,
+    taskPasteChannel = 15,
+    taskCopyChannelToAll = 16,
+    taskCopyChannelTo = 17,
+    taskSwapChannels = 18,
+    taskResetChannel = 19,
+    taskRevertPreset = 20,
+    taskClearPreset = 21,
+    taskBatchSet = 24
+};
+
 DeviceManagerThread& asThread (JobWorker& worker) { return dynamic_cast<DeviceManagerThread&> (worker); }
 
 bool isSenderBusy (int state) noexcept { return state == senderSending || state == senderWaiting; }
@@ -79,10 +100,11 @@ void ZQ3DeviceManager::addPresetSteps()
                            const juce::ScopedLock sl (stateLock);
                            number = presetState.getPresetNumber();
                        }
-                       runWorkerStep (job, 20, number, {});
+                       runWorkerStep (job, taskRevertPreset, number, {});
                    });
 
-    setStepAction (stepPatchClear, [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, 21, 0, {}); });
+    setStepAction (stepPatchClear,
+                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskClearPreset, 0, {}); });
 
     setStepAction (stepPatchSave,
                    [this] (DeviceMgrStateMachine& job)
@@ -101,8 +123,10 @@ void ZQ3DeviceManager::addPresetSteps()
                            requestPresetStatePoll();
                    });
 
-    setStepAction (stepSceneCopyTo, [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, 9, job.argument, {}); });
-    setStepAction (stepSceneSwap, [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, 10, job.argument, {}); });
+    setStepAction (stepSceneCopyTo,
+                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskCopyScene, job.argument, {}); });
+    setStepAction (stepSceneSwap,
+                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskSwapScenes, job.argument, {}); });
 
     addCommandStep (stepSceneChange, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
                     { return encodeChangeSceneCommand (c, m, job.value); });
@@ -118,10 +142,6 @@ void ZQ3DeviceManager::addPresetSteps()
                        const bool built = buildPresetRequest (*t, {job.bank, job.number, 0});
                        postJobTransaction (job, built, std::move (t));
                    });
-
-    setStepAction (
-        stepPatchSceneNames, [this] (DeviceMgrStateMachine& job)
-        { runWorkerStep (job, 22, 0, [this] (JobWorker& w) { presetSceneNames = asThread (w).getResultText(); }); });
 
     setStepAction (stepCabIrImport, [this] (DeviceMgrStateMachine& job) { startSenderStep (job, false); });
     setStepAction (stepPresetImport, [this] (DeviceMgrStateMachine& job) { startSenderStep (job, true); });
@@ -141,7 +161,7 @@ void ZQ3DeviceManager::addPresetSteps()
         [this] (DeviceMgrStateMachine& job)
         {
             runWorkerStep (
-                job, 24, 0, {},
+                job, taskBatchSet, 0, {},
                 [&job] (JobWorker& w)
                 {
                     DeviceManagerThread::BatchTarget target;
@@ -221,14 +241,14 @@ void ZQ3DeviceManager::addBlockSteps()
 
     // Worker steps that take nothing over.
     const std::pair<DeviceStep, juce::int32> plainTasks[] = {
-        {stepEffectSetChannelAllScenes, 6},
-        {stepEffectResetChannel, 19},
-        {stepEffectBypassAllScenes, 7},
-        {stepEffectBypassAll, 8},
-        {stepBlockMove, 14},
-        {stepChannelCopyToAll, 16},
-        {stepChannelCopyTo, 17},
-        {stepChannelSwap, 18},
+        {stepEffectSetChannelAllScenes, taskChannelAllScenes},
+        {stepEffectResetChannel, taskResetChannel},
+        {stepEffectBypassAllScenes, taskBypassAllScenes},
+        {stepEffectBypassAll, taskBypassAllBlocks},
+        {stepBlockMove, taskMoveBlock},
+        {stepChannelCopyToAll, taskCopyChannelToAll},
+        {stepChannelCopyTo, taskCopyChannelTo},
+        {stepChannelSwap, taskSwapChannels},
     };
     for (const auto& [code, task] : plainTasks)
         setStepAction (code, [this, task = task] (DeviceMgrStateMachine& job)
@@ -237,7 +257,7 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepBlockCopyToBlockLib,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, 12, job.argument,
+                       runWorkerStep (job, taskReadBlocks, job.argument,
                                       [this] (JobWorker& w)
                                       {
                                           libraryBlocks.clear();
@@ -246,22 +266,23 @@ void ZQ3DeviceManager::addBlockSteps()
                    });
 
     setStepAction (stepBlockCopyToClipboard,
-                   [this] (DeviceMgrStateMachine& job) {
-                       runWorkerStep (job, 12, job.argument,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (job, taskReadBlocks, job.argument,
                                       [this] (JobWorker& w) { asThread (w).getClipboardBlock (blockClipboard); });
                    });
 
     setStepAction (stepBlockPasteFromClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, 13, job.effectId, {},
+                       runWorkerStep (job, taskPasteBlock, job.effectId, {},
                                       [this] (JobWorker& w) { asThread (w).setClipboardBlock (&pasteSource); });
                    });
 
     setStepAction (stepChannelCopyToClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, 12, job.argument,
+                       runWorkerStep (job, taskReadBlocks, job.argument,
                                       [this, &job] (JobWorker& w)
                                       {
                                           auto& thread = asThread (w);
@@ -274,7 +295,7 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepChannelPasteFromClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, 15, job.argument, {},
+                       runWorkerStep (job, taskPasteChannel, job.argument, {},
                                       [this] (JobWorker& w)
                                       {
                                           auto& thread = asThread (w);
