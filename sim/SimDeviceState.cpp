@@ -391,7 +391,8 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);
-    r.push_back (static_cast<std::uint8_t> (block->channels));
+    const auto reported = reportedChannelCounts.find (blockId);
+    r.push_back (static_cast<std::uint8_t> (reported != reportedChannelCounts.end() ? reported->second : block->channels));
     r.push_back (0);
     return r;
 }
