@@ -1,16 +1,9 @@
 // Block copy and paste tasks of the worker against the simulated device: each test checks
 // what the device holds afterwards.
 
+#include "WorkerTaskFixture.h"
 #include "data/LibraryBlock.h"
-#include "device/DeviceManagerThread.h"
-#include "device/MidiProcessingLink.h"
 #include "link/BlockDataMessages.h"
-#include "link/DeviceCommand.h"
-#include "link/LinkFixture.h"
-#include "model/ZQ3EffectManager.h"
-#include "sim/SimContent.h"
-
-#include <cstring>
 
 namespace
 {
@@ -24,36 +17,22 @@ int channelArgument (int block, int first, int second = 0, bool ampOnly = false)
     return block | (first << 16) | (second << 20) | (ampOnly ? ampOnlyFlag : 0);
 }
 
-FirmwareVersionInfo zq3()
-{
-    FirmwareVersionInfo info;
-    info.modelId = 21;
-    return info;
-}
-
 /** A block-data message the device received: header (0x74) with its block and count. */
 struct SentHeader
 {
     int blockId, count;
 };
 
-class BlockTasksTest : public LinkFixture
+class BlockTasksTest : public devicetest::WorkerTaskTest
 {
 protected:
-    BlockTasksTest()
-    {
-        link->startProcessing (true, true);
-        EXPECT_TRUE (connect());
-        context.effects = &effects;
-    }
-
     /** Runs a task on a fresh worker set up by `configure`, dispatching the message loop
         (the multi-message sender's timer) until the worker ends. */
-    void runTask (int task, int argument, const std::function<void (DeviceManagerThread&)>& configure = {},
-                  const std::function<void (DeviceManagerThread&)>& takeResults = {},
-                  const std::function<void()>& whileRunning = {})
+    void runPumped (int task, int argument, const std::function<void (DeviceManagerThread&)>& configure = {},
+                    const std::function<void (DeviceManagerThread&)>& takeResults = {},
+                    const std::function<void()>& whileRunning = {})
     {
-        DeviceManagerThread worker (&managerLink, zq3());
+        DeviceManagerThread worker (&managerLink, firmware);
         worker.setContext (context);
         if (configure)
             configure (worker);
@@ -82,24 +61,24 @@ protected:
     /** Task 12 for one block: the clipboard it leaves. */
     void copyToClipboard (int argument, juce::OwnedArray<LibraryBlock>& clipboard, juce::int32* ampValue = nullptr)
     {
-        runTask (12, argument, {},
-                 [&] (DeviceManagerThread& w)
-                 {
-                     w.copyClipboard (clipboard);
-                     if (ampValue != nullptr)
-                         *ampValue = w.getAmpChannelValue();
-                 });
+        runPumped (12, argument, {},
+                   [&] (DeviceManagerThread& w)
+                   {
+                       w.copyClipboard (clipboard);
+                       if (ampValue != nullptr)
+                           *ampValue = w.getAmpChannelValue();
+                   });
     }
 
     /** Runs a paste task with `block` as the clipboard. */
     void pasteFromClipboard (int task, int argument, const LibraryBlock& block, juce::int32 ampValue = -1)
     {
-        runTask (task, argument,
-                 [&] (DeviceManagerThread& w)
-                 {
-                     w.setClipboardBlock (&block);
-                     w.setAmpChannelValue (ampValue);
-                 });
+        runPumped (task, argument,
+                   [&] (DeviceManagerThread& w)
+                   {
+                       w.setClipboardBlock (&block);
+                       w.setAmpChannelValue (ampValue);
+                   });
     }
 
     /** Definitions of a block's parameters as a definition read would leave them. */
@@ -117,7 +96,7 @@ protected:
 
     Words values (int blockId)
     {
-        return device->inspect ([&] (SimDeviceState& s) { return s.blockData (blockId); });
+        return inspect ([&] (SimDeviceState& s) { return s.blockData (blockId); });
     }
 
     static int parameterCount (int blockId) { return SimContent::findBlock (blockId)->parameterCount; }
@@ -132,7 +111,7 @@ protected:
     /** Gives every channel of a block its own values (continuous ones differ per channel). */
     void seed (int blockId, int salt)
     {
-        device->frontPanelEdit (
+        edit (
             [&] (SimDeviceState& s)
             {
                 auto words = s.blockData (blockId);
@@ -144,20 +123,7 @@ protected:
 
     void selectPreset (int number)
     {
-        device->frontPanelEdit ([&] (SimDeviceState& s) { ASSERT_TRUE (s.selectPreset (number)); });
-    }
-
-    std::vector<CommandFields> commandsReceived()
-    {
-        std::vector<CommandFields> out;
-        for (const auto& r : device->getRequestLog())
-        {
-            juce::MidiMessage m (r.bytes.data(), static_cast<int> (r.bytes.size()));
-            CommandFields fields;
-            if (r.bytes.size() > 5 && r.bytes[5] == 1 && decodeDeviceCommand (m, fields))
-                out.push_back (fields);
-        }
-        return out;
+        edit ([&] (SimDeviceState& s) { ASSERT_TRUE (s.selectPreset (number)); });
     }
 
     std::vector<SentHeader> blockDataSent()
@@ -182,8 +148,8 @@ protected:
     int countSets (int block, int parameter)
     {
         int n = 0;
-        for (const auto& c : commandsReceived())
-            n += (c.action == DeviceAction::set && c.effectId == block && c.parameterId == parameter) ? 1 : 0;
+        for (const auto& c : commandsReceived (parameter))
+            n += (c.action == DeviceAction::set && c.effectId == block) ? 1 : 0;
         return n;
     }
 
@@ -214,12 +180,8 @@ protected:
 
     float patchValue (int parameter)
     {
-        return device->inspect ([&] (SimDeviceState& s) { return s.getValue (patch, parameter); });
+        return inspect ([&] (SimDeviceState& s) { return s.getValue (patch, parameter); });
     }
-
-    ZQ3EffectManager effects;
-    WorkerContext context;
-    MidiProcessingLink managerLink{*link};
 };
 } // namespace
 
@@ -244,7 +206,7 @@ TEST_F (BlockTasksTest, CopyingABlockFillsTheClipboardWithItsChunks)
     seed (amp, 1);
     seed (cab, 2);
     seed (drive1, 3);
-    device->frontPanelEdit (
+    edit (
         [] (SimDeviceState& s)
         {
             s.setChannel (amp, 2);
@@ -291,7 +253,7 @@ TEST_F (BlockTasksTest, ABlockWithAModifierIsPastedWithItIntoAnotherPreset)
 
     seed (drive1, 5);
     int modifier = 0;
-    device->frontPanelEdit (
+    edit (
         [&] (SimDeviceState& s)
         {
             modifier = s.connectModifier (drive1, parameter);
@@ -314,12 +276,12 @@ TEST_F (BlockTasksTest, ABlockWithAModifierIsPastedWithItIntoAnotherPreset)
     pasteFromClipboard (13, drive2, *clipboard[0]);
 
     EXPECT_EQ (values (drive2), sourceValues);
-    const int restored = device->inspect ([&] (SimDeviceState& s) { return s.getModifier (drive2, parameter); });
+    const int restored = inspect ([&] (SimDeviceState& s) { return s.getModifier (drive2, parameter); });
     ASSERT_NE (restored, 0);
     auto expected = modifierValues;
     expected[18] = drive2; // the modifier now drives the target block
     EXPECT_EQ (values (restored), expected);
-    EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 9);
+    EXPECT_EQ (inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 9);
 }
 
 // One channel of a copied amp goes into another channel of the amp of another preset: the
@@ -399,7 +361,7 @@ TEST_F (BlockTasksTest, ChannelCopiesAndSwapsChangeTheDevicesChannels)
         selectPreset (3);
         seed (c.blockId, 21);
         seed (cab, 22);
-        device->frontPanelEdit (
+        edit (
             [&] (SimDeviceState& s)
             {
                 for (int ch = 0; ch < 4; ++ch)
@@ -409,7 +371,7 @@ TEST_F (BlockTasksTest, ChannelCopiesAndSwapsChangeTheDevicesChannels)
         ASSERT_NE (channelOf (before, c.blockId, 0), channelOf (before, c.blockId, 2));
         device->clearRequestLog();
 
-        runTask (c.task, c.argument);
+        runPumped (c.task, c.argument);
 
         const auto after = values (c.blockId), cabAfter = values (cab);
         for (int ch = 0; ch < 4; ++ch)
@@ -432,14 +394,14 @@ TEST_F (BlockTasksTest, ChannelCopiesAndSwapsChangeTheDevicesChannels)
 TEST_F (BlockTasksTest, CopyingEveryBlockOfThePresetGivesOneLibraryBlockPerSlotAndTheControllers)
 {
     int effect = 0;
-    device->frontPanelEdit (
+    edit (
         [&] (SimDeviceState& s)
         {
             ASSERT_TRUE (s.placeBlockInSlot (1, 0));
             ASSERT_TRUE (s.placeBlockInSlot (3, 0));
             effect = s.getEditBuffer().blockIds[2];
         });
-    ASSERT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds[0]; }), amp);
+    ASSERT_EQ (inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds[0]; }), amp);
     ASSERT_NE (effect, 0);
 
     juce::OwnedArray<LibraryBlock> clipboard;
@@ -539,11 +501,11 @@ TEST_F (BlockTasksTest, HostileChunksSendNothingWrong)
 TEST_F (BlockTasksTest, PastingIntoEveryChannelOfABlockWithoutChannelsSendsItsValuesBack)
 {
     seed (drive1, 41);
-    device->frontPanelEdit ([] (SimDeviceState& s) { s.reportedChannelCounts[drive1] = 0; });
+    edit ([] (SimDeviceState& s) { s.reportedChannelCounts[drive1] = 0; });
     const auto before = values (drive1);
     device->clearRequestLog();
 
-    runTask (16, channelArgument (drive1, 2));
+    runPumped (16, channelArgument (drive1, 2));
 
     EXPECT_EQ (values (drive1), before);
     const auto sent = blockDataSent();
@@ -563,7 +525,7 @@ TEST_F (BlockTasksTest, AFailedReadSendsNothing)
 
     // Each read times out once the device has taken it.
     size_t timedOut = 0;
-    runTask (
+    runPumped (
         15, amp, [&] (DeviceManagerThread& w) { w.setClipboardBlock (&block); }, {},
         [&]
         {
