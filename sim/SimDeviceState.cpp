@@ -296,6 +296,17 @@ bool SimDeviceState::resetBlock (int blockId)
         values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (p)] =
             SimContent::findParameter (blockId, p)->defaultValue;
     markEdited (blockId);
+
+    // The cabinet follows the amp: resetting the amp's channel resets the cabinet's too.
+    if (blockId == ampBlock)
+    {
+        const auto* cabinet = SimContent::findBlock (cabinetBlock);
+        auto& cabinetValues = valuesOf (cabinetBlock);
+        for (int p = 0; cabinet != nullptr && p < cabinet->parameterCount; ++p)
+            cabinetValues.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (p)] =
+                SimContent::findParameter (cabinetBlock, p)->defaultValue;
+        markEdited (cabinetBlock);
+    }
     return true;
 }
 

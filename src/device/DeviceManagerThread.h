@@ -240,7 +240,7 @@ protected:
     void moveBlock (juce::int32 taskArgument);
 
     /** Resets one or every channel of the amp and puts its cabinet back as it was. */
-    virtual void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
+    void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
 
     /** What a scene is made of besides the blocks: its record, its output level and the
         preset controller's twelve values. */
