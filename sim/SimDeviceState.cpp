@@ -296,6 +296,17 @@ bool SimDeviceState::resetBlock (int blockId)
         values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (p)] =
             SimContent::findParameter (blockId, p)->defaultValue;
     markEdited (blockId);
+
+    // The cabinet follows the amp: resetting the amp's channel resets the cabinet's too.
+    if (blockId == ampBlock)
+    {
+        const auto* cabinet = SimContent::findBlock (cabinetBlock);
+        auto& cabinetValues = valuesOf (cabinetBlock);
+        for (int p = 0; cabinet != nullptr && p < cabinet->parameterCount; ++p)
+            cabinetValues.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (p)] =
+                SimContent::findParameter (cabinetBlock, p)->defaultValue;
+        markEdited (cabinetBlock);
+    }
     return true;
 }
 
@@ -391,7 +402,8 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);
-    r.push_back (static_cast<std::uint8_t> (block->channels));
+    const auto reported = reportedChannelCounts.find (blockId);
+    r.push_back (static_cast<std::uint8_t> (reported != reportedChannelCounts.end() ? reported->second : block->channels));
     r.push_back (0);
     return r;
 }

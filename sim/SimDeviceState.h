@@ -113,6 +113,9 @@ public:
     int mode = 0; // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
     std::array<std::uint8_t, 5> systemValues { 21, 1, 0, 0, 0 };
+    /** Channel counts that block states report instead of the block's own, as a faulty
+        firmware might. */
+    std::map<int, int> reportedChannelCounts;
 
 private:
     static BlockValues defaultValues (int blockId);

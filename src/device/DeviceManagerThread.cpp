@@ -128,7 +128,13 @@ void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgum
         case 9: copySceneTo (taskArgument); break;
         case 10: exchangeScenes (taskArgument); break;
         case 11: readBlockLibrary(); break;
+        case 12: fillClipboard (taskArgument); break;
+        case 13: pasteClipboardBlock (taskArgument); break;
         case 14: moveBlock (taskArgument); break;
+        case 15: pasteClipboardChannel (taskArgument); break;
+        case 16: copyChannelToAll (taskArgument); break;
+        case 17: copyChannelTo (taskArgument); break;
+        case 18: swapChannels (taskArgument); break;
         case 19: resetChannels (taskArgument); break;
         case 20: reloadPreset (taskArgument); break;
         case 21: emptyPreset(); break;
@@ -459,7 +465,8 @@ bool DeviceManagerThread::buildBlockDataBlob (int blockId, const juce::Array<juc
     }
 
     juce::MidiMessage end;
-    if (!buildBlockDataEnd (end, getCurrentModelId()))
+    // Framed like the rest of the blob: the sender passes only messages of one model.
+    if (!buildBlockDataEnd (end, modelId))
         return false;
     blob.append (end.getRawData(), static_cast<size_t> (end.getRawDataSize()));
     return true;

@@ -2,6 +2,7 @@
 
 #include "device/DeviceManagerInterfaces.h"
 #include "device/DeviceStateRecords.h"
+#include "link/BlockDataMessages.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceInfoMessages.h"
 
@@ -239,7 +240,7 @@ protected:
     void moveBlock (juce::int32 taskArgument);
 
     /** Resets one or every channel of the amp and puts its cabinet back as it was. */
-    virtual void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
+    void resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount);
 
     /** What a scene is made of besides the blocks: its record, its output level and the
         preset controller's twelve values. */
@@ -270,6 +271,30 @@ protected:
     /** Set while a task puts the device back as it was: a stop request then no longer
         cancels the request, so a stopped task still restores what it changed. */
     bool finishRequestsWhenStopped = false;
+
+    //==============================================================================
+    // Block copy and paste: tasks 12, 13 and 15 to 18, and the block operations other
+    // tasks build on.
+    /** Reads a block's data (up to three attempts): the raw replies are appended to `bytes`
+        and the values go to `data`. */
+    bool readBlockData (int blockId, juce::MemoryBlock& bytes, BlockData& data);
+    /** Reads a block with the modifiers attached to its parameters into `block`; with
+        `append` the block joins as a companion (its type goes to `extraEffectTypes`). */
+    void readBlockToLibraryBlock (LibraryBlock* block, int blockId, bool append);
+    /** As readBlockToLibraryBlock, but Amp 1 takes Cab 1 along unless `ampOnly`. */
+    void copyBlockToLibraryBlock (LibraryBlock* block, int blockId, bool ampOnly);
+    /** Pastes every chunk of `block` into the device: the copied block's chunk goes to
+        `targetBlockId`, a companion's to its own block; one channel, or every channel
+        when `targetChannel` is negative. */
+    void pasteLibraryBlock (const LibraryBlock* block, int targetBlockId, int targetChannel);
+
+    void fillClipboard (juce::int32 taskArgument);
+    void copyPresetBlocks();
+    void pasteClipboardBlock (juce::int32 taskArgument);
+    void pasteClipboardChannel (juce::int32 taskArgument);
+    void copyChannelToAll (juce::int32 taskArgument);
+    void copyChannelTo (juce::int32 taskArgument);
+    void swapChannels (juce::int32 taskArgument);
 
     ManagerLink* link = nullptr;
     DeviceCommand command;

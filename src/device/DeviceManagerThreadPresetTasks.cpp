@@ -1,3 +1,4 @@
+#include "data/LibraryBlock.h"
 #include "device/DeviceManagerThread.h"
 #include "link/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
@@ -178,12 +179,43 @@ void DeviceManagerThread::resetChannelsOf (int blockId, int channelBlock, bool e
 
 void DeviceManagerThread::resetAmpKeepingCab (bool everyChannel, int currentChannel, int channelCount)
 {
-    // TODO: wire with the block library operations once they are in: read block 62 into a
-    // library block before the first reset, and after each reset of channel c paste it back
-    // as that one channel (readBlockToLibraryBlock (it, 62, false); holdsOneChannel, channel
-    // c, modified; pasteLibraryBlock (it, 62, c)). Until then only the amp's channels are
-    // reset and the cabinet is left alone.
-    resetChannelsOf (CommandBlock::amp, CommandBlock::amp, everyChannel, currentChannel, channelCount);
+    // Resetting the amp resets its cabinet too: the cabinet is read first and each reset
+    // channel gets its own cabinet channel back. Without a copy of the cabinet the amp is
+    // not reset, or the user's cabinet would be lost.
+    LibraryBlock cabinet;
+    readBlockToLibraryBlock (&cabinet, CommandBlock::cabinet, false);
+    if (cabinet.getNumDataChunks() == 0 || threadShouldExit())
+        return;
+
+    auto restoreCabinet = [&] (int channel)
+    {
+        cabinet.setChannelOnly (true, channel);
+        pasteLibraryBlock (&cabinet, CommandBlock::cabinet, channel);
+    };
+
+    const auto name = nameOfBlock (CommandBlock::amp);
+
+    if (!everyChannel)
+    {
+        publishProgress ("Resetting current channel in " + name);
+        resetBlock (CommandBlock::amp);
+        restoreCabinet (currentChannel);
+        return;
+    }
+
+    publishProgress ("Resetting all channels in " + name);
+    for (int c = 0; c < channelCount && !threadShouldExit(); ++c)
+    {
+        if (selectChannel (CommandBlock::amp, c) && !threadShouldExit())
+        {
+            resetBlock (CommandBlock::amp);
+            restoreCabinet (c);
+        }
+    }
+
+    // As for other blocks, the user's channel is selected again after a failed channel.
+    if (!threadShouldExit())
+        selectChannel (CommandBlock::amp, currentChannel);
 }
 
 void DeviceManagerThread::resetChannels (juce::int32 taskArgument)

@@ -119,10 +119,14 @@ protected:
         advance (3100);
     }
 
+    /** Waits for the worker's end, dispatching messages meanwhile: the multi-message
+        sender that block pastes use runs on the message thread. */
     void finish()
     {
         ASSERT_NE (worker, nullptr);
-        ASSERT_TRUE (worker->waitForThreadToExit (10000));
+        for (int i = 0; i < 10000 && worker->isThreadRunning(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        ASSERT_FALSE (worker->isThreadRunning());
     }
 
     void run (int task, juce::int32 argument)
