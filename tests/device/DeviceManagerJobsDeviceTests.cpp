@@ -515,3 +515,34 @@ TEST_F (JobsOnDeviceTest, ListingNamesTakesTheWorkersTextAndReturnsToTheStarting
     EXPECT_EQ (currentPreset(), 3);
     EXPECT_TRUE (ui.getCalls().empty());
 }
+
+// Copy and paste through the clipboard with the device manager's own workers: the
+// pasted preset takes the copied block's values.
+TEST_F (JobsOnDeviceTest, ABlockCopiedFromOnePresetIsPastedIntoAnother)
+{
+    manager.realWorkers = true;
+    int parameter = -1;
+    for (int p = 10; p < 60 && parameter < 0; ++p)
+        if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
+            parameter = p;
+    ASSERT_GE (parameter, 0);
+
+    const auto before = device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); });
+    device->frontPanelEdit ([&] (SimDeviceState& s) { s.setValue (58, parameter, before < 0.5f ? 0.9f : 0.1f); });
+    const auto copied = device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); });
+    manager.setPresetState (currentPreset(), true);
+
+    ASSERT_TRUE (manager.copyBlock (58));
+    ASSERT_TRUE (runToEnd (DeviceJob::blockCopy));
+    ASSERT_TRUE (manager.hasBlockClipboard());
+
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.selectPreset (4); });
+    manager.setPresetState (4, false);
+    ASSERT_NE (device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); }), copied);
+
+    ASSERT_TRUE (manager.pasteBlock (58));
+    ASSERT_TRUE (runTransfer (DeviceJob::blockPaste));
+    EXPECT_EQ (manager.getJob (DeviceJob::blockPaste).getResult(), OrbStateMachine::resultCompleted);
+    EXPECT_NEAR (device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); }), copied, 1e-3f);
+    EXPECT_TRUE (ui.getCalls().empty());
+}
