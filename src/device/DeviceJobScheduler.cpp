@@ -301,7 +301,12 @@ void DeviceJobScheduler::runWorkerStep (DeviceMgrStateMachine& job, juce::int32 
     if (takeResults)
         takeResults (*worker);
     job.holdStep = false;
+    const bool failed = worker->taskFailed();
     worker.reset();
+
+    // A task the device did not carry out must not end its job as done.
+    if (failed)
+        failJob (job);
 }
 
 // The message thread never waits for a worker: one that still runs is kept until a

@@ -52,6 +52,7 @@ public:
     bool isThreadRunning() const override { return juce::Thread::isThreadRunning(); }
     void signalStop() override { signalThreadShouldExit(); }
     juce::String getProgressText() const override;
+    bool taskFailed() const override { return !isThreadRunning() && failed.load(); }
     /** The progress text, which is then empty. */
     juce::String takeProgressText();
 
@@ -272,6 +273,14 @@ protected:
         cancels the request, so a stopped task still restores what it changed. */
     bool finishRequestsWhenStopped = false;
 
+    /** Marks the task as not done, unless the thread was asked to stop. */
+    void failUnlessStopped() noexcept
+    {
+        if (!threadShouldExit())
+            failed.store (true);
+    }
+    std::atomic<bool> failed{false};
+
     //==============================================================================
     // Block copy and paste: tasks 12, 13 and 15 to 18, and the block operations other
     // tasks build on.
@@ -286,7 +295,8 @@ protected:
     /** Pastes every chunk of `block` into the device: the copied block's chunk goes to
         `targetBlockId`, a companion's to its own block; one channel, or every channel
         when `targetChannel` is negative. */
-    void pasteLibraryBlock (const LibraryBlock* block, int targetBlockId, int targetChannel);
+    /** True when the block had data and every chunk of it went to the device. */
+    bool pasteLibraryBlock (const LibraryBlock* block, int targetBlockId, int targetChannel);
 
     void fillClipboard (juce::int32 taskArgument);
     void copyPresetBlocks();

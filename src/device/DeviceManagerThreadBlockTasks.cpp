@@ -168,22 +168,27 @@ void DeviceManagerThread::copyBlockToLibraryBlock (LibraryBlock* block, int bloc
         readBlockToLibraryBlock (block, ID_CAB1, true);
 }
 
-void DeviceManagerThread::pasteLibraryBlock (const LibraryBlock* block, int targetBlockId, int targetChannel)
+bool DeviceManagerThread::pasteLibraryBlock (const LibraryBlock* block, int targetBlockId, int targetChannel)
 {
     if (block == nullptr)
-        return;
+        return false;
 
     const auto targetType = typeOfBlock (targetBlockId);
     publishProgress ("Pasting block: " + nameOfBlock (targetBlockId));
 
     bool lastChunkSent = false;
+    bool allSent = !block->dataChunks.isEmpty();
     for (const auto* chunk : block->dataChunks)
     {
         lastChunkSent = false;
+        allSent = allSent && !threadShouldExit();
 
         BlockData source;
         if (chunk == nullptr || !parseBlockDataBlob (*chunk, source) || threadShouldExit())
+        {
+            allSent = false;
             continue;
+        }
 
         // The copied block's chunk goes to the target; a companion (Cab 1) keeps its own block.
         const int blockId = typeOfBlock (source.blockId) == targetType ? targetBlockId : source.blockId;
@@ -193,7 +198,10 @@ void DeviceManagerThread::pasteLibraryBlock (const LibraryBlock* block, int targ
         BlockState state;
         if (!readBlockData (blockId, currentBytes, current) || threadShouldExit() ||
             !readBlockState (blockId, state.bytes) || threadShouldExit())
+        {
+            allSent = false;
             continue;
+        }
 
         mergeValues (source.values, block->channel, current.values, targetChannel, state);
 
@@ -202,10 +210,12 @@ void DeviceManagerThread::pasteLibraryBlock (const LibraryBlock* block, int targ
 
         juce::MemoryBlock blob;
         lastChunkSent = buildBlockDataBlob (blockId, current.values, blob, device.modelId) && sendMultiMessage (blob);
+        allSent = allSent && lastChunkSent;
     }
 
     if (lastChunkSent && !threadShouldExit())
         restoreModifiers (*block, targetBlockId);
+    return allSent;
 }
 
 //==============================================================================
@@ -220,7 +230,10 @@ void DeviceManagerThread::fillClipboard (juce::int32 taskArgument)
         return;
     }
 
-    copyBlockToLibraryBlock (clipboard.add (new LibraryBlock()), blockId, ((taskArgument >> 16) & 0xFFFF) != 0);
+    auto* copy = clipboard.add (new LibraryBlock());
+    copyBlockToLibraryBlock (copy, blockId, ((taskArgument >> 16) & 0xFFFF) != 0);
+    if (copy->getNumDataChunks() == 0)
+        failUnlessStopped();
 
     if (blockId != ID_DISTORT1)
     {
@@ -269,6 +282,7 @@ void DeviceManagerThread::pasteClipboardBlock (juce::int32 taskArgument)
         publishProgress ("Pasting block: " + nameOfBlock (target));
 
         bool lastSent = false;
+        bool allSent = !block->dataChunks.isEmpty();
         for (const auto* chunk : block->dataChunks)
         {
             lastSent = false;
@@ -277,16 +291,20 @@ void DeviceManagerThread::pasteClipboardBlock (juce::int32 taskArgument)
 
             // Bytes that do not read as block data are not sent to the device at all.
             BlockData parsed;
-            if (chunk == nullptr || !parseBlockDataBlob (*chunk, parsed))
+            auto bytes = chunk != nullptr ? *chunk : juce::MemoryBlock();
+            if (chunk == nullptr || !parseBlockDataBlob (*chunk, parsed) ||
+                (typeOfBlock (parsed.blockId) == targetType && parsed.blockId != target &&
+                 !retargetBlockDataBlob (target, bytes)))
+            {
+                allSent = false;
                 continue;
-
-            auto bytes = *chunk;
-            if (typeOfBlock (parsed.blockId) == targetType && parsed.blockId != target &&
-                !retargetBlockDataBlob (target, bytes))
-                continue;
+            }
 
             lastSent = sendMultiMessage (bytes);
+            allSent = allSent && lastSent;
         }
+        if (!allSent)
+            failUnlessStopped();
 
         publishProgress ("Assigning modifiers...");
         if (lastSent)
@@ -305,9 +323,11 @@ void DeviceManagerThread::pasteClipboardChannel (juce::int32 taskArgument)
     const int blockId = taskArgument & 0xFFFF;
     const int channel = (taskArgument >> 16) & 0xFFFF;
 
-    if (clipboard.isEmpty())
+    if (clipboard.isEmpty() || !pasteLibraryBlock (clipboard.getFirst(), blockId, channel))
+    {
+        failUnlessStopped();
         return;
-    pasteLibraryBlock (clipboard.getFirst(), blockId, channel);
+    }
 
     // Only the four amp channels have a value to restore.
     const auto value = ampChannelValue.load();
@@ -322,7 +342,8 @@ void DeviceManagerThread::copyChannelToAll (juce::int32 taskArgument)
     LibraryBlock block;
     block.setChannelOnly (true, a.first);
     copyBlockToLibraryBlock (&block, a.blockId, a.ampOnly);
-    pasteLibraryBlock (&block, a.blockId, -1);
+    if (!pasteLibraryBlock (&block, a.blockId, -1))
+        failUnlessStopped();
 }
 
 void DeviceManagerThread::copyChannelTo (juce::int32 taskArgument)
@@ -331,7 +352,11 @@ void DeviceManagerThread::copyChannelTo (juce::int32 taskArgument)
     LibraryBlock block;
     block.setChannelOnly (true, a.first);
     copyBlockToLibraryBlock (&block, a.blockId, a.ampOnly);
-    pasteLibraryBlock (&block, a.blockId, a.second);
+    if (!pasteLibraryBlock (&block, a.blockId, a.second))
+    {
+        failUnlessStopped();
+        return;
+    }
 
     if (a.blockId != ID_DISTORT1 || a.first >= numAmpColours || a.second >= numAmpColours || threadShouldExit())
         return;
@@ -354,9 +379,15 @@ void DeviceManagerThread::swapChannels (juce::int32 taskArgument)
     second = first;
 
     first.setChannelOnly (true, a.first);
-    pasteLibraryBlock (&first, a.blockId, a.second);
     second.setChannelOnly (true, a.second);
-    pasteLibraryBlock (&second, a.blockId, a.first);
+    // Both halves are tried: after a failed first half the second still puts one back.
+    const bool firstDone = pasteLibraryBlock (&first, a.blockId, a.second);
+    const bool secondDone = pasteLibraryBlock (&second, a.blockId, a.first);
+    if (!firstDone || !secondDone)
+    {
+        failUnlessStopped();
+        return;
+    }
 
     if (a.blockId != ID_DISTORT1 || a.first >= numAmpColours || a.second >= numAmpColours || threadShouldExit())
         return;

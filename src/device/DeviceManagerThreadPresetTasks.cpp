@@ -128,7 +128,10 @@ void DeviceManagerThread::copySceneTo (juce::int32 taskArgument)
     // A value that could not be read would be copied as 0: nothing is written then.
     SceneValues values;
     if (!readSceneValues (source, values))
+    {
+        failUnlessStopped();
         return;
+    }
 
     for (int scene = 0; scene < numScenes; ++scene)
         if ((targets & (1 << scene)) != 0)
@@ -147,7 +150,10 @@ void DeviceManagerThread::exchangeScenes (juce::int32 taskArgument)
     // Both scenes are read whole before either is written, so a failed read loses neither.
     SceneValues first, second;
     if (!readSceneValues (a, first) || !readSceneValues (b, second))
+    {
+        failUnlessStopped();
         return;
+    }
 
     writeSceneValues (a, second);
     writeSceneValues (b, first);
@@ -185,7 +191,10 @@ void DeviceManagerThread::resetAmpKeepingCab (bool everyChannel, int currentChan
     LibraryBlock cabinet;
     readBlockToLibraryBlock (&cabinet, CommandBlock::cabinet, false);
     if (cabinet.getNumDataChunks() == 0 || threadShouldExit())
+    {
+        failUnlessStopped();
         return;
+    }
 
     auto restoreCabinet = [&] (int channel)
     {
@@ -228,7 +237,10 @@ void DeviceManagerThread::resetChannels (juce::int32 taskArgument)
     const int channelBlock = blockId == CommandBlock::cabinet ? CommandBlock::amp : blockId;
     int current = 0, count = 0;
     if (threadShouldExit() || !readChannelInfo (channelBlock, current, count))
+    {
+        failUnlessStopped();
         return;
+    }
 
     if (blockId == CommandBlock::amp && keepCabinet)
         resetAmpKeepingCab (everyChannel, current, count);
@@ -245,7 +257,10 @@ void DeviceManagerThread::reloadPreset (juce::int32 presetNumber)
 
     setRequest (DeviceAction::getParam, globalBlock, reloadSwitch);
     if (!performWithStatus() || command.reply.dataLength < 4)
+    {
+        failUnlessStopped();
         return;
+    }
     const juce::int32 value = getCommandInt (command.reply);
 
     bool switchedOff = false;
@@ -259,7 +274,9 @@ void DeviceManagerThread::reloadPreset (juce::int32 presetNumber)
     }
 
     if (ok && !threadShouldExit())
-        selectPreset (presetNumber);
+        ok = selectPreset (presetNumber);
+    if (!ok)
+        failUnlessStopped();
 
     // The setting is the user's: it goes back whatever became of the reload.
     if (switchedOff)
@@ -273,7 +290,10 @@ void DeviceManagerThread::emptyPreset()
 {
     // Without a known preset number the rename would land on some other preset.
     if (!context.presetStateValid)
+    {
+        failUnlessStopped();
         return;
+    }
     const int number = context.presetState.getPresetNumber();
 
     publishProgress ("Clearing preset...");
@@ -361,6 +381,8 @@ void DeviceManagerThread::updatePresets()
         left = true;
         ok = selectPreset (preset) && updateSelectedPreset (preset, count);
     }
+    if (!ok)
+        failUnlessStopped();
 
     // Back where the user was, also after a failure or a stop.
     if (left)

@@ -48,6 +48,9 @@ void DeviceManagerThread::forEveryScene (const std::function<bool()>& sceneActio
             ok = sceneAction();
     }
 
+    if (!ok)
+        failUnlessStopped();
+
     // Back to the scene the user was on, also after a failed command.
     if (moved && !threadShouldExit())
         selectScene (saved);
@@ -73,7 +76,10 @@ void DeviceManagerThread::bypassAllBlocks (juce::int32 taskArgument)
     readPresetState (false);
     PresetState state;
     if (!getWorkingPresetState (state))
+    {
+        failUnlessStopped();
         return;
+    }
 
     const auto value = static_cast<float> (taskArgument);
     bool ok = true;
@@ -83,6 +89,8 @@ void DeviceManagerThread::bypassAllBlocks (juce::int32 taskArgument)
         if (id >= firstBypassableBlock && id <= lastBypassableBlock)
             ok = sendFloatCommand (gated (DeviceAction::set), id, gated (bypassParameter), value, true);
     }
+    if (!ok)
+        failUnlessStopped();
 }
 
 void DeviceManagerThread::moveBlock (juce::int32 taskArgument)

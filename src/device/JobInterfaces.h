@@ -48,6 +48,9 @@ public:
     virtual void signalStop() = 0;
     /** The task's progress text; any thread. */
     virtual juce::String getProgressText() const = 0;
+    /** After the thread ended: the task could not do what it was asked (a stop is not a
+        failure). */
+    virtual bool taskFailed() const { return false; }
 };
 
 /** The progress display that jobs show while they run. Message thread only. */

@@ -546,3 +546,61 @@ TEST_F (JobsOnDeviceTest, ABlockCopiedFromOnePresetIsPastedIntoAnother)
     EXPECT_NEAR (device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); }), copied, 1e-3f);
     EXPECT_TRUE (ui.getCalls().empty());
 }
+
+// A paste whose block data the device drops or refuses ends as failed with one message,
+// and the block keeps either its old values or the pasted ones.
+TEST_F (JobsOnDeviceTest, APasteTheDeviceDoesNotTakeFailsItsJob)
+{
+    manager.realWorkers = true;
+    int parameter = -1;
+    for (int p = 10; p < 60 && parameter < 0; ++p)
+        if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
+            parameter = p;
+    ASSERT_GE (parameter, 0);
+
+    device->frontPanelEdit ([&] (SimDeviceState& s) { s.setValue (58, parameter, 0.9f); });
+    manager.setPresetState (currentPreset(), true);
+    ASSERT_TRUE (manager.copyBlock (58));
+    ASSERT_TRUE (runToEnd (DeviceJob::blockCopy));
+
+    const struct
+    {
+        const char* name;
+        SimulatedZQ3::Fault fault;
+    } cases[] = {
+        {"dropped block data", {SimulatedZQ3::Fault::Kind::drop}},
+        {"refused block data", {SimulatedZQ3::Fault::Kind::errorStatus, 5}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        device->clearFaults();
+        device->frontPanelEdit ([&] (SimDeviceState& s)
+                                {
+                                    s.selectPreset (4);
+                                    s.setValue (58, parameter, 0.1f);
+                                });
+        manager.setPresetState (4, false);
+        ui.clear();
+        device->injectFault (0x74, c.fault);
+
+        ASSERT_TRUE (manager.pasteBlock (58));
+        auto& job = manager.getJob (DeviceJob::blockPaste);
+        for (int i = 0; i < 6000 && job.isRunning(); ++i)
+        {
+            if (manager.takePendingNotification())
+                notifications.add (manager.getNotificationCode());
+            manager.tick (false);
+            advance (20);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+        ASSERT_FALSE (job.isRunning());
+        EXPECT_EQ (job.getResult(), OrbStateMachine::resultFailed);
+        ASSERT_EQ (ui.getCalls().size(), 1u);
+        EXPECT_TRUE (ui.getCalls()[0].text.contains ("Block Paste")) << ui.getCalls()[0].text;
+
+        const auto after = device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); });
+        EXPECT_TRUE (std::abs (after - 0.1f) < 1e-3f || std::abs (after - 0.9f) < 1e-3f) << after;
+    }
+}
