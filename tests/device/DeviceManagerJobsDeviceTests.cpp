@@ -98,6 +98,15 @@ protected:
         return n;
     }
 
+    /** A continuous parameter of Amp 1, whose values copy back exactly; -1 when none. */
+    static int continuousAmpParameter()
+    {
+        for (int p = 10; p < 60; ++p)
+            if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
+                return p;
+        return -1;
+    }
+
     int currentPreset()
     {
         return device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); });
@@ -521,10 +530,7 @@ TEST_F (JobsOnDeviceTest, ListingNamesTakesTheWorkersTextAndReturnsToTheStarting
 TEST_F (JobsOnDeviceTest, ABlockCopiedFromOnePresetIsPastedIntoAnother)
 {
     manager.realWorkers = true;
-    int parameter = -1;
-    for (int p = 10; p < 60 && parameter < 0; ++p)
-        if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
-            parameter = p;
+    const int parameter = continuousAmpParameter();
     ASSERT_GE (parameter, 0);
 
     const auto before = device->inspect ([&] (SimDeviceState& s) { return s.getValue (58, parameter); });
@@ -552,10 +558,7 @@ TEST_F (JobsOnDeviceTest, ABlockCopiedFromOnePresetIsPastedIntoAnother)
 TEST_F (JobsOnDeviceTest, APasteTheDeviceDoesNotTakeFailsItsJob)
 {
     manager.realWorkers = true;
-    int parameter = -1;
-    for (int p = 10; p < 60 && parameter < 0; ++p)
-        if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
-            parameter = p;
+    const int parameter = continuousAmpParameter();
     ASSERT_GE (parameter, 0);
 
     device->frontPanelEdit ([&] (SimDeviceState& s) { s.setValue (58, parameter, 0.9f); });
