@@ -758,6 +758,22 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
     };
     auto ampColour = [&] (int c)
     { return onDevice ([&] (SimDeviceState& s) { return s.getValue (presetController, ampColour0 + c); }); };
+    auto sceneOnDevice = [&] { return onDevice ([] (SimDeviceState& s) { return s.getScene(); }); };
+    auto ampIn = [&] (int channel)
+    { return onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, channel, ampP); }); };
+    auto cabIn = [&] (int channel)
+    { return onDevice ([&] (SimDeviceState& s) { return valueIn (s, cab, channel, cabP); }); };
+    // One channel of the amp and of its cabinet edited, and every channel its own colour.
+    auto editAmpChannel = [&] (int channel)
+    {
+        edit (
+            [&] (SimDeviceState& s)
+            {
+                setValueIn (s, amp, channel, ampP, editedValueOf (amp, ampP));
+                setValueIn (s, cab, channel, cabP, editedValueOf (cab, cabP));
+                setAmpColours (s);
+            });
+    };
     auto reverbIn = [&] (int channel)
     { return onDevice ([&] (SimDeviceState& s) { return valueIn (s, reverb, channel, p); }); };
 
@@ -807,7 +823,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
                  EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return s.getChannelInScene (amp, sc); }), 2) << sc;
                  EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return s.getChannelInScene (cab, sc); }), 2) << sc;
              }
-             EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getScene(); }), 1);
+             EXPECT_EQ (sceneOnDevice(), 1);
          }},
         {"bypass a block in all scenes", DeviceJob::bypassAllScenes,
          [&] { edit ([] (SimDeviceState& s) { s.selectScene (2); }); },
@@ -816,7 +832,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          {
              for (int sc = 0; sc < 4; ++sc)
                  EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return s.getBypassInScene (reverb, sc); }), 1.0f) << sc;
-             EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getScene(); }), 2);
+             EXPECT_EQ (sceneOnDevice(), 2);
          }},
         {"bypass every block of the scene", DeviceJob::bypassAllBlocks,
          [&] { edit ([] (SimDeviceState& s) { s.selectScene (1); }); },
@@ -870,21 +886,14 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
         {"reset the amp keeping its cabinet", DeviceJob::resetChannel,
          [&]
          {
-             edit (
-                 [&] (SimDeviceState& s)
-                 {
-                     setValueIn (s, amp, 1, ampP, editedValueOf (amp, ampP));
-                     setValueIn (s, cab, 1, cabP, editedValueOf (cab, cabP));
-                     s.setChannel (amp, 1);
-                 });
+             editAmpChannel (1);
+             edit ([] (SimDeviceState& s) { s.setChannel (amp, 1); });
          },
          [&] { return manager.resetBlockChannel (amp, 1, 1); },
          [&]
          {
-             EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, 1, ampP); }),
-                        defaultOf (amp, ampP));
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, cab, 1, cabP); }),
-                                editedValueOf (cab, cabP)));
+             EXPECT_EQ (ampIn (1), defaultOf (amp, ampP));
+             EXPECT_TRUE (near (cabIn (1), editedValueOf (cab, cabP)));
          }},
         {"revert the preset", DeviceJob::revertPreset,
          [&]
@@ -919,16 +928,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
                         (std::array<int, 4>{}));
          }},
         {"copy the amp's channel B with its cabinet and paste it into channel D", DeviceJob::channelPaste,
-         [&]
-         {
-             edit (
-                 [&] (SimDeviceState& s)
-                 {
-                     setValueIn (s, amp, 1, ampP, editedValueOf (amp, ampP));
-                     setValueIn (s, cab, 1, cabP, editedValueOf (cab, cabP));
-                     setAmpColours (s);
-                 });
-         },
+         [&] { editAmpChannel (1); },
          [&]
          {
              if (!manager.copyChannel (amp, 1, 0) || !run (DeviceJob::channelCopy))
@@ -939,12 +939,9 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          },
          [&]
          {
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, 3, ampP); }),
-                                editedValueOf (amp, ampP)));
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, cab, 3, cabP); }),
-                                editedValueOf (cab, cabP)));
-             EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, 2, ampP); }),
-                        defaultOf (amp, ampP));
+             EXPECT_TRUE (near (ampIn (3), editedValueOf (amp, ampP)));
+             EXPECT_TRUE (near (cabIn (3), editedValueOf (cab, cabP)));
+             EXPECT_EQ (ampIn (2), defaultOf (amp, ampP));
              EXPECT_EQ (ampColour (3), colours[1]);
              EXPECT_EQ (ampColour (2), colours[2]);
          }},
@@ -965,28 +962,14 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
              EXPECT_TRUE (near (reverbIn (1), x));
              EXPECT_EQ (reverbIn (3), defaultOf (reverb, p));
          }},
-        {"swap two channels of the amp", DeviceJob::swapChannels,
-         [&]
-         {
-             edit (
-                 [&] (SimDeviceState& s)
-                 {
-                     setValueIn (s, amp, 0, ampP, editedValueOf (amp, ampP));
-                     setValueIn (s, cab, 0, cabP, editedValueOf (cab, cabP));
-                     setAmpColours (s);
-                 });
-         },
+        {"swap two channels of the amp", DeviceJob::swapChannels, [&] { editAmpChannel (0); },
          [&] { return manager.swapChannels (amp, 0, 2, 0); },
          [&]
          {
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, 2, ampP); }),
-                                editedValueOf (amp, ampP)));
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, cab, 2, cabP); }),
-                                editedValueOf (cab, cabP)));
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, amp, 0, ampP); }),
-                                defaultOf (amp, ampP)));
-             EXPECT_TRUE (near (onDevice ([&] (SimDeviceState& s) { return valueIn (s, cab, 0, cabP); }),
-                                defaultOf (cab, cabP)));
+             EXPECT_TRUE (near (ampIn (2), editedValueOf (amp, ampP)));
+             EXPECT_TRUE (near (cabIn (2), editedValueOf (cab, cabP)));
+             EXPECT_TRUE (near (ampIn (0), defaultOf (amp, ampP)));
+             EXPECT_TRUE (near (cabIn (0), defaultOf (cab, cabP)));
              EXPECT_EQ (ampColour (0), colours[2]);
              EXPECT_EQ (ampColour (2), colours[0]);
          }},
