@@ -76,6 +76,9 @@ public:
     void setAmpChannelValue (juce::int32 value);
     /** -1 while the thread runs. */
     juce::int32 getAmpChannelValue() const;
+    /** The amp channel whose value a copy reads along with the block; -1 (the default) for
+        the channel the amp is on. */
+    void setCopiedChannel (juce::int32 channel);
 
     /** Entries pack a block id (bits 16-31) and a parameter id (bits 0-15). */
     void setEffectIdList (const juce::Array<juce::int32>& list);
@@ -317,6 +320,7 @@ protected:
     juce::OwnedArray<LibraryBlock> clipboard;
     juce::String resultText;
     std::atomic<juce::int32> ampChannelValue{-1};
+    juce::int32 copiedChannel = -1;
     juce::Array<juce::int32> effectIdList;
     juce::Array<juce::int32> batchPresets;
     juce::int32 batchChannel = -1;

@@ -241,11 +241,15 @@ void DeviceManagerThread::fillClipboard (juce::int32 taskArgument)
         return;
     }
 
-    juce::int32 channel = 0;
-    if (!readChannel (ID_DISTORT1, channel))
+    // A channel copy takes the value of the channel it copies, which need not be the
+    // channel the amp is on.
+    juce::int32 channel = copiedChannel;
+    if (channel < 0 && !readChannel (ID_DISTORT1, channel))
         channel = 0;
     juce::int32 value = 0;
-    if (readGlobalParam (firstAmpColourParameter + channel, value))
+    if (channel >= numAmpColours)
+        ampChannelValue.store (-1);
+    else if (readGlobalParam (firstAmpColourParameter + channel, value))
         ampChannelValue.store (value);
 }
 

@@ -49,6 +49,12 @@ juce::int32 DeviceManagerThread::getAmpChannelValue() const
     return isThreadRunning() ? -1 : ampChannelValue.load();
 }
 
+void DeviceManagerThread::setCopiedChannel (juce::int32 channel)
+{
+    if (!isThreadRunning())
+        copiedChannel = channel;
+}
+
 void DeviceManagerThread::setEffectIdList (const juce::Array<juce::int32>& list)
 {
     if (!isThreadRunning())

@@ -282,14 +282,16 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepChannelCopyToClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, taskReadBlocks, job.argument,
-                                      [this, &job] (JobWorker& w)
-                                      {
-                                          auto& thread = asThread (w);
-                                          thread.getClipboardBlock (channelClipboard);
-                                          channelClipboard.setChannelOnly (true, job.channel);
-                                          channelClipboardCab = thread.getAmpChannelValue();
-                                      });
+                       runWorkerStep (
+                           job, taskReadBlocks, job.argument,
+                           [this, &job] (JobWorker& w)
+                           {
+                               auto& thread = asThread (w);
+                               thread.getClipboardBlock (channelClipboard);
+                               channelClipboard.setChannelOnly (true, job.channel);
+                               channelClipboardCab = thread.getAmpChannelValue();
+                           },
+                           [&job] (JobWorker& w) { asThread (w).setCopiedChannel (job.channel); });
                    });
 
     setStepAction (stepChannelPasteFromClipboard,
