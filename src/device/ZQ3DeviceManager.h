@@ -161,7 +161,8 @@ public:
 
     bool changeScene (int scene);
     bool setSceneName (int scene, const juce::String& name);
-    bool copyScene (int from, int to);
+    /** Copies scene `from` onto the scenes of the mask: bit n for scene n, 255 for all. */
+    bool copyScene (int from, int targetMask);
     bool swapScenes (int first, int second);
 
     /** Without a block the paste sends what the clipboard holds now. */

@@ -171,12 +171,12 @@ bool ZQ3DeviceManager::setSceneName (int scene, const juce::String& name)
     return true;
 }
 
-bool ZQ3DeviceManager::copyScene (int from, int to)
+bool ZQ3DeviceManager::copyScene (int from, int targetMask)
 {
     auto* job = startIdle (DeviceJob::copyScene);
     if (job == nullptr)
         return false;
-    job->argument = packPair (from, to);
+    job->argument = packPair (from, targetMask);
     return true;
 }
 
