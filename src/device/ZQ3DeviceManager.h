@@ -16,7 +16,6 @@
 
 #include <array>
 #include <deque>
-#include <optional>
 
 class SysExTransaction;
 class ZQ3BlockLibraryManager;
@@ -334,7 +333,8 @@ private:
     /** Starts the job unless it runs; the job to write the arguments to, or nullptr. */
     DeviceMgrStateMachine* startIdle (DeviceJob which);
 
-    std::optional<DeviceMgrStateMachine::ChannelChange> waitingChannelChange;
+    // Channel changes asked for while "Set Channel" ran: the newest per block.
+    juce::Array<DeviceMgrStateMachine::ChannelChange> waitingChannelChanges;
     // The name a save gives its preset, kept once the device has stored it.
     struct SavedName
     {

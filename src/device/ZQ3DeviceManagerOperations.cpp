@@ -248,8 +248,16 @@ bool ZQ3DeviceManager::setBlockChannel (int blockId, int channel, bool allScenes
     auto* job = startIdle (DeviceJob::setChannel);
     if (job == nullptr)
     {
-        // The user's latest choice wins; it goes out once the running change has.
-        waitingChannelChange = change;
+        // The user's latest choice per block wins; it goes out once the running change has.
+        for (auto& waiting : waitingChannelChanges)
+        {
+            if (waiting.effectId == change.effectId)
+            {
+                waiting = change;
+                return true;
+            }
+        }
+        waitingChannelChanges.add (change);
         return true;
     }
     job->channelQueue.add (change);
@@ -258,17 +266,18 @@ bool ZQ3DeviceManager::setBlockChannel (int blockId, int channel, bool allScenes
 
 void ZQ3DeviceManager::tickStarted (bool disconnected)
 {
-    if (!waitingChannelChange.has_value())
+    if (waitingChannelChanges.isEmpty())
         return;
     if (disconnected)
     {
-        waitingChannelChange.reset();
+        waitingChannelChanges.clear();
         return;
     }
+    // The job sends one change: the others wait for the next one.
     if (auto* job = startIdle (DeviceJob::setChannel))
     {
-        job->channelQueue.add (*waitingChannelChange);
-        waitingChannelChange.reset();
+        job->channelQueue.add (waitingChannelChanges.getFirst());
+        waitingChannelChanges.remove (0);
     }
 }
 

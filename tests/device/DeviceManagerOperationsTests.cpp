@@ -508,8 +508,8 @@ TEST_F (OperationsTest, DescribesTheChannelClipboard)
 }
 
 //==============================================================================
-// A channel change while one is going out is not dropped: the newest waits and goes out
-// once the running job has ended.
+// A channel change while one is going out is not dropped: the newest per block waits and
+// goes out once the running job has ended, one block after the other.
 TEST_F (OperationsTest, ChannelChangeWhileOneRunsWaitsForIt)
 {
     ASSERT_TRUE (manager.setBlockChannel (58, 1, false));
@@ -517,7 +517,8 @@ TEST_F (OperationsTest, ChannelChangeWhileOneRunsWaitsForIt)
     ASSERT_EQ (job.channelQueue.size(), 1);
 
     EXPECT_TRUE (manager.setBlockChannel (58, 2, false));
-    EXPECT_TRUE (manager.setBlockChannel (70, 3, false)); // replaces the waiting one
+    EXPECT_TRUE (manager.setBlockChannel (70, 3, false)); // another block: waits as well
+    EXPECT_TRUE (manager.setBlockChannel (58, 0, false)); // replaces the block's waiting one
     ASSERT_EQ (job.channelQueue.size(), 1);
     EXPECT_EQ (job.channelQueue[0].channel, 1);
 
@@ -527,16 +528,23 @@ TEST_F (OperationsTest, ChannelChangeWhileOneRunsWaitsForIt)
     ASSERT_TRUE (tickUntil (manager, [&] { return !job.isRunning(); }));
     EXPECT_EQ (job.getResult(), OrbStateMachine::resultFailed); // no reply says it was done
 
-    // The waiting change starts on a later tick.
-    ASSERT_TRUE (tickUntil (manager, [&] { return job.isRunning(); }));
-    ASSERT_TRUE (tickUntil (manager, [&] { return link.posted.size() == 2; }));
-    CommandFields fields;
-    ASSERT_TRUE (decodeDeviceCommand (link.posted.back()->request, fields));
-    EXPECT_EQ (fields.effectId, 70);
-    EXPECT_EQ (fields.parameterId, 2002);
-    float channel = 0;
-    std::memcpy (&channel, fields.data.data(), 4);
-    EXPECT_EQ (channel, 3.0f);
+    // The waiting changes start on later ticks, oldest block first.
+    const std::pair<int, float> expected[] = {{58, 0.0f}, {70, 3.0f}};
+    size_t sent = 1;
+    for (const auto& [block, value] : expected)
+    {
+        ASSERT_TRUE (tickUntil (manager, [&] { return link.posted.size() == sent + 1; }));
+        ++sent;
+        CommandFields fields;
+        ASSERT_TRUE (decodeDeviceCommand (link.posted.back()->request, fields));
+        EXPECT_EQ (fields.effectId, block);
+        EXPECT_EQ (fields.parameterId, 2002);
+        float channel = -1;
+        std::memcpy (&channel, fields.data.data(), 4);
+        EXPECT_EQ (channel, value);
+        FakeManagerLink::complete (*link.posted.back(), {});
+        ASSERT_TRUE (tickUntil (manager, [&] { return !job.isRunning(); }));
+    }
 }
 
 TEST_F (OperationsTest, AWaitingChannelChangeIsDroppedWhenTheLinkGoesDown)
