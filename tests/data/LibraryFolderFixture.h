@@ -33,21 +33,21 @@ struct LibraryFolder
     juce::File folder() const { return root.file (BlockLibraryManager::libraryFolderName); }
 
     /** Writes a block file at a path below the library folder; returns its full path. */
-    juce::String write (const juce::String& relativePath, const BlockSpec& spec = {},
+    juce::String write (const juce::String& relativePath, const BlockSpec& details = {},
                         const juce::Uuid& uuid = juce::Uuid())
     {
-        return writeAt (folder().getChildFile (relativePath), spec, uuid);
+        return writeAt (folder().getChildFile (relativePath), details, uuid);
     }
 
     /** Writes a block file anywhere; returns its full path. */
-    static juce::String writeAt (const juce::File& file, const BlockSpec& spec = {},
+    static juce::String writeAt (const juce::File& file, const BlockSpec& details = {},
                                  const juce::Uuid& uuid = juce::Uuid())
     {
         LibraryBlock block;
-        block.setDeviceVersion (spec.model, spec.major, spec.minor);
-        block.effectType = spec.effectType;
+        block.setDeviceVersion (details.model, details.major, details.minor);
+        block.effectType = details.effectType;
         block.sourceEffectId = 58;
-        block.name = spec.name;
+        block.name = details.name;
         block.uuid = uuid;
         const juce::uint8 data[] = {0xF0, 0x00, 0x5E, 0x21, 21, 0x74, 58, 0, 0, 0, 0x12, 0xF7};
         block.addDataChunk (juce::MemoryBlock (data, sizeof (data)), false);

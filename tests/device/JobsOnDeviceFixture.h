@@ -1,0 +1,127 @@
+#pragma once
+
+// The device manager's jobs end to end against the simulated device, with the real link
+// and, where a test asks for them, the manager's own workers.
+
+#include "DeviceManagerOperationTestSupport.h"
+#include "device/MidiProcessingLink.h"
+#include "link/BlockDataMessages.h"
+#include "link/LinkFixture.h"
+#include "model/BlockCatalogue.h"
+#include "support/ScriptedUiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace devicetest
+{
+class JobsOnDeviceTest : public LinkFixture
+{
+protected:
+    JobsOnDeviceTest()
+    {
+        manager.setEffectManager (&effects);
+        manager.setModelList();
+        DeviceModelRecord record;
+        record.modelId = 21;
+        manager.addModel (record);
+        for (int i = 0; i < 10; ++i)
+            effects.addValueString (1, EffectManager::presetNamesParameterId, "Preset " + juce::String (i));
+    }
+
+    ~JobsOnDeviceTest() override
+    {
+        managerHolder.reset();
+        link.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (connect());
+        ASSERT_TRUE (manager.queryDeviceVersion());
+        ASSERT_TRUE (runToEnd (DeviceJob::queryDeviceVersion));
+        ASSERT_EQ (manager.getJob (DeviceJob::queryDeviceVersion).getResult(), OrbStateMachine::resultCompleted);
+        ui.clear();
+        notifications.clear();
+        device->clearRequestLog();
+    }
+
+    bool runToEnd (DeviceJob which)
+    {
+        auto& job = manager.getJob (which);
+        return tickUntil (
+            manager, [&] { return !job.isRunning(); }, &notifications);
+    }
+
+    /** Runs a job that sends through the multi-message sender, whose pace follows the clock. */
+    bool runTransfer (DeviceJob which)
+    {
+        auto& job = manager.getJob (which);
+        for (int i = 0; i < 3000 && job.isRunning(); ++i)
+        {
+            if (manager.takePendingNotification())
+                notifications.add (manager.getNotificationCode());
+            manager.tick (false);
+            advance (2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // the sender's timer
+        }
+        return !job.isRunning();
+    }
+
+    /** Runs the job, moving the manual clock on by `stepMs` whenever the link waits for a
+        reply that has not come; counts the function-1 requests the device received. */
+    bool runWithClock (DeviceJob which, juce::uint32 stepMs)
+    {
+        auto& job = manager.getJob (which);
+        for (int i = 0; i < 200 && job.isRunning(); ++i)
+        {
+            device->waitUntilIdle();
+            for (int k = 0; k < 30 && job.isRunning(); ++k)
+            {
+                if (manager.takePendingNotification())
+                    notifications.add (manager.getNotificationCode());
+                manager.tick (false);
+                juce::Thread::sleep (1);
+            }
+            if (job.isRunning() && manager.getNumQueuedRequests() > 0)
+                advance (stepMs);
+        }
+        return !job.isRunning();
+    }
+
+    int countCommands (int action)
+    {
+        int n = 0;
+        for (const auto& r : device->getRequestLog())
+        {
+            SimWire::Command c;
+            if (r.bytes.size() > 5 && r.bytes[5] == 0x01 && SimWire::decodeCommand (r.bytes, c) && c.action == action)
+                ++n;
+        }
+        return n;
+    }
+
+    /** A continuous parameter of Amp 1, whose values copy back exactly; -1 when none. */
+    static int continuousAmpParameter()
+    {
+        for (int p = 10; p < 60; ++p)
+            if (const auto* def = SimContent::findParameter (58, p); def != nullptr && def->isContinuous())
+                return p;
+        return -1;
+    }
+
+    int currentPreset()
+    {
+        return device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); });
+    }
+
+    ScriptedUiServices ui;
+    ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
+    ZQ3EffectManager effects;
+    MidiProcessingLink managerLink{*link};
+    std::unique_ptr<OperationsManager> managerHolder = std::make_unique<OperationsManager> (managerLink, config);
+    OperationsManager& manager = *managerHolder;
+    juce::Array<int> notifications;
+};
+} // namespace devicetest
