@@ -19,7 +19,6 @@ class LibraryBlock;
 class ParameterDefinition;
 class SysExTransaction;
 class ZQ3BlockLibraryManager;
-class ZQ3GlobalConfiguration;
 
 /** What a worker may use besides the link. The device manager's state is copied when the
     worker is made, so the task never reads the manager's members from its thread. */
@@ -27,7 +26,6 @@ struct WorkerContext
 {
     EffectManager* effects = nullptr;
     ZQ3BlockLibraryManager* library = nullptr;
-    const ZQ3GlobalConfiguration* configuration = nullptr;
     juce::uint16 presetNumberOffset = 0; // shown preset numbers, copied from the configuration
     bool systemInfoValid = false;
     DeviceSystemInfo systemInfo;

@@ -136,7 +136,6 @@ WorkerContext ZQ3DeviceManager::makeWorkerContext() const
     WorkerContext c;
     c.effects = definitions;
     c.library = blockLibrary;
-    c.configuration = &config;
     c.presetNumberOffset = config.presetNumberOffset;
     c.systemInfoValid = systemInfoValid;
     c.systemInfo = systemInfo;
