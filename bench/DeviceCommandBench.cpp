@@ -1,7 +1,7 @@
 // Encode, frame and decode typical device commands.
 
-#include "link/DeviceCommandBuilders.h"
-#include "link/DeviceCommandDecoders.h"
+#include "link/messages/DeviceCommandBuilders.h"
+#include "link/messages/DeviceCommandDecoders.h"
 
 #include <benchmark/benchmark.h>
 

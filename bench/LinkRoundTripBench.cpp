@@ -1,4 +1,4 @@
-#include "link/MidiProcessing.h"
+#include "link/transport/MidiProcessing.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
@@ -13,15 +13,15 @@ namespace
 struct LinkToSimulator
 {
     VirtualMidiBackend backend;
-    SimulatedZQ3 device { backend };
-    MidiProcessing link { backend };
+    SimulatedZQ3 device{backend};
+    MidiProcessing link{backend};
     bool connected = link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
 
     ~LinkToSimulator() { link.stopAndClosePorts(); }
 
     bool ready (benchmark::State& state)
     {
-        if (! connected)
+        if (!connected)
             state.SkipWithError ("ports did not open");
         return connected;
     }
@@ -33,7 +33,7 @@ struct LinkToSimulator
 static void BM_LinkRoundTrip (benchmark::State& state)
 {
     LinkToSimulator rig;
-    if (! rig.ready (state))
+    if (!rig.ready (state))
         return;
     auto& link = rig.link;
     const auto query = SimWire::toMessage (SimWire::frame (0x08, {}));
@@ -54,7 +54,7 @@ namespace
 {
 struct EchoReceiver : juce::MidiInputCallback
 {
-    std::atomic<int> count { 0 };
+    std::atomic<int> count{0};
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { count.fetch_add (1); }
 };
 } // namespace
@@ -92,18 +92,21 @@ BENCHMARK (BM_VirtualPortEcho)->UseRealTime();
 static void BM_SenderThroughput (benchmark::State& state)
 {
     LinkToSimulator rig;
-    if (! rig.ready (state))
+    if (!rig.ready (state))
         return;
     auto& link = rig.link;
-    rig.device.frontPanelEdit ([] (SimDeviceState& s) { s.setCabinet (3, SimDeviceState::makeCabinet ("Bench", 16000, 1)); });
+    rig.device.frontPanelEdit ([] (SimDeviceState& s)
+                               { s.setCabinet (3, SimDeviceState::makeCabinet ("Bench", 16000, 1)); });
 
     // The device's own dump of the cabinet, as the blob to send back.
     SysExTransaction request (3000u);
-    request.request = SimWire::toMessage ([] {
-        SimWire::Bytes payload;
-        SimWire::putSeptets (payload, 3, 2);
-        return SimWire::frame (0x19, payload);
-    }());
+    request.request = SimWire::toMessage (
+        []
+        {
+            SimWire::Bytes payload;
+            SimWire::putSeptets (payload, 3, 2);
+            return SimWire::frame (0x19, payload);
+        }());
     request.setExpectedReplyCount (65);
     link.postTransaction (&request);
     while (request.getState() == SysExTransaction::pending)

@@ -1,6 +1,6 @@
-#include "device/MidiProcessingLink.h"
-#include "device/ZQ3ComponentComm.h"
-#include "link/MidiProcessing.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/comm/ZQ3ComponentComm.h"
+#include "link/transport/MidiProcessing.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
@@ -22,7 +22,7 @@ static void BM_ParameterBurst (benchmark::State& state)
     SimulatedZQ3 device (backend);
     device.setLatencyMs (2);
     MidiProcessing midi (backend);
-    if (! midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
+    if (!midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
     {
         state.SkipWithError ("ports did not open");
         return;
@@ -30,7 +30,7 @@ static void BM_ParameterBurst (benchmark::State& state)
     MidiProcessingLink link (midi);
     ZQ3EffectManager effects;
     ZQ3GlobalConfiguration configuration ("in", "out", "colors.dat");
-    ZQ3ComponentComm comm ({ &link, &effects, &configuration, nullptr });
+    ZQ3ComponentComm comm ({&link, &effects, &configuration, nullptr});
 
     double messages = 0, settleMs = 0;
     int round = 0;
@@ -41,12 +41,12 @@ static void BM_ParameterBurst (benchmark::State& state)
         for (int v = 0; v < steps; ++v)
         {
             const float value = v == steps - 1 ? last : static_cast<float> (v) / steps;
-            comm.setParameter ({ amp, knob, 2, value }, true, nullptr);
+            comm.setParameter ({amp, knob, 2, value}, true, nullptr);
             comm.poll();
         }
         const auto start = Clock::nowMsHiRes();
-        while (device.inspect ([&] (SimDeviceState& s) { return s.getValue (amp, knob); }) != last
-               || comm.getNumPendingRequests() > 0)
+        while (device.inspect ([&] (SimDeviceState& s) { return s.getValue (amp, knob); }) != last ||
+               comm.getNumPendingRequests() > 0)
         {
             comm.poll();
             std::this_thread::yield();

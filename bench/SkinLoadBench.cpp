@@ -34,7 +34,7 @@ static void BM_SkinArchiveLoad (benchmark::State& state)
     // The first load in a process also scans the system's font folders once; time the
     // loads after it, which is what every later skin load costs.
     std::int64_t warmUp = 0;
-    if (! loadEmbeddedSkin (warmUp))
+    if (!loadEmbeddedSkin (warmUp))
     {
         state.SkipWithError ("the embedded skin does not load");
         return;
@@ -42,7 +42,7 @@ static void BM_SkinArchiveLoad (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (! loadEmbeddedSkin (entries))
+        if (!loadEmbeddedSkin (entries))
         {
             state.SkipWithError ("the embedded skin does not load");
             break;
@@ -51,6 +51,7 @@ static void BM_SkinArchiveLoad (benchmark::State& state)
 
     state.SetItemsProcessed (entries);
     state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * static_cast<std::int64_t> (bytes.size));
-    state.counters["entries_per_second"] = benchmark::Counter (static_cast<double> (entries), benchmark::Counter::kIsRate);
+    state.counters["entries_per_second"] =
+        benchmark::Counter (static_cast<double> (entries), benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_SkinArchiveLoad)->Unit (benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // Walking a large backup blob message by message, and the SysEx checksum.
 
-#include "link/SysExBlobReader.h"
-#include "link/SysExFraming.h"
+#include "link/wire/SysExBlobReader.h"
+#include "link/wire/SysExFraming.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Classifying a large bank file, and building and reading whole preset dumps.
 
-#include "link/DeviceModels.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/DeviceModels.h"
+#include "link/messages/PresetDumpMessages.h"
 
 #include <benchmark/benchmark.h>
 

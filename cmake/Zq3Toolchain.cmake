@@ -29,3 +29,13 @@ if(ZQ3_FUZZ)
     string(APPEND CMAKE_CXX_FLAGS " -fsanitize=fuzzer-no-link,address -g")
     string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address")
 endif()
+
+# -O3 buys nothing measurable here and costs build time on small CI machines.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# Warnings for the project's own sources (not JUCE's): zq3_project_warnings(SOURCES...)
+set(ZQ3_WARNING_FLAGS -Wall -Wextra -Wshadow)
+function(zq3_project_warnings)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${ZQ3_WARNING_FLAGS})
+endfunction()

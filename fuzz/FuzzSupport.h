@@ -9,10 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline void ensureJuceForFuzzing()
-{
-    static juce::ScopedJuceInitialiser_GUI juce;
-}
+inline void ensureJuceForFuzzing() { static juce::ScopedJuceInitialiser_GUI juce; }
 
 inline juce::String fuzzText (const std::uint8_t* data, std::size_t size)
 {

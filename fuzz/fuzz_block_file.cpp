@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     LibraryBlock again;
     if (parseBlockFile (again, makeBlockFileImage (block)) != blockFileOkay)
         __builtin_trap(); // the writer's own image must read back
-    if (again.name != block.name || again.dataChunks.size() != block.dataChunks.size()
-        || again.taggedChunks.size() != block.taggedChunks.size())
+    if (again.name != block.name || again.dataChunks.size() != block.dataChunks.size() ||
+        again.taggedChunks.size() != block.taggedChunks.size())
         __builtin_trap();
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "data/CabinetData.h"
-#include "link/DeviceInfoMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // Arbitrary SysEx through the device-command decoder and every reply decoder.
 
 #include "FuzzSupport.h"
-#include "link/DeviceCommandDecoders.h"
+#include "link/messages/DeviceCommandDecoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

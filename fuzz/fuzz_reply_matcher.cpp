@@ -1,7 +1,7 @@
 // A fixed set of outstanding requests against arbitrary incoming messages.
 
 #include "FuzzSupport.h"
-#include "link/ReplyMatching.h"
+#include "link/transport/ReplyMatching.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // version, system-information, status and notification parsers.
 
 #include "FuzzSupport.h"
-#include "link/DeviceInfoMessages.h"
-#include "link/SysExBlobReader.h"
+#include "link/messages/DeviceInfoMessages.h"
+#include "link/wire/SysExBlobReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -1,11 +1,11 @@
 // Arbitrary file images through classification, description, the transfer readers and the blob parsers.
 
 #include "FuzzSupport.h"
-#include "link/BlockDataMessages.h"
-#include "link/BundleMessages.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceModels.h"
-#include "link/SysExBlobReader.h"
+#include "link/messages/BlockDataMessages.h"
+#include "link/messages/BundleMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceModels.h"
+#include "link/wire/SysExBlobReader.h"
 
 #include <functional>
 

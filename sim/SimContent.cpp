@@ -18,26 +18,45 @@ struct TypeRow
 
 // The effect types the device offers at least one block of.
 constexpr TypeRow typeRows[] = {
-    { 1, "Global", 1, 1, 173, -1 },        { 2, "Controllers", 1, 4, 99, -1 },
-    { 3, "Modifier", 16, 1, 35, 10 },      { 4, "Tuner", 1, 1, 7, -1 },
-    { 5, "IR Capture", 1, 1, 13, -1 },     { 6, "Shunt", 64, 0, 0, -1 },
-    { 7, "Compressor", 1, 4, 42, 19 },     { 8, "Graphic EQ", 1, 4, 23, 20 },
-    { 9, "Parametric EQ", 1, 4, 37, -1 },  { 10, "Amp", 1, 4, 152, 10 },
-    { 11, "Cabinet", 1, 4, 78, 24 },       { 12, "Reverb", 1, 4, 73, 10 },
-    { 13, "Delay", 1, 4, 90, 10 },         { 16, "Chorus", 1, 4, 35, 10 },
-    { 17, "Flanger", 1, 4, 36, 10 },       { 18, "Rotary", 1, 4, 24, -1 },
-    { 19, "Phaser", 1, 4, 38, 10 },        { 20, "Wahwah", 1, 4, 30, 10 },
-    { 22, "Tremolo / Panner", 1, 4, 25, 10 }, { 24, "Filter", 1, 4, 41, 10 },
-    { 25, "Drive", 2, 4, 50, 10 },         { 26, "Enhancer", 1, 4, 18, 14 },
-    { 35, "Gate / Expander", 1, 4, 23, 19 }, { 40, "Volume / Pan", 1, 4, 21, 15 },
-    { 41, "Input 1", 1, 4, 18, -1 },       { 42, "Input 2", 1, 4, 18, -1 },
-    { 43, "Input 3", 1, 4, 18, -1 },       { 44, "Input 4", 1, 4, 18, -1 },
-    { 45, "Input USB", 1, 4, 18, -1 },     { 46, "Output 1", 1, 4, 38, -1 },
-    { 47, "Output 2", 1, 4, 38, -1 },      { 48, "Output 3", 1, 4, 38, -1 },
-    { 49, "Output 4", 1, 4, 38, -1 },      { 56, "Foot Controller", 1, 1, 0, -1 },
-    { 57, "Preset TK", 1, 1, 0, -1 },      { 58, "Performance", 1, 1, 360, -1 },
-    { 60, "Patch", 1, 1, 117, -1 },        { 61, "Effect Ctrl", 1, 1, 0, -1 },
-    { 62, "4CM", 1, 1, 0, -1 },
+    {1, "Global", 1, 1, 173, -1},
+    {2, "Controllers", 1, 4, 99, -1},
+    {3, "Modifier", 16, 1, 35, 10},
+    {4, "Tuner", 1, 1, 7, -1},
+    {5, "IR Capture", 1, 1, 13, -1},
+    {6, "Shunt", 64, 0, 0, -1},
+    {7, "Compressor", 1, 4, 42, 19},
+    {8, "Graphic EQ", 1, 4, 23, 20},
+    {9, "Parametric EQ", 1, 4, 37, -1},
+    {10, "Amp", 1, 4, 152, 10},
+    {11, "Cabinet", 1, 4, 78, 24},
+    {12, "Reverb", 1, 4, 73, 10},
+    {13, "Delay", 1, 4, 90, 10},
+    {16, "Chorus", 1, 4, 35, 10},
+    {17, "Flanger", 1, 4, 36, 10},
+    {18, "Rotary", 1, 4, 24, -1},
+    {19, "Phaser", 1, 4, 38, 10},
+    {20, "Wahwah", 1, 4, 30, 10},
+    {22, "Tremolo / Panner", 1, 4, 25, 10},
+    {24, "Filter", 1, 4, 41, 10},
+    {25, "Drive", 2, 4, 50, 10},
+    {26, "Enhancer", 1, 4, 18, 14},
+    {35, "Gate / Expander", 1, 4, 23, 19},
+    {40, "Volume / Pan", 1, 4, 21, 15},
+    {41, "Input 1", 1, 4, 18, -1},
+    {42, "Input 2", 1, 4, 18, -1},
+    {43, "Input 3", 1, 4, 18, -1},
+    {44, "Input 4", 1, 4, 18, -1},
+    {45, "Input USB", 1, 4, 18, -1},
+    {46, "Output 1", 1, 4, 38, -1},
+    {47, "Output 2", 1, 4, 38, -1},
+    {48, "Output 3", 1, 4, 38, -1},
+    {49, "Output 4", 1, 4, 38, -1},
+    {56, "Foot Controller", 1, 1, 0, -1},
+    {57, "Preset TK", 1, 1, 0, -1},
+    {58, "Performance", 1, 1, 360, -1},
+    {60, "Patch", 1, 1, 117, -1},
+    {61, "Effect Ctrl", 1, 1, 0, -1},
+    {62, "4CM", 1, 1, 0, -1},
 };
 
 struct BlockRange
@@ -49,19 +68,45 @@ struct BlockRange
 
 // First block id of each offered type, with the block names the device shows.
 constexpr BlockRange blockRanges[] = {
-    { 1, 1, "Global", false },           { 2, 2, "Control", false },          { 3, 3, "Modifier", true },
-    { 35, 4, "Tuner", false },           { 36, 5, "IR Capture", false },      { 37, 41, "Input 1", false },
-    { 38, 42, "Input 2", false },        { 39, 43, "Input 3", false },        { 40, 44, "Input 4", false },
-    { 41, 45, "Input USB", false },      { 42, 46, "Output 1", false },       { 43, 47, "Output 2", false },
-    { 44, 48, "Output 3", false },       { 45, 49, "Output 4", false },       { 46, 7, "Compressor", true },
-    { 50, 8, "Graphic EQ", true },       { 54, 9, "Parametric EQ", true },    { 58, 10, "Amp", true },
-    { 62, 11, "Cab", false },            { 66, 12, "Reverb", true },          { 70, 13, "Delay", true },
-    { 78, 16, "Chorus", true },          { 82, 17, "Flanger", true },         { 86, 18, "Rotary", true },
-    { 90, 19, "Phaser", true },          { 94, 20, "Wahwah", true },          { 102, 40, "Volume/Pan", true },
-    { 106, 22, "Tremolo/Panner", true }, { 114, 24, "Filter", true },         { 118, 25, "Drive", true },
-    { 122, 26, "Enhancer", true },       { 146, 35, "Gate/Expander", true },  { 199, 56, "Foot Controller", false },
-    { 200, 57, "Preset TK", false },     { 201, 58, "Performance", false },   { 206, 60, "Patch Control", false },
-    { 207, 61, "Ctrl", false },          { 208, 62, "4CM", false },           { 210, 6, "Shunt", false },
+    {1, 1, "Global", false},
+    {2, 2, "Control", false},
+    {3, 3, "Modifier", true},
+    {35, 4, "Tuner", false},
+    {36, 5, "IR Capture", false},
+    {37, 41, "Input 1", false},
+    {38, 42, "Input 2", false},
+    {39, 43, "Input 3", false},
+    {40, 44, "Input 4", false},
+    {41, 45, "Input USB", false},
+    {42, 46, "Output 1", false},
+    {43, 47, "Output 2", false},
+    {44, 48, "Output 3", false},
+    {45, 49, "Output 4", false},
+    {46, 7, "Compressor", true},
+    {50, 8, "Graphic EQ", true},
+    {54, 9, "Parametric EQ", true},
+    {58, 10, "Amp", true},
+    {62, 11, "Cab", false},
+    {66, 12, "Reverb", true},
+    {70, 13, "Delay", true},
+    {78, 16, "Chorus", true},
+    {82, 17, "Flanger", true},
+    {86, 18, "Rotary", true},
+    {90, 19, "Phaser", true},
+    {94, 20, "Wahwah", true},
+    {102, 40, "Volume/Pan", true},
+    {106, 22, "Tremolo/Panner", true},
+    {114, 24, "Filter", true},
+    {118, 25, "Drive", true},
+    {122, 26, "Enhancer", true},
+    {146, 35, "Gate/Expander", true},
+    {199, 56, "Foot Controller", false},
+    {200, 57, "Preset TK", false},
+    {201, 58, "Performance", false},
+    {206, 60, "Patch Control", false},
+    {207, 61, "Ctrl", false},
+    {208, 62, "4CM", false},
+    {210, 6, "Shunt", false},
 };
 
 const TypeRow* findType (int type)
@@ -79,7 +124,7 @@ Parameter stepped (int type, float max, juce::StringArray strings = {})
     p.minimum = 0;
     p.maximum = max;
     p.valueStrings = std::move (strings);
-    if (! p.valueStrings.isEmpty())
+    if (!p.valueStrings.isEmpty())
         p.flags = 4;
     return p;
 }
@@ -102,16 +147,17 @@ Parameter patchParameter (int p)
     if (p >= 15 && p <= 18)
         return stepped (11, 62);
     if ((p >= 19 && p <= 22) || p == 3)
-        return stepped (13, 1, { "Off", "On" });
+        return stepped (13, 1, {"Off", "On"});
     if (p >= 113 && p <= 116)
-        return stepped (10, 3, { "A", "B", "C", "D" });
+        return stepped (10, 3, {"A", "B", "C", "D"});
     return stepped (12, 127);
 }
 
 Parameter modifierParameter (int p)
 {
     if (p == 10)
-        return stepped (10, 8, { "None", "LFO 1", "LFO 2", "ADSR 1", "ADSR 2", "Envelope", "Pedal 1", "Pedal 2", "Sequencer" });
+        return stepped (10, 8,
+                        {"None", "LFO 1", "LFO 2", "ADSR 1", "ADSR 2", "Envelope", "Pedal 1", "Pedal 2", "Sequencer"});
     if (p == 18)
         return stepped (11, 273);
     if (p == 19)
@@ -133,7 +179,7 @@ Parameter generatedParameter (const TypeRow& type, int p)
     if (type.type == 3)
         return modifierParameter (p);
     if (p == 3) // every block's bypass switch
-        return stepped (13, 1, { "Active", "Bypass" });
+        return stepped (13, 1, {"Active", "Bypass"});
     if (type.type >= 46 && type.type <= 49 && p >= 24 && p <= 27)
     {
         Parameter level; // an output's level in each of the four scenes
@@ -166,7 +212,7 @@ Parameter generatedParameter (const TypeRow& type, int p)
             par = stepped (11, 2 + p % 5, numbered ("Mode", 3 + p % 5));
             break;
         case 8:
-            par = stepped (13, 1, { "Off", "On" });
+            par = stepped (13, 1, {"Off", "On"});
             break;
         case 9:
             par = stepped (12, 16);
@@ -198,7 +244,8 @@ struct Catalogue
                 Block b;
                 b.id = range.firstId + i;
                 b.effectType = range.type;
-                b.name = range.numbered ? juce::String (range.name) + " " + juce::String (i + 1) : juce::String (range.name);
+                b.name =
+                    range.numbered ? juce::String (range.name) + " " + juce::String (i + 1) : juce::String (range.name);
                 if (range.type == 11 && i > 0)
                     b.name = "Cab " + juce::String (i + 1);
                 b.channels = juce::jmax (1, type->channels);
@@ -225,10 +272,7 @@ const Catalogue& catalogue()
 }
 } // namespace
 
-const std::vector<Block>& blocks()
-{
-    return catalogue().blocks;
-}
+const std::vector<Block>& blocks() { return catalogue().blocks; }
 
 const Block* findBlock (int blockId)
 {
@@ -247,10 +291,7 @@ const Parameter* findParameter (int blockId, int parameterId)
     return &list[static_cast<size_t> (parameterId)];
 }
 
-const std::vector<int>& slotCandidates()
-{
-    return catalogue().slotCandidates;
-}
+const std::vector<int>& slotCandidates() { return catalogue().slotCandidates; }
 
 std::vector<std::uint8_t> definitionRecord (int parameterId, const Parameter& p)
 {

@@ -57,10 +57,11 @@ SimDeviceState::SimDeviceState()
     for (int i = 0; i < SimContent::numPresets; ++i)
     {
         auto& p = stored[static_cast<size_t> (i)];
-        p.name = "Preset " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + i / 4)) + juce::String (1 + i % 4);
+        p.name = "Preset " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + i / 4)) +
+                 juce::String (1 + i % 4);
         for (int s = 0; s < 4; ++s)
             p.sceneNames[static_cast<size_t> (s)] = "Scene " + juce::String (s + 1);
-        p.blockIds = { 58, 62, candidates[static_cast<size_t> (i) % candidates.size()], (i % 3 == 0) ? 0 : 66 };
+        p.blockIds = {58, 62, candidates[static_cast<size_t> (i) % candidates.size()], (i % 3 == 0) ? 0 : 66};
     }
     current = stored[0];
 
@@ -77,7 +78,8 @@ std::vector<juce::uint32> SimDeviceState::makeCabinet (const juce::String& name,
     SimWire::putText (bytes, name, 31, 0);
     bytes.push_back (0);
     for (size_t i = 0; i < 8; ++i)
-        words[i] = bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) | (static_cast<juce::uint32> (bytes[4 * i + 3]) << 24);
+        words[i] = bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16) |
+                   (static_cast<juce::uint32> (bytes[4 * i + 3]) << 24);
     juce::uint32 x = static_cast<juce::uint32> (seed) * 2654435761u + 1u;
     for (size_t i = 8; i < words.size(); ++i)
     {
@@ -95,7 +97,8 @@ SimDeviceState::BlockValues SimDeviceState::defaultValues (int blockId)
     const auto* block = SimContent::findBlock (blockId);
     if (block == nullptr)
         return values;
-    values.channels.assign (static_cast<size_t> (block->channels), std::vector<float> (static_cast<size_t> (block->parameterCount)));
+    values.channels.assign (static_cast<size_t> (block->channels),
+                            std::vector<float> (static_cast<size_t> (block->parameterCount)));
     for (int p = 0; p < block->parameterCount; ++p)
         for (auto& channel : values.channels)
             channel[static_cast<size_t> (p)] = SimContent::findParameter (blockId, p)->defaultValue;
@@ -116,10 +119,7 @@ SimDeviceState::BlockValues& SimDeviceState::valuesOf (Preset& preset, int block
     return it->second;
 }
 
-SimDeviceState::BlockValues& SimDeviceState::valuesOf (int blockId)
-{
-    return valuesOf (current, blockId);
-}
+SimDeviceState::BlockValues& SimDeviceState::valuesOf (int blockId) { return valuesOf (current, blockId); }
 
 void SimDeviceState::markEdited (int blockId)
 {
@@ -130,7 +130,7 @@ void SimDeviceState::markEdited (int blockId)
 
 bool SimDeviceState::selectPreset (int number)
 {
-    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+    if (!juce::isPositiveAndBelow (number, SimContent::numPresets))
         return false;
     currentPreset = number;
     current = stored[static_cast<size_t> (number)];
@@ -144,7 +144,7 @@ bool SimDeviceState::selectPreset (int number)
 
 bool SimDeviceState::selectScene (int newScene)
 {
-    if (! juce::isPositiveAndBelow (newScene, 4))
+    if (!juce::isPositiveAndBelow (newScene, 4))
         return false;
     scene = newScene;
     applySceneChannels();
@@ -154,7 +154,7 @@ bool SimDeviceState::selectScene (int newScene)
 
 bool SimDeviceState::storePreset (int number)
 {
-    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+    if (!juce::isPositiveAndBelow (number, SimContent::numPresets))
         return false;
     stored[static_cast<size_t> (number)] = current;
     currentPreset = number;
@@ -165,7 +165,7 @@ bool SimDeviceState::storePreset (int number)
 
 bool SimDeviceState::renamePreset (int number, const juce::String& name)
 {
-    if (! juce::isPositiveAndBelow (number, SimContent::numPresets))
+    if (!juce::isPositiveAndBelow (number, SimContent::numPresets))
         return false;
     stored[static_cast<size_t> (number)].name = name;
     if (number == currentPreset)
@@ -176,7 +176,7 @@ bool SimDeviceState::renamePreset (int number, const juce::String& name)
 
 bool SimDeviceState::renameScene (int sceneIndex, const juce::String& name)
 {
-    if (! juce::isPositiveAndBelow (sceneIndex, 4))
+    if (!juce::isPositiveAndBelow (sceneIndex, 4))
         return false;
     current.sceneNames[static_cast<size_t> (sceneIndex)] = name;
     markEdited (206);
@@ -185,7 +185,7 @@ bool SimDeviceState::renameScene (int sceneIndex, const juce::String& name)
 
 bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
 {
-    if (! juce::isPositiveAndBelow (slot, 4))
+    if (!juce::isPositiveAndBelow (slot, 4))
         return false;
     // Effect types and the ids of placeable blocks do not overlap: an id places that block.
     const auto& placeable = SimContent::slotCandidates();
@@ -223,7 +223,7 @@ bool SimDeviceState::hasParameter (int blockId, int parameterId) const
 
 float SimDeviceState::getValue (int blockId, int parameterId)
 {
-    if (! hasParameter (blockId, parameterId))
+    if (!hasParameter (blockId, parameterId))
         return 0;
     if (blockId == 206 && parameterId == 10)
         return static_cast<float> (currentPreset);
@@ -244,7 +244,7 @@ float SimDeviceState::getValue (int blockId, int parameterId)
 bool SimDeviceState::setValue (int blockId, int parameterId, float reported)
 {
     const auto* def = SimContent::findParameter (blockId, parameterId);
-    if (def == nullptr || ! std::isfinite (reported))
+    if (def == nullptr || !std::isfinite (reported))
         return false;
     if (blockId == 206 && parameterId == 10)
         return selectPreset (static_cast<int> (reported));
@@ -257,7 +257,8 @@ bool SimDeviceState::setValue (int blockId, int parameterId, float reported)
     if (isSceneBypass (blockId, parameterId))
         values.sceneBypass[static_cast<size_t> (scene)] = clampReported (*def, reported);
     else
-        values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)] = clampReported (*def, reported);
+        values.channels[static_cast<size_t> (values.channel)][static_cast<size_t> (parameterId)] =
+            clampReported (*def, reported);
     markEdited (blockId);
     return true;
 }
@@ -270,7 +271,7 @@ int SimDeviceState::getChannel (int blockId)
 bool SimDeviceState::setChannel (int blockId, int channel)
 {
     const auto* block = SimContent::findBlock (blockId);
-    if (block == nullptr || ! juce::isPositiveAndBelow (channel, block->channels))
+    if (block == nullptr || !juce::isPositiveAndBelow (channel, block->channels))
         return false;
     auto& values = valuesOf (blockId);
     values.channel = channel;
@@ -312,7 +313,7 @@ bool SimDeviceState::resetBlock (int blockId)
 
 int SimDeviceState::getModifier (int blockId, int parameterId) const
 {
-    const auto it = modifiers.find ({ blockId, parameterId });
+    const auto it = modifiers.find ({blockId, parameterId});
     return it != modifiers.end() ? it->second : 0;
 }
 
@@ -328,9 +329,9 @@ int SimDeviceState::connectModifier (int blockId, int parameterId)
         bool used = false;
         for (auto& entry : modifiers)
             used = used || entry.second == m;
-        if (! used)
+        if (!used)
         {
-            modifiers[{ blockId, parameterId }] = m;
+            modifiers[{blockId, parameterId}] = m;
             markEdited (blockId);
             bumpChangeCounter (m);
             return m;
@@ -403,7 +404,8 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);
     const auto reported = reportedChannelCounts.find (blockId);
-    r.push_back (static_cast<std::uint8_t> (reported != reportedChannelCounts.end() ? reported->second : block->channels));
+    r.push_back (
+        static_cast<std::uint8_t> (reported != reportedChannelCounts.end() ? reported->second : block->channels));
     r.push_back (0);
     return r;
 }
@@ -412,13 +414,14 @@ SimWire::Bytes SimDeviceState::channelDataRecord (int blockId, int channel)
 {
     SimWire::Bytes r;
     const auto* block = SimContent::findBlock (blockId);
-    if (block == nullptr || ! juce::isPositiveAndBelow (channel, block->channels))
+    if (block == nullptr || !juce::isPositiveAndBelow (channel, block->channels))
         return r;
-    SimWire::putText (r, "Channel " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + channel)), 32, 0);
+    SimWire::putText (r, "Channel " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + channel)), 32,
+                      0);
     auto& values = valuesOf (blockId).channels[static_cast<size_t> (channel)];
     for (size_t p = 0; p < 48; ++p)
     {
-        const auto word = p < values.size() ? quantise (*SimContent::findParameter (blockId, (int) p), values[p]) : 0;
+        const auto word = p < values.size() ? quantise (*SimContent::findParameter (blockId, (int)p), values[p]) : 0;
         r.push_back (static_cast<std::uint8_t> (word & 0xFF));
         r.push_back (static_cast<std::uint8_t> (word >> 8));
     }
@@ -439,7 +442,7 @@ std::vector<std::uint16_t> SimDeviceState::presetImage (int number)
         return {};
     auto& preset = *target;
 
-    std::vector<std::uint16_t> words { imageMagic, 1 };
+    std::vector<std::uint16_t> words{imageMagic, 1};
     putName (words, preset.name);
     for (auto& sceneName : preset.sceneNames)
         putName (words, sceneName);
@@ -454,7 +457,7 @@ std::vector<std::uint16_t> SimDeviceState::presetImage (int number)
         words.push_back (static_cast<std::uint16_t> (values.channel));
         for (size_t c = 0; c < values.channels.size(); ++c)
             for (size_t p = 0; p < values.channels[c].size(); ++p)
-                words.push_back (quantise (*SimContent::findParameter (id, (int) p), values.channels[c][p]));
+                words.push_back (quantise (*SimContent::findParameter (id, (int)p), values.channels[c][p]));
     }
     words.resize (presetImageWords, 0);
     return words;
@@ -468,7 +471,7 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
 
     size_t at = 2;
     const auto need = [&] (size_t n) { return at + n <= words.size(); };
-    if (words.size() < 2 || words[0] != imageMagic || ! need (nameWords * 5 + 4))
+    if (words.size() < 2 || words[0] != imageMagic || !need (nameWords * 5 + 4))
         return false;
 
     Preset parsed;
@@ -492,7 +495,7 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
             continue;
         const auto* block = SimContent::findBlock (id);
         const auto count = static_cast<size_t> (block->channels) * static_cast<size_t> (block->parameterCount);
-        if (! need (2 + count) || words[at] != id || words[at + 1] >= block->channels)
+        if (!need (2 + count) || words[at] != id || words[at + 1] >= block->channels)
             return false;
         auto& values = parsed.blocks[id];
         values.channel = words[at + 1];
@@ -521,7 +524,7 @@ std::vector<std::uint16_t> SimDeviceState::blockData (int blockId)
         return out;
     for (auto& channel : valuesOf (blockId).channels)
         for (size_t p = 0; p < channel.size(); ++p)
-            out.push_back (quantise (*SimContent::findParameter (blockId, (int) p), channel[p]));
+            out.push_back (quantise (*SimContent::findParameter (blockId, (int)p), channel[p]));
     return out;
 }
 
@@ -537,7 +540,7 @@ bool SimDeviceState::applyBlockData (int blockId, const std::vector<std::uint16_
     size_t i = 0;
     for (auto& channel : target.channels)
         for (size_t p = 0; p < channel.size(); ++p)
-            channel[p] = dequantise (*SimContent::findParameter (blockId, (int) p), values[i++]);
+            channel[p] = dequantise (*SimContent::findParameter (blockId, (int)p), values[i++]);
     markEdited (blockId);
     return true;
 }
@@ -550,7 +553,7 @@ void SimDeviceState::setCabinet (int number, std::vector<juce::uint32> words)
 
 juce::String SimDeviceState::getCabinetName (int number) const
 {
-    if (! juce::isPositiveAndBelow (number, numCabinets))
+    if (!juce::isPositiveAndBelow (number, numCabinets))
         return {};
     const auto& words = cabinets[static_cast<size_t> (number)];
     if (words.empty())
@@ -571,7 +574,7 @@ int SimDeviceState::getCabinetKind (int number) const
 
 const SimContent::Parameter* SimDeviceState::reportedDefinition (int blockId, int parameterId) const
 {
-    if (const auto it = definitionOverrides.find ({ blockId, parameterId }); it != definitionOverrides.end())
+    if (const auto it = definitionOverrides.find ({blockId, parameterId}); it != definitionOverrides.end())
         return &it->second;
     return SimContent::findParameter (blockId, parameterId);
 }

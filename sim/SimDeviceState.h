@@ -18,18 +18,18 @@ public:
     {
         int channel = 0;
         std::vector<std::vector<float>> channels; // [channel][parameter], as reported
-        std::array<int, 4> sceneChannels {};      // the channel each scene selects
-        std::array<float, 4> sceneBypass {};      // parameter 3 of effect blocks, per scene
+        std::array<int, 4> sceneChannels{};       // the channel each scene selects
+        std::array<float, 4> sceneBypass{};       // parameter 3 of effect blocks, per scene
     };
 
     struct Preset
     {
         juce::String name;
         std::array<juce::String, 4> sceneNames;
-        std::array<int, 4> blockIds {};
+        std::array<int, 4> blockIds{};
         std::map<int, BlockValues> blocks; // made on first use from the defaults
-        std::array<int, 4> slotSwitches {};
-        std::array<std::array<std::uint8_t, 48>, 4> sceneData {}; // scene record after the name
+        std::array<int, 4> slotSwitches{};
+        std::array<std::array<std::uint8_t, 48>, 4> sceneData{}; // scene record after the name
     };
 
     SimDeviceState();
@@ -107,12 +107,12 @@ public:
 
     // Test support: a device whose answers differ from its generated content.
     std::map<std::pair<int, int>, SimContent::Parameter> definitionOverrides; // (block id, parameter id)
-    std::set<int> unreadableCabinetNames;                                      // cabinet numbers
-    std::map<int, int> cabinetKindOverrides;                                   // cabinet number -> kind byte
+    std::set<int> unreadableCabinetNames;                                     // cabinet numbers
+    std::map<int, int> cabinetKindOverrides;                                  // cabinet number -> kind byte
 
-    int mode = 0; // the last mode select byte
+    int mode = 0;                // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
-    std::array<std::uint8_t, 5> systemValues { 21, 1, 0, 0, 0 };
+    std::array<std::uint8_t, 5> systemValues{21, 1, 0, 0, 0};
     /** Channel counts that block states report instead of the block's own, as a faulty
         firmware might. */
     std::map<int, int> reportedChannelCounts;

@@ -35,7 +35,8 @@ enum Action
 
 Bytes valueRecord (int parameterId, float value, const juce::String& text)
 {
-    Bytes r { static_cast<std::uint8_t> (parameterId & 0xFF), static_cast<std::uint8_t> ((parameterId >> 8) & 0xFF), 0, 0 };
+    Bytes r{static_cast<std::uint8_t> (parameterId & 0xFF), static_cast<std::uint8_t> ((parameterId >> 8) & 0xFF), 0,
+            0};
     SimWire::putFloat (r, value);
     SimWire::putText (r, text, 32, 0);
     return r;
@@ -44,7 +45,8 @@ Bytes valueRecord (int parameterId, float value, const juce::String& text)
 // Records whose value field carries a plain 32-bit integer (channel, counter, status).
 Bytes intRecord (int parameterId, std::int32_t value)
 {
-    Bytes r { static_cast<std::uint8_t> (parameterId & 0xFF), static_cast<std::uint8_t> ((parameterId >> 8) & 0xFF), 0, 0 };
+    Bytes r{static_cast<std::uint8_t> (parameterId & 0xFF), static_cast<std::uint8_t> ((parameterId >> 8) & 0xFF), 0,
+            0};
     SimWire::putInt32 (r, value);
     SimWire::putText (r, juce::String (value), 32, 0);
     return r;
@@ -78,12 +80,15 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
     switch (m[5])
     {
         case 0x00: // probe: any model may ask, the device names itself in its status reply
-            return { SimTransfers::status (0x00, 0) };
+            return {SimTransfers::status (0x00, 0)};
         case 0x08:
         {
-            Bytes payload { firmwareMajor, firmwareMinor, 0, 1, 2, 3, 4 };
-            SimWire::putText (payload, "ZQ3 Simulator " + juce::String (firmwareMajor) + "." + juce::String (firmwareMinor).paddedLeft ('0', 2), 32, 0);
-            return { SimWire::frame (0x08, payload) };
+            Bytes payload{firmwareMajor, firmwareMinor, 0, 1, 2, 3, 4};
+            SimWire::putText (payload,
+                              "ZQ3 Simulator " + juce::String (firmwareMajor) + "." +
+                                  juce::String (firmwareMinor).paddedLeft ('0', 2),
+                              32, 0);
+            return {SimWire::frame (0x08, payload)};
         }
         case 0x47:
         {
@@ -91,30 +96,40 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
             for (int i = 0; i < 4; ++i)
                 SimWire::putSeptets (payload, state.systemValues[static_cast<size_t> (i)], 2);
             SimWire::putSeptets (payload, SimContent::numPresets, 2);
-            return { SimWire::frame (0x47, payload) };
+            return {SimWire::frame (0x47, payload)};
         }
         case 0x01:
         {
             Command request;
-            if (! SimWire::decodeCommand (m, request))
+            if (!SimWire::decodeCommand (m, request))
                 return {};
             if (request.action == updateUi)
                 return allValues (state, request);
-            return { command (state, request) };
+            return {command (state, request)};
         }
         case 0x12:
             if (m.size() < 9)
-                return { SimTransfers::status (0x12, statusBadRequest) };
+                return {SimTransfers::status (0x12, statusBadRequest)};
             state.mode = m[6];
-            return { SimTransfers::status (0x12, 0) };
+            return {SimTransfers::status (0x12, 0)};
         case 0x03:
         case 0x19:
         case 0x1A:
         case 0x1B:
         case 0x1F:
             return transfers.answerRequest (state, m);
-        case 0x5A: case 0x5B: case 0x5C:
-        case 0x74: case 0x75: case 0x76: case 0x77: case 0x78: case 0x79: case 0x7A: case 0x7B: case 0x7C:
+        case 0x5A:
+        case 0x5B:
+        case 0x5C:
+        case 0x74:
+        case 0x75:
+        case 0x76:
+        case 0x77:
+        case 0x78:
+        case 0x79:
+        case 0x7A:
+        case 0x7B:
+        case 0x7C:
             return transfers.receive (state, m);
         default:
             return {};
@@ -126,7 +141,7 @@ SimResponder::Replies SimResponder::allValues (SimDeviceState& state, const Comm
     // The whole block at once: one value message per parameter, in id order.
     const auto* block = SimContent::findBlock (r.effectId);
     if (r.parameterId != 16001 || block == nullptr)
-        return { reply (r, statusUnknownTarget) };
+        return {reply (r, statusUnknownTarget)};
 
     Replies out;
     for (int p = 0; p < block->parameterCount; ++p)
@@ -146,7 +161,14 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
 {
     switch (r.action)
     {
-        case set: case setNorm: case incr: case incrCoarse: case decr: case decrCoarse: case toggle: case reset:
+        case set:
+        case setNorm:
+        case incr:
+        case incrCoarse:
+        case decr:
+        case decrCoarse:
+        case toggle:
+        case reset:
             return valueAction (state, r);
         case get:
             return getAction (state, r);
@@ -156,15 +178,16 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
             if (def == nullptr)
                 return reply (r, statusUnknownTarget);
             const auto value = state.getValue (r.effectId, r.parameterId);
-            const auto integer = def->isContinuous() ? std::lround (def->minimum + (def->maximum - def->minimum) * value)
-                                                     : std::lround (value);
+            const auto integer = def->isContinuous()
+                                     ? std::lround (def->minimum + (def->maximum - def->minimum) * value)
+                                     : std::lround (value);
             Bytes data;
             SimWire::putInt32 (data, static_cast<std::int32_t> (integer));
             return reply (r, 0, data);
         }
         case getKnobValue:
         {
-            if (! state.hasParameter (r.effectId, r.parameterId))
+            if (!state.hasParameter (r.effectId, r.parameterId))
                 return reply (r, statusUnknownTarget);
             Bytes data;
             SimWire::putFloat (data, state.getValue (r.effectId, r.parameterId));
@@ -179,8 +202,9 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
                 SimWire::putText (data, state.getPresetName (index), 32);
                 return reply (r, 0, data);
             }
-            if (r.effectId == 62 && r.parameterId == 12 && juce::isPositiveAndBelow (index, SimDeviceState::numCabinets)
-                && state.unreadableCabinetNames.count (index) == 0)
+            if (r.effectId == 62 && r.parameterId == 12 &&
+                juce::isPositiveAndBelow (index, SimDeviceState::numCabinets) &&
+                state.unreadableCabinetNames.count (index) == 0)
             {
                 SimWire::putText (data, state.getCabinetName (index), 32);
                 data.push_back (static_cast<std::uint8_t> (state.getCabinetKind (index)));
@@ -210,7 +234,7 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
         case getModifier:
         case connectModifier:
         {
-            if (! state.hasParameter (r.effectId, r.parameterId))
+            if (!state.hasParameter (r.effectId, r.parameterId))
                 return reply (r, statusUnknownTarget);
             const auto id = r.action == getModifier ? state.getModifier (r.effectId, r.parameterId)
                                                     : state.connectModifier (r.effectId, r.parameterId);
@@ -229,7 +253,7 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
         }
         case writeScene:
         {
-            if (r.data.size() != 4 + (size_t) SimDeviceState::sceneRecordSize)
+            if (r.data.size() != 4 + (size_t)SimDeviceState::sceneRecordSize)
                 return reply (r, statusBadRequest);
             const SimWire::Bytes record (r.data.begin() + 4, r.data.end());
             return reply (r, state.writeSceneRecord (SimWire::getInt32 (r.data, 0), record) ? 0 : statusUnknownTarget);
@@ -245,7 +269,7 @@ Bytes SimResponder::valueAction (SimDeviceState& state, const Command& r)
 
     if (r.parameterId == 2002)
     {
-        if (r.action != set || r.data.size() < 4 || ! std::isfinite (sent) || ! state.setChannel (r.effectId, (int) sent))
+        if (r.action != set || r.data.size() < 4 || !std::isfinite (sent) || !state.setChannel (r.effectId, (int)sent))
             return reply (r, statusUnknownTarget);
         return reply (r, 0, intRecord (2002, state.getChannel (r.effectId)));
     }
@@ -253,7 +277,7 @@ Bytes SimResponder::valueAction (SimDeviceState& state, const Command& r)
     const auto* def = SimContent::findParameter (r.effectId, r.parameterId);
     if (def == nullptr)
         return reply (r, statusUnknownTarget);
-    if ((r.action == set || r.action == setNorm) && (r.data.size() < 4 || ! std::isfinite (sent)))
+    if ((r.action == set || r.action == setNorm) && (r.data.size() < 4 || !std::isfinite (sent)))
         return reply (r, statusBadRequest);
 
     const auto current = state.getValue (r.effectId, r.parameterId);
@@ -265,7 +289,7 @@ Bytes SimResponder::valueAction (SimDeviceState& state, const Command& r)
             {
                 // The scene is sent as a 32-bit integer; a float still selects a scene.
                 const auto asInt = SimWire::getInt32 (r.data, 0);
-                next = juce::isPositiveAndBelow (asInt, 4) ? (float) asInt : sent;
+                next = juce::isPositiveAndBelow (asInt, 4) ? (float)asInt : sent;
             }
             else if (def->isContinuous() && def->valueType != 5)
                 next = def->maximum > def->minimum ? (sent - def->minimum) / (def->maximum - def->minimum) : 0.0f;
@@ -273,10 +297,13 @@ Bytes SimResponder::valueAction (SimDeviceState& state, const Command& r)
                 next = sent;
             break;
         case setNorm:
-            next = def->isContinuous() ? sent : def->minimum + std::round (juce::jlimit (0.0f, 1.0f, sent) * (def->maximum - def->minimum));
+            next = def->isContinuous()
+                       ? sent
+                       : def->minimum + std::round (juce::jlimit (0.0f, 1.0f, sent) * (def->maximum - def->minimum));
             break;
         case toggle:
-            next = def->isContinuous() ? (current < 0.5f ? 1.0f : 0.0f) : (current == def->minimum ? def->maximum : def->minimum);
+            next = def->isContinuous() ? (current < 0.5f ? 1.0f : 0.0f)
+                                       : (current == def->minimum ? def->maximum : def->minimum);
             break;
         case reset:
             next = def->defaultValue;
@@ -286,7 +313,7 @@ Bytes SimResponder::valueAction (SimDeviceState& state, const Command& r)
             break;
     }
 
-    if (! state.setValue (r.effectId, r.parameterId, next))
+    if (!state.setValue (r.effectId, r.parameterId, next))
         return reply (r, statusUnknownTarget);
     const auto now = state.getValue (r.effectId, r.parameterId);
     return reply (r, 0, valueRecord (r.parameterId, now, SimContent::displayText (*def, now)));
@@ -337,16 +364,19 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
         const auto parameterId = SimWire::getInt32 (r.data, 0);
         const auto index = SimWire::getInt32 (r.data, 4);
         const auto* def = r.data.size() >= 8 ? state.reportedDefinition (r.effectId, parameterId) : nullptr;
-        const auto position = def != nullptr && std::abs (def->minimum) < 1.0e9f ? index - static_cast<int> (def->minimum) : -1;
-        if (def == nullptr || ! juce::isPositiveAndBelow (position, def->valueStrings.size()))
+        const auto position =
+            def != nullptr && std::abs (def->minimum) < 1.0e9f ? index - static_cast<int> (def->minimum) : -1;
+        if (def == nullptr || !juce::isPositiveAndBelow (position, def->valueStrings.size()))
             return reply (r, statusUnknownTarget);
-        return reply (r, 0, valueRecord (parameterId, (float) index, def->valueStrings[position]));
+        return reply (r, 0, valueRecord (parameterId, (float)index, def->valueStrings[position]));
     }
     if (p == 2028)
     {
         Bytes data;
         for (int c = 0; c < 4; ++c)
-            SimWire::putText (data, c < block->channels ? juce::String::charToString ((juce::juce_wchar) ('A' + c)) : juce::String(), 32);
+            SimWire::putText (
+                data, c < block->channels ? juce::String::charToString ((juce::juce_wchar) ('A' + c)) : juce::String(),
+                32);
         return reply (r, 0, data);
     }
 

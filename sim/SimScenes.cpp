@@ -13,7 +13,7 @@ constexpr size_t sceneNameSize = 32;
 SimWire::Bytes SimDeviceState::sceneRecord (int sceneIndex) const
 {
     SimWire::Bytes r;
-    if (! juce::isPositiveAndBelow (sceneIndex, 4))
+    if (!juce::isPositiveAndBelow (sceneIndex, 4))
         return r;
     const auto s = static_cast<size_t> (sceneIndex);
     SimWire::putText (r, current.sceneNames[s], sceneNameSize, 0);
@@ -23,11 +23,11 @@ SimWire::Bytes SimDeviceState::sceneRecord (int sceneIndex) const
 
 bool SimDeviceState::writeSceneRecord (int sceneIndex, const SimWire::Bytes& record)
 {
-    if (! juce::isPositiveAndBelow (sceneIndex, 4) || record.size() != (size_t) sceneRecordSize)
+    if (!juce::isPositiveAndBelow (sceneIndex, 4) || record.size() != (size_t)sceneRecordSize)
         return false;
     const auto s = static_cast<size_t> (sceneIndex);
     current.sceneNames[s] = SimWire::getText (record, 0, sceneNameSize);
-    std::copy (record.begin() + (long) sceneNameSize, record.end(), current.sceneData[s].begin());
+    std::copy (record.begin() + (long)sceneNameSize, record.end(), current.sceneData[s].begin());
     markEdited (206);
     return true;
 }
@@ -38,12 +38,12 @@ bool SimDeviceState::writeSceneRecord (int sceneIndex, const SimWire::Bytes& rec
 // Shunts (placeholders) are placed like blocks.
 bool SimDeviceState::placeBlockIdInSlot (int slot, int blockId)
 {
-    if (! juce::isPositiveAndBelow (slot, 4))
+    if (!juce::isPositiveAndBelow (slot, 4))
         return false;
     const auto& placeable = SimContent::slotCandidates();
     const auto* block = SimContent::findBlock (blockId);
     const bool shunt = block != nullptr && block->effectType == 6;
-    if (blockId != 0 && ! shunt && std::find (placeable.begin(), placeable.end(), blockId) == placeable.end())
+    if (blockId != 0 && !shunt && std::find (placeable.begin(), placeable.end(), blockId) == placeable.end())
         return false;
 
     auto& ids = current.blockIds;
@@ -68,14 +68,14 @@ bool SimDeviceState::isSceneBypass (int blockId, int parameterId)
 
 int SimDeviceState::getChannelInScene (int blockId, int sceneIndex)
 {
-    if (SimContent::findBlock (blockId) == nullptr || ! juce::isPositiveAndBelow (sceneIndex, 4))
+    if (SimContent::findBlock (blockId) == nullptr || !juce::isPositiveAndBelow (sceneIndex, 4))
         return 0;
     return valuesOf (blockId).sceneChannels[static_cast<size_t> (sceneIndex)];
 }
 
 float SimDeviceState::getBypassInScene (int blockId, int sceneIndex)
 {
-    if (! isSceneBypass (blockId, 3) || ! juce::isPositiveAndBelow (sceneIndex, 4))
+    if (!isSceneBypass (blockId, 3) || !juce::isPositiveAndBelow (sceneIndex, 4))
         return 0;
     return valuesOf (blockId).sceneBypass[static_cast<size_t> (sceneIndex)];
 }

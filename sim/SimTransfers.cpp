@@ -45,7 +45,7 @@ void appendDataMessages (SimTransfers::Replies& out, std::uint8_t function, cons
 
 Bytes SimTransfers::status (std::uint8_t function, std::uint8_t result)
 {
-    return SimWire::frame (0x64, { function, result });
+    return SimWire::frame (0x64, {function, result});
 }
 
 SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const Bytes& m)
@@ -54,25 +54,26 @@ SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const 
     const auto payloadSize = m.size() - 8;
     const size_t needed = (function == 0x1A || function == 0x1B) ? 3 : 2;
     if (payloadSize < needed)
-        return { status (function, resultRefused) };
+        return {status (function, resultRefused)};
 
     switch (function)
     {
         case 0x03:
-            return presetDump (state, (int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 1));
+            return presetDump (state, (int)SimWire::getSeptets (m, 6, 1), (int)SimWire::getSeptets (m, 7, 1));
         case 0x19:
-            return cabinetDump (state, (int) SimWire::getSeptets (m, 6, 2));
+            return cabinetDump (state, (int)SimWire::getSeptets (m, 6, 2));
         case 0x1A:
-            return cabinetImage (state, (int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 2));
+            return cabinetImage (state, (int)SimWire::getSeptets (m, 6, 1), (int)SimWire::getSeptets (m, 7, 2));
         case 0x1F:
-            return blockDump (state, (int) SimWire::getSeptets (m, 6, 2));
+            return blockDump (state, (int)SimWire::getSeptets (m, 6, 2));
         case 0x1B:
         {
-            const auto number = cabinetFromBankSlot ((int) SimWire::getSeptets (m, 6, 1), (int) SimWire::getSeptets (m, 7, 2));
+            const auto number =
+                cabinetFromBankSlot ((int)SimWire::getSeptets (m, 6, 1), (int)SimWire::getSeptets (m, 7, 2));
             if (number < 0)
-                return { status (0x1B, resultRefused) };
+                return {status (0x1B, resultRefused)};
             state.setCabinet (number, {});
-            return { status (0x1B, resultOk) };
+            return {status (0x1B, resultOk)};
         }
         default:
             return {};
@@ -85,10 +86,10 @@ SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank,
     const int number = bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + slot;
     const auto words = state.presetImage (number);
     if (words.empty())
-        return { status (0x03, resultRefused) };
+        return {status (0x03, resultRefused)};
 
     Replies out;
-    Bytes header { static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (slot) };
+    Bytes header{static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (slot)};
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
     out.push_back (SimWire::frame (0x77, header));
 
@@ -102,8 +103,8 @@ SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank,
 
 SimTransfers::Replies SimTransfers::cabinetDump (const SimDeviceState& state, int number)
 {
-    if (! juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
-        return { status (0x19, resultRefused) };
+    if (!juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
+        return {status (0x19, resultRefused)};
 
     const auto& words = state.getCabinet (number);
     Replies out;
@@ -124,11 +125,11 @@ SimTransfers::Replies SimTransfers::cabinetImage (const SimDeviceState& state, i
 {
     const auto number = cabinetFromBankSlot (bank, slot);
     if (number < 0)
-        return { status (0x1A, resultRefused) };
+        return {status (0x1A, resultRefused)};
 
     const auto& words = state.getCabinet (number);
     Replies out;
-    Bytes header { static_cast<std::uint8_t> (bank) };
+    Bytes header{static_cast<std::uint8_t> (bank)};
     SimWire::putSeptets (header, static_cast<std::uint32_t> (slot), 2);
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
     out.push_back (SimWire::frame (0x5A, header));
@@ -144,7 +145,7 @@ SimTransfers::Replies SimTransfers::cabinetImage (const SimDeviceState& state, i
 SimTransfers::Replies SimTransfers::blockDump (SimDeviceState& state, int blockId)
 {
     if (SimContent::findBlock (blockId) == nullptr)
-        return { status (0x1F, resultRefused) };
+        return {status (0x1F, resultRefused)};
 
     const auto values = state.blockData (blockId);
     Replies out;
@@ -164,7 +165,8 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
     const auto dataEnd = m.size() - 2; // checksum and F7 follow the payload
 
     // Words of a data message: a two-septet count, then `width` septets each, all inside the payload.
-    const auto appendWords = [&] (int width) {
+    const auto appendWords = [&] (int width)
+    {
         const auto count = SimWire::getSeptets (m, 6, 2);
         if (8 + static_cast<size_t> (count) * static_cast<size_t> (width) > dataEnd)
             return false;
@@ -172,15 +174,17 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
             incoming.words.push_back (SimWire::getSeptets (m, 8 + i * static_cast<size_t> (width), width));
         return incoming.words.size() <= incoming.announced;
     };
-    const auto startTransfer = [&] (std::uint8_t header, int target, std::uint32_t announced) {
+    const auto startTransfer = [&] (std::uint8_t header, int target, std::uint32_t announced)
+    {
         incoming = {};
         incoming.header = header;
         incoming.target = target;
         incoming.announced = announced;
     };
-    const auto finish = [&] (std::uint8_t function, bool applied) {
+    const auto finish = [&] (std::uint8_t function, bool applied)
+    {
         incoming = {};
-        return Replies { status (function, applied ? resultOk : resultBadCheck) };
+        return Replies{status (function, applied ? resultOk : resultBadCheck)};
     };
 
     switch (function)
@@ -188,74 +192,80 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         case 0x77:
         {
             if (dataEnd < 11)
-                return { status (function, resultRefused) };
-            const auto bank = (int) SimWire::getSeptets (m, 6, 1);
-            const auto number = bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + (int) SimWire::getSeptets (m, 7, 1);
+                return {status (function, resultRefused)};
+            const auto bank = (int)SimWire::getSeptets (m, 6, 1);
+            const auto number =
+                bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + (int)SimWire::getSeptets (m, 7, 1);
             startTransfer (0x77, number, SimWire::getSeptets (m, 8, 3));
-            return { status (function, resultOk) };
+            return {status (function, resultOk)};
         }
         case 0x7A:
         {
-            const auto number = (int) SimWire::getSeptets (m, 6, 2);
-            if (dataEnd < 10 || ! juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
-                return { status (function, resultRefused) };
+            const auto number = (int)SimWire::getSeptets (m, 6, 2);
+            if (dataEnd < 10 || !juce::isPositiveAndBelow (number, SimDeviceState::numCabinets))
+                return {status (function, resultRefused)};
             startTransfer (0x7A, number, SimWire::getSeptets (m, 8, 2));
-            return { status (function, resultOk) };
+            return {status (function, resultOk)};
         }
         case 0x5A:
         {
             // A cabinet image: bank (1 septet), slot (2), word count (3).
             const auto number = dataEnd < 12 ? -1
-                                             : cabinetFromBankSlot ((int) SimWire::getSeptets (m, 6, 1),
-                                                                    (int) SimWire::getSeptets (m, 7, 2));
+                                             : cabinetFromBankSlot ((int)SimWire::getSeptets (m, 6, 1),
+                                                                    (int)SimWire::getSeptets (m, 7, 2));
             if (number < 0)
-                return { status (function, resultRefused) };
+                return {status (function, resultRefused)};
             startTransfer (0x5A, number, SimWire::getSeptets (m, 9, 3));
-            return { status (function, resultOk) };
+            return {status (function, resultOk)};
         }
         case 0x74:
         {
-            const auto blockId = (int) SimWire::getSeptets (m, 6, 2);
+            const auto blockId = (int)SimWire::getSeptets (m, 6, 2);
             if (dataEnd < 10 || SimContent::findBlock (blockId) == nullptr)
-                return { status (function, resultRefused) };
+                return {status (function, resultRefused)};
             startTransfer (0x74, blockId, SimWire::getSeptets (m, 8, 2));
-            return { status (function, resultOk) };
+            return {status (function, resultOk)};
         }
         case 0x78:
         case 0x7B:
         case 0x5B:
         case 0x75:
         {
-            const std::uint8_t header = function == 0x78 ? 0x77 : function == 0x7B ? 0x7A : function == 0x5B ? 0x5A : 0x74;
+            const std::uint8_t header = function == 0x78   ? 0x77
+                                        : function == 0x7B ? 0x7A
+                                        : function == 0x5B ? 0x5A
+                                                           : 0x74;
             if (incoming.header != header)
-                return { status (function, resultNoHeader) };
-            if (! appendWords (function == 0x7B || function == 0x5B ? 5 : 3))
+                return {status (function, resultNoHeader)};
+            if (!appendWords (function == 0x7B || function == 0x5B ? 5 : 3))
             {
                 incoming = {};
-                return { status (function, resultRefused) };
+                return {status (function, resultRefused)};
             }
-            return { status (function, resultOk) };
+            return {status (function, resultOk)};
         }
         case 0x79:
         {
             if (incoming.header != 0x77)
-                return { status (function, resultNoHeader) };
+                return {status (function, resultNoHeader)};
             if (dataEnd < 9)
                 return finish (function, false);
-            const bool good = incoming.words.size() == incoming.announced
-                              && (xorOf (incoming.words) & 0xFFFF) == SimWire::getSeptets (m, 6, 3)
-                              && state.applyPresetImage (incoming.target,
-                                                         std::vector<std::uint16_t> (incoming.words.begin(), incoming.words.end()));
+            const bool good =
+                incoming.words.size() == incoming.announced &&
+                (xorOf (incoming.words) & 0xFFFF) == SimWire::getSeptets (m, 6, 3) &&
+                state.applyPresetImage (incoming.target,
+                                        std::vector<std::uint16_t> (incoming.words.begin(), incoming.words.end()));
             return finish (function, good);
         }
         case 0x7C:
         case 0x5C:
         {
             if (incoming.header != (function == 0x7C ? 0x7A : 0x5A))
-                return { status (function, resultNoHeader) };
+                return {status (function, resultNoHeader)};
             if (dataEnd < 11)
                 return finish (function, false);
-            const bool good = incoming.words.size() == incoming.announced && xorOf (incoming.words) == SimWire::getSeptets (m, 6, 5);
+            const bool good =
+                incoming.words.size() == incoming.announced && xorOf (incoming.words) == SimWire::getSeptets (m, 6, 5);
             if (good)
                 state.setCabinet (incoming.target, incoming.words);
             return finish (function, good);
@@ -263,10 +273,10 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         case 0x76:
         {
             if (incoming.header != 0x74)
-                return { status (function, resultNoHeader) };
-            const bool good = incoming.words.size() == incoming.announced
-                              && state.applyBlockData (incoming.target,
-                                                       std::vector<std::uint16_t> (incoming.words.begin(), incoming.words.end()));
+                return {status (function, resultNoHeader)};
+            const bool good = incoming.words.size() == incoming.announced &&
+                              state.applyBlockData (incoming.target, std::vector<std::uint16_t> (incoming.words.begin(),
+                                                                                                 incoming.words.end()));
             return finish (function, good);
         }
         default:

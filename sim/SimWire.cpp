@@ -17,8 +17,8 @@ std::uint8_t checksumOf (const Bytes& bytes, size_t count)
 
 Bytes frame (std::uint8_t function, const Bytes& payload, std::uint8_t model)
 {
-    Bytes out { 0xF0, 0x00, 0x5E, 0x21, static_cast<std::uint8_t> (model & 0x7F),
-                static_cast<std::uint8_t> (function & 0x7F) };
+    Bytes out{
+        0xF0, 0x00, 0x5E, 0x21, static_cast<std::uint8_t> (model & 0x7F), static_cast<std::uint8_t> (function & 0x7F)};
     for (auto b : payload)
         out.push_back (b & 0x7F);
     out.push_back (checksumOf (out, out.size()));
@@ -90,7 +90,7 @@ Bytes unpackBits (const std::uint8_t* septets, size_t septetCount, size_t byteCo
 Bytes encodeCommand (const Command& c, std::uint8_t model)
 {
     Bytes payload;
-    for (auto field : { c.effectId, c.parameterId, c.action, c.status, static_cast<int> (c.data.size()) })
+    for (auto field : {c.effectId, c.parameterId, c.action, c.status, static_cast<int> (c.data.size())})
         putSeptets (payload, static_cast<std::uint32_t> (field) & 0x3FFF, 2);
     const auto packed = packBits (c.data);
     payload.insert (payload.end(), packed.begin(), packed.end());
@@ -99,7 +99,7 @@ Bytes encodeCommand (const Command& c, std::uint8_t model)
 
 bool decodeCommand (const Bytes& m, Command& c)
 {
-    if (! isValidMakerMessage (m) || m[5] != 0x01 || m.size() < 18)
+    if (!isValidMakerMessage (m) || m[5] != 0x01 || m.size() < 18)
         return false;
     const auto length = getSeptets (m, 14, 2);
     const size_t septetsNeeded = (8 * static_cast<size_t> (length) + 6) / 7;

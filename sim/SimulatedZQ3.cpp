@@ -24,16 +24,20 @@ void shiftEffectId (Bytes& m)
 } // namespace
 
 SimulatedZQ3::SimulatedZQ3 (VirtualMidiBackend& b, const juce::String& name)
-    : juce::Thread ("SimulatedZQ3"), backend (b), portName (name)
+    : juce::Thread ("SimulatedZQ3")
+    , backend (b)
+    , portName (name)
 {
-    port = backend.addPortPair (portName, [this] (const juce::MidiMessage& message) {
-        {
-            const std::lock_guard<std::mutex> g (queueLock);
-            inbound.push_back (SimWire::toBytes (message));
-        }
-        queueChanged.notify_all();
-        notify();
-    });
+    port = backend.addPortPair (portName,
+                                [this] (const juce::MidiMessage& message)
+                                {
+                                    {
+                                        const std::lock_guard<std::mutex> g (queueLock);
+                                        inbound.push_back (SimWire::toBytes (message));
+                                    }
+                                    queueChanged.notify_all();
+                                    notify();
+                                });
     startThread();
 }
 
@@ -54,10 +58,11 @@ void SimulatedZQ3::injectFault (int function, Fault fault)
 
 std::function<bool (const SimWire::Bytes&)> SimulatedZQ3::commandMatching (int effectId, int parameterId, int action)
 {
-    return [=] (const SimWire::Bytes& message) {
+    return [=] (const SimWire::Bytes& message)
+    {
         SimWire::Command c;
-        return SimWire::decodeCommand (message, c) && (effectId < 0 || c.effectId == effectId)
-               && (parameterId < 0 || c.parameterId == parameterId) && (action < 0 || c.action == action);
+        return SimWire::decodeCommand (message, c) && (effectId < 0 || c.effectId == effectId) &&
+               (parameterId < 0 || c.parameterId == parameterId) && (action < 0 || c.action == action);
     };
 }
 
@@ -91,19 +96,14 @@ void SimulatedZQ3::scriptFrontPanelEdit (size_t requestNumber, Edit edit)
     scriptedEdits.emplace (requestNumber, std::move (edit));
 }
 
-void SimulatedZQ3::unplug()
-{
-    backend.unplug (portName);
-}
+void SimulatedZQ3::unplug() { backend.unplug (portName); }
 
-void SimulatedZQ3::replug()
-{
-    backend.replug (portName);
-}
+void SimulatedZQ3::replug() { backend.replug (portName); }
 
 bool SimulatedZQ3::isIdleLocked() const
 {
-    return inbound.empty() && ! busy && (outbound.empty() || Clock::elapsed (Clock::nowMs(), outbound.front().dueMs) > 0);
+    return inbound.empty() && !busy &&
+           (outbound.empty() || Clock::elapsed (Clock::nowMs(), outbound.front().dueMs) > 0);
 }
 
 bool SimulatedZQ3::waitUntilIdle (int realTimeoutMs)
@@ -114,7 +114,7 @@ bool SimulatedZQ3::waitUntilIdle (int realTimeoutMs)
 
 void SimulatedZQ3::run()
 {
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
         for (;;)
         {
@@ -139,7 +139,7 @@ void SimulatedZQ3::run()
         bool waiting;
         {
             const std::lock_guard<std::mutex> g (queueLock);
-            waiting = ! outbound.empty();
+            waiting = !outbound.empty();
         }
         // Answers held back by latency wait on the process clock, which tests move by hand.
         wait (waiting ? 1 : 50);
@@ -151,7 +151,7 @@ void SimulatedZQ3::handle (const Bytes& message)
     std::vector<Edit> editsNow;
     {
         const std::lock_guard<std::mutex> g (logLock);
-        requestLog.push_back ({ Clock::nowMs(), message });
+        requestLog.push_back ({Clock::nowMs(), message});
         ++requestCount;
         const auto range = scriptedEdits.equal_range (requestCount);
         for (auto it = range.first; it != range.second; ++it)
@@ -161,14 +161,14 @@ void SimulatedZQ3::handle (const Bytes& message)
     for (auto& edit : editsNow)
         frontPanelEdit (edit);
 
-    if (! SimWire::isValidMakerMessage (message) || (message[4] != SimWire::modelZQ3 && message[4] != SimWire::anyModel))
+    if (!SimWire::isValidMakerMessage (message) || (message[4] != SimWire::modelZQ3 && message[4] != SimWire::anyModel))
         return; // noise, another maker's message, a broken checksum or another model: a device stays silent
 
     const int function = message[5];
     std::optional<Fault> fault;
     {
         const std::lock_guard<std::mutex> g (faultLock);
-        if (auto it = faults.find (function); it != faults.end() && (! it->second.only || it->second.only (message)))
+        if (auto it = faults.find (function); it != faults.end() && (!it->second.only || it->second.only (message)))
         {
             fault = it->second;
             if (it->second.times > 0 && --it->second.times == 0)
@@ -190,7 +190,8 @@ void SimulatedZQ3::handle (const Bytes& message)
             replies.push_back (SimWire::encodeCommand (request));
         }
         else
-            replies.push_back (SimTransfers::status (static_cast<std::uint8_t> (function), static_cast<std::uint8_t> (fault->value & 0x7F)));
+            replies.push_back (SimTransfers::status (static_cast<std::uint8_t> (function),
+                                                     static_cast<std::uint8_t> (fault->value & 0x7F)));
     }
     else
     {
@@ -203,24 +204,32 @@ void SimulatedZQ3::handle (const Bytes& message)
     {
         switch (fault->kind)
         {
-            case Kind::delay: extraDelay = juce::jmax (0, fault->value); break;
-            case Kind::corruptChecksum: for (auto& r : replies) corruptChecksum (r); break;
-            case Kind::wrongEffectId: for (auto& r : replies) shiftEffectId (r); break;
+            case Kind::delay:
+                extraDelay = juce::jmax (0, fault->value);
+                break;
+            case Kind::corruptChecksum:
+                for (auto& r : replies)
+                    corruptChecksum (r);
+                break;
+            case Kind::wrongEffectId:
+                for (auto& r : replies)
+                    shiftEffectId (r);
+                break;
             case Kind::stopAfter:
-                if (replies.size() > (size_t) juce::jmax (0, fault->value))
-                    replies.resize ((size_t) juce::jmax (0, fault->value));
+                if (replies.size() > (size_t)juce::jmax (0, fault->value))
+                    replies.resize ((size_t)juce::jmax (0, fault->value));
                 break;
             case Kind::stray:
             {
                 SimWire::Command unrelated;
                 unrelated.effectId = 0x3FFF;
                 unrelated.action = 13;
-                replies.insert (replies.begin(), { SimTransfers::status (0x7E, 0), SimWire::encodeCommand (unrelated) });
+                replies.insert (replies.begin(), {SimTransfers::status (0x7E, 0), SimWire::encodeCommand (unrelated)});
                 break;
             }
             case Kind::foreign:
-                replies.insert (replies.begin(), { Bytes { 0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7 },
-                                                   Bytes { 0x90, 0x3C, 0x40 } });
+                replies.insert (replies.begin(),
+                                {Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}, Bytes{0x90, 0x3C, 0x40}});
                 break;
             case Kind::drop:
             case Kind::errorStatus:
@@ -231,7 +240,7 @@ void SimulatedZQ3::handle (const Bytes& message)
     const auto due = Clock::nowMs() + static_cast<juce::uint32> (latencyMs.load() + extraDelay);
     const std::lock_guard<std::mutex> g (queueLock);
     for (auto& r : replies)
-        outbound.push_back ({ due, std::move (r) });
+        outbound.push_back ({due, std::move (r)});
 }
 
 void SimulatedZQ3::sendDue()

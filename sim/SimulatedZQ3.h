@@ -8,8 +8,8 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 /** A ZQ3 (model 21) on a virtual port pair. It answers on its own thread after a
     configurable latency (measured on the process clock), logs every message it receives,
@@ -99,8 +99,8 @@ private:
     const juce::String portName;
     std::unique_ptr<VirtualMidiBackend::DevicePort> port;
 
-    std::atomic<int> latencyMs { 0 };
-    std::atomic<juce::int64> messagesSent { 0 };
+    std::atomic<int> latencyMs{0};
+    std::atomic<juce::int64> messagesSent{0};
 
     mutable std::mutex stateLock;
     SimDeviceState state;

@@ -1,6 +1,7 @@
 #include "sim/SimulatorSession.h"
 
-SimulatorSession::SimulatorSession() : device (std::make_unique<SimulatedZQ3> (backend))
+SimulatorSession::SimulatorSession()
+    : device (std::make_unique<SimulatedZQ3> (backend))
 {
     device->setLatencyMs (2); // about what a USB device takes
 }

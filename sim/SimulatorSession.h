@@ -16,7 +16,7 @@ private:
     // Destroyed in reverse order: uninstalled first, then the device, then its ports.
     VirtualMidiBackend backend;
     std::unique_ptr<SimulatedZQ3> device;
-    ScopedMidiBackend installed { backend };
+    ScopedMidiBackend installed{backend};
 
     JUCE_DECLARE_NON_COPYABLE (SimulatorSession)
 };

@@ -2,7 +2,7 @@
 # Shared by run.sh and test.sh: installs missing Debian packages and configures a build.
 # Usage: source tools/setup.sh; zq3_install_packages PKG...; zq3_configure BUILD_DIR [cmake args]
 
-ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config
+ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libgl-dev fonts-roboto)

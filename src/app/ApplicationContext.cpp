@@ -1,10 +1,6 @@
 #include "app/ApplicationContext.h"
 
-#include "platform/Clock.h"
-
-#include "link/OnceInstance.h"
-
-#include <cstdlib>
+#include "platform/OnceInstance.h"
 
 namespace
 {
@@ -16,12 +12,10 @@ ApplicationContext* ApplicationContext::getInstance()
     return context.get ([] { return new ApplicationContext(); });
 }
 
-void ApplicationContext::deleteInstance()
-{
-    context.destroy();
-}
+void ApplicationContext::deleteInstance() { context.destroy(); }
 
-ApplicationContext::ApplicationContext() : link (MidiProcessing::getInstance())
+ApplicationContext::ApplicationContext()
+    : link (MidiProcessing::getInstance())
 {
 }
 
@@ -29,37 +23,4 @@ ApplicationContext::~ApplicationContext()
 {
     destroyDeviceLockHolder (lockHolder);
     MidiProcessing::deleteInstance();
-}
-
-bool SavedPortReopener::tick (MidiProcessing& link, DeviceLockHolder& holder, SavedPortChoice& choice)
-{
-    if (link.arePortsOpen())
-        return false;
-    const auto now = Clock::nowMs();
-    if (attempted && std::llabs (static_cast<long long> (Clock::elapsed (lastAttempt, now))) <= 1000)
-        return false;
-    attempted = true;
-    lastAttempt = now;
-
-    releaseDeviceLock (holder);
-
-    const auto usable = [] (const juce::String& name) { return name.isNotEmpty() && name != "<< none >>"; };
-    bool opened = false;
-    if (! link.isInputOpen())
-    {
-        if (choice.openByIndex)
-            opened |= link.openInputPort (choice.inputIndex);
-        else if (usable (choice.inputName))
-            opened |= link.openInputPortByName (choice.inputName);
-    }
-    if (! link.isOutputOpen())
-    {
-        if (choice.openByIndex)
-            opened |= link.openOutputPort (choice.outputIndex);
-        else if (usable (choice.outputName))
-            opened |= link.openOutputPortByName (choice.outputName);
-    }
-    choice.openByIndex = false;
-
-    return opened && link.startProcessing (true, true);
 }

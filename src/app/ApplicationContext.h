@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/DeviceLock.h"
-#include "link/MidiProcessing.h"
+#include "link/transport/DeviceLock.h"
+#include "link/transport/MidiProcessing.h"
 
 /** The process-wide owner of the shared objects: for now the link and the device-lock
     holder. */
@@ -22,26 +22,4 @@ private:
 
     MidiProcessing* link = nullptr;
     std::unique_ptr<DeviceLockHolder> lockHolder = std::make_unique<DeviceLockHolder>();
-};
-
-/** The ports the user chose, as the main window's timer reopens them. */
-struct SavedPortChoice
-{
-    juce::String inputName, outputName;
-    int inputIndex = -1, outputIndex = -1;
-    bool openByIndex = false; // set right after the user chose a port, used once
-};
-
-/** The main window's 33 ms tick while the link is not connected: at most once per 1000 ms,
-    releases the device lock and reopens the saved ports that are not open, then starts
-    processing when at least one opened. */
-class SavedPortReopener
-{
-public:
-    /** True when this tick opened a port and started processing. */
-    bool tick (MidiProcessing& link, DeviceLockHolder& holder, SavedPortChoice& choice);
-
-private:
-    bool attempted = false;
-    juce::uint32 lastAttempt = 0;
 };

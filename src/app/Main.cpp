@@ -1,7 +1,7 @@
 #include "app/ZQ3EditApplication.h"
 
 #if ZQ3_HAVE_SIMULATOR
- #include "sim/SimulatorSession.h"
+#include "sim/SimulatorSession.h"
 
 /** The editor with the simulated device behind its --simulate switch. The simulator is
     built into the program, not the core library, so the switch is wired here. */

@@ -45,7 +45,7 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
     auto stream = std::make_unique<juce::MemoryInputStream> (bytes.data, bytes.size, false);
     juce::ZipFile archive (stream.get(), false);
 
-    if (! loadSkinResources (skinManager, archive, "__components.xml", 2.0))
+    if (!loadSkinResources (skinManager, archive, "__components.xml", 2.0))
     {
         setApplicationReturnValue (1);
         quit();
@@ -62,11 +62,6 @@ void ZQ3EditApplication::shutdown()
         stopSimulatedDevice(); // last: everything that talks MIDI is gone by now
 }
 
-void ZQ3EditApplication::systemRequestedQuit()
-{
-    quit();
-}
+void ZQ3EditApplication::systemRequestedQuit() { quit(); }
 
-void ZQ3EditApplication::anotherInstanceStarted (const juce::String&)
-{
-}
+void ZQ3EditApplication::anotherInstanceStarted (const juce::String&) {}

@@ -1,7 +1,7 @@
 #include "data/BlockFile.h"
 
 #include "data/LibraryBlock.h"
-#include "link/DeviceInfoMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
 #include "model/StreamReading.h"
 #include "model/StringHelpers.h"
 #include "platform/UiServices.h"

@@ -1,9 +1,9 @@
 #include "data/CabinetData.h"
 
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceInfoMessages.h"
-#include "link/DumpWords.h"
-#include "link/SysExBlobReader.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
+#include "link/wire/DumpWords.h"
+#include "link/wire/SysExBlobReader.h"
 
 #include <cstring>
 

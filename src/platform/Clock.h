@@ -50,7 +50,10 @@ public:
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock (juce::uint32 startMs = 1000) noexcept : micros (static_cast<juce::uint64> (startMs) * 1000) {}
+    explicit ManualClock (juce::uint32 startMs = 1000) noexcept
+        : micros (static_cast<juce::uint64> (startMs) * 1000)
+    {
+    }
 
     juce::uint32 getMillisecondCounter() const override;
     double getMillisecondCounterHiRes() const override;

@@ -5,7 +5,10 @@ namespace
 class JuceInput final : public MidiBackend::Input
 {
 public:
-    explicit JuceInput (std::unique_ptr<juce::MidiInput> in) : device (std::move (in)) {}
+    explicit JuceInput (std::unique_ptr<juce::MidiInput> in)
+        : device (std::move (in))
+    {
+    }
     ~JuceInput() override { device->stop(); }
 
     void start() override { device->start(); }
@@ -18,7 +21,10 @@ private:
 class JuceOutput final : public MidiBackend::Output
 {
 public:
-    explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out) : device (std::move (out)) {}
+    explicit JuceOutput (std::unique_ptr<juce::MidiOutput> out)
+        : device (std::move (out))
+    {
+    }
 
     bool send (const juce::MidiMessage& message) override
     {
@@ -31,15 +37,9 @@ private:
 };
 } // namespace
 
-juce::Array<juce::MidiDeviceInfo> JuceMidiBackend::getInputs()
-{
-    return juce::MidiInput::getAvailableDevices();
-}
+juce::Array<juce::MidiDeviceInfo> JuceMidiBackend::getInputs() { return juce::MidiInput::getAvailableDevices(); }
 
-juce::Array<juce::MidiDeviceInfo> JuceMidiBackend::getOutputs()
-{
-    return juce::MidiOutput::getAvailableDevices();
-}
+juce::Array<juce::MidiDeviceInfo> JuceMidiBackend::getOutputs() { return juce::MidiOutput::getAvailableDevices(); }
 
 std::unique_ptr<MidiBackend::Input> JuceMidiBackend::openInput (const juce::String& identifier,
                                                                 juce::MidiInputCallback& receiver)

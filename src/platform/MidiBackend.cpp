@@ -9,21 +9,13 @@ namespace
 using BackendSlot = ServiceSlot<MidiBackend, JuceMidiBackend>;
 }
 
-MidiBackend& MidiBackend::get()
-{
-    return BackendSlot::get();
-}
+MidiBackend& MidiBackend::get() { return BackendSlot::get(); }
 
-void MidiBackend::install (MidiBackend* backend) noexcept
-{
-    BackendSlot::install (backend);
-}
+void MidiBackend::install (MidiBackend* backend) noexcept { BackendSlot::install (backend); }
 
-ScopedMidiBackend::ScopedMidiBackend (MidiBackend& backend) noexcept : previous (BackendSlot::install (&backend))
+ScopedMidiBackend::ScopedMidiBackend (MidiBackend& backend) noexcept
+    : previous (BackendSlot::install (&backend))
 {
 }
 
-ScopedMidiBackend::~ScopedMidiBackend()
-{
-    MidiBackend::install (previous);
-}
+ScopedMidiBackend::~ScopedMidiBackend() { MidiBackend::install (previous); }

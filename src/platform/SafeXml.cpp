@@ -8,7 +8,7 @@ namespace SafeXml
 {
 bool hasOnlyXmlCharacters (const juce::String& text)
 {
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         if (c < 0x20 && c != '\t' && c != '\r' && c != '\n')
@@ -38,7 +38,7 @@ bool hasInstructionInsideRoot (const juce::String& text)
 
 bool hasWellFormedReferences (const juce::String& text)
 {
-    static const char* const named[] = { "amp;", "lt;", "gt;", "quot;", "apos;" };
+    static const char* const named[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
 
     for (int i = text.indexOfChar ('&'); i >= 0; i = text.indexOfChar (i + 1, '&'))
     {
@@ -46,7 +46,7 @@ bool hasWellFormedReferences (const juce::String& text)
 
         bool isNamed = false;
         for (auto* n : named)
-            if (p.compareUpTo (juce::CharPointer_ASCII (n), (int) strlen (n)) == 0)
+            if (p.compareUpTo (juce::CharPointer_ASCII (n), (int)strlen (n)) == 0)
                 isNamed = true;
         if (isNamed)
             continue;
@@ -70,9 +70,9 @@ bool hasWellFormedReferences (const juce::String& text)
             code = code * (hex ? 16 : 10) + d;
         }
 
-        const bool allowedChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800)
-                                 || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-        if (digits == 0 || ! allowedChar)
+        const bool allowedChar = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800) ||
+                                 (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+        if (digits == 0 || !allowedChar)
             return false;
     }
     return true;
@@ -80,8 +80,8 @@ bool hasWellFormedReferences (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (text.isEmpty() || ! hasOnlyXmlCharacters (text) || hasInstructionInsideRoot (text)
-        || ! hasWellFormedReferences (text))
+    if (text.isEmpty() || !hasOnlyXmlCharacters (text) || hasInstructionInsideRoot (text) ||
+        !hasWellFormedReferences (text))
         return nullptr;
 
     juce::XmlDocument doc (text);

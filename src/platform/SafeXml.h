@@ -5,8 +5,8 @@
 /** Parses XML that comes from outside (skins, layouts, settings, language and feed files).
     Text is decoded with TextDecoding first, and a document holding characters that XML
     does not allow (controls other than tab, CR and LF), a malformed character or entity
-    reference, or a processing instruction inside the root element, is refused before it reaches JUCE's parser, which can loop forever
-    on such input. */
+    reference, or a processing instruction inside the root element, is refused before it reaches JUCE's parser, which
+   can loop forever on such input. */
 namespace SafeXml
 {
 /** The root element, or nullptr when the text is not well-formed XML. */

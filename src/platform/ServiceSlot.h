@@ -24,7 +24,7 @@ public:
 private:
     static std::atomic<Service*>& slot() noexcept
     {
-        static std::atomic<Service*> installed { nullptr };
+        static std::atomic<Service*> installed{nullptr};
         return installed;
     }
 };

@@ -2,19 +2,13 @@
 
 #include "platform/ServiceSlot.h"
 
-Shell& Shell::get()
-{
-    return ServiceSlot<Shell, DesktopShell>::get();
-}
+Shell& Shell::get() { return ServiceSlot<Shell, DesktopShell>::get(); }
 
-void Shell::install (Shell* shell) noexcept
-{
-    ServiceSlot<Shell, DesktopShell>::install (shell);
-}
+void Shell::install (Shell* shell) noexcept { ServiceSlot<Shell, DesktopShell>::install (shell); }
 
 bool DesktopShell::revealFile (const juce::File& file)
 {
-    if (! file.exists())
+    if (!file.exists())
         return false;
     file.revealToUser();
     return true;
@@ -23,14 +17,14 @@ bool DesktopShell::revealFile (const juce::File& file)
 bool DesktopShell::openUrl (const juce::URL& url)
 {
     // Only web addresses: anything else would let a feed or reply run a local handler.
-    if (! url.isWellFormed() || ! (url.getScheme() == "https" || url.getScheme() == "http"))
+    if (!url.isWellFormed() || !(url.getScheme() == "https" || url.getScheme() == "http"))
         return false;
     return url.launchInDefaultBrowser();
 }
 
 bool DesktopShell::openDocument (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return false;
     return juce::URL (file).launchInDefaultBrowser();
 }

@@ -20,10 +20,28 @@ juce::String fromUtf8Lossy (const void* data, size_t numBytes)
         int extra = 0;
         juce::juce_wchar c = 0, min = 0;
 
-        if (b < 0x80)       { c = b; }
-        else if (b >= 0xC2 && b < 0xE0) { extra = 1; c = b & 0x1F; min = 0x80; }
-        else if (b >= 0xE0 && b < 0xF0) { extra = 2; c = b & 0x0F; min = 0x800; }
-        else if (b >= 0xF0 && b < 0xF5) { extra = 3; c = b & 0x07; min = 0x10000; }
+        if (b < 0x80)
+        {
+            c = b;
+        }
+        else if (b >= 0xC2 && b < 0xE0)
+        {
+            extra = 1;
+            c = b & 0x1F;
+            min = 0x80;
+        }
+        else if (b >= 0xE0 && b < 0xF0)
+        {
+            extra = 2;
+            c = b & 0x0F;
+            min = 0x800;
+        }
+        else if (b >= 0xF0 && b < 0xF5)
+        {
+            extra = 3;
+            c = b & 0x07;
+            min = 0x10000;
+        }
         else
         {
             out.add (replacement);
@@ -43,7 +61,7 @@ juce::String fromUtf8Lossy (const void* data, size_t numBytes)
             c = (c << 6) | (p[taken] & 0x3F);
         }
 
-        if (! ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0)
+        if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0)
         {
             out.add (replacement);
             p += juce::jmax (1, taken);
@@ -55,13 +73,14 @@ juce::String fromUtf8Lossy (const void* data, size_t numBytes)
     }
 
     out.add (0);
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (out.getRawDataPointer())));
+    return juce::String (
+        juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (out.getRawDataPointer())));
 }
 
 bool readTextFile (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (!file.existsAsFile() || !file.loadFileAsData (bytes))
         return false;
     text = fromUtf8Lossy (bytes);
     return true;

@@ -8,20 +8,22 @@ juce::MessageBoxIconType toJuce (UiServices::Icon icon)
 {
     switch (icon)
     {
-        case UiServices::Icon::info:     return juce::MessageBoxIconType::InfoIcon;
-        case UiServices::Icon::warning:  return juce::MessageBoxIconType::WarningIcon;
-        case UiServices::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
-        case UiServices::Icon::error:    return juce::MessageBoxIconType::WarningIcon;
-        case UiServices::Icon::none:     break;
+        case UiServices::Icon::info:
+            return juce::MessageBoxIconType::InfoIcon;
+        case UiServices::Icon::warning:
+            return juce::MessageBoxIconType::WarningIcon;
+        case UiServices::Icon::question:
+            return juce::MessageBoxIconType::QuestionIcon;
+        case UiServices::Icon::error:
+            return juce::MessageBoxIconType::WarningIcon;
+        case UiServices::Icon::none:
+            break;
     }
     return juce::MessageBoxIconType::NoIcon;
 }
 } // namespace
 
-UiServices& UiServices::get()
-{
-    return ServiceSlot<UiServices, JuceUiServices>::get();
-}
+UiServices& UiServices::get() { return ServiceSlot<UiServices, JuceUiServices>::get(); }
 
 void UiServices::install (UiServices* services) noexcept
 {

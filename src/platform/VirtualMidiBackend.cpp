@@ -27,7 +27,9 @@ class VirtualMidiBackend::VirtualInput final : public MidiBackend::Input
 {
 public:
     VirtualInput (VirtualMidiBackend& b, std::shared_ptr<Pair> p, std::shared_ptr<VirtualInputState> s)
-        : backend (b), pair (std::move (p)), state (std::move (s))
+        : backend (b)
+        , pair (std::move (p))
+        , state (std::move (s))
     {
     }
 
@@ -65,7 +67,9 @@ class VirtualMidiBackend::VirtualOutput final : public MidiBackend::Output
 {
 public:
     VirtualOutput (VirtualMidiBackend& b, std::shared_ptr<Pair> p, juce::uint64 gen)
-        : backend (b), pair (std::move (p)), generation (gen)
+        : backend (b)
+        , pair (std::move (p))
+        , generation (gen)
     {
     }
 
@@ -73,7 +77,7 @@ public:
     {
         {
             const std::lock_guard<std::mutex> g (backend.lock);
-            if (! pair->plugged || pair->generation != generation)
+            if (!pair->plugged || pair->generation != generation)
                 return false;
         }
         const std::lock_guard<std::mutex> g (pair->receiverLock);
@@ -89,7 +93,8 @@ private:
 };
 
 VirtualMidiBackend::DevicePort::DevicePort (VirtualMidiBackend& owner, std::shared_ptr<Pair> p)
-    : backend (owner), pair (std::move (p))
+    : backend (owner)
+    , pair (std::move (p))
 {
 }
 
@@ -105,7 +110,7 @@ bool VirtualMidiBackend::DevicePort::sendToHost (const juce::MidiMessage& messag
     juce::uint64 generation = 0;
     {
         const std::lock_guard<std::mutex> g (backend.lock);
-        if (! pair->plugged)
+        if (!pair->plugged)
             return false;
         targets = pair->inputs;
         generation = pair->generation;
@@ -143,7 +148,7 @@ VirtualMidiBackend::~VirtualMidiBackend()
 }
 
 std::unique_ptr<VirtualMidiBackend::DevicePort> VirtualMidiBackend::addPortPair (const juce::String& name,
-                                                                                Receiver receiver)
+                                                                                 Receiver receiver)
 {
     auto pair = std::make_shared<Pair>();
     pair->name = name;
@@ -192,7 +197,7 @@ bool VirtualMidiBackend::replug (const juce::String& name)
     const std::lock_guard<std::mutex> g (lock);
     bool any = false;
     for (auto& pair : pairs)
-        if (pair->name == name && ! pair->plugged)
+        if (pair->name == name && !pair->plugged)
         {
             pair->plugged = true;
             any = true;
@@ -206,7 +211,7 @@ juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getInputs()
     juce::Array<juce::MidiDeviceInfo> list;
     for (auto& pair : pairs)
         if (pair->plugged)
-            list.add ({ pair->name, pair->inputId });
+            list.add ({pair->name, pair->inputId});
     return list;
 }
 
@@ -216,7 +221,7 @@ juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getOutputs()
     juce::Array<juce::MidiDeviceInfo> list;
     for (auto& pair : pairs)
         if (pair->plugged)
-            list.add ({ pair->name, pair->outputId });
+            list.add ({pair->name, pair->outputId});
     return list;
 }
 

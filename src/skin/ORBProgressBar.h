@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/JobInterfaces.h"
+#include "device/jobs/JobInterfaces.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -22,7 +22,7 @@ void ORBResizableComponent::drawDashedRect (juce::Graphics& g, juce::Rectangle<i
     outline.lineTo (f.getBottomLeft());
     outline.lineTo (f.getTopLeft());
 
-    const float dashes[] = { 3.0f, 3.0f };
+    const float dashes[] = {3.0f, 3.0f};
     juce::PathStrokeType stroke (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     juce::Path dashed;
     stroke.createDashedStroke (dashed, outline, dashes, 2, juce::AffineTransform(), 1.0f);
@@ -36,7 +36,8 @@ void ORBResizableComponent::drawDashedRect (juce::Graphics& g, juce::Rectangle<i
 
 ORBAspectRatioConstrainer::ORBAspectRatioConstrainer (int contentWidth, int contentHeight,
                                                       juce::BorderSize<int> fixedBorders)
-    : ratio (contentHeight > 0 ? static_cast<double> (contentWidth) / contentHeight : 1.0), borders (fixedBorders)
+    : ratio (contentHeight > 0 ? static_cast<double> (contentWidth) / contentHeight : 1.0)
+    , borders (fixedBorders)
 {
 }
 
@@ -46,13 +47,13 @@ void ORBAspectRatioConstrainer::checkBounds (juce::Rectangle<int>& bounds, const
 {
     // Fix the ratio of the content only: the borders keep their size.
     auto content = borders.subtractedFrom (bounds);
-    const bool widthLeads = isStretchingLeft || isStretchingRight || ! (isStretchingTop || isStretchingBottom);
+    const bool widthLeads = isStretchingLeft || isStretchingRight || !(isStretchingTop || isStretchingBottom);
     if (widthLeads)
         content.setHeight (juce::roundToInt (content.getWidth() / ratio));
     else
         content.setWidth (juce::roundToInt (content.getHeight() * ratio));
 
     bounds = borders.addedTo (content);
-    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop,
-                                                   isStretchingLeft, isStretchingBottom, isStretchingRight);
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                                   isStretchingBottom, isStretchingRight);
 }

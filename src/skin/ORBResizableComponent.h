@@ -21,11 +21,11 @@ public:
     /** Sets the design bounds only while they are unset. */
     void rememberUnscaledBounds (juce::Rectangle<int> bounds) noexcept
     {
-        if (! hasUnscaledBounds())
+        if (!hasUnscaledBounds())
             unscaledBounds = bounds;
     }
 
-    void setUnscaledBounds (int x, int y, int width, int height) noexcept { unscaledBounds = { x, y, width, height }; }
+    void setUnscaledBounds (int x, int y, int width, int height) noexcept { unscaledBounds = {x, y, width, height}; }
 
     bool hasUnscaledBounds() const noexcept { return unscaledBounds.getWidth() > 0 && unscaledBounds.getHeight() > 0; }
     juce::Rectangle<int> getUnscaledBounds() const noexcept { return unscaledBounds; }

@@ -15,10 +15,7 @@ juce::String streamText (double v)
     return s.str();
 }
 
-bool hasExtension (const juce::String& path, const char* ext)
-{
-    return path.endsWithIgnoreCase (ext);
-}
+bool hasExtension (const juce::String& path, const char* ext) { return path.endsWithIgnoreCase (ext); }
 } // namespace
 
 SkinManager::SkinManager()
@@ -39,7 +36,7 @@ juce::String SkinManager::checkTree()
     skinArchiveName = skinXml->getStringAttribute ("skin");
     skinVersion = skinXml->getDoubleAttribute ("skinEngineVersion", 0.0);
 
-    if (! (skinVersion == expectedVersion))
+    if (!(skinVersion == expectedVersion))
     {
         skinXml.reset();
         return "Wrong Skin Engine Version; " + streamText (skinVersion) + " != " + streamText (expectedVersion);
@@ -68,7 +65,7 @@ juce::String SkinManager::loadSkinXml (const juce::MemoryBlock& xmlBytes, double
 
 void SkinManager::addImage (const juce::String& path, const juce::Image& image)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
 
     const auto key = imageKey (path);
@@ -77,8 +74,8 @@ void SkinManager::addImage (const juce::String& path, const juce::Image& image)
         // Two paths with one key: the first keeps it, the second is refused rather than
         // silently shadowing it.
         refusedImagePaths.add (path);
-        juce::Logger::writeToLog ("Skin: image '" + path + "' has the same key as '" + known->second
-                                  + "' and is not loaded");
+        juce::Logger::writeToLog ("Skin: image '" + path + "' has the same key as '" + known->second +
+                                  "' and is not loaded");
         return;
     }
 
@@ -232,16 +229,8 @@ juce::Result SkinManager::loadDocument (const juce::File& file)
     return error.isEmpty() ? juce::Result::ok() : juce::Result::fail (error);
 }
 
-juce::Result SkinManager::saveDocument (const juce::File&)
-{
-    return juce::Result::fail ("Couldn't create Skin file.");
-}
+juce::Result SkinManager::saveDocument (const juce::File&) { return juce::Result::fail ("Couldn't create Skin file."); }
 
-juce::File SkinManager::getLastDocumentOpened()
-{
-    return {};
-}
+juce::File SkinManager::getLastDocumentOpened() { return {}; }
 
-void SkinManager::setLastDocumentOpened (const juce::File&)
-{
-}
+void SkinManager::setLastDocumentOpened (const juce::File&) {}

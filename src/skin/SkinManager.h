@@ -80,7 +80,7 @@ private:
     bool loaded = false;
     juce::StringArray drawableNames;
     juce::OwnedArray<juce::Drawable> drawables;
-    std::map<juce::int64, juce::Image> images; // this skin's own images by key
+    std::map<juce::int64, juce::Image> images;      // this skin's own images by key
     std::map<juce::int64, juce::String> imagePaths; // the path that owns each key
     juce::StringArray refusedImagePaths;
     juce::StringArray typefaceNames;

@@ -9,14 +9,14 @@ struct NamedColour
 };
 
 constexpr NamedColour namedColours[] = {
-    { "orbYellow", 0xFFFFBC00 },
-    { "orbYellowDim", 0xFFA47C16 },
-    { "orbYellowPlugin", 0xFFECB300 },
-    { "orbUniversalBlue", 0xFF00CCFF },
-    { "orbUniversalValue", 0xFFFFFFFF },
-    { "orbAqua", 0xFF00FFFF },
-    { "black", 0xFF000000 },
-    { "white", 0xFFFFFFFF },
+    {"orbYellow", 0xFFFFBC00},
+    {"orbYellowDim", 0xFFA47C16},
+    {"orbYellowPlugin", 0xFFECB300},
+    {"orbUniversalBlue", 0xFF00CCFF},
+    {"orbUniversalValue", 0xFFFFFFFF},
+    {"orbAqua", 0xFF00FFFF},
+    {"black", 0xFF000000},
+    {"white", 0xFFFFFFFF},
 };
 
 struct NamedJustification
@@ -26,22 +26,22 @@ struct NamedJustification
 };
 
 constexpr NamedJustification namedJustifications[] = {
-    { "left", 1 },
-    { "right", 2 },
-    { "horizontallyCentred", 4 },
-    { "top", 8 },
-    { "bottom", 16 },
-    { "verticallyCentred", 32 },
-    { "horizontallyJustified", 64 },
-    { "centred", 36 },
-    { "centredLeft", 33 },
-    { "centredRight", 34 },
-    { "centredTop", 12 },
-    { "centredBottom", 20 },
-    { "topLeft", 9 },
-    { "topRight", 10 },
-    { "bottomLeft", 17 },
-    { "bottomRight", 18 },
+    {"left", 1},
+    {"right", 2},
+    {"horizontallyCentred", 4},
+    {"top", 8},
+    {"bottom", 16},
+    {"verticallyCentred", 32},
+    {"horizontallyJustified", 64},
+    {"centred", 36},
+    {"centredLeft", 33},
+    {"centredRight", 34},
+    {"centredTop", 12},
+    {"centredBottom", 20},
+    {"topLeft", 9},
+    {"topRight", 10},
+    {"bottomLeft", 17},
+    {"bottomRight", 18},
 };
 
 } // namespace
@@ -53,7 +53,7 @@ juce::uint32 parseSkinColour (const juce::String& text)
             return c.argb;
 
     juce::uint32 value = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const int digit = juce::CharacterFunctions::getHexDigitValue (*p);
         if (digit >= 0)
@@ -71,10 +71,7 @@ int parseJustification (const juce::String& text)
     return text.getIntValue();
 }
 
-juce::Rectangle<int> parseSkinRectangle (const juce::String& text)
-{
-    return juce::Rectangle<int>::fromString (text);
-}
+juce::Rectangle<int> parseSkinRectangle (const juce::String& text) { return juce::Rectangle<int>::fromString (text); }
 
 juce::Rectangle<float> parseSkinRectangleF (const juce::String& text)
 {
@@ -117,6 +114,6 @@ juce::Rectangle<int> readSkinBounds (const juce::XmlElement& widget)
     if (bounds.isNotEmpty())
         return parseSkinRectangle (bounds);
 
-    return { widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"),
-             widget.getIntAttribute ("width"), widget.getIntAttribute ("height") };
+    return {widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"),
+            widget.getIntAttribute ("width"), widget.getIntAttribute ("height")};
 }

@@ -11,11 +11,11 @@ constexpr int windowTimeoutMs = 20000;
 
 TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
 {
-    LaunchedProgram editor (ZQ3_EDITOR_BINARY, { "--simulate" });
+    LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"});
     const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty()) << "no window titled ZQ3-Edit\n" << editor.readLog();
 
-    const auto geometry = LaunchedProgram::runAndRead ({ "xdotool", "getwindowgeometry", window });
+    const auto geometry = LaunchedProgram::runAndRead ({"xdotool", "getwindowgeometry", window});
     EXPECT_TRUE (geometry.contains ("Geometry:")) << geometry;
 
     editor.sendSignal (SIGINT);
@@ -36,9 +36,9 @@ TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)
 
     // The alert may not take keys until it is mapped and focused: press until it goes.
     std::optional<int> code;
-    for (int attempt = 0; attempt < 20 && ! code.has_value(); ++attempt)
+    for (int attempt = 0; attempt < 20 && !code.has_value(); ++attempt)
     {
-        LaunchedProgram::runAndRead ({ "xdotool", "key", "--window", alert, "Return" });
+        LaunchedProgram::runAndRead ({"xdotool", "key", "--window", alert, "Return"});
         code = editor.waitForExit (1000);
     }
     ASSERT_TRUE (code.has_value()) << "the program kept running after the alert";

@@ -2,9 +2,9 @@
 // read back, also from hostile input.
 
 #include "data/CabinetData.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceInfoMessages.h"
 #include "link/LinkTestHelpers.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "DeviceManagerModelFixture.h"
 #include "data/CabinetData.h"
-#include "link/CabinetDumpMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
 
 #include <random>
 

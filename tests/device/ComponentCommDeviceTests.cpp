@@ -3,7 +3,7 @@
 
 #include "ComponentCommTestSupport.h"
 
-#include "device/MidiProcessingLink.h"
+#include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectTestSupport.h"
@@ -38,8 +38,8 @@ protected:
         for (int i = 0; i < 5000; ++i)
         {
             comm->poll();
-            if (comm->getNumPendingRequests() == 0 && comm->getLane (0).held.effectId == 0
-                && comm->getLane (1).held.effectId == 0)
+            if (comm->getNumPendingRequests() == 0 && comm->getLane (0).held.effectId == 0 &&
+                comm->getLane (1).held.effectId == 0)
                 return true;
             juce::Thread::sleep (1);
         }

@@ -2,8 +2,8 @@
 
 #include "ComponentCommTestSupport.h"
 
-#include "link/DeviceCommandBuilders.h"
-#include "link/SysExFraming.h"
+#include "link/messages/DeviceCommandBuilders.h"
+#include "link/wire/SysExFraming.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectTestSupport.h"
 #include "platform/Clock.h"
@@ -60,7 +60,8 @@ TEST_F (ComponentCommDispatch, BuildersSendTheCommandsTheCodecBuilds)
     const std::vector<Case> cases = {
         {[&] { comm.requestParameterValue (amp, 7); },
          [] (auto& c, auto& m) { return encodeGetValueCommand (c, m, amp, 7); }},
-        {[&] { comm.requestParameter (amp, 7); }, [] (auto& c, auto& m) { return encodeGetParamCommand (c, m, amp, 7); }},
+        {[&] { comm.requestParameter (amp, 7); },
+         [] (auto& c, auto& m) { return encodeGetParamCommand (c, m, amp, 7); }},
         {[&] { comm.requestKnobValue (amp, 7); },
          [] (auto& c, auto& m) { return encodeGetKnobValueCommand (c, m, amp, 7); }},
         {[&] { comm.requestModifier (amp, 7); },
@@ -188,7 +189,10 @@ TEST_F (ComponentCommDispatch, RepliesGoToTheirHooksByActionAndParameter)
         {"ordinary value", 5, [] { return valueReply (amp, 5, 0.5f, "Half"); }, "value 58/5 f=0.5 i=0 t=Half"},
         {"2013 is a value", 2013, [] { return valueReply (amp, 2013, 0.5f); }, "value 58/2013 f=0.5 i=0 t="},
         {"2023 is a value", 2023, [] { return valueReply (amp, 2023, 0.5f); }, "value 58/2023 f=0.5 i=0 t="},
-        {"short record reads zero", 5, [] { return commandReply (amp, 5, DeviceAction::get, {1, 2, 3}); },
+        {"short record reads zero", 5,
+         [] {
+             return commandReply (amp, 5, DeviceAction::get, {1, 2, 3});
+         },
          "value 58/5 f=0 i=0 t="},
         {"non-zero status", 5,
          [] { return commandReply (amp, 5, DeviceAction::get, valueRecordBytes (5, bitsOf (0.5f)), 3); }, ""},
@@ -197,17 +201,18 @@ TEST_F (ComponentCommDispatch, RepliesGoToTheirHooksByActionAndParameter)
          "value 58/2002 f=0 i=3 t="},
         {"set answers like a get", 6, [] { return valueReply (amp, 6, 1.0f, "", DeviceAction::set); },
          "value 58/6 f=1 i=0 t="},
-        {"channel data capped at 128", 2015,
-         [&] { return commandReply (amp, 2015, DeviceAction::get, channelBytes); },
+        {"channel data capped at 128", 2015, [&] { return commandReply (amp, 2015, DeviceAction::get, channelBytes); },
          "chdata 58 1 128 first=0 last=127"},
         {"channel status", 2020,
-         [] { return commandReply (amp, 2020, DeviceAction::get, valueRecordBytes (2020, 77)); },
-         "chstatus 58 2 77"},
+         [] { return commandReply (amp, 2020, DeviceAction::get, valueRecordBytes (2020, 77)); }, "chstatus 58 2 77"},
         {"meters", 2025, [&] { return commandReply (amp, 2025, DeviceAction::get, meters); },
          "meters 58 0.5 -1 0.25 2"},
         {"list", 2028, [&] { return commandReply (amp, 2028, DeviceAction::get, names); }, "list 58 N0,N1,N2,N3"},
         {"get param", 7, [&] { return commandReply (amp, 7, DeviceAction::getParam, word42); }, "int 58/7 42"},
-        {"knob value", 7, [] { return commandReply (amp, 7, DeviceAction::getKnobValue, {0, 0, 0x40, 0x3F}); },
+        {"knob value", 7,
+         [] {
+             return commandReply (amp, 7, DeviceAction::getKnobValue, {0, 0, 0x40, 0x3F});
+         },
          "value 58/7 f=0.75 i=0 t="},
         {"string of a value", 7, [&] { return commandReply (amp, 7, 17, textData); }, "value 58/7 f=0 i=0 t=A b"},
         {"get string", 7, [] { return valueReply (amp, 7, 0.0f, "Clean", DeviceAction::getString); },
@@ -217,14 +222,17 @@ TEST_F (ComponentCommDispatch, RepliesGoToTheirHooksByActionAndParameter)
          "string 58/0 0 "},
         {"preset state", 0, [&] { return commandReply (206, 0, DeviceAction::getPatch, patch192); }, "patch 9"},
         {"short preset state", 0, [&] { return commandReply (206, 0, DeviceAction::getPatch, patch191); }, ""},
-        {"modifier", 7, [&] { return commandReply (amp, 7, DeviceAction::getModifier, word42); },
-         "modifier 58/7 42"},
+        {"modifier", 7, [&] { return commandReply (amp, 7, DeviceAction::getModifier, word42); }, "modifier 58/7 42"},
         {"connect modifier", 7, [&] { return commandReply (amp, 7, DeviceAction::connectModifier, word42); },
          "modifier 58/7 42"},
         {"disconnect is decoded only", 0,
          [&] { return commandReply (amp, 0, DeviceAction::disconnectModifier, word42); }, ""},
         {"reset effect", 0, [] { return commandReply (amp, 0, DeviceAction::resetEffect, {}); }, ""},
-        {"update ui", 16001, [] { return commandReply (amp, 16001, DeviceAction::updateUi, {0, 0, 0, 0}); }, ""},
+        {"update ui", 16001,
+         [] {
+             return commandReply (amp, 16001, DeviceAction::updateUi, {0, 0, 0, 0});
+         },
+         ""},
         {"action 65", 0, [] { return commandReply (58, 0, 65, {}); }, "action65"},
         {"action out of range", 5, [] { return commandReply (amp, 5, 66, valueRecordBytes (5, 0)); }, ""},
     };
@@ -267,9 +275,9 @@ struct IntCase
 TEST_F (ComponentCommDispatch, ValueRepliesCarryTheIntegerOfTheirValueType)
 {
     const IntCase cases[] = {
-        {1, -12, 12, 0.5f, 0},   {1, -12, 12, 0.0f, -12}, {1, -12, 12, 0.53f, 1}, {1, -12, 12, 0.47f, -1},
-        {1, 0, 1, 0.5f, 1},      {2, 0, 10, 0.26f, 3},    {10, 0, 4, 2.9f, 2},    {12, 0, 4, -1.5f, -1},
-        {13, 0, 1, 0.5f, 1},     {13, 0, 1, 0.49f, 0},    {5, 0, 10, 0.7f, 0},    {0, 0, 10, 0.7f, 0},
+        {1, -12, 12, 0.5f, 0}, {1, -12, 12, 0.0f, -12}, {1, -12, 12, 0.53f, 1}, {1, -12, 12, 0.47f, -1},
+        {1, 0, 1, 0.5f, 1},    {2, 0, 10, 0.26f, 3},    {10, 0, 4, 2.9f, 2},    {12, 0, 4, -1.5f, -1},
+        {13, 0, 1, 0.5f, 1},   {13, 0, 1, 0.49f, 0},    {5, 0, 10, 0.7f, 0},    {0, 0, 10, 0.7f, 0},
     };
 
     juce::int16 parameter = 100;

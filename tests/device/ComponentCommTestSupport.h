@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/ZQ3ComponentComm.h"
-#include "link/DeviceCommandDecoders.h"
-#include "link/SysExTransaction.h"
+#include "device/comm/ZQ3ComponentComm.h"
+#include "link/messages/DeviceCommandDecoders.h"
+#include "link/transport/SysExTransaction.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
@@ -110,7 +110,8 @@ inline juce::MidiMessage commandReply (int effectId, int parameterId, int action
 }
 
 /** The 40-byte value record: parameter id, the value's 32 bits, the text. */
-inline std::vector<juce::uint8> valueRecordBytes (int parameterId, juce::uint32 valueBits, const juce::String& text = {})
+inline std::vector<juce::uint8> valueRecordBytes (int parameterId, juce::uint32 valueBits,
+                                                  const juce::String& text = {})
 {
     std::vector<juce::uint8> b (40, 0);
     b[0] = static_cast<juce::uint8> (parameterId & 0xFF);
@@ -149,13 +150,13 @@ public:
 
     void onParameterValue (const ParameterValueInfo& i) override
     {
-        log.add ("value " + juce::String (i.effectId) + "/" + juce::String (i.parameterId) + " f="
-                 + juce::String (i.floatValue) + " i=" + juce::String (i.intValue) + " t=" + i.text);
+        log.add ("value " + juce::String (i.effectId) + "/" + juce::String (i.parameterId) +
+                 " f=" + juce::String (i.floatValue) + " i=" + juce::String (i.intValue) + " t=" + i.text);
     }
     void onParameterIntValue (const ParameterValueInfo& i) override
     {
-        log.add ("int " + juce::String (i.effectId) + "/" + juce::String (i.parameterId) + " "
-                 + juce::String (i.intValue));
+        log.add ("int " + juce::String (i.effectId) + "/" + juce::String (i.parameterId) + " " +
+                 juce::String (i.intValue));
     }
     void onChannelStatus (int e, int ch, juce::int32 s) override
     {
@@ -163,8 +164,8 @@ public:
     }
     void onChannelData (int e, int ch, const juce::uint8* d, int n) override
     {
-        log.add ("chdata " + juce::String (e) + " " + juce::String (ch) + " " + juce::String (n) + " first="
-                 + juce::String (d[0]) + " last=" + juce::String (d[n - 1]));
+        log.add ("chdata " + juce::String (e) + " " + juce::String (ch) + " " + juce::String (n) +
+                 " first=" + juce::String (d[0]) + " last=" + juce::String (d[n - 1]));
     }
     void onModifierValue (int e, int p, juce::int32 v) override
     {
@@ -191,8 +192,8 @@ public:
     }
     void onMeterValues (int e, float& a, float& b, float& c, float& d) override
     {
-        log.add ("meters " + juce::String (e) + " " + juce::String (a) + " " + juce::String (b) + " "
-                 + juce::String (c) + " " + juce::String (d));
+        log.add ("meters " + juce::String (e) + " " + juce::String (a) + " " + juce::String (b) + " " +
+                 juce::String (c) + " " + juce::String (d));
     }
     void onAction65Reply() override { log.add ("action65"); }
     void onFunction1FReply (int blockId, const BlockData& block, const juce::MemoryBlock& raw) override
@@ -200,8 +201,8 @@ public:
         juce::StringArray values;
         for (auto v : block.values)
             values.add (juce::String (v));
-        log.add ("blockdata " + juce::String (blockId) + " " + values.joinIntoString (",") + " bytes="
-                 + juce::String ((int) raw.getSize()));
+        log.add ("blockdata " + juce::String (blockId) + " " + values.joinIntoString (",") +
+                 " bytes=" + juce::String ((int)raw.getSize()));
     }
 
     juce::StringArray log;

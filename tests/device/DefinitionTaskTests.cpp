@@ -1,7 +1,7 @@
 // The worker tasks that read parameter definitions and their value strings.
 
 #include "WorkerTaskFixture.h"
-#include "link/DeviceCommand.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectCatalogue.h"
 

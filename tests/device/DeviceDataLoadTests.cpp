@@ -2,7 +2,7 @@
 
 #include "DeviceManagerModelFixture.h"
 #include "data/ZQ3BlockLibraryManager.h"
-#include "device/DeviceMgrStateMachine.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "model/DefinitionCacheFile.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,5 @@
-#include "device/DeviceJobs.h"
-#include "device/DeviceMgrStateMachine.h"
+#include "device/jobs/DeviceJobs.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "WorkerTaskFixture.h"
 #include "data/LibraryBlock.h"
-#include "link/BlockDataMessages.h"
+#include "link/messages/BlockDataMessages.h"
 
 namespace
 {

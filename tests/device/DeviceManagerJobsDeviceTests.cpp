@@ -462,11 +462,12 @@ TEST_F (JobsOnDeviceTest, APasteTheDeviceDoesNotTakeFailsItsJob)
     {
         SCOPED_TRACE (c.name);
         device->clearFaults();
-        device->frontPanelEdit ([&] (SimDeviceState& s)
-                                {
-                                    s.selectPreset (4);
-                                    s.setValue (58, parameter, 0.1f);
-                                });
+        device->frontPanelEdit (
+            [&] (SimDeviceState& s)
+            {
+                s.selectPreset (4);
+                s.setValue (58, parameter, 0.1f);
+            });
         manager.setPresetState (4, false);
         ui.clear();
         device->injectFault (0x74, c.fault);
@@ -490,4 +491,3 @@ TEST_F (JobsOnDeviceTest, APasteTheDeviceDoesNotTakeFailsItsJob)
         EXPECT_TRUE (std::abs (after - 0.1f) < 1e-3f || std::abs (after - 0.9f) < 1e-3f) << after;
     }
 }
-

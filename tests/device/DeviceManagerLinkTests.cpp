@@ -1,10 +1,10 @@
 // The manager's requests over the real link to the simulated device.
 
 #include "DeviceManagerTestSupport.h"
-#include "device/DeviceMgrStateMachine.h"
-#include "device/MidiProcessingLink.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/LinkFixture.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 #include "support/ScriptedUiServices.h"
 
 namespace

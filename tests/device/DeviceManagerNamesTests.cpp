@@ -1,7 +1,7 @@
 // Preset and cabinet names, cabinet imports, recent presets and the SysEx checks of imports.
 
 #include "DeviceManagerModelFixture.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 
 using namespace linktest;
 using namespace devicetest;

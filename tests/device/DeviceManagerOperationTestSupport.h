@@ -5,7 +5,7 @@
 
 #include "DeviceManagerTestSupport.h"
 #include "data/LibraryBlock.h"
-#include "device/DeviceMgrStateMachine.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 
 #include <memory>
 #include <mutex>

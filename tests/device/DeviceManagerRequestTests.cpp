@@ -2,10 +2,10 @@
 // the reply of each function puts into the model.
 
 #include "DeviceManagerTestSupport.h"
-#include "device/DeviceMgrStateMachine.h"
-#include "link/CabinetDumpMessages.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/DumpFixtures.h"
 #include "link/LinkTestHelpers.h"
+#include "link/messages/CabinetDumpMessages.h"
 #include "platform/Clock.h"
 #include "support/ScriptedUiServices.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/ZQ3DeviceManager.h"
-#include "link/SysExTransaction.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "link/transport/SysExTransaction.h"
 #include "model/ParameterDefinition.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"

@@ -1,11 +1,11 @@
 // The device manager's worker thread against the simulated device and a scripted link.
 
-#include "device/DeviceManagerThread.h"
 #include "data/LibraryBlock.h"
-#include "device/MidiProcessingLink.h"
-#include "link/BlockDataMessages.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/workers/DeviceManagerThread.h"
 #include "link/LinkFixture.h"
-#include "link/SysExTransaction.h"
+#include "link/messages/BlockDataMessages.h"
+#include "link/transport/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
 
 #include <atomic>
@@ -331,7 +331,8 @@ TEST (DeviceManagerThread, BlockDataBlobsRoundTripAndRetarget)
         EXPECT_EQ (moved.values, values);
     }
 
-    for (const char* bad : {"", "\xF0\x00\x5E\x21\x15", "\xF0\x00\x5E\x21\x15\x75\x00\xF7", "\xF0\x00\x5E\x21\x15\x74\x00"})
+    for (const char* bad :
+         {"", "\xF0\x00\x5E\x21\x15", "\xF0\x00\x5E\x21\x15\x75\x00\xF7", "\xF0\x00\x5E\x21\x15\x74\x00"})
     {
         juce::MemoryBlock blob (bad, std::strlen (bad));
         const auto copy = blob;
@@ -427,9 +428,9 @@ TEST (DeviceManagerThread, RestoreModifiersConnectsAndWritesEachChunk)
     };
 
     LibraryBlock block;
-    block.addTaggedChunk (0, 12, modifierData (20));      // for the block being restored
-    block.addTaggedChunk (reverb, 4, modifierData (24));  // another type: stays on its own block
-    block.addTaggedChunk (0, 13, modifierData (10));      // too short to name a target
+    block.addTaggedChunk (0, 12, modifierData (20));          // for the block being restored
+    block.addTaggedChunk (reverb, 4, modifierData (24));      // another type: stays on its own block
+    block.addTaggedChunk (0, 13, modifierData (10));          // too short to name a target
     block.addTaggedChunk (0, 14, juce::MemoryBlock ("x", 1)); // not block data
 
     std::atomic<int> result{-1};
@@ -504,10 +505,20 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
     sceneNameData[5] = 'b';
 
     const std::vector<Case> cases = {
-        {"selectPreset", [] (ScriptedWorker& w, juce::String&) { return w.selectPreset (3); }, 1, 206, 10,
-         floatBytes (three), {}},
-        {"storePreset", [] (ScriptedWorker& w, juce::String&) { return w.storePreset (258); }, 27, 0, 0,
-         {2, 1, 0, 0}, {}},
+        {"selectPreset",
+         [] (ScriptedWorker& w, juce::String&) { return w.selectPreset (3); },
+         1,
+         206,
+         10,
+         floatBytes (three),
+         {}},
+        {"storePreset",
+         [] (ScriptedWorker& w, juce::String&) { return w.storePreset (258); },
+         27,
+         0,
+         0,
+         {2, 1, 0, 0},
+         {}},
         {"readGlobalValue",
          [] (ScriptedWorker& w, juce::String& out)
          {
@@ -516,7 +527,11 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
              out = juce::String (v);
              return ok;
          },
-         13, 206, 21, {}, "99"},
+         13,
+         206,
+         21,
+         {},
+         "99"},
         {"readBypass",
          [] (ScriptedWorker& w, juce::String& out)
          {
@@ -525,7 +540,11 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
              out = juce::String (v);
              return ok;
          },
-         13, 66, 3, {}, "99"},
+         13,
+         66,
+         3,
+         {},
+         "99"},
         {"readOutputValue",
          [] (ScriptedWorker& w, juce::String& out)
          {
@@ -537,7 +556,11 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
              out = text + "|" + juce::String (juce::roundToInt (value * 10.0f));
              return ok;
          },
-         13, 42, 7, {}, "Lo d|999"},
+         13,
+         42,
+         7,
+         {},
+         "Lo d|999"},
         {"readGlobalParam",
          [] (ScriptedWorker& w, juce::String& out)
          {
@@ -546,9 +569,18 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
              out = juce::String (v);
              return ok;
          },
-         14, 206, 40, {}, "1234"},
-        {"sendParameter", [] (ScriptedWorker& w, juce::String&) { return w.sendParameter (58, 12, 1, 0x01020304u); },
-         1, 58, 12, {4, 3, 2, 1}, {}},
+         14,
+         206,
+         40,
+         {},
+         "1234"},
+        {"sendParameter",
+         [] (ScriptedWorker& w, juce::String&) { return w.sendParameter (58, 12, 1, 0x01020304u); },
+         1,
+         58,
+         12,
+         {4, 3, 2, 1},
+         {}},
         {"readSceneRecord",
          [] (ScriptedWorker& w, juce::String& out)
          {
@@ -557,9 +589,18 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
              out = juce::String (record[0]);
              return ok;
          },
-         56, 0, 0, {2, 0, 0, 0}, "7"},
-        {"writeSceneName", [] (ScriptedWorker& w, juce::String&) { return w.writeSceneName (3, "Ab"); }, 12, 206, 58,
-         sceneNameData, {}},
+         56,
+         0,
+         0,
+         {2, 0, 0, 0},
+         "7"},
+        {"writeSceneName",
+         [] (ScriptedWorker& w, juce::String&) { return w.writeSceneName (3, "Ab"); },
+         12,
+         206,
+         58,
+         sceneNameData,
+         {}},
     };
 
     for (const auto& c : cases)
@@ -568,7 +609,9 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
         link.handler = [&] (const CommandFields& r)
         {
             if (r.action == DeviceAction::get)
-                return valueRecordReply (r, ninetyNine, "Lo\x80" "d");
+                return valueRecordReply (r, ninetyNine,
+                                         "Lo\x80"
+                                         "d");
             CommandFields reply;
             reply.effectId = r.effectId;
             reply.parameterId = r.parameterId;

@@ -2,8 +2,8 @@
 // the definitions it reads on a cache miss or loads from the cache, and the name jobs.
 
 #include "DeviceManagerTestSupport.h"
-#include "device/DeviceMgrStateMachine.h"
-#include "device/MidiProcessingLink.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/LinkFixture.h"
 #include "model/BlockCatalogue.h"
 #include "model/DefinitionCacheFile.h"

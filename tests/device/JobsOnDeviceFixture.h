@@ -4,9 +4,9 @@
 // and, where a test asks for them, the manager's own workers.
 
 #include "DeviceManagerOperationTestSupport.h"
-#include "device/MidiProcessingLink.h"
-#include "link/BlockDataMessages.h"
+#include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
+#include "link/messages/BlockDataMessages.h"
 #include "model/BlockCatalogue.h"
 #include "support/ScriptedUiServices.h"
 

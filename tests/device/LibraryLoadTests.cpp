@@ -2,9 +2,9 @@
 // real link and the simulated device attached.
 
 #include "data/LibraryFolderFixture.h"
-#include "device/DeviceMgrStateMachine.h"
-#include "device/MidiProcessingLink.h"
-#include "device/ZQ3DeviceManager.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "link/LinkFixture.h"
 
 using namespace librarytest;

@@ -1,7 +1,7 @@
 // The worker tasks that read preset, cabinet and preset-and-scene names from the device.
 
 #include "WorkerTaskFixture.h"
-#include "link/DeviceCommand.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/EffectManager.h"
 
 using namespace devicetest;

@@ -2,7 +2,7 @@
 
 #include "ComponentCommTestSupport.h"
 
-#include "device/ParameterAction.h"
+#include "device/comm/ParameterAction.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectTestSupport.h"
 #include "platform/Clock.h"

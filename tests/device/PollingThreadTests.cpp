@@ -1,10 +1,10 @@
 // The polling thread against the simulated device over the real link, on the manual clock.
 
-#include "device/MidiProcessingLink.h"
-#include "device/PollingThread.h"
-#include "device/ZQ3DeviceManager.h"
-#include "link/DeviceCommand.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/manager/PollingThread.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "link/LinkFixture.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
@@ -83,11 +83,13 @@ protected:
     std::vector<juce::int16> deviceBlockIds()
     {
         std::vector<juce::int16> ids;
-        device->inspect ([&] (SimDeviceState& s) {
-            for (auto id : s.getEditBuffer().blockIds)
-                if (id > 0)
-                    ids.push_back (static_cast<juce::int16> (id));
-        });
+        device->inspect (
+            [&] (SimDeviceState& s)
+            {
+                for (auto id : s.getEditBuffer().blockIds)
+                    if (id > 0)
+                        ids.push_back (static_cast<juce::int16> (id));
+            });
         ids.push_back (controlBlockId);
         return ids;
     }
@@ -113,12 +115,14 @@ TEST_F (PollingThreadTest, FirstPassPollsEverythingAndPublishesTheDevicesState)
     bool valid = false;
     const auto state = published (valid);
     ASSERT_TRUE (valid);
-    device->inspect ([&] (SimDeviceState& s) {
-        EXPECT_EQ (state.getPresetNumber(), s.getCurrentPreset());
-        EXPECT_EQ (state.getName().trim(), s.getEditBuffer().name);
-        for (int slot = 0; slot < PresetState::numSlots; ++slot)
-            EXPECT_EQ (state.getBlockId (slot), s.getEditBuffer().blockIds[(size_t)slot]);
-    });
+    device->inspect (
+        [&] (SimDeviceState& s)
+        {
+            EXPECT_EQ (state.getPresetNumber(), s.getCurrentPreset());
+            EXPECT_EQ (state.getName().trim(), s.getEditBuffer().name);
+            for (int slot = 0; slot < PresetState::numSlots; ++slot)
+                EXPECT_EQ (state.getBlockId (slot), s.getEditBuffer().blockIds[(size_t)slot]);
+        });
     EXPECT_EQ (publishedBlockIds(), deviceBlockIds());
 
     EXPECT_EQ (countRequests (DeviceAction::getPatch), 1);
@@ -141,10 +145,12 @@ TEST_F (PollingThreadTest, AFrontPanelPresetChangeIsPublishedWithItsBlockStatesI
     ASSERT_TRUE (waitForPasses());
     device->clearRequestLog();
 
-    device->frontPanelEdit ([] (SimDeviceState& s) {
-        s.renamePreset (s.getCurrentPreset(), "Front Panel");
-        s.placeBlockInSlot (3, SimContent::findBlock (66)->effectType);
-    });
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.renamePreset (s.getCurrentPreset(), "Front Panel");
+            s.placeBlockInSlot (3, SimContent::findBlock (66)->effectType);
+        });
 
     // 401 ms: the preset state is due, the block states (500 ms) are not.
     ASSERT_TRUE (advanceAndPoll (401));
@@ -314,15 +320,19 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
 
     device->frontPanelEdit ([] (SimDeviceState& s) { s.renamePreset (s.getCurrentPreset(), "Polled"); });
     juce::String name;
-    ASSERT_TRUE (waitFor ([&] {
-        manager->copyPolledState();
-        return manager->getCurrentPresetName (name) && name.trim() == "Polled";
-    }));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            manager->copyPolledState();
+            return manager->getCurrentPresetName (name) && name.trim() == "Polled";
+        }));
 
     // Replacing the poller stops the old one without waiting on its device.
     manager->startInitialization();
-    EXPECT_TRUE (waitFor ([&] {
-        manager->copyPolledState();
-        return manager->getCurrentPresetName (name);
-    }));
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            manager->copyPolledState();
+            return manager->getCurrentPresetName (name);
+        }));
 }

@@ -465,24 +465,26 @@ TEST_F (WorkerTaskTest, ResettingStopsWhenTheBlockCannotBeRead)
 // Without a copy of the cabinet the amp is left alone: its reset would take the cabinet along.
 TEST_F (WorkerTaskTest, AnAmpWhoseCabinetCannotBeReadIsNotReset)
 {
-    edit ([] (SimDeviceState& s)
-          {
-              modifyEveryChannel (s, amp, 12, 0.9f);
-              modifyEveryChannel (s, cabinet, 10, 0.9f);
-          });
+    edit (
+        [] (SimDeviceState& s)
+        {
+            modifyEveryChannel (s, amp, 12, 0.9f);
+            modifyEveryChannel (s, cabinet, 10, 0.9f);
+        });
     device->injectFault (0x01, {Kind::errorStatus, 5, 2, matching (cabinet, 2013, 13)});
 
     run (19, resetArgument (amp, true, true));
 
     EXPECT_EQ (countSent (matching (amp, 0, 35)), 0);
-    inspect ([] (SimDeviceState& s)
-             {
-                 for (int c = 0; c < 4; ++c)
-                 {
-                     EXPECT_EQ (valueInChannel (s, amp, c, 12), 0.9f) << c;
-                     EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.9f) << c;
-                 }
-             });
+    inspect (
+        [] (SimDeviceState& s)
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                EXPECT_EQ (valueInChannel (s, amp, c, 12), 0.9f) << c;
+                EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.9f) << c;
+            }
+        });
 }
 
 //==============================================================================

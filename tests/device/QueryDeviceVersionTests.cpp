@@ -2,11 +2,11 @@
 // end to end against the simulated device.
 
 #include "DeviceManagerTestSupport.h"
-#include "device/DeviceMgrStateMachine.h"
-#include "device/MidiProcessingLink.h"
-#include "link/DeviceLock.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/LinkFixture.h"
 #include "link/LinkTestHelpers.h"
+#include "link/transport/DeviceLock.h"
 #include "platform/Clock.h"
 #include "support/ScriptedUiServices.h"
 

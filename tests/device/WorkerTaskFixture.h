@@ -2,10 +2,10 @@
 
 // Worker tasks run against the simulated device over the real link, on the manual clock.
 
-#include "device/DeviceManagerThread.h"
-#include "device/MidiProcessingLink.h"
-#include "link/DeviceCommand.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/workers/DeviceManagerThread.h"
 #include "link/LinkFixture.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/EffectTestSupport.h"
 #include "model/ParameterDefinition.h"
 #include "model/ZQ3EffectManager.h"

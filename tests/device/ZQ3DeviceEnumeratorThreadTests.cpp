@@ -1,6 +1,6 @@
 // The finder's thread for the ZQ3: finds the simulated device through the link.
 
-#include "device/ZQ3DeviceEnumeratorThread.h"
+#include "device/comm/ZQ3DeviceEnumeratorThread.h"
 #include "link/LinkFixture.h"
 
 namespace

@@ -1,7 +1,7 @@
 // Block data: request, header/values/end messages, the reply reader and the stored-blob reader.
 
 #include "LinkTestHelpers.h"
-#include "link/BlockDataMessages.h"
+#include "link/messages/BlockDataMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
-#include "link/BundleMessages.h"
-#include "link/CabinetDumpMessages.h"
+#include "link/messages/BundleMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every device-command builder: ids, action, data, and the model 20/21 gate.
 
 #include "LinkTestHelpers.h"
-#include "link/DeviceCommandBuilders.h"
+#include "link/messages/DeviceCommandBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 //   levels as floats convert).
 
 #include "LinkTestHelpers.h"
-#include "link/DeviceCommandDecoders.h"
+#include "link/messages/DeviceCommandDecoders.h"
 
 #include <gtest/gtest.h>
 

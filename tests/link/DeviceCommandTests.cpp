@@ -1,7 +1,7 @@
 // The function-1 codec: bit packing, encoder and decoder, peeks and the action vocabulary.
 
 #include "LinkTestHelpers.h"
-#include "link/DeviceCommand.h"
+#include "link/messages/DeviceCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 
-#include "link/DeviceEnumeratorThread.h"
+#include "link/transport/DeviceEnumeratorThread.h"
 
 /** Ports with decoys, the simulated ZQ3 (model 21) and a small second unit of model 20. */
 class FinderTest : public LinkFixture
@@ -27,10 +27,10 @@ protected:
         if (m.getRawDataSize() < 7 || b[0] != 0xF0)
             return;
         if (b[5] == 0x00)
-            older->sendToHost (SimWire::toMessage (SimWire::frame (0x64, { 0x00, 0x00 }, 20)));
+            older->sendToHost (SimWire::toMessage (SimWire::frame (0x64, {0x00, 0x00}, 20)));
         else if (b[5] == 0x08 && b[4] == 20)
         {
-            SimWire::Bytes payload { 3, 5, 0, 1, 2, 3, 4 };
+            SimWire::Bytes payload{3, 5, 0, 1, 2, 3, 4};
             SimWire::putText (payload, "Older", 32, 0);
             older->sendToHost (SimWire::toMessage (SimWire::frame (0x08, payload, 20)));
         }
@@ -44,7 +44,7 @@ protected:
             clock.advance (20);
             juce::Thread::sleep (1);
         }
-        return ! finder->isThreadRunning();
+        return !finder->isThreadRunning();
     }
 
     std::unique_ptr<VirtualMidiBackend::DevicePort> older;
@@ -68,7 +68,7 @@ TEST_F (FinderTest, ScanFindsEachAnsweringPairAndNothingElse)
         const char* port;
         int model;
     };
-    const Expected expected[] = { { SimulatedZQ3::defaultPortName, 21 }, { "Older Unit", 20 } };
+    const Expected expected[] = {{SimulatedZQ3::defaultPortName, 21}, {"Older Unit", 20}};
     for (size_t k = 0; k < 2; ++k)
     {
         const auto& d = found[k];
@@ -78,7 +78,8 @@ TEST_F (FinderTest, ScanFindsEachAnsweringPairAndNothingElse)
         EXPECT_EQ (d.version.modelId, expected[k].model);
         juce::String model, firmware;
         d.version.getModelAndVersionText (model, firmware);
-        EXPECT_EQ (d.getDisplayText(), model + " (" + firmware + ") Ports[ " + expected[k].port + ", " + expected[k].port + " ]");
+        EXPECT_EQ (d.getDisplayText(),
+                   model + " (" + firmware + ") Ports[ " + expected[k].port + ", " + expected[k].port + " ]");
     }
     EXPECT_EQ (getCurrentModelId(), 20); // the last version query's model stays
     EXPECT_FALSE (link->arePortsOpen());
@@ -103,12 +104,12 @@ TEST_F (FinderTest, FiltersAreCaseSensitiveSubstrings)
 
 TEST_F (FinderTest, StopRequestEndsTheScanPromptlyAndClosesThePorts)
 {
-    device->injectFault (0x00, { SimulatedZQ3::Fault::Kind::drop, 0, -1 });
+    device->injectFault (0x00, {SimulatedZQ3::Fault::Kind::drop, 0, -1});
     ASSERT_TRUE (finder->startSearch (DeviceEnumeratorThread::scan, "", ""));
     ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
     finder->signalThreadShouldExit();
     finder->notify();
-    ASSERT_TRUE (waitFor ([&] { return ! finder->isThreadRunning(); })); // no clock movement needed
+    ASSERT_TRUE (waitFor ([&] { return !finder->isThreadRunning(); })); // no clock movement needed
     EXPECT_FALSE (link->arePortsOpen());
     juce::String name;
     EXPECT_FALSE (link->getPortManager().getCurrentInputName (true, name));
@@ -116,7 +117,8 @@ TEST_F (FinderTest, StopRequestEndsTheScanPromptlyAndClosesThePorts)
 
 TEST_F (FinderTest, PingSendsThreeProbesHalfASecondApart)
 {
-    ASSERT_TRUE (finder->startSearch (DeviceEnumeratorThread::ping, SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName));
+    ASSERT_TRUE (finder->startSearch (DeviceEnumeratorThread::ping, SimulatedZQ3::defaultPortName,
+                                      SimulatedZQ3::defaultPortName));
     ASSERT_TRUE (runToEnd());
     const auto log = device->getRequestLog();
     ASSERT_EQ (log.size(), 3u);

@@ -1,7 +1,7 @@
 // Probe, version, system-information, status, transfer-start and notification messages.
 
 #include "LinkTestHelpers.h"
-#include "link/DeviceInfoMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 #include <gtest/gtest.h>
 

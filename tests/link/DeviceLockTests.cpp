@@ -1,4 +1,4 @@
-#include "link/DeviceLock.h"
+#include "link/transport/DeviceLock.h"
 
 #include "../support/ScriptedUiServices.h"
 
@@ -11,7 +11,8 @@ namespace
 {
 juce::String uniquePort (const char* base)
 {
-    return juce::String (base) + " " + juce::String (static_cast<int> (::getpid())) + " " + juce::Uuid().toString().substring (0, 8);
+    return juce::String (base) + " " + juce::String (static_cast<int> (::getpid())) + " " +
+           juce::Uuid().toString().substring (0, 8);
 }
 // Another process asking for the lock, as a second copy of the application would.
 bool otherProcessAcquires (const juce::String& in, const juce::String& out)
@@ -38,14 +39,14 @@ TEST (DeviceLockName, FollowsTheNamingAndIsASafeFileName)
         const char* expected;
     };
     const Case cases[] = {
-        { 21, "My Device In", "My Device Out", "ORB.15.My-Device-In.My-Device-Out" },
-        { 21, "  My Device In \t", " My Device Out", "ORB.15.My-Device-In.My-Device-Out" },
-        { 0x1A2, "a/b", "..\\x", "ORB.1A2.a_b._._x" },
-        { 3, "tab\x01here", "", "ORB.3.tabhere." },
+        {21, "My Device In", "My Device Out", "ORB.15.My-Device-In.My-Device-Out"},
+        {21, "  My Device In \t", " My Device Out", "ORB.15.My-Device-In.My-Device-Out"},
+        {0x1A2, "a/b", "..\\x", "ORB.1A2.a_b._._x"},
+        {3, "tab\x01here", "", "ORB.3.tabhere."},
     };
     for (const auto& c : cases)
     {
-        const auto name = makeDeviceLockName ((juce::uint16) c.model, c.in, c.out);
+        const auto name = makeDeviceLockName ((juce::uint16)c.model, c.in, c.out);
         EXPECT_EQ (name, c.expected) << c.in;
         EXPECT_FALSE (name.containsChar ('/'));
         EXPECT_FALSE (name.contains (".."));
@@ -92,7 +93,7 @@ TEST (DeviceLock, LockFileThatCannotBeOpenedIsNotAcquired)
     ScriptedUiServices ui;
     const auto in = uniquePort ("In"), out = uniquePort ("Out");
     juce::File folder ("/var/tmp");
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder = juce::File ("/tmp");
     const auto blocker = folder.getChildFile (makeDeviceLockName (21, in, out));
     ASSERT_TRUE (blocker.createDirectory());

@@ -2,8 +2,8 @@
 
 #include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceModels.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceModels.h"
 
 #include <gtest/gtest.h>
 

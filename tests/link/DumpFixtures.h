@@ -3,7 +3,7 @@
 // Whole dumps as the device would send them, cut into the generation's message sizes.
 
 #include "LinkTestHelpers.h"
-#include "link/CabinetDumpMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/MidiProcessing.h"
+#include "link/transport/MidiProcessing.h"
 #include "platform/Clock.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimTransfers.h"
@@ -29,7 +29,10 @@ protected:
         return condition();
     }
 
-    static bool waitForState (const SysExTransaction& t) { return waitFor ([&] { return t.getState() != 0; }); }
+    static bool waitForState (const SysExTransaction& t)
+    {
+        return waitFor ([&] { return t.getState() != 0; });
+    }
 
     bool connect()
     {
@@ -51,11 +54,11 @@ protected:
         const auto before = link->getCompletedPasses();
         clock.advance (ms);
         if (link->isProcessing())
-            waitFor ([&] { return link->getCompletedPasses() >= before + 2 || ! link->isProcessing(); });
+            waitFor ([&] { return link->getCompletedPasses() >= before + 2 || !link->isProcessing(); });
     }
 
     ManualClock clock;
-    ScopedClock scopedClock { clock };
+    ScopedClock scopedClock{clock};
     VirtualMidiBackend backend;
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);

@@ -1,17 +1,14 @@
 #include "LinkFixture.h"
 
-#include "link/BlockDataMessages.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/BlockDataMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 
 namespace
 {
 constexpr int zq3 = 21;
 
-SimWire::Bytes bytesOf (const juce::MidiMessage& m)
-{
-    return SimWire::toBytes (m);
-}
+SimWire::Bytes bytesOf (const juce::MidiMessage& m) { return SimWire::toBytes (m); }
 } // namespace
 
 /** Dumps read from the simulated device through the link, and dumps sent to it by the
@@ -45,10 +42,10 @@ protected:
     std::vector<SimWire::Bytes> presetDumpFor (int from, int to)
     {
         SysExTransaction t (3000u);
-        EXPECT_TRUE (buildPresetRequest (t, { 0, from, 0 }, zq3));
+        EXPECT_TRUE (buildPresetRequest (t, {0, from, 0}, zq3));
         exchange (t);
         auto dump = repliesOf (t);
-        SimWire::Bytes header { 0, static_cast<std::uint8_t> (to) };
+        SimWire::Bytes header{0, static_cast<std::uint8_t> (to)};
         SimWire::putSeptets (header, SimWire::getSeptets (dump[0], 8, 3), 3);
         dump[0] = SimWire::frame (0x77, header);
         return dump;
@@ -83,7 +80,7 @@ protected:
 TEST_F (LinkTransferTest, PresetCabinetAndBlockDataArriveCompleteAndIntact)
 {
     SysExTransaction preset (3000u);
-    ASSERT_TRUE (buildPresetRequest (preset, { 0, 5, 0 }, zq3));
+    ASSERT_TRUE (buildPresetRequest (preset, {0, 5, 0}, zq3));
     exchange (preset);
     EXPECT_EQ (preset.getNumReplies(), 6);
     PresetDumpData presetData;
@@ -111,10 +108,12 @@ TEST_F (LinkTransferTest, PresetCabinetAndBlockDataArriveCompleteAndIntact)
 
 TEST_F (LinkTransferTest, PresetAndBankSentAreAppliedOnTheDevice)
 {
-    device->frontPanelEdit ([] (SimDeviceState& s) {
-        for (int n = 1; n <= 5; ++n)
-            s.renamePreset (n, "Source " + juce::String (n));
-    });
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            for (int n = 1; n <= 5; ++n)
+                s.renamePreset (n, "Source " + juce::String (n));
+        });
 
     EXPECT_EQ (send (presetDumpFor (5, 7)), SysExMultiMsgTimer::done);
     EXPECT_EQ (presetName (7), "Source 5");
@@ -185,7 +184,7 @@ TEST_F (LinkTransferTest, CabinetImageOf258MessagesIsApplied)
 TEST_F (LinkTransferTest, DeviceRefusingMessageKStopsWithItsStatus)
 {
     auto dump = presetDumpFor (5, 7);
-    device->injectFault (0x79, { SimulatedZQ3::Fault::Kind::errorStatus, 3, 1 });
+    device->injectFault (0x79, {SimulatedZQ3::Fault::Kind::errorStatus, 3, 1});
     device->clearRequestLog();
     EXPECT_EQ (send (dump), SysExMultiMsgTimer::errorStatus);
     EXPECT_EQ (link->getSender().getErrorResult(), 3u);

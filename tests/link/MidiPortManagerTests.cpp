@@ -1,4 +1,4 @@
-#include "link/MidiPortManager.h"
+#include "link/transport/MidiPortManager.h"
 #include "platform/VirtualMidiBackend.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,18 @@ namespace
 {
 juce::MidiMessage sysEx (juce::uint8 marker)
 {
-    const juce::uint8 bytes[] = { 0xF0, 0x00, 0x5E, 0x21, 0x15, marker, 0xF7 };
-    return juce::MidiMessage (bytes, (int) sizeof (bytes));
+    const juce::uint8 bytes[] = {0xF0, 0x00, 0x5E, 0x21, 0x15, marker, 0xF7};
+    return juce::MidiMessage (bytes, (int)sizeof (bytes));
 }
 
 // Counts how often outputs are opened and how many are alive, on top of virtual ports.
 class CountingBackend final : public MidiBackend
 {
 public:
-    explicit CountingBackend (MidiBackend& inner) : wrapped (inner) {}
+    explicit CountingBackend (MidiBackend& inner)
+        : wrapped (inner)
+    {
+    }
 
     juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped.getInputs(); }
     juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped.getOutputs(); }
@@ -37,12 +40,17 @@ public:
         return std::make_unique<Counted> (std::move (inner), alive);
     }
 
-    std::atomic<int> opened { 0 }, alive { 0 };
+    std::atomic<int> opened{0}, alive{0};
 
 private:
     struct Counted final : Output
     {
-        Counted (std::unique_ptr<Output> o, std::atomic<int>& a) : inner (std::move (o)), aliveCount (a) { ++aliveCount; }
+        Counted (std::unique_ptr<Output> o, std::atomic<int>& a)
+            : inner (std::move (o))
+            , aliveCount (a)
+        {
+            ++aliveCount;
+        }
         ~Counted() override { --aliveCount; }
         bool send (const juce::MidiMessage& m) override { return inner->send (m); }
         std::unique_ptr<Output> inner;
@@ -75,7 +83,7 @@ protected:
     }
 
     VirtualMidiBackend virtualPorts;
-    CountingBackend backend { virtualPorts };
+    CountingBackend backend{virtualPorts};
     std::vector<Device> devices;
     std::unique_ptr<MidiPortManager> manager = std::make_unique<MidiPortManager> (backend);
 };
@@ -88,7 +96,7 @@ TEST_F (MidiPortManagerTest, ListsMirrorTheBackEndWithTheNameRepeated)
     manager->refreshPortLists();
 
     juce::Array<MidiPortInfo> inputs;
-    inputs.add ({ "stale", "stale", "x", 0 });
+    inputs.add ({"stale", "stale", "x", 0});
     manager->getInputPorts (inputs);
     ASSERT_EQ (inputs.size(), 2);
     EXPECT_EQ (inputs[1].name, "Two");
@@ -125,20 +133,20 @@ TEST_F (MidiPortManagerTest, OpeningByNameFollowsListOrderAndExactness)
         juce::String expectOpen; // empty: nothing opens
     };
     const Case cases[] = {
-        { { "A", "AB" }, "A", false, "A" },
-        { { "A", "AB" }, "AB", true, "AB" },
-        { { "AB", "A" }, "A", false, "AB" },
-        { { "AB", "A" }, "A", true, "A" },
-        { { "x1", "x2" }, "", false, "x1" },
-        { { "x1", "x2" }, "", true, "" },
-        { { "Alpha" }, "alpha", false, "" }, // case-sensitive
-        { {}, "A", false, "" },
+        {{"A", "AB"}, "A", false, "A"},
+        {{"A", "AB"}, "AB", true, "AB"},
+        {{"AB", "A"}, "A", false, "AB"},
+        {{"AB", "A"}, "A", true, "A"},
+        {{"x1", "x2"}, "", false, "x1"},
+        {{"x1", "x2"}, "", true, ""},
+        {{"Alpha"}, "alpha", false, ""}, // case-sensitive
+        {{}, "A", false, ""},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::StringArray (c.listed.data(), (int) c.listed.size()).joinIntoString ("/") + " name '"
-                      + c.name + "' exact " + juce::String ((int) c.exact));
+        SCOPED_TRACE (juce::StringArray (c.listed.data(), (int)c.listed.size()).joinIntoString ("/") + " name '" +
+                      c.name + "' exact " + juce::String ((int)c.exact));
         manager.reset();
         devices.clear();
         manager = std::make_unique<MidiPortManager> (backend);
@@ -158,9 +166,9 @@ TEST_F (MidiPortManagerTest, EntriesThatFailToOpenArePassedOver)
 {
     auto& real = plug ("Port B");
     juce::Array<MidiPortInfo> outputs;
-    outputs.add ({ "Port A", "Port A", "gone-id", 0 });
-    outputs.add ({ "Port C", "Port C", "serial", 1 }); // a comm port is never opened
-    outputs.add ({ "Port B", "Port B", real.port->getOutputIdentifier(), 0 });
+    outputs.add ({"Port A", "Port A", "gone-id", 0});
+    outputs.add ({"Port C", "Port C", "serial", 1}); // a comm port is never opened
+    outputs.add ({"Port B", "Port B", real.port->getOutputIdentifier(), 0});
     manager->setOutputPorts (outputs);
 
     ASSERT_TRUE (manager->openOutputPortByName ("Port", false));
@@ -176,7 +184,7 @@ TEST_F (MidiPortManagerTest, AlternateNameIsMatchedAndReported)
 {
     auto& dev = plug ("Device");
     juce::Array<MidiPortInfo> inputs;
-    inputs.add ({ "Shown", "Device Alt", dev.port->getInputIdentifier(), 0 });
+    inputs.add ({"Shown", "Device Alt", dev.port->getInputIdentifier(), 0});
     manager->setInputPorts (inputs);
 
     ASSERT_TRUE (manager->openInputPortByName ("Device Alt", true));
@@ -237,7 +245,7 @@ TEST_F (MidiPortManagerTest, NothingOpenMeansNothingListedOrNamed)
 
 TEST_F (MidiPortManagerTest, ClosingWhenNothingIsOpenLeavesTheCurrentEntry)
 {
-    manager->setCurrentOutput ({ "Remembered", "Remembered", "id", 0 });
+    manager->setCurrentOutput ({"Remembered", "Remembered", "id", 0});
     EXPECT_FALSE (manager->closeOutputPort());
     juce::String name;
     ASSERT_TRUE (manager->getCurrentOutputName (true, name));
@@ -284,7 +292,7 @@ TEST_F (MidiPortManagerTest, ReceivedMessagesWaitInOrderUntilDrained)
         EXPECT_EQ (m.samplePosition, 0);
         markers.push_back (m.data[5]);
     }
-    EXPECT_EQ (markers, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ (markers, (std::vector<int>{0, 1, 2, 3, 4}));
 
     juce::MidiBuffer again;
     again.addEvent (sysEx (9), 0);
@@ -298,11 +306,13 @@ TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedH
     manager->refreshPortLists();
     ASSERT_TRUE (manager->openOutputPort (0));
 
-    std::atomic<bool> stop { false };
-    std::thread sender ([&] {
-        while (! stop.load())
-            manager->sendMessage (sysEx (3));
-    });
+    std::atomic<bool> stop{false};
+    std::thread sender (
+        [&]
+        {
+            while (!stop.load())
+                manager->sendMessage (sysEx (3));
+        });
     for (int i = 0; i < 300; ++i)
     {
         if (i % 3 == 0)
@@ -324,11 +334,13 @@ TEST_F (MidiPortManagerTest, InputCanBeClosedWhileTheDeviceKeepsSending)
 {
     auto& dev = plug ("Dev");
     manager->refreshPortLists();
-    std::atomic<bool> stop { false };
-    std::thread device ([&] {
-        while (! stop.load())
-            dev.port->sendToHost (sysEx (5));
-    });
+    std::atomic<bool> stop{false};
+    std::thread device (
+        [&]
+        {
+            while (!stop.load())
+                dev.port->sendToHost (sysEx (5));
+        });
     for (int i = 0; i < 200; ++i)
     {
         manager->openInputPort (0);

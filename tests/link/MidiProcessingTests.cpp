@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 
-#include "link/DeviceInfoMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 using Fault = SimulatedZQ3::Fault;
 
@@ -38,7 +38,7 @@ TEST_F (LinkFixture, BackToBackRequestsGoOutOneAfterTheOther)
 TEST_F (LinkFixture, DroppedReplyTimesOutAndTheQueuedOneWaitsWithoutTimingOut)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x08, { Fault::Kind::drop, 0, 1 });
+    device->injectFault (0x08, {Fault::Kind::drop, 0, 1});
     auto a = request (0x08);
     auto b = request (0x47);
     link->postTransaction (a.get());
@@ -61,9 +61,9 @@ TEST_F (LinkFixture, DroppedReplyTimesOutAndTheQueuedOneWaitsWithoutTimingOut)
 TEST_F (LinkFixture, ForeignStrayAndChannelMessagesAreDropped)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x08, { Fault::Kind::foreign, 0, -1 });
-    device->injectFault (0x47, { Fault::Kind::stray, 0, -1 });
-    for (juce::uint8 f : { 0x08, 0x47 })
+    device->injectFault (0x08, {Fault::Kind::foreign, 0, -1});
+    device->injectFault (0x47, {Fault::Kind::stray, 0, -1});
+    for (juce::uint8 f : {0x08, 0x47})
     {
         auto t = request (f);
         link->postTransaction (t.get());
@@ -156,7 +156,8 @@ TEST_F (LinkFixture, PauseCancelsTheQueuedRequestsThatAllowItAndSendsTheOthers)
         ASSERT_TRUE (waitForState (*t));
     EXPECT_EQ (first->getState(), SysExTransaction::complete);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (queued[(size_t) i]->getState(), i == 3 ? SysExTransaction::complete : SysExTransaction::cancelled) << i;
+        EXPECT_EQ (queued[(size_t)i]->getState(), i == 3 ? SysExTransaction::complete : SysExTransaction::cancelled)
+            << i;
 
     juce::MidiBuffer sent;
     link->takeInternalOutgoing (sent);
@@ -172,7 +173,7 @@ TEST_F (LinkFixture, PurgeEndsCancelledRequestsWhileAnotherIsOutstanding)
     auto a = request (0x47), b = request (0x47);
     link->postTransaction (a.get());
     link->postTransaction (b.get());
-    link->cancelTransactions ({ a.get(), first.get() });
+    link->cancelTransactions ({a.get(), first.get()});
     link->requestPurge();
     ASSERT_TRUE (waitForState (*a));
     EXPECT_EQ (a->getState(), SysExTransaction::cancelled);
@@ -185,17 +186,19 @@ TEST_F (LinkFixture, PurgeEndsCancelledRequestsWhileAnotherIsOutstanding)
 TEST_F (LinkFixture, StoppingEndsTheOutstandingRequestSoAWaitingWorkerReturns)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x08, { Fault::Kind::drop, 0, -1 });
+    device->injectFault (0x08, {Fault::Kind::drop, 0, -1});
     auto t = request (0x08);
     auto queuedKept = request (0x47);
     queuedKept->setCancelOnPause (false);
-    std::atomic<int> seen { -1 };
-    juce::Thread::launch ([&] {
-        link->postTransaction (t.get());
-        while (t->getState() == SysExTransaction::pending)
-            juce::Thread::sleep (1);
-        seen = t->getState();
-    });
+    std::atomic<int> seen{-1};
+    juce::Thread::launch (
+        [&]
+        {
+            link->postTransaction (t.get());
+            while (t->getState() == SysExTransaction::pending)
+                juce::Thread::sleep (1);
+            seen = t->getState();
+        });
     ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
     link->postTransaction (queuedKept.get());
     link->stopProcessing();
@@ -215,7 +218,7 @@ TEST_F (LinkFixture, UnpluggedPortFallsAndIsReopenedByNameWhenItComesBack)
     advance (2001);
     link->timerCallback(); // the list refresh no longer lists the ports
     advance (1001);
-    ASSERT_TRUE (waitFor ([&] { return ! link->arePortsOpen(); }));
+    ASSERT_TRUE (waitFor ([&] { return !link->arePortsOpen(); }));
 
     device->replug();
     advance (2001);

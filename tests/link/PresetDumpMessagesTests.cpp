@@ -2,7 +2,7 @@
 
 #include "DumpFixtures.h"
 #include "LinkTestHelpers.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Which incoming message answers which outstanding request, and the counts transfers announce.
 
 #include "LinkTestHelpers.h"
-#include "link/ReplyMatching.h"
+#include "link/transport/ReplyMatching.h"
 
 #include <gtest/gtest.h>
 

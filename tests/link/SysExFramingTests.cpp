@@ -1,8 +1,8 @@
 // Framing, checksums, septet fields, pattern search and blob splitting/walking.
 
 #include "LinkTestHelpers.h"
-#include "link/SysExBlobReader.h"
-#include "link/SysExFraming.h"
+#include "link/wire/SysExBlobReader.h"
+#include "link/wire/SysExFraming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Field-layout look-ups and the sizes builders take from them.
 
-#include "link/SysExLayouts.h"
+#include "link/wire/SysExLayouts.h"
 
 #include <gtest/gtest.h>
 

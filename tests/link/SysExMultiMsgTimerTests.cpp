@@ -33,13 +33,16 @@ protected:
         return sender().getState();
     }
 
-    void load (const SimWire::Bytes& blob) { ASSERT_TRUE (sender().setData (blob.data(), blob.size(), SysExBlobReader::anyMessage)); }
+    void load (const SimWire::Bytes& blob)
+    {
+        ASSERT_TRUE (sender().setData (blob.data(), blob.size(), SysExBlobReader::anyMessage));
+    }
 };
 
 TEST_F (SenderTest, SendsEveryMessageInOrderAndFinishes)
 {
     ASSERT_TRUE (connect());
-    load (blobOf ({ 0x08, 0x47, 0x08 }));
+    load (blobOf ({0x08, 0x47, 0x08}));
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
     EXPECT_DOUBLE_EQ (sender().getProgress(), 0.999);
@@ -60,7 +63,7 @@ TEST_F (SenderTest, PreambleWithoutReplyGoesFirst)
     sender().setNoReplyMode (true);
     const auto pre = SimWire::toMessage (SimWire::frame (0x12, {}));
     sender().setPreambleMessage (&pre, false, 0);
-    load (blobOf ({ 0x08, 0x47, 0x08 }));
+    load (blobOf ({0x08, 0x47, 0x08}));
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
     juce::MidiBuffer sent;
@@ -72,8 +75,8 @@ TEST_F (SenderTest, PreambleWithoutReplyGoesFirst)
 TEST_F (SenderTest, ErrorStatusStopsTheTransferWithItsResult)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x47, { Fault::Kind::errorStatus, 9, -1 });
-    load (blobOf ({ 0x08, 0x47, 0x08 }));
+    device->injectFault (0x47, {Fault::Kind::errorStatus, 9, -1});
+    load (blobOf ({0x08, 0x47, 0x08}));
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::errorStatus);
     EXPECT_EQ (sender().getErrorResult(), 9u);
@@ -83,16 +86,18 @@ TEST_F (SenderTest, ErrorStatusStopsTheTransferWithItsResult)
 TEST_F (SenderTest, SilenceEndsInTimedOutAndPerFunctionTimeOutsApply)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x47, { Fault::Kind::drop, 0, -1 });
+    device->injectFault (0x47, {Fault::Kind::drop, 0, -1});
     sender().addTimeoutEntry (0x47, 10000);
     sender().addTimeoutEntry (0x47, 50); // an existing entry is kept
     EXPECT_EQ (sender().findTimeoutEntry (0x47), 0);
-    load (blobOf ({ 0x08, 0x47 }));
+    load (blobOf ({0x08, 0x47}));
     ASSERT_TRUE (sender().start (1));
-    ASSERT_TRUE (waitFor ([&] {
-        sender().timerCallback();
-        return device->getRequestLog().size() == 2;
-    }));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            sender().timerCallback();
+            return device->getRequestLog().size() == 2;
+        }));
     clock.advance (3001);
     juce::Thread::sleep (5);
     sender().timerCallback();
@@ -102,7 +107,7 @@ TEST_F (SenderTest, SilenceEndsInTimedOutAndPerFunctionTimeOutsApply)
 
 TEST_F (SenderTest, ClosedOutputEndsInStateSix)
 {
-    load (blobOf ({ 0x08 }));
+    load (blobOf ({0x08}));
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::outputClosed);
 }
@@ -111,11 +116,12 @@ TEST_F (SenderTest, EmptyBlobAndBlobWithoutAcceptedMessagesFinish)
 {
     ASSERT_TRUE (connect());
     const SimWire::Bytes empty;
-    ASSERT_TRUE (sender().setData (empty.data() == nullptr ? "" : (const char*) empty.data(), 0, SysExBlobReader::anyMessage));
+    ASSERT_TRUE (
+        sender().setData (empty.data() == nullptr ? "" : (const char*)empty.data(), 0, SysExBlobReader::anyMessage));
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
 
-    const auto blob = blobOf ({ 0x08, 0x08 });
+    const auto blob = blobOf ({0x08, 0x08});
     ASSERT_TRUE (sender().setData (blob.data(), blob.size(), 9)); // another model's filter
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
@@ -128,7 +134,7 @@ TEST_F (SenderTest, MessageCancelledByTheLinkEndsTheTransfer)
     auto blocker = request (0x08);
     link->postTransaction (blocker.get());
     ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
-    load (blobOf ({ 0x47, 0x47 }));
+    load (blobOf ({0x47, 0x47}));
     ASSERT_TRUE (sender().start (1));
     sender().timerCallback(); // posts the first message behind the outstanding blocker
     link->setPaused (true);
@@ -140,8 +146,8 @@ TEST_F (SenderTest, MessageCancelledByTheLinkEndsTheTransfer)
 TEST_F (SenderTest, CancelAndRestartNeverFreeAMessageTheLinkHolds)
 {
     ASSERT_TRUE (connect());
-    device->injectFault (0x08, { Fault::Kind::drop, 0, -1 });
-    load (blobOf ({ 0x08, 0x08 }));
+    device->injectFault (0x08, {Fault::Kind::drop, 0, -1});
+    load (blobOf ({0x08, 0x08}));
     ASSERT_TRUE (sender().start (1));
     sender().timerCallback();
     ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
@@ -153,10 +159,12 @@ TEST_F (SenderTest, CancelAndRestartNeverFreeAMessageTheLinkHolds)
     ASSERT_TRUE (sender().start (1));
     EXPECT_EQ (sender().getNumRetired(), 1);
     clock.advance (3001);
-    ASSERT_TRUE (waitFor ([&] {
-        sender().freeRetired();
-        return sender().getNumRetired() == 0;
-    }));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            sender().freeRetired();
+            return sender().getNumRetired() == 0;
+        }));
     EXPECT_TRUE (sender().cancel());
     link.reset(); // destroys the sender while the link held its newest message
 }
@@ -164,9 +172,9 @@ TEST_F (SenderTest, CancelAndRestartNeverFreeAMessageTheLinkHolds)
 TEST_F (SenderTest, RefusesChangesWhileRunningAndPausesAndResumes)
 {
     ASSERT_TRUE (connect());
-    load (blobOf ({ 0x08 }));
+    load (blobOf ({0x08}));
     ASSERT_TRUE (sender().start (1));
-    const auto blob = blobOf ({ 0x08 });
+    const auto blob = blobOf ({0x08});
     EXPECT_FALSE (sender().setData (blob.data(), blob.size(), 255));
     EXPECT_FALSE (sender().start (1));
     EXPECT_TRUE (sender().setPaused (true));

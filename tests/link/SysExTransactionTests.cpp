@@ -1,7 +1,7 @@
 // Life cycle of a request on the manual clock: replies, completion, time-outs, cancel flags.
 
 #include "LinkTestHelpers.h"
-#include "link/SysExTransaction.h"
+#include "link/transport/SysExTransaction.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

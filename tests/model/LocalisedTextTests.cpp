@@ -171,8 +171,7 @@ TEST_F (LocalisedTexts, LanguageChangesReopenAndUnknownLanguagesUseTheDefaultFil
 TEST_F (LocalisedTexts, BrokenLanguageFileGivesTheDefaultsAndIsNeverWritten)
 {
     // Cut short, and cut inside a reference (which JUCE's own reader would run past).
-    for (const juce::String broken : { "<PROPERTIES><VALUE name=",
-                                       "<PROPERTIES><VALUE name=\"PROMPT_YES\" val=\"Ja&#x" })
+    for (const juce::String broken : {"<PROPERTIES><VALUE name=", "<PROPERTIES><VALUE name=\"PROMPT_YES\" val=\"Ja&#x"})
     {
         ASSERT_TRUE (folder.file ("english.laxml").replaceWithText (broken));
         {

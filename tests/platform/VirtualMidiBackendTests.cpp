@@ -12,10 +12,10 @@ namespace
 {
 juce::MidiMessage sysEx (std::initializer_list<juce::uint8> body)
 {
-    std::vector<juce::uint8> bytes { 0xF0 };
+    std::vector<juce::uint8> bytes{0xF0};
     bytes.insert (bytes.end(), body);
     bytes.push_back (0xF7);
-    return juce::MidiMessage (bytes.data(), (int) bytes.size());
+    return juce::MidiMessage (bytes.data(), (int)bytes.size());
 }
 
 struct Collector final : juce::MidiInputCallback
@@ -65,8 +65,8 @@ TEST_F (VirtualMidiBackendTest, PairsAreListedInOrderWithDistinctIdentifiers)
     auto second = backend.addPortPair ("Dev");
     backend.addDecoyPair ("Decoy");
 
-    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({ "Dev", "Dev", "Decoy" }));
-    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({ "Dev", "Dev", "Decoy" }));
+    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
+    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
 
     juce::StringArray ids;
     for (auto& info : backend.getInputs())
@@ -86,15 +86,15 @@ TEST_F (VirtualMidiBackendTest, MessagesTravelBothWaysOnlyWhileStarted)
     ASSERT_NE (in, nullptr);
     ASSERT_NE (out, nullptr);
 
-    EXPECT_TRUE (out->send (sysEx ({ 1, 2, 3 })));
+    EXPECT_TRUE (out->send (sysEx ({1, 2, 3})));
     ASSERT_EQ (deviceReceived.size(), 1u);
     EXPECT_EQ (deviceReceived[0].getRawDataSize(), 5);
 
-    EXPECT_FALSE (device->sendToHost (sysEx ({ 9 }))); // not started yet
+    EXPECT_FALSE (device->sendToHost (sysEx ({9}))); // not started yet
     in->start();
-    EXPECT_TRUE (device->sendToHost (sysEx ({ 9 })));
+    EXPECT_TRUE (device->sendToHost (sysEx ({9})));
     in->stop();
-    EXPECT_FALSE (device->sendToHost (sysEx ({ 8 })));
+    EXPECT_FALSE (device->sendToHost (sysEx ({8})));
     ASSERT_EQ (host.count(), 1u);
     EXPECT_EQ (host.received[0].getRawData()[1], 9);
 }
@@ -121,21 +121,21 @@ TEST_F (VirtualMidiBackendTest, UnplugKillsOpenPortsAndReplugListsAgain)
     EXPECT_FALSE (backend.unplug ("Dev"));
     EXPECT_TRUE (backend.getInputs().isEmpty());
     EXPECT_TRUE (backend.getOutputs().isEmpty());
-    EXPECT_FALSE (out->send (sysEx ({ 1 })));
-    EXPECT_FALSE (device->sendToHost (sysEx ({ 1 })));
+    EXPECT_FALSE (out->send (sysEx ({1})));
+    EXPECT_FALSE (device->sendToHost (sysEx ({1})));
     EXPECT_EQ (backend.openOutput (outId), nullptr);
 
     ASSERT_TRUE (backend.replug ("Dev"));
-    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({ "Dev" }));
+    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({"Dev"}));
     // Handles from before the unplug stay dead; fresh ones work.
-    EXPECT_FALSE (out->send (sysEx ({ 2 })));
-    EXPECT_FALSE (device->sendToHost (sysEx ({ 2 })));
+    EXPECT_FALSE (out->send (sysEx ({2})));
+    EXPECT_FALSE (device->sendToHost (sysEx ({2})));
     auto in2 = backend.openInput (inId, host);
     auto out2 = backend.openOutput (outId);
     ASSERT_NE (out2, nullptr);
     in2->start();
-    EXPECT_TRUE (out2->send (sysEx ({ 3 })));
-    EXPECT_TRUE (device->sendToHost (sysEx ({ 3 })));
+    EXPECT_TRUE (out2->send (sysEx ({3})));
+    EXPECT_TRUE (device->sendToHost (sysEx ({3})));
     EXPECT_EQ (deviceReceived.size(), 1u);
     EXPECT_EQ (host.count(), 1u);
 }
@@ -149,7 +149,7 @@ TEST_F (VirtualMidiBackendTest, DecoyPortsSwallowEverythingAndNeverAnswer)
     ASSERT_NE (in, nullptr);
     ASSERT_NE (out, nullptr);
     in->start();
-    EXPECT_TRUE (out->send (sysEx ({ 0, 0x5E, 0x21, 0x7F, 0 })));
+    EXPECT_TRUE (out->send (sysEx ({0, 0x5E, 0x21, 0x7F, 0})));
     EXPECT_EQ (host.count(), 0u);
     EXPECT_TRUE (deviceReceived.empty());
 }
@@ -159,8 +159,8 @@ TEST_F (VirtualMidiBackendTest, RemovingTheDeviceEndTakesThePairAway)
     auto extra = backend.addPortPair ("Extra");
     auto out = backend.openOutput (idOf (backend.getOutputs(), "Extra"));
     extra.reset();
-    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({ "Dev" }));
-    EXPECT_FALSE (out->send (sysEx ({ 1 })));
+    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({"Dev"}));
+    EXPECT_FALSE (out->send (sysEx ({1})));
 }
 
 TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
@@ -168,9 +168,9 @@ TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
     auto out = backend.openOutput (idOf (backend.getOutputs(), "Dev"));
     int replaced = 0;
     device->setReceiver ([&replaced] (const juce::MidiMessage&) { ++replaced; });
-    out->send (sysEx ({ 1 }));
+    out->send (sysEx ({1}));
     device->setReceiver ({});
-    out->send (sysEx ({ 2 }));
+    out->send (sysEx ({2}));
     EXPECT_EQ (replaced, 1);
     EXPECT_TRUE (deviceReceived.empty());
 }
@@ -179,11 +179,13 @@ TEST_F (VirtualMidiBackendTest, ConcurrentSendersAndClosersDoNotRace)
 {
     Collector host;
     const auto inId = idOf (backend.getInputs(), "Dev");
-    std::atomic<bool> stop { false };
-    std::thread sender ([&] {
-        while (! stop.load())
-            device->sendToHost (sysEx ({ 5 }));
-    });
+    std::atomic<bool> stop{false};
+    std::thread sender (
+        [&]
+        {
+            while (!stop.load())
+                device->sendToHost (sysEx ({5}));
+        });
     for (int i = 0; i < 200; ++i)
     {
         auto in = backend.openInput (inId, host);
@@ -193,7 +195,7 @@ TEST_F (VirtualMidiBackendTest, ConcurrentSendersAndClosersDoNotRace)
     stop = true;
     sender.join();
     const auto before = host.count();
-    device->sendToHost (sysEx ({ 6 })); // nobody open: nothing arrives
+    device->sendToHost (sysEx ({6})); // nobody open: nothing arrives
     EXPECT_EQ (host.count(), before);
 }
 

@@ -3,9 +3,9 @@
 
 #include "SimLinkHost.h"
 
-#include "link/DeviceCommandBuilders.h"
-#include "link/DeviceCommandDecoders.h"
-#include "link/DeviceInfoMessages.h"
+#include "link/messages/DeviceCommandBuilders.h"
+#include "link/messages/DeviceCommandDecoders.h"
+#include "link/messages/DeviceInfoMessages.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectCatalogue.h"
 

@@ -25,7 +25,7 @@ protected:
     {
         const auto r = command (block, 2022, 13);
         EXPECT_EQ (r.status, 0);
-        return (juce::uint32) SimWire::getInt32 (r.data, 4);
+        return (juce::uint32)SimWire::getInt32 (r.data, 4);
     }
 };
 } // namespace
@@ -53,21 +53,21 @@ TEST_F (SimCommandTest, ValueActionsChangeTheValueAndAnswerWithTheNewOne)
         float expected;
     };
     const Case cases[] = {
-        { "set in device units", knob, 1, withFloat (7.5f), 0.75f },
-        { "set beyond the range clamps", knob, 1, withFloat (25.0f), 1.0f },
-        { "set normalised", knob, 2, withFloat (0.2f), 0.2f },
-        { "increment", knob, 3, {}, 0.21f },
-        { "coarse increment", knob, 4, {}, 0.31f },
-        { "decrement", knob, 5, {}, 0.30f },
-        { "coarse decrement", knob, 6, {}, 0.20f },
-        { "toggle a knob", knob, 7, {}, 1.0f },
-        { "default", knob, 8, {}, 0.5f },
-        { "set a stepped value", model, 1, withFloat (3.0f), 3.0f },
-        { "stepped increment", model, 3, {}, 4.0f },
-        { "normalised stepped", model, 2, withFloat (1.0f), 7.0f },
-        { "stepped increment stops at the top", model, 3, {}, 7.0f },
-        { "toggle a switch on", bypass, 7, {}, 1.0f },
-        { "toggle it off", bypass, 7, {}, 0.0f },
+        {"set in device units", knob, 1, withFloat (7.5f), 0.75f},
+        {"set beyond the range clamps", knob, 1, withFloat (25.0f), 1.0f},
+        {"set normalised", knob, 2, withFloat (0.2f), 0.2f},
+        {"increment", knob, 3, {}, 0.21f},
+        {"coarse increment", knob, 4, {}, 0.31f},
+        {"decrement", knob, 5, {}, 0.30f},
+        {"coarse decrement", knob, 6, {}, 0.20f},
+        {"toggle a knob", knob, 7, {}, 1.0f},
+        {"default", knob, 8, {}, 0.5f},
+        {"set a stepped value", model, 1, withFloat (3.0f), 3.0f},
+        {"stepped increment", model, 3, {}, 4.0f},
+        {"normalised stepped", model, 2, withFloat (1.0f), 7.0f},
+        {"stepped increment stops at the top", model, 3, {}, 7.0f},
+        {"toggle a switch on", bypass, 7, {}, 1.0f},
+        {"toggle it off", bypass, 7, {}, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -88,16 +88,16 @@ TEST_F (SimCommandTest, RequestsForThingsTheDeviceLacksGetAnErrorStatus)
         SimWire::Bytes data;
     };
     const Case cases[] = {
-        { 59, knob, 13, {} },                   // the second amp is not offered
-        { amp, 999, 13, {} },                   // no such parameter
-        { amp, knob, 1, {} },                   // a set without a value
-        { amp, knob, 1, withInt32 ({ 0x7FC00000 }) }, // not a number
-        { amp, 2012, 13, withInt32 ({ 500 }) }, // definition of a missing parameter
-        { amp, 2027, 13, withInt32 ({ knob, 0 }) }, // a knob has no value strings
-        { amp, 2027, 13, withInt32 ({ model, 99 }) },
-        { amp, 2002, 1, withFloat (7.0f) },     // channel 8 of 4
-        { 206, 11, 18, withInt32 ({ 104 }) },   // preset 105 of 104
-        { amp, 0, 62, {} },                     // an action it does not know
+        {59, knob, 13, {}},                       // the second amp is not offered
+        {amp, 999, 13, {}},                       // no such parameter
+        {amp, knob, 1, {}},                       // a set without a value
+        {amp, knob, 1, withInt32 ({0x7FC00000})}, // not a number
+        {amp, 2012, 13, withInt32 ({500})},       // definition of a missing parameter
+        {amp, 2027, 13, withInt32 ({knob, 0})},   // a knob has no value strings
+        {amp, 2027, 13, withInt32 ({model, 99})},
+        {amp, 2002, 1, withFloat (7.0f)}, // channel 8 of 4
+        {206, 11, 18, withInt32 ({104})}, // preset 105 of 104
+        {amp, 0, 62, {}},                 // an action it does not know
     };
     for (const auto& c : cases)
     {
@@ -116,9 +116,10 @@ TEST_F (SimCommandTest, DefinitionRecordDescribesTheParameter)
         float minimum, maximum;
         bool strings;
     };
-    for (const auto& c : { Case { knob, 1, 0.0f, 10.0f, false }, Case { model, 10, 0.0f, 7.0f, true }, Case { bypass, 13, 0.0f, 1.0f, true } })
+    for (const auto& c :
+         {Case{knob, 1, 0.0f, 10.0f, false}, Case{model, 10, 0.0f, 7.0f, true}, Case{bypass, 13, 0.0f, 1.0f, true}})
     {
-        const auto r = command (amp, 2012, 13, withInt32 ({ c.parameter }));
+        const auto r = command (amp, 2012, 13, withInt32 ({c.parameter}));
         ASSERT_EQ (r.status, 0);
         ASSERT_EQ (r.data.size(), 40u);
         EXPECT_EQ (r.data[4] | (r.data[5] << 8), c.type);
@@ -131,7 +132,7 @@ TEST_F (SimCommandTest, DefinitionRecordDescribesTheParameter)
     // Every value string of the model parameter, by index.
     for (int s = 0; s <= 7; ++s)
     {
-        const auto r = command (amp, 2027, 13, withInt32 ({ model, s }));
+        const auto r = command (amp, 2027, 13, withInt32 ({model, s}));
         ASSERT_EQ (r.status, 0);
         ASSERT_EQ (r.data.size(), 40u);
         EXPECT_EQ (r.data[0], model);
@@ -164,7 +165,7 @@ TEST_F (SimCommandTest, BlockStateAndChannelQueries)
     ASSERT_EQ (list.data.size(), 128u);
     EXPECT_EQ (SimWire::getText (list.data, 96, 32), "D");
 
-    EXPECT_EQ (command (amp, 2025, 13, withInt32 ({ 2025 })).data.size(), 16u);
+    EXPECT_EQ (command (amp, 2025, 13, withInt32 ({2025})).data.size(), 16u);
 }
 
 TEST_F (SimCommandTest, ChangeCounterMovesOnEveryChangeAndOnlyThen)
@@ -195,7 +196,8 @@ TEST_F (SimCommandTest, ChangeCounterMovesOnEveryChangeAndOnlyThen)
 
 TEST_F (SimCommandTest, PresetStateFollowsPresetSceneNamesAndEdits)
 {
-    const auto readState = [this] {
+    const auto readState = [this]
+    {
         const auto r = command (206, 0, 31);
         EXPECT_EQ (r.status, 0);
         EXPECT_EQ (r.data.size(), 192u);
@@ -211,8 +213,8 @@ TEST_F (SimCommandTest, PresetStateFollowsPresetSceneNamesAndEdits)
     EXPECT_EQ (SimWire::getInt32 (s, 180), 62);
 
     ASSERT_EQ (command (206, 10, 1, withFloat (6.0f)).status, 0);
-    ASSERT_EQ (command (206, 13, 1, withInt32 ({ 2 })).status, 0);
-    SimWire::Bytes rename = withInt32 ({ 0 });
+    ASSERT_EQ (command (206, 13, 1, withInt32 ({2})).status, 0);
+    SimWire::Bytes rename = withInt32 ({0});
     SimWire::putText (rename, "Lead", 32);
     ASSERT_EQ (command (206, 56, 12, rename).status, 0);
 
@@ -224,7 +226,7 @@ TEST_F (SimCommandTest, PresetStateFollowsPresetSceneNamesAndEdits)
     EXPECT_EQ (SimWire::getInt32 (command (206, 13, 14).data, 0), 2);
 
     // Storing to another place keeps the edit there and clears the edited flag.
-    ASSERT_EQ (command (0, 0, 27, withInt32 ({ 9 })).status, 0);
+    ASSERT_EQ (command (0, 0, 27, withInt32 ({9})).status, 0);
     s = readState();
     EXPECT_EQ (SimWire::getInt32 (s, 0), 9);
     EXPECT_EQ (SimWire::getInt32 (s, 4), 0);
@@ -234,24 +236,25 @@ TEST_F (SimCommandTest, PresetStateFollowsPresetSceneNamesAndEdits)
 
 TEST_F (SimCommandTest, PresetAndCabinetNamesAreReadAndRenamed)
 {
-    const auto name = [this] (int preset) {
-        const auto r = command (206, 11, 18, withInt32 ({ preset }));
+    const auto name = [this] (int preset)
+    {
+        const auto r = command (206, 11, 18, withInt32 ({preset}));
         EXPECT_EQ (r.data.size(), 32u);
         return SimWire::getText (r.data, 0, 32);
     };
     EXPECT_EQ (name (103), "Preset Z4");
 
-    SimWire::Bytes rename = withInt32 ({ 103 });
+    SimWire::Bytes rename = withInt32 ({103});
     SimWire::putText (rename, "Ambient Pad", 32);
     ASSERT_EQ (command (206, 11, 12, rename).status, 0);
     EXPECT_EQ (name (103), "Ambient Pad");
 
-    const auto cab = command (62, 12, 18, withInt32 ({ 1 }));
+    const auto cab = command (62, 12, 18, withInt32 ({1}));
     ASSERT_EQ (cab.data.size(), 33u);
     EXPECT_EQ (SimWire::getText (cab.data, 0, 32), "User Cab 2");
     EXPECT_EQ (cab.data[32], 1);
-    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({ 200 })).data, 0, 32), "<EMPTY>");
-    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({ 256 })).data, 0, 32), "Scratch 1");
+    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({200})).data, 0, 32), "<EMPTY>");
+    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({256})).data, 0, 32), "Scratch 1");
 }
 
 TEST_F (SimCommandTest, IntegerQueryAndGridSlots)
@@ -302,11 +305,11 @@ TEST_F (SimCommandTest, UpdateUiAnswersOneValueRecordPerParameter)
 
     const auto* block = SimContent::findBlock (amp);
     ASSERT_NE (block, nullptr);
-    ASSERT_EQ ((int) replies.size(), block->parameterCount);
+    ASSERT_EQ ((int)replies.size(), block->parameterCount);
     for (int p = 0; p < block->parameterCount; ++p)
     {
         SimWire::Command r;
-        ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t) p], r));
+        ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t)p], r));
         EXPECT_EQ (r.action, 23);
         EXPECT_EQ (r.parameterId, p);
         EXPECT_EQ (r.status, 0);
@@ -314,7 +317,7 @@ TEST_F (SimCommandTest, UpdateUiAnswersOneValueRecordPerParameter)
         EXPECT_EQ (r.data[0] | (r.data[1] << 8), p);
     }
     SimWire::Command knobReply;
-    ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t) knob], knobReply));
+    ASSERT_TRUE (SimWire::decodeCommand (replies[(size_t)knob], knobReply));
     EXPECT_FLOAT_EQ (SimWire::getFloat (knobReply.data, 4), reportedValue (amp, knob));
 
     request.effectId = 9999;

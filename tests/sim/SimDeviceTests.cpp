@@ -37,14 +37,14 @@ TEST_F (SimDeviceTest, PortPairIsListedUnderItsNameBesideDecoys)
 
 TEST_F (SimDeviceTest, ProbeIsAnsweredWithAStatusReplyOfModel21)
 {
-    const auto replies = exchange (literal ({ 0xF0, 0x00, 0x5E, 0x21, 0x7F, 0x00 }));
+    const auto replies = exchange (literal ({0xF0, 0x00, 0x5E, 0x21, 0x7F, 0x00}));
     ASSERT_EQ (replies.size(), 1u);
-    EXPECT_EQ (replies[0], literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x64, 0x00, 0x00 }));
+    EXPECT_EQ (replies[0], literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x64, 0x00, 0x00}));
 }
 
 TEST_F (SimDeviceTest, VersionReplyCarriesNumbersAndText)
 {
-    const auto replies = exchange (literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x08 }));
+    const auto replies = exchange (literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08}));
     ASSERT_EQ (replies.size(), 1u);
     const auto& m = replies[0];
     ASSERT_EQ (m.size(), 47u); // 7 numbers, 32 text bytes
@@ -57,7 +57,7 @@ TEST_F (SimDeviceTest, VersionReplyCarriesNumbersAndText)
 
 TEST_F (SimDeviceTest, SystemInformationReportsTheNumberOfPresets)
 {
-    const auto replies = exchange (literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x47 }));
+    const auto replies = exchange (literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x47}));
     ASSERT_EQ (replies.size(), 1u);
     ASSERT_EQ (replies[0].size(), 18u);
     EXPECT_EQ (replies[0][5], 0x47);
@@ -67,12 +67,12 @@ TEST_F (SimDeviceTest, SystemInformationReportsTheNumberOfPresets)
 TEST_F (SimDeviceTest, MessagesItCannotTakeAreLoggedButNotAnswered)
 {
     const std::vector<SimWire::Bytes> ignored = {
-        { 0xF0, 0x00, 0x5E, 0x21, 21, 0x08, 0x00, 0xF7 },          // wrong checksum
-        literal ({ 0xF0, 0x00, 0x5E, 0x21, 20, 0x08 }),            // another model
-        literal ({ 0xF0, 0x7E, 0x7F, 0x06, 0x01 }),                // another maker
-        { 0x90, 0x40, 0x7F },                                      // a note
-        literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x01, 1, 2, 3 }),  // a command cut short
-        literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x6E }),            // a function it does not know
+        {0xF0, 0x00, 0x5E, 0x21, 21, 0x08, 0x00, 0xF7},        // wrong checksum
+        literal ({0xF0, 0x00, 0x5E, 0x21, 20, 0x08}),          // another model
+        literal ({0xF0, 0x7E, 0x7F, 0x06, 0x01}),              // another maker
+        {0x90, 0x40, 0x7F},                                    // a note
+        literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x01, 1, 2, 3}), // a command cut short
+        literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x6E}),          // a function it does not know
     };
     for (auto& m : ignored)
         EXPECT_TRUE (exchange (m).empty());
@@ -88,7 +88,7 @@ TEST_F (SimDeviceTest, MessagesItCannotTakeAreLoggedButNotAnswered)
 TEST_F (SimDeviceTest, LatencyHoldsAnswersUntilTheClockHasMoved)
 {
     device->setLatencyMs (5);
-    const auto query = literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x08 });
+    const auto query = literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08});
     EXPECT_TRUE (exchange (query).empty());
     EXPECT_EQ (device->getRequestLog().at (0).timeMs, clock.getMillisecondCounter());
 
@@ -115,7 +115,7 @@ TEST_F (SimDeviceTest, ScriptedFrontPanelEditLandsBetweenTwoRequests)
 
 TEST_F (SimDeviceTest, UnplugTakesThePortsAwayAndReplugNeedsThemOpenedAgain)
 {
-    const auto query = literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x08 });
+    const auto query = literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08});
     device->unplug();
     for (auto& info : backend.getOutputs())
         EXPECT_NE (info.name, "ZQ3 Simulator");
@@ -135,6 +135,6 @@ TEST_F (SimDeviceTest, TwoSimulatorsCanRunSideBySide)
     for (auto& info : backend.getInputs())
         listed += info.name.startsWith ("ZQ3 Simulator") ? 1 : 0;
     EXPECT_EQ (listed, 2);
-    EXPECT_EQ (exchange (literal ({ 0xF0, 0x00, 0x5E, 0x21, 21, 0x08 })).size(), 1u);
+    EXPECT_EQ (exchange (literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08})).size(), 1u);
     EXPECT_TRUE (second.getRequestLog().empty());
 }

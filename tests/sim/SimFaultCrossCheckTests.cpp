@@ -3,12 +3,12 @@
 
 #include "SimLinkHost.h"
 
-#include "link/BlockDataMessages.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceCommandBuilders.h"
-#include "link/DeviceCommandDecoders.h"
-#include "link/DeviceInfoMessages.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/BlockDataMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceCommandBuilders.h"
+#include "link/messages/DeviceCommandDecoders.h"
+#include "link/messages/DeviceInfoMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 
 namespace
 {

@@ -34,34 +34,34 @@ protected:
         return device->inspect ([] (SimDeviceState& s) { return s.getValue (58, 12); });
     }
 
-    static Bytes presetRequest() { return SimWire::frame (0x03, { 0, 1, 0 }); }
+    static Bytes presetRequest() { return SimWire::frame (0x03, {0, 1, 0}); }
 };
 } // namespace
 
 TEST_F (SimFaultTest, DropSwallowsTheRequestWithoutCarryingItOut)
 {
-    device->injectFault (0x01, { Kind::drop });
+    device->injectFault (0x01, {Kind::drop});
     EXPECT_TRUE (exchange (valueSet (9.0f)).empty());
     EXPECT_FLOAT_EQ (storedValue(), 0.5f);
-    EXPECT_EQ (device->getRequestLog().size(), 1u); // it still arrived
+    EXPECT_EQ (device->getRequestLog().size(), 1u);              // it still arrived
     EXPECT_EQ (exchange (SimWire::frame (0x08, {})).size(), 1u); // other functions go on
 }
 
 TEST_F (SimFaultTest, FaultsWithACountWearOff)
 {
-    device->injectFault (0x01, { Kind::drop, 0, 2 });
+    device->injectFault (0x01, {Kind::drop, 0, 2});
     EXPECT_TRUE (exchange (valueQuery()).empty());
     EXPECT_TRUE (exchange (valueQuery()).empty());
     EXPECT_EQ (exchange (valueQuery()).size(), 1u);
 
-    device->injectFault (0x08, { Kind::drop });
+    device->injectFault (0x08, {Kind::drop});
     device->clearFaults();
     EXPECT_EQ (exchange (SimWire::frame (0x08, {})).size(), 1u);
 }
 
 TEST_F (SimFaultTest, DelayHoldsTheAnswerOnTheClock)
 {
-    device->injectFault (0x01, { Kind::delay, 3000 });
+    device->injectFault (0x01, {Kind::delay, 3000});
     EXPECT_TRUE (exchange (valueQuery()).empty());
     clock.advance (2999);
     ASSERT_TRUE (device->waitUntilIdle());
@@ -73,7 +73,7 @@ TEST_F (SimFaultTest, DelayHoldsTheAnswerOnTheClock)
 
 TEST_F (SimFaultTest, CorruptChecksumSpoilsEveryAnswerMessage)
 {
-    device->injectFault (0x03, { Kind::corruptChecksum });
+    device->injectFault (0x03, {Kind::corruptChecksum});
     const auto replies = exchange (presetRequest());
     ASSERT_EQ (replies.size(), 6u);
     for (auto& m : replies)
@@ -86,7 +86,7 @@ TEST_F (SimFaultTest, CorruptChecksumSpoilsEveryAnswerMessage)
 
 TEST_F (SimFaultTest, WrongEffectIdNamesTheNextBlock)
 {
-    device->injectFault (0x01, { Kind::wrongEffectId });
+    device->injectFault (0x01, {Kind::wrongEffectId});
     const auto replies = exchange (valueQuery());
     ASSERT_EQ (replies.size(), 1u);
     SimWire::Command reply;
@@ -98,7 +98,7 @@ TEST_F (SimFaultTest, WrongEffectIdNamesTheNextBlock)
 
 TEST_F (SimFaultTest, ErrorStatusAnswersWithoutCarryingOut)
 {
-    device->injectFault (0x01, { Kind::errorStatus, 5 });
+    device->injectFault (0x01, {Kind::errorStatus, 5});
     auto replies = exchange (valueSet (9.0f));
     ASSERT_EQ (replies.size(), 1u);
     SimWire::Command reply;
@@ -108,15 +108,15 @@ TEST_F (SimFaultTest, ErrorStatusAnswersWithoutCarryingOut)
     EXPECT_FLOAT_EQ (storedValue(), 0.5f);
 
     // Other functions answer with a status reply naming them.
-    device->injectFault (0x08, { Kind::errorStatus, 3 });
+    device->injectFault (0x08, {Kind::errorStatus, 3});
     replies = exchange (SimWire::frame (0x08, {}));
     ASSERT_EQ (replies.size(), 1u);
-    EXPECT_EQ (replies[0], SimWire::frame (0x64, { 0x08, 3 }));
+    EXPECT_EQ (replies[0], SimWire::frame (0x64, {0x08, 3}));
 }
 
 TEST_F (SimFaultTest, StopAfterCutsATransferShort)
 {
-    device->injectFault (0x03, { Kind::stopAfter, 2 });
+    device->injectFault (0x03, {Kind::stopAfter, 2});
     const auto replies = exchange (presetRequest());
     ASSERT_EQ (replies.size(), 2u);
     EXPECT_EQ (replies[0][5], 0x77);
@@ -125,10 +125,10 @@ TEST_F (SimFaultTest, StopAfterCutsATransferShort)
 
 TEST_F (SimFaultTest, StrayAndForeignMessagesComeBeforeTheAnswer)
 {
-    device->injectFault (0x01, { Kind::stray });
+    device->injectFault (0x01, {Kind::stray});
     auto replies = exchange (valueQuery());
     ASSERT_EQ (replies.size(), 3u);
-    EXPECT_EQ (replies[0], SimWire::frame (0x64, { 0x7E, 0 }));
+    EXPECT_EQ (replies[0], SimWire::frame (0x64, {0x7E, 0}));
     SimWire::Command unrelated;
     ASSERT_TRUE (SimWire::decodeCommand (replies[1], unrelated));
     EXPECT_NE (unrelated.effectId, 58);
@@ -136,7 +136,7 @@ TEST_F (SimFaultTest, StrayAndForeignMessagesComeBeforeTheAnswer)
     ASSERT_TRUE (SimWire::decodeCommand (replies[2], answer));
     EXPECT_EQ (answer.effectId, 58);
 
-    device->injectFault (0x01, { Kind::foreign });
+    device->injectFault (0x01, {Kind::foreign});
     replies = exchange (valueQuery());
     ASSERT_EQ (replies.size(), 3u);
     EXPECT_EQ (replies[0][0], 0xF0);

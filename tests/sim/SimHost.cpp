@@ -1,9 +1,6 @@
 #include "SimHost.h"
 
-SimHostTest::SimHostTest()
-{
-    openPorts();
-}
+SimHostTest::SimHostTest() { openPorts(); }
 
 SimHostTest::~SimHostTest()
 {

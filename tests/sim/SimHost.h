@@ -33,7 +33,7 @@ protected:
     static Bytes withFloat (float value);
 
     ManualClock clock;
-    ScopedClock scopedClock { clock };
+    ScopedClock scopedClock{clock};
     VirtualMidiBackend backend;
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     std::unique_ptr<MidiBackend::Input> hostIn;

@@ -1,6 +1,6 @@
 #include "SimLinkHost.h"
 
-#include "link/ReplyMatching.h"
+#include "link/transport/ReplyMatching.h"
 
 SimLinkTest::SimLinkTest()
 {

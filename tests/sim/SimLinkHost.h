@@ -1,8 +1,8 @@
 #pragma once
 
-#include "link/DeviceCommand.h"
-#include "link/MidiPortManager.h"
-#include "link/SysExTransaction.h"
+#include "link/messages/DeviceCommand.h"
+#include "link/transport/MidiPortManager.h"
+#include "link/transport/SysExTransaction.h"
 #include "platform/Clock.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"

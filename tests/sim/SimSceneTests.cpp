@@ -17,7 +17,7 @@ protected:
         return device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
     }
 
-    int place (int slot, int blockOrType) { return command (206, 15 + slot, 1, withFloat ((float) blockOrType)).status; }
+    int place (int slot, int blockOrType) { return command (206, 15 + slot, 1, withFloat ((float)blockOrType)).status; }
 };
 } // namespace
 
@@ -59,10 +59,12 @@ TEST_F (SimSceneTest, ChannelAndBypassBelongToTheScene)
     EXPECT_EQ (SimWire::getFloat (command (amp, 3, 13).data, 4), 1.0f);
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getChannel (62); }), 2); // the cabinet follows
 
-    device->frontPanelEdit ([] (SimDeviceState& s) {
-        s.storePreset (6);
-        s.selectPreset (6);
-    });
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.storePreset (6);
+            s.selectPreset (6);
+        });
     EXPECT_EQ (SimWire::getInt32 (command (amp, 2002, 13).data, 4), 0);
     command (206, 13, 1, withInt32 ({1}));
     EXPECT_EQ (SimWire::getInt32 (command (amp, 2002, 13).data, 4), 2);
@@ -71,11 +73,13 @@ TEST_F (SimSceneTest, ChannelAndBypassBelongToTheScene)
 // A block placed while it sits in another slot trades places; one from outside replaces.
 TEST_F (SimSceneTest, PlacingABlockRearrangesTheSlotsWithoutLosingOne)
 {
-    device->frontPanelEdit ([] (SimDeviceState& s) {
-        const int ids[] = {amp, reverb, delay, 0};
-        for (int slot = 0; slot < 4; ++slot)
-            s.placeBlockIdInSlot (slot, ids[slot]);
-    });
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            const int ids[] = {amp, reverb, delay, 0};
+            for (int slot = 0; slot < 4; ++slot)
+                s.placeBlockIdInSlot (slot, ids[slot]);
+        });
 
     EXPECT_EQ (place (2, amp), 0);
     EXPECT_EQ (slots(), (std::array<int, 4>{delay, reverb, amp, 0}));

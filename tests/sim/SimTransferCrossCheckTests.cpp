@@ -4,10 +4,10 @@
 
 #include "SimLinkHost.h"
 
-#include "link/BlockDataMessages.h"
-#include "link/CabinetDumpMessages.h"
-#include "link/DeviceInfoMessages.h"
-#include "link/PresetDumpMessages.h"
+#include "link/messages/BlockDataMessages.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceInfoMessages.h"
+#include "link/messages/PresetDumpMessages.h"
 
 #include <cstring>
 

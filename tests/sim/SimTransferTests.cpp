@@ -14,7 +14,7 @@ std::vector<std::uint32_t> dataWords (const std::vector<Bytes>& replies, std::ui
         {
             const auto count = SimWire::getSeptets (m, 6, 2);
             for (std::uint32_t i = 0; i < count; ++i)
-                words.push_back (SimWire::getSeptets (m, 8 + (size_t) i * (size_t) width, width));
+                words.push_back (SimWire::getSeptets (m, 8 + (size_t)i * (size_t)width, width));
         }
     return words;
 }
@@ -57,22 +57,22 @@ protected:
             for (auto& r : exchange (m))
             {
                 EXPECT_EQ (r[5], 0x64);
-                acks.push_back ({ r[6], r[7] });
+                acks.push_back ({r[6], r[7]});
             }
         return acks;
     }
 
     juce::String presetName (int number)
     {
-        return SimWire::getText (command (206, 11, 18, withInt32 ({ number })).data, 0, 32);
+        return SimWire::getText (command (206, 11, 18, withInt32 ({number})).data, 0, 32);
     }
 };
 } // namespace
 
 TEST_F (SimTransferTest, PresetDumpIsHeaderFourFullDataMessagesAndFooter)
 {
-    const auto replies = request (0x03, { { 0, 1 }, { 5, 1 }, { 0, 1 } });
-    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t> { 0x77, 0x78, 0x78, 0x78, 0x78, 0x79 }));
+    const auto replies = request (0x03, {{0, 1}, {5, 1}, {0, 1}});
+    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t>{0x77, 0x78, 0x78, 0x78, 0x78, 0x79}));
 
     const auto& header = replies[0];
     EXPECT_EQ (header.size(), 13u);
@@ -96,14 +96,14 @@ TEST_F (SimTransferTest, RequestsOutsideTheDeviceGetARefusal)
         Bytes payload;
     };
     const Case cases[] = {
-        { 0x03, { 0, 104, 0 } },      // bank 0 slot 104: past the last preset
-        { 0x19, { 0x02, 0x02 } },      // cabinet 258
-        { 0x1A, { 2, 0, 0 } },         // bank 2
-        { 0x1B, { 1, 5, 0 } },         // scratchpad 6
-        { 0x1F, { 59, 0 } },           // a block it does not offer
-        { 0x03, {} },                  // no preset named at all
-        { 0x1A, { 0, 1 } },            // slot cut short
-        { 0x1F, { 58 } },              // block id cut short
+        {0x03, {0, 104, 0}},  // bank 0 slot 104: past the last preset
+        {0x19, {0x02, 0x02}}, // cabinet 258
+        {0x1A, {2, 0, 0}},    // bank 2
+        {0x1B, {1, 5, 0}},    // scratchpad 6
+        {0x1F, {59, 0}},      // a block it does not offer
+        {0x03, {}},           // no preset named at all
+        {0x1A, {0, 1}},       // slot cut short
+        {0x1F, {58}},         // block id cut short
     };
     for (auto& c : cases)
     {
@@ -117,8 +117,8 @@ TEST_F (SimTransferTest, RequestsOutsideTheDeviceGetARefusal)
 
 TEST_F (SimTransferTest, CabinetDumpCarriesTheImageAndItsName)
 {
-    const auto replies = request (0x19, { { 1, 2 } });
-    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t> { 0x7A, 0x7B, 0x7B, 0x7B, 0x7B, 0x7C }));
+    const auto replies = request (0x19, {{1, 2}});
+    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t>{0x7A, 0x7B, 0x7B, 0x7B, 0x7B, 0x7C}));
     EXPECT_EQ (SimWire::getSeptets (replies[0], 6, 2), 1u);
     EXPECT_EQ (SimWire::getSeptets (replies[0], 8, 2), 1000u);
     EXPECT_EQ (replies[4].size(), 1290u);
@@ -134,29 +134,29 @@ TEST_F (SimTransferTest, CabinetDumpCarriesTheImageAndItsName)
     EXPECT_EQ (SimWire::getText (nameBytes, 0, 32), "User Cab 2");
 
     // An empty slot is a header announcing no words and a footer.
-    EXPECT_EQ (functionsOf (request (0x19, { { 100, 2 } })), (std::vector<std::uint8_t> { 0x7A, 0x7C }));
+    EXPECT_EQ (functionsOf (request (0x19, {{100, 2}})), (std::vector<std::uint8_t>{0x7A, 0x7C}));
 }
 
 TEST_F (SimTransferTest, CabinetImageFormatAndClearing)
 {
-    const auto replies = request (0x1A, { { 1, 1 }, { 0, 2 } });
-    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t> { 0x5A, 0x5B, 0x5B, 0x5C }));
+    const auto replies = request (0x1A, {{1, 1}, {0, 2}});
+    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t>{0x5A, 0x5B, 0x5B, 0x5C}));
     EXPECT_EQ (SimWire::getSeptets (replies[0], 9, 3), 300u);
     EXPECT_EQ (replies[2].size(), 8u + 2u + 5u * 44u); // sized to its words
     EXPECT_EQ (SimWire::getSeptets (replies[3], 6, 5), xorOf (dataWords (replies, 0x5B, 5)));
 
-    const auto cleared = request (0x1B, { { 0, 1 }, { 3, 2 } });
+    const auto cleared = request (0x1B, {{0, 1}, {3, 2}});
     ASSERT_EQ (cleared.size(), 1u);
     EXPECT_EQ (cleared[0][6], 0x1B);
     EXPECT_EQ (cleared[0][7], 0);
-    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({ 3 })).data, 0, 32), "<EMPTY>");
+    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({3})).data, 0, 32), "<EMPTY>");
 }
 
 TEST_F (SimTransferTest, BlockDataHoldsEveryChannelOfEveryParameter)
 {
-    const auto replies = request (0x1F, { { 58, 2 } });
+    const auto replies = request (0x1F, {{58, 2}});
     // 4 channels x 152 parameters = 608 values: 256 + 256 + 96.
-    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t> { 0x74, 0x75, 0x75, 0x75, 0x76 }));
+    ASSERT_EQ (functionsOf (replies), (std::vector<std::uint8_t>{0x74, 0x75, 0x75, 0x75, 0x76}));
     EXPECT_EQ (SimWire::getSeptets (replies[0], 6, 2), 58u);
     EXPECT_EQ (SimWire::getSeptets (replies[0], 8, 2), 608u);
     EXPECT_EQ (replies[3].size(), 8u + 2u + 3u * 96u);
@@ -166,27 +166,27 @@ TEST_F (SimTransferTest, BlockDataHoldsEveryChannelOfEveryParameter)
 
 TEST_F (SimTransferTest, PresetDumpSentBackIsAcknowledgedPerMessageAndApplied)
 {
-    SimWire::Bytes rename = withInt32 ({ 5 });
+    SimWire::Bytes rename = withInt32 ({5});
     SimWire::putText (rename, "Crunch", 32);
     ASSERT_EQ (command (206, 11, 12, rename).status, 0);
 
-    auto dump = request (0x03, { { 0, 1 }, { 5, 1 }, { 0, 1 } });
+    auto dump = request (0x03, {{0, 1}, {5, 1}, {0, 1}});
     ASSERT_EQ (dump.size(), 6u);
     // Aim it at preset 7 instead.
-    Bytes header { 0, 7 };
+    Bytes header{0, 7};
     SimWire::putSeptets (header, SimWire::getSeptets (dump[0], 8, 3), 3);
     dump[0] = SimWire::frame (0x77, header);
 
     const auto acks = sendDump (dump);
-    const std::vector<std::pair<int, int>> expected { { 0x77, 0 }, { 0x78, 0 }, { 0x78, 0 }, { 0x78, 0 }, { 0x78, 0 }, { 0x79, 0 } };
+    const std::vector<std::pair<int, int>> expected{{0x77, 0}, {0x78, 0}, {0x78, 0}, {0x78, 0}, {0x78, 0}, {0x79, 0}};
     EXPECT_EQ (acks, expected);
     EXPECT_EQ (presetName (7), "Crunch");
 }
 
 TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
 {
-    auto dump = request (0x03, { { 0, 1 }, { 5, 1 }, { 0, 1 } });
-    Bytes header { 0, 7 };
+    auto dump = request (0x03, {{0, 1}, {5, 1}, {0, 1}});
+    Bytes header{0, 7};
     SimWire::putSeptets (header, 3584, 3);
     dump[0] = SimWire::frame (0x77, header);
 
@@ -207,7 +207,7 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
     EXPECT_NE (acks.back().second, 0);
 
     // Data or a footer with no header before it.
-    acks = sendDump ({ dump[1], dump[5] });
+    acks = sendDump ({dump[1], dump[5]});
     ASSERT_EQ (acks.size(), 2u);
     EXPECT_NE (acks[0].second, 0);
     EXPECT_NE (acks[1].second, 0);
@@ -216,16 +216,16 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
     Bytes overlong;
     SimWire::putSeptets (overlong, 1000, 2);
     overlong.resize (2 + 3 * 10, 0);
-    acks = sendDump ({ dump[0], SimWire::frame (0x78, overlong) });
+    acks = sendDump ({dump[0], SimWire::frame (0x78, overlong)});
     ASSERT_EQ (acks.size(), 2u);
     EXPECT_NE (acks[1].second, 0);
 
     // A well-checked image that is not a preset (an unknown block in a slot).
     auto foreignImage = dump;
-    auto words = dataWords ({ dump[1] }, 0x78, 3);
+    auto words = dataWords ({dump[1]}, 0x78, 3);
     words[82] = 59;
     Bytes data;
-    SimWire::putSeptets (data, (std::uint32_t) words.size(), 2);
+    SimWire::putSeptets (data, (std::uint32_t)words.size(), 2);
     for (auto w : words)
         SimWire::putSeptets (data, w, 3);
     foreignImage[1] = SimWire::frame (0x78, data);
@@ -242,23 +242,23 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
 TEST_F (SimTransferTest, CabinetAndBlockDataSentToTheDeviceAreApplied)
 {
     // Copy user cabinet 0 into slot 50 by rewriting the header's number.
-    auto cab = request (0x19, { { 0, 2 } });
+    auto cab = request (0x19, {{0, 2}});
     Bytes header;
     SimWire::putSeptets (header, 50, 2);
     SimWire::putSeptets (header, 1000, 2);
     cab[0] = SimWire::frame (0x7A, header);
     auto acks = sendDump (cab);
     ASSERT_EQ (acks.size(), cab.size());
-    EXPECT_EQ (acks.back(), (std::pair<int, int> { 0x7C, 0 }));
-    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({ 50 })).data, 0, 32), "User Cab 1");
+    EXPECT_EQ (acks.back(), (std::pair<int, int>{0x7C, 0}));
+    EXPECT_EQ (SimWire::getText (command (62, 12, 18, withInt32 ({50})).data, 0, 32), "User Cab 1");
 
     // Block data: change a value, take the data, restore the old value, send the data back.
     command (58, 12, 1, withFloat (8.0f));
-    const auto data = request (0x1F, { { 58, 2 } });
+    const auto data = request (0x1F, {{58, 2}});
     command (58, 12, 8);
     acks = sendDump (data);
     ASSERT_EQ (acks.size(), data.size());
-    EXPECT_EQ (acks.back(), (std::pair<int, int> { 0x76, 0 }));
+    EXPECT_EQ (acks.back(), (std::pair<int, int>{0x76, 0}));
     EXPECT_NEAR (SimWire::getFloat (command (58, 12, 13).data, 4), 0.8f, 1e-4);
 
     // Fewer values than announced leaves the block alone.
@@ -273,18 +273,18 @@ TEST_F (SimTransferTest, CabinetAndBlockDataSentToTheDeviceAreApplied)
 TEST_F (SimTransferTest, EditBufferDumpRoundTrips)
 {
     command (58, 12, 1, withFloat (2.0f));
-    const auto dump = request (0x03, { { 0x7F, 1 }, { 0, 1 }, { 0, 1 } });
+    const auto dump = request (0x03, {{0x7F, 1}, {0, 1}, {0, 1}});
     ASSERT_EQ (dump.size(), 6u);
     command (58, 12, 8);
     const auto acks = sendDump (dump);
-    EXPECT_EQ (acks.back(), (std::pair<int, int> { 0x79, 0 }));
+    EXPECT_EQ (acks.back(), (std::pair<int, int>{0x79, 0}));
     EXPECT_NEAR (SimWire::getFloat (command (58, 12, 13).data, 4), 0.2f, 1e-4);
 }
 
 TEST_F (SimTransferTest, ModeSelectIsAcknowledged)
 {
-    const auto replies = exchange (SimWire::frame (0x12, { 0x48 }));
+    const auto replies = exchange (SimWire::frame (0x12, {0x48}));
     ASSERT_EQ (replies.size(), 1u);
-    EXPECT_EQ (replies[0], SimWire::frame (0x64, { 0x12, 0 }));
+    EXPECT_EQ (replies[0], SimWire::frame (0x64, {0x12, 0}));
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.mode; }), 0x48);
 }

@@ -1,4 +1,4 @@
-#include "link/MidiPortManager.h"
+#include "link/transport/MidiPortManager.h"
 #include "platform/Clock.h"
 #include "platform/JuceMidiBackend.h"
 #include "sim/SimulatorSession.h"
@@ -18,8 +18,8 @@ TEST (SimulatorSession, MakesTheSimulatorThePortsTheLinkFindsAndLeavesNoTrace)
         ASSERT_TRUE (ports.openOutputPortByName ("ZQ3", false));
         ASSERT_TRUE (ports.openInputPortByName ("ZQ3", false));
 
-        const juce::uint8 probe[] = { 0xF0, 0x00, 0x5E, 0x21, 0x7F, 0x00, (0xF0 ^ 0x5E ^ 0x21 ^ 0x7F) & 0x7F, 0xF7 };
-        ports.sendMessage (juce::MidiMessage (probe, (int) sizeof (probe)));
+        const juce::uint8 probe[] = {0xF0, 0x00, 0x5E, 0x21, 0x7F, 0x00, (0xF0 ^ 0x5E ^ 0x21 ^ 0x7F) & 0x7F, 0xF7};
+        ports.sendMessage (juce::MidiMessage (probe, (int)sizeof (probe)));
 
         // The session models a USB device's few milliseconds of latency.
         juce::MidiBuffer received;

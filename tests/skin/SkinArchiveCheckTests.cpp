@@ -10,7 +10,11 @@ namespace
 {
 struct Archive
 {
-    explicit Archive (EmbeddedResources::Bytes bytes) : stream (bytes.data, bytes.size, false), zip (&stream, false) {}
+    explicit Archive (EmbeddedResources::Bytes bytes)
+        : stream (bytes.data, bytes.size, false)
+        , zip (&stream, false)
+    {
+    }
 
     std::unique_ptr<juce::XmlElement> tree()
     {
@@ -27,7 +31,7 @@ struct Archive
 
 bool looksLikeEntryPath (const juce::String& v)
 {
-    for (auto* ext : { ".png", ".svg", ".ttf", ".otf", ".jpg", ".gif", ".xml", ".txt" })
+    for (auto* ext : {".png", ".svg", ".ttf", ".otf", ".jpg", ".gif", ".xml", ".txt"})
         if (v.endsWithIgnoreCase (ext))
             return true;
     return false;
@@ -40,8 +44,8 @@ bool isColourAttribute (const juce::String& name)
 
 bool isSkinColourName (const juce::String& v)
 {
-    return juce::StringArray ({ "orbYellow", "orbYellowDim", "orbYellowPlugin", "orbUniversalBlue",
-                                "orbUniversalValue", "orbAqua", "black", "white" })
+    return juce::StringArray ({"orbYellow", "orbYellowDim", "orbYellowPlugin", "orbUniversalBlue", "orbUniversalValue",
+                               "orbAqua", "black", "white"})
         .contains (v);
 }
 
@@ -68,7 +72,7 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
             if (looksLikeEntryPath (value) && &e != root.get())
                 EXPECT_NE (archive.zip.getEntry (value), nullptr) << where << ": no such entry";
 
-            if (isColourAttribute (name) && value.isNotEmpty() && ! isSkinColourName (value))
+            if (isColourAttribute (name) && value.isNotEmpty() && !isSkinColourName (value))
                 EXPECT_TRUE (value.length() == 8 && value.containsOnly ("0123456789abcdefABCDEF"))
                     << where << ": not 8 hex digits";
 
@@ -90,7 +94,7 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
 TEST (SkinArchiveCheck, EditorSkinIsComplete)
 {
     Archive archive (EmbeddedResources::editorSkinArchive());
-    checkTree (archive, "editor", { "MainContent" });
+    checkTree (archive, "editor", {"MainContent"});
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
 }
 

@@ -15,10 +15,7 @@ struct TreeCase
     juce::String expectedError;
 };
 
-void PrintTo (const TreeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo (const TreeCase& c, std::ostream* os) { *os << c.name; }
 
 class SkinTreeTest : public ::testing::TestWithParam<TreeCase>
 {
@@ -38,27 +35,26 @@ const juce::String wrongVersionTo2 = "Wrong Skin Engine Version; ";
 INSTANTIATE_TEST_SUITE_P (
     Table, SkinTreeTest,
     ::testing::Values (
-        TreeCase { "version2", R"(<SKIN skinEngineVersion="2" skin="resources.zip"/>)", "" },
-        TreeCase { "version2_0", R"(<SKIN skinEngineVersion="2.0" skin="resources.zip"/>)", "" },
-        TreeCase { "version2_00", R"(<SKIN skinEngineVersion="2.00" skin="resources.zip"/>)", "" },
-        TreeCase { "lowerCaseRoot", R"(<skin skinEngineVersion="2.0" skin="resources.zip"/>)",
-                   "Not a valid Skin file" },
-        TreeCase { "syntaxError", R"(<SKIN skinEngineVersion="2.0" skin="resources.zip">)", "Not a valid Skin file" },
-        TreeCase { "empty", "", "Not a valid Skin file" },
-        TreeCase { "versionMissing", R"(<SKIN skin="resources.zip"/>)", wrongVersionTo2 + "0 != 2" },
-        TreeCase { "versionOlder", R"(<SKIN skinEngineVersion="1.5" skin="resources.zip"/>)",
-                   wrongVersionTo2 + "1.5 != 2" },
-        TreeCase { "versionNotANumber", R"(<SKIN skinEngineVersion="two" skin="resources.zip"/>)",
-                   wrongVersionTo2 + "0 != 2" },
-        TreeCase { "archiveNameEmpty", R"(<SKIN skinEngineVersion="2.0" skin=""/>)", "Not a valid Skin file" },
-        TreeCase { "archiveNameMissing", R"(<SKIN skinEngineVersion="2.0"/>)", "Not a valid Skin file" }),
+        TreeCase{"version2", R"(<SKIN skinEngineVersion="2" skin="resources.zip"/>)", ""},
+        TreeCase{"version2_0", R"(<SKIN skinEngineVersion="2.0" skin="resources.zip"/>)", ""},
+        TreeCase{"version2_00", R"(<SKIN skinEngineVersion="2.00" skin="resources.zip"/>)", ""},
+        TreeCase{"lowerCaseRoot", R"(<skin skinEngineVersion="2.0" skin="resources.zip"/>)", "Not a valid Skin file"},
+        TreeCase{"syntaxError", R"(<SKIN skinEngineVersion="2.0" skin="resources.zip">)", "Not a valid Skin file"},
+        TreeCase{"empty", "", "Not a valid Skin file"},
+        TreeCase{"versionMissing", R"(<SKIN skin="resources.zip"/>)", wrongVersionTo2 + "0 != 2"},
+        TreeCase{"versionOlder", R"(<SKIN skinEngineVersion="1.5" skin="resources.zip"/>)",
+                 wrongVersionTo2 + "1.5 != 2"},
+        TreeCase{"versionNotANumber", R"(<SKIN skinEngineVersion="two" skin="resources.zip"/>)",
+                 wrongVersionTo2 + "0 != 2"},
+        TreeCase{"archiveNameEmpty", R"(<SKIN skinEngineVersion="2.0" skin=""/>)", "Not a valid Skin file"},
+        TreeCase{"archiveNameMissing", R"(<SKIN skinEngineVersion="2.0"/>)", "Not a valid Skin file"}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SkinManagerLoad, FailedReloadDropsTheTreeButKeepsResources)
 {
     SkinManager skin;
     ASSERT_EQ (skin.loadSkinXml (skinTree ("skinEngineVersion=\"2.0\""), 2.0), "");
-    auto zipBytes = makeZip ({ { "reload/kept.svg", svgBytes() } });
+    auto zipBytes = makeZip ({{"reload/kept.svg", svgBytes()}});
     juce::MemoryInputStream zipStream (zipBytes, false);
     juce::ZipFile zip (&zipStream, false);
     ASSERT_EQ (skin.loadResources (zip), "");
@@ -85,14 +81,14 @@ TEST (SkinManagerLoad, EntriesAreSortedByContentThenName)
     ASSERT_GT (font.getSize(), 1000u);
 
     auto zipBytes = makeZip ({
-        { "__components.xml", skinTree ("skinEngineVersion=\"2.0\"") },
-        { "sort/real.svg", svgBytes() },
-        { "sort/actually-a-png.svg", pngBytes (juce::Colours::green) },
-        { "sort/broken.svg", textBytes ("this is not svg") },
-        { "Fonts/First.TTF", font },
-        { "Fonts/_name_only.stf", textBytes ("x") },
-        { "Fonts/Second.otf", font },
-        { "sort/notes.txt", textBytes ("release notes") },
+        {"__components.xml", skinTree ("skinEngineVersion=\"2.0\"")},
+        {"sort/real.svg", svgBytes()},
+        {"sort/actually-a-png.svg", pngBytes (juce::Colours::green)},
+        {"sort/broken.svg", textBytes ("this is not svg")},
+        {"Fonts/First.TTF", font},
+        {"Fonts/_name_only.stf", textBytes ("x")},
+        {"Fonts/Second.otf", font},
+        {"sort/notes.txt", textBytes ("release notes")},
     });
     juce::MemoryInputStream zipStream (zipBytes, false);
     juce::ZipFile zip (&zipStream, false);
@@ -100,7 +96,7 @@ TEST (SkinManagerLoad, EntriesAreSortedByContentThenName)
     SkinManager skin;
     ASSERT_EQ (skin.loadResources (zip), "");
 
-    EXPECT_EQ (skin.getDrawableNames(), juce::StringArray ({ "sort/real.svg", "sort/broken.svg" }));
+    EXPECT_EQ (skin.getDrawableNames(), juce::StringArray ({"sort/real.svg", "sort/broken.svg"}));
     EXPECT_NE (skin.getDrawable ("sort/real.svg", false), nullptr);
     EXPECT_EQ (skin.getDrawable ("sort/broken.svg", false), nullptr);
     EXPECT_EQ (skin.getDrawable ("sort/actually-a-png.svg", false), nullptr);
@@ -108,30 +104,26 @@ TEST (SkinManagerLoad, EntriesAreSortedByContentThenName)
                juce::Colours::green);
 
     EXPECT_EQ (skin.getTypefaceNames(),
-               juce::StringArray ({ "Fonts/First.TTF", "Fonts/_name_only.stf", "Fonts/Second.otf" }));
+               juce::StringArray ({"Fonts/First.TTF", "Fonts/_name_only.stf", "Fonts/Second.otf"}));
     EXPECT_NE (skin.findTypeface ("Fonts/First.TTF"), nullptr);
     EXPECT_NE (skin.findTypeface ("Fonts/Second.otf"), nullptr);
     EXPECT_EQ (skin.findTypeface ("Fonts/_name_only.stf"), nullptr);
     EXPECT_EQ (skin.getNumImages(), 1);
 }
 
-TEST (SkinManagerLookup, ImageKeyIsTheStringHashOfThePath)
-{
-    EXPECT_EQ (SkinManager::imageKey ("abc"), 999494);
-}
+TEST (SkinManagerLookup, ImageKeyIsTheStringHashOfThePath) { EXPECT_EQ (SkinManager::imageKey ("abc"), 999494); }
 
 TEST (SkinManagerLookup, MissingImageFallsBackAndPathCaseMatters)
 {
-    auto zipBytes = makeZip ({ { "fallback/stop.png", pngBytes (juce::Colours::red) },
-                               { SkinManager::missingImagePath, pngBytes (juce::Colours::magenta) } });
+    auto zipBytes = makeZip ({{"fallback/stop.png", pngBytes (juce::Colours::red)},
+                              {SkinManager::missingImagePath, pngBytes (juce::Colours::magenta)}});
     juce::MemoryInputStream zipStream (zipBytes, false);
     juce::ZipFile zip (&zipStream, false);
     SkinManager skin;
     ASSERT_EQ (skin.loadResources (zip), "");
 
     EXPECT_EQ (skin.getImage (SkinManager::imageKey ("fallback/stop.png")).getPixelAt (0, 0), juce::Colours::red);
-    EXPECT_EQ (skin.getImage (SkinManager::imageKey ("fallback/stop.PNG")).getPixelAt (0, 0),
-               juce::Colours::magenta);
+    EXPECT_EQ (skin.getImage (SkinManager::imageKey ("fallback/stop.PNG")).getPixelAt (0, 0), juce::Colours::magenta);
 }
 
 TEST (SkinManagerLookup, MissingTypefaceFallsBackToTheDefaultFont)
@@ -145,7 +137,7 @@ TEST (SkinManagerLookup, MissingTypefaceFallsBackToTheDefaultFont)
 
 TEST (SkinManagerLookup, DrawableCopiesAreIndependent)
 {
-    auto zipBytes = makeZip ({ { "copies/icon.svg", svgBytes() } });
+    auto zipBytes = makeZip ({{"copies/icon.svg", svgBytes()}});
     juce::MemoryInputStream zipStream (zipBytes, false);
     juce::ZipFile zip (&zipStream, false);
     SkinManager skin;
@@ -167,9 +159,9 @@ TEST (SkinManagerLookup, DrawableCopiesAreIndependent)
 // holds is still found through the shared cache.
 TEST (SkinManagerLookup, EachSkinPrefersItsOwnImage)
 {
-    auto editorZip = makeZip ({ { "both/dropdown.png", pngBytes (juce::Colours::blue) },
-                                { "both/editor-only.png", pngBytes (juce::Colours::yellow) } });
-    auto toolZip = makeZip ({ { "both/dropdown.png", pngBytes (juce::Colours::orange) } });
+    auto editorZip = makeZip ({{"both/dropdown.png", pngBytes (juce::Colours::blue)},
+                               {"both/editor-only.png", pngBytes (juce::Colours::yellow)}});
+    auto toolZip = makeZip ({{"both/dropdown.png", pngBytes (juce::Colours::orange)}});
     juce::MemoryInputStream editorStream (editorZip, false), toolStream (toolZip, false);
     juce::ZipFile editorArchive (&editorStream, false), toolArchive (&toolStream, false);
 
@@ -180,8 +172,7 @@ TEST (SkinManagerLookup, EachSkinPrefersItsOwnImage)
     const auto key = SkinManager::imageKey ("both/dropdown.png");
     EXPECT_EQ (editor.getImage (key).getPixelAt (0, 0), juce::Colours::blue);
     EXPECT_EQ (tool.getImage (key).getPixelAt (0, 0), juce::Colours::orange);
-    EXPECT_EQ (tool.getImage (SkinManager::imageKey ("both/editor-only.png")).getPixelAt (0, 0),
-               juce::Colours::yellow);
+    EXPECT_EQ (tool.getImage (SkinManager::imageKey ("both/editor-only.png")).getPixelAt (0, 0), juce::Colours::yellow);
 }
 
 // "aŰ" and "bċ" hash alike (97*101+368 == 98*101+267): the first keeps the key and the
@@ -192,7 +183,7 @@ TEST (SkinManagerLookup, KeyCollisionKeepsTheFirstImage)
     const auto second = juce::String ("collide/b") + juce::String::charToString (0x010B) + ".png";
     ASSERT_EQ (SkinManager::imageKey (first), SkinManager::imageKey (second));
 
-    auto zipBytes = makeZip ({ { first, pngBytes (juce::Colours::cyan) }, { second, pngBytes (juce::Colours::red) } });
+    auto zipBytes = makeZip ({{first, pngBytes (juce::Colours::cyan)}, {second, pngBytes (juce::Colours::red)}});
     juce::MemoryInputStream zipStream (zipBytes, false);
     juce::ZipFile zip (&zipStream, false);
     SkinManager skin;
@@ -205,9 +196,10 @@ TEST (SkinManagerLookup, KeyCollisionKeepsTheFirstImage)
 TEST (SkinManagerDocument, LoadsTreeAndArchiveFromDisk)
 {
     TempFolder folder;
-    ASSERT_TRUE (folder.file ("skin.xml").replaceWithData (skinTree ("skinEngineVersion=\"2.0\"", "disk.zip").getData(),
-                                                           skinTree ("skinEngineVersion=\"2.0\"", "disk.zip").getSize()));
-    const auto zip = makeZip ({ { "disk/icon.svg", svgBytes() } });
+    ASSERT_TRUE (folder.file ("skin.xml")
+                     .replaceWithData (skinTree ("skinEngineVersion=\"2.0\"", "disk.zip").getData(),
+                                       skinTree ("skinEngineVersion=\"2.0\"", "disk.zip").getSize()));
+    const auto zip = makeZip ({{"disk/icon.svg", svgBytes()}});
     ASSERT_TRUE (folder.file ("disk.zip").replaceWithData (zip.getData(), zip.getSize()));
 
     SkinManager skin;
@@ -227,7 +219,7 @@ TEST (SkinManagerDocument, ArchiveNameCannotLeaveTheFolder)
     TempFolder folder;
     const auto tree = skinTree ("skinEngineVersion=\"2.0\"", "../outside.zip");
     ASSERT_TRUE (folder.file ("skin.xml").replaceWithData (tree.getData(), tree.getSize()));
-    const auto zip = makeZip ({ { "outside/icon.svg", svgBytes() } });
+    const auto zip = makeZip ({{"outside/icon.svg", svgBytes()}});
     ASSERT_TRUE (folder.get().getSiblingFile ("outside.zip").replaceWithData (zip.getData(), zip.getSize()));
 
     SkinManager skin;

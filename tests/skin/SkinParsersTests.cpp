@@ -11,10 +11,7 @@ struct ColourCase
     juce::uint32 argb;
 };
 
-void PrintTo (const ColourCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
+void PrintTo (const ColourCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class SkinColourTest : public ::testing::TestWithParam<ColourCase>
 {
@@ -25,27 +22,20 @@ TEST_P (SkinColourTest, ParsesNamedAndHexColours)
     EXPECT_EQ (parseSkinColour (GetParam().text), GetParam().argb) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, SkinColourTest,
-                          ::testing::Values (ColourCase { "orbYellow", 0xFFFFBC00 },
-                                             ColourCase { "orbYellowDim", 0xFFA47C16 },
-                                             ColourCase { "orbYellowPlugin", 0xFFECB300 },
-                                             ColourCase { "orbUniversalBlue", 0xFF00CCFF },
-                                             ColourCase { "orbUniversalValue", 0xFFFFFFFF },
-                                             ColourCase { "orbAqua", 0xFF00FFFF },
-                                             ColourCase { "black", 0xFF000000 },
-                                             ColourCase { "white", 0xFFFFFFFF },
-                                             // names are case-sensitive: "Black" reads as hex B, a, c
-                                             ColourCase { "Black", 0x00000BAC },
-                                             ColourCase { "FF181818", 0xFF181818 },
-                                             ColourCase { "ff292929", 0xFF292929 },
-                                             ColourCase { "0xFF333333", 0xFF333333 },
-                                             // six digits: alpha 0, fully transparent
-                                             ColourCase { "#FF0000", 0x00FF0000 },
-                                             ColourCase { "#FFFF0000", 0xFFFF0000 },
-                                             // more than eight digits: the last eight count
-                                             ColourCase { "12FFFF0000", 0xFFFF0000 },
-                                             ColourCase { "", 0x00000000 },
-                                             ColourCase { "zzz", 0x00000000 }));
+INSTANTIATE_TEST_SUITE_P (
+    Table, SkinColourTest,
+    ::testing::Values (ColourCase{"orbYellow", 0xFFFFBC00}, ColourCase{"orbYellowDim", 0xFFA47C16},
+                       ColourCase{"orbYellowPlugin", 0xFFECB300}, ColourCase{"orbUniversalBlue", 0xFF00CCFF},
+                       ColourCase{"orbUniversalValue", 0xFFFFFFFF}, ColourCase{"orbAqua", 0xFF00FFFF},
+                       ColourCase{"black", 0xFF000000}, ColourCase{"white", 0xFFFFFFFF},
+                       // names are case-sensitive: "Black" reads as hex B, a, c
+                       ColourCase{"Black", 0x00000BAC}, ColourCase{"FF181818", 0xFF181818},
+                       ColourCase{"ff292929", 0xFF292929}, ColourCase{"0xFF333333", 0xFF333333},
+                       // six digits: alpha 0, fully transparent
+                       ColourCase{"#FF0000", 0x00FF0000}, ColourCase{"#FFFF0000", 0xFFFF0000},
+                       // more than eight digits: the last eight count
+                       ColourCase{"12FFFF0000", 0xFFFF0000}, ColourCase{"", 0x00000000},
+                       ColourCase{"zzz", 0x00000000}));
 
 struct JustificationCase
 {
@@ -53,10 +43,7 @@ struct JustificationCase
     int flags;
 };
 
-void PrintTo (const JustificationCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
+void PrintTo (const JustificationCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class SkinJustificationTest : public ::testing::TestWithParam<JustificationCase>
 {
@@ -68,22 +55,18 @@ TEST_P (SkinJustificationTest, ParsesNamesAndNumbers)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, SkinJustificationTest,
-                          ::testing::Values (JustificationCase { "left", 1 }, JustificationCase { "right", 2 },
-                                             JustificationCase { "horizontallyCentred", 4 },
-                                             JustificationCase { "top", 8 }, JustificationCase { "bottom", 16 },
-                                             JustificationCase { "verticallyCentred", 32 },
-                                             JustificationCase { "horizontallyJustified", 64 },
-                                             JustificationCase { "centred", 36 },
-                                             JustificationCase { "centredLeft", 33 },
-                                             JustificationCase { "centredRight", 34 },
-                                             JustificationCase { "centredTop", 12 },
-                                             JustificationCase { "centredBottom", 20 },
-                                             JustificationCase { "topLeft", 9 }, JustificationCase { "topRight", 10 },
-                                             JustificationCase { "bottomLeft", 17 },
-                                             JustificationCase { "bottomRight", 18 },
-                                             JustificationCase { "33", 33 }, JustificationCase { "  9", 9 },
-                                             JustificationCase { "Centred", 0 }, JustificationCase { "", 0 },
-                                             JustificationCase { "12abc", 12 }));
+                          ::testing::Values (JustificationCase{"left", 1}, JustificationCase{"right", 2},
+                                             JustificationCase{"horizontallyCentred", 4}, JustificationCase{"top", 8},
+                                             JustificationCase{"bottom", 16},
+                                             JustificationCase{"verticallyCentred", 32},
+                                             JustificationCase{"horizontallyJustified", 64},
+                                             JustificationCase{"centred", 36}, JustificationCase{"centredLeft", 33},
+                                             JustificationCase{"centredRight", 34}, JustificationCase{"centredTop", 12},
+                                             JustificationCase{"centredBottom", 20}, JustificationCase{"topLeft", 9},
+                                             JustificationCase{"topRight", 10}, JustificationCase{"bottomLeft", 17},
+                                             JustificationCase{"bottomRight", 18}, JustificationCase{"33", 33},
+                                             JustificationCase{"  9", 9}, JustificationCase{"Centred", 0},
+                                             JustificationCase{"", 0}, JustificationCase{"12abc", 12}));
 
 TEST (SkinRectangle, CommasWithoutBlanks)
 {

@@ -66,14 +66,14 @@ TEST (Zoom, DashedRectDrawsOnlyDashes)
     juce::Image image (juce::Image::ARGB, 40, 40, true);
     {
         juce::Graphics g (image);
-        ORBResizableComponent::drawDashedRect (g, { 5, 5, 30, 30 }, juce::Colours::white, 1.0f);
+        ORBResizableComponent::drawDashedRect (g, {5, 5, 30, 30}, juce::Colours::white, 1.0f);
     }
     int litOnTopEdge = 0;
     for (int x = 5; x < 35; ++x)
         if (image.getPixelAt (x, 5).getAlpha() > 100)
             ++litOnTopEdge;
-    EXPECT_GT (litOnTopEdge, 8);   // dashes are drawn ...
-    EXPECT_LT (litOnTopEdge, 24);  // ... with gaps between them
+    EXPECT_GT (litOnTopEdge, 8);                         // dashes are drawn ...
+    EXPECT_LT (litOnTopEdge, 24);                        // ... with gaps between them
     EXPECT_EQ (image.getPixelAt (20, 20).getAlpha(), 0); // and nothing inside
 }
 
@@ -81,7 +81,7 @@ TEST (Zoom, AspectRatioConstrainerKeepsContentRatioBetweenBorders)
 {
     ORBAspectRatioConstrainer constrainer (200, 100, juce::BorderSize<int> (30, 0, 0, 0));
     juce::Rectangle<int> bounds (0, 0, 400, 100);
-    constrainer.checkBounds (bounds, { 0, 0, 200, 130 }, { 0, 0, 4000, 4000 }, false, false, false, true);
+    constrainer.checkBounds (bounds, {0, 0, 200, 130}, {0, 0, 4000, 4000}, false, false, false, true);
     EXPECT_EQ (bounds, juce::Rectangle<int> (0, 0, 400, 230));
 }
 } // namespace

@@ -17,7 +17,7 @@ LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::St
                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
 
-    std::vector<std::string> args { executable.toStdString() };
+    std::vector<std::string> args{executable.toStdString()};
     for (const auto& a : arguments)
         args.push_back (a.toStdString());
     std::vector<char*> argv;
@@ -39,7 +39,7 @@ LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::St
         }
         env.push_back (entry);
     }
-    if (! sawAsan)
+    if (!sawAsan)
         env.push_back ("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char*> envp;
     for (auto& e : env)
@@ -71,7 +71,8 @@ bool LaunchedProgram::isRunning()
     if (r == 0)
         return true;
 
-    exitCode = r == pid && WIFEXITED (status) ? WEXITSTATUS (status) : 128 + (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    exitCode =
+        r == pid && WIFEXITED (status) ? WEXITSTATUS (status) : 128 + (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
     return false;
 }
 
@@ -96,7 +97,7 @@ std::optional<int> LaunchedProgram::waitForExit (int timeoutMs)
 juce::String LaunchedProgram::runAndRead (const juce::StringArray& command)
 {
     juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
+    if (!process.start (command, juce::ChildProcess::wantStdOut))
         return {};
     return process.readAllProcessOutput();
 }
@@ -106,7 +107,7 @@ juce::String LaunchedProgram::waitForWindow (const juce::String& title, int time
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     do
     {
-        const auto ids = runAndRead ({ "xdotool", "search", "--name", "^" + title + "$" }).trim();
+        const auto ids = runAndRead ({"xdotool", "search", "--name", "^" + title + "$"}).trim();
         if (ids.isNotEmpty())
             return juce::StringArray::fromLines (ids)[0];
         juce::Thread::sleep (100);

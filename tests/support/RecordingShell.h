@@ -28,7 +28,7 @@ public:
 private:
     bool record (const char* kind, const juce::String& target)
     {
-        calls.push_back ({ kind, target });
+        calls.push_back ({kind, target});
         return result;
     }
 };

@@ -10,72 +10,72 @@ juce::StringArray ScriptedUiServices::getTexts() const
 
 void ScriptedUiServices::showMessage (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
-    calls.push_back ({ "message", icon, title, text });
+    calls.push_back ({"message", icon, title, text});
 }
 
 void ScriptedUiServices::showMessageAsync (Icon icon, const juce::String& title, const juce::String& text,
                                            juce::Component*)
 {
-    calls.push_back ({ "messageAsync", icon, title, text });
+    calls.push_back ({"messageAsync", icon, title, text});
 }
 
 bool ScriptedUiServices::askOkCancel (Icon icon, const juce::String& title, const juce::String& text,
                                       const juce::String&, const juce::String&, juce::Component*)
 {
-    calls.push_back ({ "okCancel", icon, title, text });
+    calls.push_back ({"okCancel", icon, title, text});
     return next (bools, false);
 }
 
 bool ScriptedUiServices::askYesNo (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
-    calls.push_back ({ "yesNo", icon, title, text });
+    calls.push_back ({"yesNo", icon, title, text});
     return next (bools, false);
 }
 
-UiServices::Choice ScriptedUiServices::askYesNoCancel (Icon icon, const juce::String& title,
-                                                       const juce::String& text, juce::Component*)
+UiServices::Choice ScriptedUiServices::askYesNoCancel (Icon icon, const juce::String& title, const juce::String& text,
+                                                       juce::Component*)
 {
-    calls.push_back ({ "yesNoCancel", icon, title, text });
+    calls.push_back ({"yesNoCancel", icon, title, text});
     return next (choices, Choice::cancel);
 }
 
 int ScriptedUiServices::showPopupMenu (const juce::PopupMenu&, juce::Component*)
 {
-    calls.push_back ({ "menu", Icon::none, {}, {} });
+    calls.push_back ({"menu", Icon::none, {}, {}});
     return next (menuItems, 0);
 }
 
 juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&)
 {
-    calls.push_back ({ "open", Icon::none, title, {} });
+    calls.push_back ({"open", Icon::none, title, {}});
     return next (files, juce::File());
 }
 
 juce::Array<juce::File> ScriptedUiServices::chooseFilesToOpen (const juce::String& title, const juce::File&,
                                                                const juce::String&)
 {
-    calls.push_back ({ "openMany", Icon::none, title, {} });
+    calls.push_back ({"openMany", Icon::none, title, {}});
     juce::Array<juce::File> out;
-    while (! files.empty())
+    while (!files.empty())
         out.add (next (files, juce::File()));
     return out;
 }
 
 juce::File ScriptedUiServices::chooseFileToSave (const juce::String& title, const juce::File&, const juce::String&)
 {
-    calls.push_back ({ "save", Icon::none, title, {} });
+    calls.push_back ({"save", Icon::none, title, {}});
     return next (files, juce::File());
 }
 
 juce::File ScriptedUiServices::chooseFolder (const juce::String& title, const juce::File&)
 {
-    calls.push_back ({ "folder", Icon::none, title, {} });
+    calls.push_back ({"folder", Icon::none, title, {}});
     return next (files, juce::File());
 }
 
 std::optional<juce::String> ScriptedUiServices::promptForText (const juce::String& title, const juce::String& message,
                                                                const juce::String&)
 {
-    calls.push_back ({ "text", Icon::none, title, message });
+    calls.push_back ({"text", Icon::none, title, message});
     return next (texts, std::optional<juce::String>());
 }

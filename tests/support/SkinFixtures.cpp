@@ -41,14 +41,11 @@ juce::MemoryBlock makeZip (const std::vector<std::pair<juce::String, juce::Memor
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock textBytes (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
+juce::MemoryBlock textBytes (const juce::String& text) { return {text.toRawUTF8(), text.getNumBytesAsUTF8()}; }
 
 juce::MemoryBlock skinTree (const juce::String& versionAttribute, const juce::String& archiveName)
 {
-    return textBytes ("<?xml version=\"1.0\"?>\n<SKIN " + versionAttribute + " skin=\"" + archiveName
-                      + "\" name=\"Test\"><MainContent/></SKIN>");
+    return textBytes ("<?xml version=\"1.0\"?>\n<SKIN " + versionAttribute + " skin=\"" + archiveName +
+                      "\" name=\"Test\"><MainContent/></SKIN>");
 }
 } // namespace SkinFixtures

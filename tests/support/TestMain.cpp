@@ -16,7 +16,7 @@ int main (int argc, char** argv)
     if (home == nullptr)
         return 2;
     setenv ("HOME", home, 1);
-    for (auto* var : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR" })
+    for (auto* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
         unsetenv (var);
 
     int result = 0;

@@ -1,0 +1,160 @@
+#include "device/jobs/DeviceJobs.h"
+
+#include "device/jobs/DeviceMgrStateMachine.h"
+
+namespace
+{
+struct StepName
+{
+    juce::int32 code;
+    const char* name;
+};
+
+// Kept in the order the names were first listed (34 before 33); searched linearly.
+const StepName stepNames[] = {
+    {0, "begin communications"},
+    {1, "complete communications"},
+    {2, "loop_start"},
+    {3, "loop_end"},
+    {5, "query_device_model"},
+    {6, "query_device_version"},
+    {7, "query_sys_info"},
+    {8, "block_lib_read"},
+    {9, "get_param_info_all"},
+    {10, "get_param_info"},
+    {11, "get_patch_names"},
+    {12, "effects_pool"},
+    {14, "patch_change"},
+    {15, "patch_revert"},
+    {16, "patch_clear"},
+    {17, "patch_save"},
+    {19, "scene_copy_to"},
+    {23, "patch_dump"},
+    {24, "patch_scene_names"},
+    {25, "get_user_cabinets"},
+    {26, "get_scratch_cabinets"},
+    {27, "cabir_import"},
+    {28, "cab_dump"},
+    {29, "effect_set_channel"},
+    {30, "effect_set_channel_all_scenes"},
+    {31, "effect_reset_channel"},
+    {32, "effect_bypass"},
+    {34, "effect_bypass_all"},
+    {33, "effect_bypass_all_scenes"},
+    {35, "preset_import"},
+    {37, "multimsg_timer_check"},
+    {38, "block_copy_to_blocklib"},
+    {39, "block_copy_to_clipboard"},
+    {40, "block_paste_from_clipboard"},
+    {42, "channel_copy_to_clipboard"},
+    {43, "channel_paste_from_clipboard"},
+    {44, "channel_copy_to_all"},
+    {45, "channel_copy_to"},
+    {46, "channel_swap"},
+    {48, "patch_batch_set"},
+    {49, "query_editor_refresh"},
+    {50, "clear_editor_refresh"},
+    {-1, nullptr},
+};
+
+constexpr bool on = true;
+constexpr bool off = false;
+
+// clang-format off
+const DeviceJobInfo jobTable[numDeviceJobs] = {
+    { "Query device version",              3,   4, { 0, 4, 5, 6, 7, 49, 1 }, 7,  5, on,  on,  125 },
+    { "Initialization",                    7,   8, { 0, 26, 12, 13, 1 },     5, -1, on,  on,  125 },
+    { "Library Load",                      9,  10, { 0, 8, 1 },              3, -1, on,  on,  125 },
+    { "Query All Param Definitions",      15,  16, { 0, 9, 25, 11, 50, 1 },  6, -1, on,  on,  125 },
+    { "Query Param Definition",           17,  18, { 0, 10, 1 },             3, -1, off, off, 125 },
+    { "Refresh Preset Names",             19,  20, { 0, 11, 1 },             3, -1, on,  on,  125 },
+    { "Refresh Cabinet Names",            21,  22, { 0, 25, 1 },             3, -1, on,  on,  125 },
+    { "Change Preset",                    23,  24, { 0, 14, 18, 1 },         4, -1, on,  on,  125 },
+    { "Revert Preset",                    25,  26, { 0, 15, 1 },             3, -1, on,  on,  125 },
+    { "Clear Preset",                     27,  28, { 0, 16, 1 },             3, -1, on,  on,  125 },
+    { "Save Preset",                      31,  32, { 0, 17, 1 },             3, -1, on,  on,  125 },
+    { "File Snapshot",                    33,  34, { 0, 23, 1 },             3, -1, on,  on,  125 },
+    { "File Export to Sysex",             35,  36, { 0, 23, 1 },             3, -1, on,  on,  125 },
+    { "Get Preset Data",                  37,  38, { 0, 23, 1 },             3, -1, on,  on,  125 },
+    { "File Export to Templates",         39,  40, { 0, 23, 1 },             3, -1, on,  on,  125 },
+    { "Paste Preset",                     41,  42, { 0, 35, 37, 1 },         4, -1, on,  on,  125 },
+    { "Change Scene",                     47,  48, { 0, 21, 1 },             3, -1, on,  on,  125 },
+    { "Set Scene Name",                   49,  50, { 0, 22, 1 },             3, -1, on,  on,  125 },
+    { "Copy Scene",                       51,  52, { 0, 19, 1 },             3, -1, on,  on,  125 },
+    { "Swap Scenes",                      53,  54, { 0, 20, 1 },             3, -1, on,  on,  125 },
+    { "Block Copy",                       75,  76, { 0, 39, 1 },             3, -1, on,  on,  125 },
+    { "Block Paste",                      77,  78, { 0, 40, 1 },             3, -1, on,  on,  125 },
+    { "Block Move",                       69,  70, { 0, 41, 1 },             3, -1, on,  on,  125 },
+    { "Library Query",                    11,  12, { 0, 38, 1 },             3, -1, on,  on,  125 },
+    { "Library Query",                    13,  14, { 0, 38, 1 },             3, -1, on,  on,  125 },
+    { "Channel Copy",                     83,  84, { 0, 42, 1 },             3, -1, on,  on,  125 },
+    { "Channel Paste",                    85,  86, { 0, 43, 1 },             3, -1, on,  on,  125 },
+    { "Channel Copy to All",              87,  88, { 0, 44, 1 },             3, -1, on,  on,  125 },
+    { "Copy Channel To Another",          65,  66, { 0, 45, 1 },             3, -1, on,  on,  125 },
+    { "Swap Channels",                    67,  68, { 0, 46, 1 },             3, -1, on,  on,  125 },
+    { "Listing preset and scene names",  115, 116, { 0, 24, 1 },             3, -1, on,  on,  125 },
+    { "Set Channel",                      63,  64, { 0, 29, 1 },             3, -1, on,  on,  125 },
+    { "Set Channel in all scenes",        63,  64, { 0, 30, 1 },             3, -1, on,  on,  125 },
+    { "Bypass Block",                     61,  62, { 0, 32, 1 },             3, -1, off, off, 125 },
+    { "Set bypass in all scenes",         61,  62, { 0, 33, 1 },             3, -1, on,  on,  125 },
+    { "Bypass all blocks in current scene", 61, 62, { 0, 34, 1 },            3, -1, on,  on,  125 },
+    { "Import User Cab",                  79,  80, { 0, 27, 37, 1 },         4, -1, on,  on,  0 },
+    { "Export User Cab",                  81,  82, { 0, 28, 1 },             3, -1, on,  on,  0 },
+    { "Set Channel in all scenes",        71,  72, { 0, 31, 1 },             3, -1, on,  on,  125 },
+    { "Batch set a block's parameter",   113, 114, { 0, 48, 1 },             3, -1, on,  on,  125 },
+};
+// clang-format on
+} // namespace
+
+const char* getDeviceStepName (juce::int32 code) noexcept
+{
+    for (const auto* e = stepNames; e->code != -1; ++e)
+        if (e->code == code)
+            return e->name;
+    return nullptr;
+}
+
+juce::String describeDeviceStep (juce::int32 code)
+{
+    if (const auto* name = getDeviceStepName (code))
+        return name;
+    return juce::String (code) + " <no user-readable text>";
+}
+
+const DeviceJobInfo& getDeviceJobInfo (DeviceJob job) noexcept
+{
+    const auto index = static_cast<int> (job);
+    jassert (juce::isPositiveAndBelow (index, numDeviceJobs));
+    return jobTable[juce::jlimit (0, numDeviceJobs - 1, index)];
+}
+
+void configureDeviceJob (DeviceMgrStateMachine& machine, const DeviceJobInfo& info)
+{
+    for (int i = 0; i < info.numSteps; ++i)
+    {
+        const auto code = info.steps[(size_t)i];
+        machine.addStep (code, code == info.optionalStep ? 0 : 1);
+    }
+    machine.setNotificationCodes (info.startCode, info.endCode);
+    machine.label = info.label;
+    machine.showsProgress = info.showsProgress;
+    machine.showsWaitCursor = info.showsWaitCursor;
+    machine.progressDelay = info.progressDelay;
+}
+
+DeviceJobList::DeviceJobList()
+{
+    for (int i = 0; i < numDeviceJobs; ++i)
+    {
+        jobs[(size_t)i] = std::make_unique<DeviceMgrStateMachine>();
+        configureDeviceJob (*jobs[(size_t)i], jobTable[i]);
+    }
+}
+
+DeviceJobList::~DeviceJobList() = default;
+
+DeviceMgrStateMachine& DeviceJobList::get (DeviceJob job) noexcept
+{
+    const auto index = juce::jlimit (0, numDeviceJobs - 1, static_cast<int> (job));
+    return *jobs[(size_t)index];
+}

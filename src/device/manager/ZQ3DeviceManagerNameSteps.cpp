@@ -1,0 +1,150 @@
+#include "device/jobs/DeviceMgrStateMachine.h"
+#include "device/manager/ZQ3DeviceManager.h"
+
+namespace
+{
+constexpr juce::uint32 queryTimeoutMs = 3000;
+constexpr juce::int32 bothCabinetBanks = -1;
+constexpr juce::int32 scratchpadBank = -2;
+
+DeviceManagerThread* asNameWorker (JobWorker& worker) { return dynamic_cast<DeviceManagerThread*> (&worker); }
+} // namespace
+
+void ZQ3DeviceManager::addNameSteps()
+{
+    setStepAction (stepGetParamInfoAll, [this] (DeviceMgrStateMachine& job)
+                   { runWorkerStep (job, DeviceManagerThread::taskReadAllDefinitions, 0, {}); });
+
+    setStepAction (stepGetParamInfo,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (job, DeviceManagerThread::taskReadListedDefinitions, 0, {},
+                                      [&job] (JobWorker& worker)
+                                      {
+                                          if (auto* thread = asNameWorker (worker))
+                                              thread->setEffectIdList (job.idList);
+                                      });
+                   });
+
+    // Preset names end "Refresh Preset Names" and the full read: the cache then holds them.
+    setStepAction (stepGetPatchNames,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (job, DeviceManagerThread::taskReadPresetNames, 0,
+                                      [this] (JobWorker&) { saveEffectDefinitionsIfChanged(); });
+                   });
+
+    setStepAction (stepEffectsPool,
+                   [this] (DeviceMgrStateMachine&)
+                   {
+                       clearAvailableEffects();
+                       initAvailableEffects();
+                   });
+
+    setStepAction (stepLoadCachedDefinitions, [this] (DeviceMgrStateMachine&) { loadDeviceData(); });
+
+    setStepAction (stepPatchSceneNames,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (job, DeviceManagerThread::taskListPresetSceneNames, 0,
+                                      [this] (JobWorker& worker)
+                                      {
+                                          if (auto* thread = asNameWorker (worker))
+                                              presetSceneNames = thread->getResultText();
+                                      });
+                   });
+
+    setStepAction (stepGetUserCabinets,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       const bool endsJob = &job == &getJob (DeviceJob::refreshCabinetNames);
+                       runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, job.argument,
+                                      [this, endsJob] (JobWorker& worker)
+                                      {
+                                          takeScratchpadNames (worker);
+                                          if (endsJob)
+                                              saveEffectDefinitionsIfChanged();
+                                      });
+                   });
+
+    setStepAction (stepGetScratchCabinets,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, scratchpadBank,
+                                      [this] (JobWorker& worker) { takeScratchpadNames (worker); });
+                   });
+
+    setStepAction (stepClearEditorRefresh, [this] (DeviceMgrStateMachine&) { clearEditorRefresh(); });
+}
+
+void ZQ3DeviceManager::takeScratchpadNames (JobWorker& worker)
+{
+    juce::Array<ScratchCabinet> cabinets;
+    if (auto* thread = asNameWorker (worker))
+    {
+        juce::Array<DeviceManagerThread::CabinetEntry> read;
+        thread->copyScratchpadNames (read);
+        for (const auto& entry : read)
+            cabinets.add ({entry.name, entry.kind});
+    }
+    setScratchCabinets (cabinets);
+}
+
+void ZQ3DeviceManager::clearEditorRefresh()
+{
+    int effectId = 0, parameterId = 0;
+    if (!getEditorRefreshParameter (effectId, parameterId))
+        return;
+
+    // Every model gets this action and id.
+    auto& r = commandRecord.request;
+    r.action = DeviceAction::set;
+    r.effectId = effectId;
+    r.parameterId = parameterId;
+    r.dataLength = 4;
+    std::fill (r.data.begin(), r.data.begin() + 4, juce::uint8 (0));
+
+    juce::MidiMessage message;
+    if (encodeDeviceCommand (commandRecord, message, r))
+        postStepRequest (message, queryTimeoutMs);
+}
+
+//==============================================================================
+bool ZQ3DeviceManager::refreshPresetNames()
+{
+    auto& job = getJob (DeviceJob::refreshPresetNames);
+    if (!versionValid || job.isRunning())
+        return false;
+    startJob (job);
+    return true;
+}
+
+bool ZQ3DeviceManager::refreshCabinetNames()
+{
+    auto& job = getJob (DeviceJob::refreshCabinetNames);
+    if (!versionValid || job.isRunning())
+        return false;
+    startJob (job);
+    job.argument = bothCabinetBanks;
+    return true;
+}
+
+bool ZQ3DeviceManager::queryAllParamDefinitions()
+{
+    auto& job = getJob (DeviceJob::queryAllParamDefinitions);
+    if (job.isRunning())
+        return false;
+    startJob (job);
+    job.argument = bothCabinetBanks;
+    return true;
+}
+
+bool ZQ3DeviceManager::queryParamDefinitions (const juce::Array<juce::int32>& effectIds)
+{
+    auto& job = getJob (DeviceJob::queryParamDefinition);
+    if (job.isRunning())
+        return false;
+    startJob (job);
+    job.idList = effectIds;
+    return true;
+}

@@ -1,9 +1,0 @@
-#include "link/ORBMidiInputCallback.h"
-
-#include "link/MidiPortManager.h"
-
-void ORBMidiInputCallback::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
-{
-    if (auto* manager = owner.load())
-        manager->appendReceived (message);
-}

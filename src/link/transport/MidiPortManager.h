@@ -1,0 +1,96 @@
+#pragma once
+
+#include "link/transport/MidiPortInfo.h"
+#include "link/transport/ORBMidiInputCallback.h"
+#include "platform/MidiBackend.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+/** The link's hold on the MIDI ports: the lists of available inputs and outputs, one open
+    input and one open output, and the receive buffer that collects whatever arrives on
+    the input until the link thread drains it.
+
+    Sends, opens and closes of the output are serialised by one lock, so a send on the
+    link thread never touches a handle that another thread is closing or replacing. */
+class MidiPortManager
+{
+public:
+    /** Uses the process's MIDI back end as installed at construction. */
+    MidiPortManager();
+    explicit MidiPortManager (MidiBackend& backend);
+    ~MidiPortManager();
+
+    bool openInputPort (int index);
+    bool openOutputPort (int index);
+    bool openInputPortByName (const juce::String& name, bool exact);
+    bool openOutputPortByName (const juce::String& name, bool exact);
+    bool openPortByIdentifier (bool input, const juce::String& identifier);
+    bool closeInputPort();
+    bool closeOutputPort();
+
+    bool isInputPortListed (const juce::String& name) const;
+    bool isOutputPortListed (const juce::String& name) const;
+    bool isCurrentInputListed() const;
+    bool isCurrentOutputListed() const;
+
+    bool getCurrentInputName (bool primary, juce::String& name) const;
+    bool getCurrentOutputName (bool primary, juce::String& name) const;
+    bool getCurrentPortIdentifier (bool input, juce::String& identifier) const;
+    bool getCurrentInputType (int& type) const;
+    void setCurrentInput (const MidiPortInfo& entry);
+    void setCurrentOutput (const MidiPortInfo& entry);
+
+    void getInputPorts (juce::Array<MidiPortInfo>& list) const;
+    void getOutputPorts (juce::Array<MidiPortInfo>& list) const;
+    void setInputPorts (const juce::Array<MidiPortInfo>& list);
+    void setOutputPorts (const juce::Array<MidiPortInfo>& list);
+
+    /** Replaces both lists with what the back end offers now: one entry per device,
+        {name, name, identifier, 0}, in the back end's order. */
+    void refreshPortLists();
+
+    /** Sends to the open output (nothing when none is open) and sets message sent. */
+    void sendMessage (const juce::MidiMessage& message);
+
+    void appendReceived (const juce::MidiMessage& message);
+
+    /** A thread to wake whenever a message arrives, so it need not wait out its poll.
+        It must outlive the open input. */
+    void setReceiveWaker (juce::Thread* thread) noexcept { receiveWaker.store (thread); }
+    bool takeReceived (juce::MidiBuffer& destination);
+
+    bool takeDataArrived();
+    bool takeMessageSent();
+    void setDataArrived();
+    void setMessageSent();
+
+private:
+    bool openPort (bool input, int index);
+    bool openByName (bool input, const juce::String& name, bool exact);
+    bool isCurrentListed (bool input) const;
+
+    MidiBackend& backend;
+
+    juce::CriticalSection inputHandleLock, outputHandleLock;
+    std::unique_ptr<MidiBackend::Input> input;
+    std::unique_ptr<MidiBackend::Output> output;
+
+    ORBMidiInputCallback inputCallback;
+
+    std::atomic<juce::Thread*> receiveWaker{nullptr};
+    juce::CriticalSection receiveLock;
+    juce::MidiBuffer receiveBuffer;
+
+    juce::CriticalSection dataArrivedLock, messageSentLock;
+    bool dataArrived = false, messageSent = false;
+
+    mutable juce::CriticalSection currentInputLock, currentOutputLock;
+    MidiPortInfo currentInput, currentOutput;
+
+    mutable juce::CriticalSection inputListLock, outputListLock;
+    juce::Array<MidiPortInfo> inputList, outputList;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiPortManager)
+};

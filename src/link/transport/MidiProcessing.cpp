@@ -1,0 +1,521 @@
+#include "link/transport/MidiProcessing.h"
+
+#include "link/transport/ReplyMatching.h"
+#include "platform/Clock.h"
+#include "platform/OnceInstance.h"
+
+#include <cstdlib>
+
+namespace
+{
+// After shutdown, late callers get null and do nothing.
+OnceInstance<MidiProcessing> instance;
+
+bool moreThan (juce::uint32 since, juce::uint32 now, juce::int64 limit)
+{
+    return std::llabs (static_cast<long long> (Clock::elapsed (since, now))) > limit;
+}
+
+// The poster may delete the request as soon as it reads a final state: the link lets go
+// by clearing the queued flag last and never touches the request afterwards.
+void finish (SysExTransaction& t, int state)
+{
+    t.setState (state);
+    t.setQueued (false);
+}
+} // namespace
+
+MidiProcessing::MidiProcessing()
+    : MidiProcessing (MidiBackend::get())
+{
+}
+
+MidiProcessing::MidiProcessing (MidiBackend& backend)
+    : juce::Thread ("MidiProcessing")
+    , ports (backend)
+{
+    sender.setOwner (this);
+    ports.setReceiveWaker (this);
+    refreshPortLists();
+    startTimer (100);
+}
+
+MidiProcessing::~MidiProcessing()
+{
+    stopTimer();
+    sender.cancel();
+    stopProcessing();
+    endAllHeldRequests();
+    sender.freeRetired();
+
+    instance.forget (this);
+}
+
+MidiProcessing* MidiProcessing::getInstance()
+{
+    return instance.get ([] { return new MidiProcessing(); });
+}
+
+void MidiProcessing::deleteInstance() { instance.destroy(); }
+
+//==============================================================================
+bool MidiProcessing::startProcessing (bool useInput, bool useOutput)
+{
+    if (!useInput && !useOutput)
+    {
+        usePorts = false;
+        {
+            const juce::ScopedLock sl (openFlagsLock);
+            inputOpen = outputOpen = true;
+        }
+        if (!isThreadRunning())
+            startThread();
+        return true;
+    }
+
+    juce::String inName, outName;
+    const bool inMark = useInput && ports.getCurrentInputName (true, inName);
+    const bool outMark = useOutput && ports.getCurrentOutputName (true, outName);
+    {
+        const juce::ScopedLock sl (openFlagsLock);
+        rememberedInputName = inMark ? inName : juce::String();
+        rememberedOutputName = outMark ? outName : juce::String();
+    }
+    if (!inMark && !outMark)
+        return false;
+
+    usePorts = true;
+    {
+        const juce::ScopedLock sl (openFlagsLock);
+        inputOpen = inMark;
+        outputOpen = outMark;
+    }
+    if (!isThreadRunning())
+        startThread();
+    return true;
+}
+
+void MidiProcessing::stopProcessing()
+{
+    // The link thread never stops itself.
+    jassert (juce::Thread::getCurrentThread() != static_cast<juce::Thread*> (this));
+    stopThread (5000);
+    {
+        const juce::ScopedLock sl (openFlagsLock);
+        inputOpen = outputOpen = false;
+    }
+    usePorts = true;
+}
+
+bool MidiProcessing::stopAndClosePorts()
+{
+    stopProcessing();
+    const bool closedIn = ports.closeInputPort();
+    const bool closedOut = ports.closeOutputPort();
+    return closedIn || closedOut;
+}
+
+bool MidiProcessing::openPortsByName (const juce::String& inputName, const juce::String& outputName, bool exact)
+{
+    bool result = false;
+    if (ports.openInputPortByName (inputName, exact))
+        result = ports.openOutputPortByName (outputName, exact);
+
+    if (result)
+        startProcessing (true, true);
+    else
+        stopAndClosePorts();
+    return result;
+}
+
+bool MidiProcessing::openPortsByIndex (int inputIndex, int outputIndex)
+{
+    bool result = false;
+    if (ports.openInputPort (inputIndex))
+        result = ports.openOutputPort (outputIndex);
+
+    if (result)
+        startProcessing (true, true);
+    else
+        stopAndClosePorts();
+    return result;
+}
+
+//==============================================================================
+bool MidiProcessing::postTransaction (SysExTransaction* transaction)
+{
+    const bool isPausedNow = isPaused();
+    if (transaction == nullptr)
+        return false;
+
+    {
+        const juce::ScopedLock sl (queueLock);
+        if (isPausedNow)
+            transaction->requestCancel();
+        transaction->setQueued (true);
+        transaction->setState (SysExTransaction::pending);
+        queue.add (transaction);
+    }
+    notify();
+    return true;
+}
+
+int MidiProcessing::getNumQueuedTransactions() const
+{
+    const juce::ScopedLock sl (queueLock);
+    return queue.size();
+}
+
+void MidiProcessing::requestPurge() { purgeRequested = true; }
+
+void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
+{
+    // Only queued requests: the outstanding one has left the queue and is never cancelled.
+    const juce::ScopedLock sl (queueLock);
+    for (auto* t : transactions)
+        if (t != nullptr && queue.contains (t))
+            t->requestCancel();
+}
+
+//==============================================================================
+void MidiProcessing::setPaused (bool shouldPause)
+{
+    bool stopAfterwards = false;
+    {
+        const juce::ScopedLock pl (pauseLock);
+        if (!paused)
+        {
+            int type = 0;
+            if (ports.getCurrentInputType (type))
+            {
+                pausedPortType = type;
+                if (type == 1)
+                {
+                    ports.getCurrentInputName (true, pausedInputName);
+                    ports.getCurrentOutputName (true, pausedOutputName);
+                    ports.closeInputPort();
+                    ports.closeOutputPort();
+                }
+            }
+        }
+        else if (pausedPortType == 1)
+        {
+            const bool inOk = pausedInputName.isEmpty() || ports.openInputPortByName (pausedInputName, false);
+            const bool outOk = pausedOutputName.isEmpty() || ports.openOutputPortByName (pausedOutputName, false);
+            if (!inOk || !outOk)
+            {
+                ports.closeInputPort();
+                ports.closeOutputPort();
+                {
+                    const juce::ScopedLock fl (openFlagsLock);
+                    inputOpen = outputOpen = false;
+                }
+                pausedPortType = 0;
+                pausedInputName.clear();
+                pausedOutputName.clear();
+                stopAfterwards = juce::Thread::getCurrentThread() != static_cast<juce::Thread*> (this);
+            }
+        }
+
+        paused = shouldPause;
+
+        if (shouldPause)
+        {
+            const juce::ScopedLock ql (queueLock);
+            for (auto* t : queue)
+                t->requestCancel();
+        }
+    }
+
+    if (stopAfterwards)
+        stopProcessing();
+}
+
+bool MidiProcessing::isPaused() const
+{
+    const juce::ScopedLock sl (pauseLock);
+    return paused;
+}
+
+bool MidiProcessing::isPausedAndClosed() const
+{
+    const juce::ScopedLock sl (pauseLock);
+    return paused && pausedPortType == 1;
+}
+
+void MidiProcessing::clearPauseState()
+{
+    const juce::ScopedLock sl (pauseLock);
+    paused = false;
+    pausedPortType = 0;
+    pausedInputName.clear();
+    pausedOutputName.clear();
+}
+
+bool MidiProcessing::isInputOpen() const
+{
+    if (isPausedAndClosed())
+        return true;
+    const juce::ScopedLock sl (openFlagsLock);
+    return inputOpen;
+}
+
+bool MidiProcessing::isOutputOpen() const
+{
+    if (isPausedAndClosed())
+        return true;
+    const juce::ScopedLock sl (openFlagsLock);
+    return outputOpen;
+}
+
+bool MidiProcessing::arePortsOpen() const
+{
+    if (isPausedAndClosed())
+        return true;
+    const juce::ScopedLock sl (openFlagsLock);
+    return inputOpen && outputOpen;
+}
+
+bool MidiProcessing::getPortName (bool input, bool primary, juce::String& name) const
+{
+    {
+        const juce::ScopedLock sl (pauseLock);
+        if (paused && pausedPortType == 1)
+        {
+            name = input ? pausedInputName : pausedOutputName;
+            return true;
+        }
+    }
+    return input ? ports.getCurrentInputName (primary, name) : ports.getCurrentOutputName (primary, name);
+}
+
+void MidiProcessing::getPausedPortName (bool input, juce::String& name) const
+{
+    name.clear();
+    const juce::ScopedLock sl (pauseLock);
+    if (paused && pausedPortType == 1)
+        name = input ? pausedInputName : pausedOutputName;
+}
+
+bool MidiProcessing::getCurrentPortIdentifier (bool input, juce::String& identifier) const
+{
+    return ports.getCurrentPortIdentifier (input, identifier);
+}
+
+void MidiProcessing::setCommPortMode (bool mode)
+{
+    const juce::ScopedLock sl (commPortModeLock);
+    if (mode != commPortMode)
+        lastListRefresh = 0;
+    commPortMode = mode;
+}
+
+void MidiProcessing::refreshPortLists() { ports.refreshPortLists(); }
+
+void MidiProcessing::timerCallback()
+{
+    const juce::ScopedLock sl (commPortModeLock);
+    const auto now = Clock::nowMs();
+    if (moreThan (lastListRefresh, now, 2000))
+    {
+        lastListRefresh = now;
+        refreshPortLists();
+    }
+}
+
+bool MidiProcessing::takeInternalOutgoing (juce::MidiBuffer& destination)
+{
+    const juce::ScopedLock sl (outgoingLock);
+    destination.clear();
+    destination.swapWith (internalOutgoing);
+    return !destination.isEmpty();
+}
+
+void MidiProcessing::addInternalIncoming (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (incomingLock);
+    internalIncoming.addEvent (message, 0);
+}
+
+//==============================================================================
+void MidiProcessing::run()
+{
+    while (!threadShouldExit())
+    {
+        drainAndServe();
+        checkPorts();
+        if (purgeRequested.exchange (false))
+            purge();
+        completedPasses.fetch_add (1, std::memory_order_release);
+        wait (1);
+    }
+
+    setPaused (true);
+    purgeRequested = false;
+    purge();
+    clearPauseState();
+
+    // A request left outstanding would keep its poster waiting until some later start
+    // that may never come: end it now.
+    if (outstanding != nullptr)
+    {
+        finish (*outstanding, SysExTransaction::cancelled);
+        outstanding = nullptr;
+    }
+}
+
+void MidiProcessing::drainAndServe()
+{
+    juce::MidiBuffer received;
+    if (usePorts)
+    {
+        ports.takeReceived (received);
+    }
+    else
+    {
+        const juce::ScopedLock sl (incomingLock);
+        received.swapWith (internalIncoming);
+    }
+
+    for (const auto meta : received)
+    {
+        if (meta.numBytes < 1 || meta.data[0] != 0xF0)
+            continue;
+        const auto message = meta.getMessage();
+        if (outstanding != nullptr && matchReply (outstanding, message))
+            outstanding->addReply (message);
+    }
+
+    if (outstanding != nullptr)
+    {
+        if (outstanding->getExpectedReplyCount() == 0)
+            outstanding->setState (SysExTransaction::complete);
+        const int state = outstanding->getRawState();
+        const bool timedOut = state != SysExTransaction::complete && outstanding->checkTimeout();
+        if (state == SysExTransaction::complete || timedOut)
+        {
+            outstanding->setQueued (false);
+            outstanding = nullptr;
+        }
+    }
+
+    if (outstanding != nullptr)
+        return;
+
+    SysExTransaction* next = nullptr;
+    {
+        const juce::ScopedLock sl (queueLock);
+        while (!queue.isEmpty())
+        {
+            auto* t = queue.removeAndReturn (0);
+            if (t->isCancelRequested())
+            {
+                finish (*t, SysExTransaction::cancelled);
+                continue;
+            }
+            next = t;
+            break;
+        }
+    }
+    if (next == nullptr)
+        return;
+
+    if (!isOutputOpen())
+    {
+        finish (*next, SysExTransaction::timedOut);
+        return;
+    }
+
+    next->markSent();
+    outstanding = next;
+    if (usePorts)
+    {
+        ports.sendMessage (next->request);
+    }
+    else
+    {
+        const juce::ScopedLock sl (outgoingLock);
+        internalOutgoing.addEvent (next->request, 0);
+    }
+}
+
+void MidiProcessing::checkPorts()
+{
+    if (!usePorts)
+        return;
+    const auto now = Clock::nowMs();
+    if (!moreThan (lastPortCheck, now, 1000))
+        return;
+
+    if (isPausedAndClosed())
+    {
+        juce::String in, out;
+        {
+            const juce::ScopedLock sl (pauseLock);
+            in = pausedInputName;
+            out = pausedOutputName;
+        }
+        if (in.isEmpty() || out.isEmpty() || !ports.isInputPortListed (in) || !ports.isOutputPortListed (out))
+        {
+            ports.closeInputPort();
+            ports.closeOutputPort();
+            {
+                const juce::ScopedLock sl (openFlagsLock);
+                inputOpen = outputOpen = false;
+            }
+            clearPauseState();
+        }
+    }
+    else
+    {
+        const bool inListed = ports.isCurrentInputListed();
+        const bool outListed = ports.isCurrentOutputListed();
+        juce::String inName, outName;
+        {
+            const juce::ScopedLock sl (openFlagsLock);
+            inputOpen = inListed;
+            outputOpen = outListed;
+            inName = rememberedInputName;
+            outName = rememberedOutputName;
+        }
+        // A vanished port is reopened by the name it had; it counts as open at the next check.
+        if (inName.isNotEmpty() && !inListed)
+        {
+            ports.closeInputPort();
+            ports.openInputPortByName (inName, false);
+        }
+        if (outName.isNotEmpty() && !outListed)
+        {
+            ports.closeOutputPort();
+            ports.openOutputPortByName (outName, false);
+        }
+    }
+    lastPortCheck = now;
+}
+
+void MidiProcessing::purge()
+{
+    const juce::ScopedLock sl (queueLock);
+    for (int i = queue.size(); --i >= 0;)
+    {
+        auto* t = queue.getUnchecked (i);
+        if (t->isCancelRequested())
+        {
+            queue.remove (i);
+            finish (*t, SysExTransaction::cancelled);
+        }
+    }
+}
+
+void MidiProcessing::endAllHeldRequests()
+{
+    if (outstanding != nullptr)
+    {
+        finish (*outstanding, SysExTransaction::cancelled);
+        outstanding = nullptr;
+    }
+    const juce::ScopedLock sl (queueLock);
+    for (auto* t : queue)
+        finish (*t, SysExTransaction::cancelled);
+    queue.clear();
+}

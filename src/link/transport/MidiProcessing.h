@@ -1,0 +1,126 @@
+#pragma once
+
+#include "link/transport/MidiPortManager.h"
+#include "link/transport/SysExMultiMsgTimer.h"
+#include "link/transport/SysExTransaction.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+/** The process-wide link to the device. Its "MidiProcessing" thread sends one request at a
+    time, offers every received SysEx message to the outstanding request's matcher, times
+    requests out, and reopens ports that vanished and came back. Requests belong to their
+    posters, who delete them only once their state is no longer pending. */
+class MidiProcessing : private juce::Thread, private juce::Timer
+{
+public:
+    /** Uses the process's MIDI back end as installed at construction. */
+    MidiProcessing();
+    explicit MidiProcessing (MidiBackend& backend);
+    ~MidiProcessing() override;
+
+    /** The process-wide instance, created on first use; null after deleteInstance() and
+        while it is being built. */
+    static MidiProcessing* getInstance();
+
+    /** Deletes the process-wide instance for good (shutdown). */
+    static void deleteInstance();
+
+    bool startProcessing (bool useInput, bool useOutput);
+    void stopProcessing();
+    bool stopAndClosePorts();
+    bool isProcessing() const { return isThreadRunning(); }
+
+    bool openPortsByName (const juce::String& inputName, const juce::String& outputName, bool exact);
+    bool openPortsByIndex (int inputIndex, int outputIndex);
+
+    bool postTransaction (SysExTransaction* transaction);
+    int getNumQueuedTransactions() const;
+    void requestPurge();
+    void cancelTransactions (const juce::Array<SysExTransaction*>& transactions);
+
+    void setPaused (bool shouldPause);
+    bool isPaused() const;
+    bool isPausedAndClosed() const;
+    void clearPauseState();
+
+    bool isInputOpen() const;
+    bool isOutputOpen() const;
+    bool arePortsOpen() const;
+
+    /** How many passes the link thread has finished: lets a caller that moved the clock
+        wait until the thread has looked at the new time. */
+    juce::uint64 getCompletedPasses() const noexcept { return completedPasses.load (std::memory_order_acquire); }
+    bool getInputPortName (bool primary, juce::String& name) const { return getPortName (true, primary, name); }
+    bool getOutputPortName (bool primary, juce::String& name) const { return getPortName (false, primary, name); }
+    void getPausedPortName (bool input, juce::String& name) const;
+    bool getCurrentPortIdentifier (bool input, juce::String& identifier) const;
+
+    bool takeMessageSentFlag() { return ports.takeMessageSent(); }
+    bool takeDataArrivedFlag() { return ports.takeDataArrived(); }
+
+    void setCommPortMode (bool mode);
+    void refreshPortLists();
+
+    /** The 100 ms tick: re-reads the port lists when they are older than 2000 ms. */
+    void timerCallback() override;
+
+    // Port operations, forwarded to the port manager.
+    bool openInputPort (int index) { return ports.openInputPort (index); }
+    bool openOutputPort (int index) { return ports.openOutputPort (index); }
+    bool openInputPortByName (const juce::String& name) { return ports.openInputPortByName (name, false); }
+    bool openOutputPortByName (const juce::String& name) { return ports.openOutputPortByName (name, false); }
+    bool openPortByIdentifier (bool input, const juce::String& id) { return ports.openPortByIdentifier (input, id); }
+    bool closeInputPort() { return ports.closeInputPort(); }
+    bool closeOutputPort() { return ports.closeOutputPort(); }
+    void getInputPorts (juce::Array<MidiPortInfo>& list) const { ports.getInputPorts (list); }
+    void getOutputPorts (juce::Array<MidiPortInfo>& list) const { ports.getOutputPorts (list); }
+
+    MidiPortManager& getPortManager() noexcept { return ports; }
+    SysExMultiMsgTimer& getSender() noexcept { return sender; }
+
+    /** The internal buffers used when processing runs without ports: what the link sent,
+        and a way to hand it replies. */
+    bool takeInternalOutgoing (juce::MidiBuffer& destination);
+    void addInternalIncoming (const juce::MidiMessage& message);
+
+private:
+    bool getPortName (bool input, bool primary, juce::String& name) const;
+    void run() override;
+    void drainAndServe();
+    void checkPorts();
+    void purge();
+    void endAllHeldRequests();
+
+    SysExMultiMsgTimer sender;
+    SysExTransaction* outstanding = nullptr; // link thread only (and the destructor after it stopped)
+    MidiPortManager ports;
+    std::atomic<bool> usePorts{true};
+
+    mutable juce::CriticalSection queueLock;
+    juce::Array<SysExTransaction*> queue;
+
+    juce::CriticalSection outgoingLock, incomingLock;
+    juce::MidiBuffer internalOutgoing, internalIncoming;
+
+    mutable juce::CriticalSection openFlagsLock;
+    bool inputOpen = false, outputOpen = false;
+
+    juce::String rememberedInputName, rememberedOutputName; // written before the thread starts
+    juce::uint32 lastPortCheck = 0;                         // link thread only
+
+    mutable juce::CriticalSection pauseLock;
+    bool paused = false;
+    juce::String pausedInputName, pausedOutputName;
+    int pausedPortType = 0;
+
+    juce::CriticalSection commPortModeLock;
+    bool commPortMode = false;
+    juce::uint32 lastListRefresh = 0;
+
+    std::atomic<bool> purgeRequested{false};
+    std::atomic<juce::uint64> completedPasses{0};
+
+    JUCE_DECLARE_NON_COPYABLE (MidiProcessing)
+};

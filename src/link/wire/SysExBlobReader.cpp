@@ -1,0 +1,123 @@
+#include "link/wire/SysExBlobReader.h"
+
+#include "link/wire/SysExFraming.h"
+
+#include <cstring>
+
+bool SysExBlobReader::setData (const void* source, size_t size, int modelFilter)
+{
+    if (source == nullptr)
+        return false;
+
+    // Positions are 32-bit; a larger blob is not a file this system reads.
+    if (size > 0xFFFFFFF0u)
+        return false;
+
+    headerPattern.reset();
+    writeSysExHeader (headerPattern, 0, modelFilter);
+    headerPattern.setSize (modelFilter == anyMessage ? 1 : (modelFilter == anyMakerModel ? 4 : 5));
+
+    data.replaceAll (source, size);
+    messageCount = countMessages();
+    readPosition = 0;
+    return true;
+}
+
+juce::uint32 SysExBlobReader::countMessages() const noexcept
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const auto* pattern = static_cast<const juce::uint8*> (headerPattern.getData());
+    const size_t patternLength = headerPattern.getSize();
+    const size_t size = data.getSize();
+    if (patternLength == 0 || bytes == nullptr)
+        return 0;
+
+    // A header that ends exactly at the end of the data is not counted.
+    juce::uint32 count = 0;
+    size_t position = 0;
+    while (position + patternLength < size)
+    {
+        const auto* start = static_cast<const juce::uint8*> (
+            std::memchr (bytes + position, pattern[0], size - patternLength - position));
+        if (start == nullptr)
+            break;
+
+        position = static_cast<size_t> (start - bytes);
+        if (std::memcmp (start, pattern, patternLength) == 0)
+        {
+            ++count;
+            position += patternLength;
+        }
+        else
+        {
+            ++position;
+        }
+    }
+    return count;
+}
+
+juce::int64 SysExBlobReader::findHeader (size_t from) const noexcept
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const auto* pattern = static_cast<const juce::uint8*> (headerPattern.getData());
+    const size_t patternLength = headerPattern.getSize();
+    const size_t size = data.getSize();
+    if (bytes == nullptr || patternLength == 0)
+        return -1;
+
+    // Only positions where the whole pattern fits are candidates.
+    while (from + patternLength <= size)
+    {
+        const auto* start =
+            static_cast<const juce::uint8*> (std::memchr (bytes + from, pattern[0], size - patternLength + 1 - from));
+        if (start == nullptr)
+            return -1;
+
+        if (std::memcmp (start, pattern, patternLength) == 0)
+            return start - bytes;
+        from = static_cast<size_t> (start - bytes) + 1;
+    }
+    return -1;
+}
+
+bool SysExBlobReader::readNextMessage (juce::MemoryBlock& out)
+{
+    const size_t size = data.getSize();
+    if (size == 0 || readPosition >= size)
+        return false;
+
+    const auto start = findHeader (readPosition);
+    if (start < 0)
+    {
+        readPosition = static_cast<juce::uint32> (size);
+        return false;
+    }
+
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const size_t bodyStart = static_cast<size_t> (start) + headerPattern.getSize();
+
+    // The message ends at its own first F7. A start byte before it means this message was
+    // cut short: never run on into the next one, whatever its model.
+    size_t end = size - 1;
+    if (bodyStart < size)
+    {
+        const auto* terminator =
+            static_cast<const juce::uint8*> (std::memchr (bytes + bodyStart, 0xF7, size - bodyStart));
+        const size_t limit = terminator != nullptr ? static_cast<size_t> (terminator - bytes) : size;
+        const auto* nextStart =
+            static_cast<const juce::uint8*> (std::memchr (bytes + bodyStart, 0xF0, limit - bodyStart));
+
+        if (nextStart != nullptr)
+            end = static_cast<size_t> (nextStart - bytes) - 1;
+        else if (terminator != nullptr)
+            end = limit;
+    }
+
+    out.append (bytes + start, end + 1 - static_cast<size_t> (start));
+
+    // Skip the junk up to the next accepted header now, so that after the last message the
+    // read position is the end of the data.
+    const auto next = findHeader (end + 1);
+    readPosition = static_cast<juce::uint32> (next < 0 ? size : static_cast<size_t> (next));
+    return true;
+}
