@@ -1,0 +1,55 @@
+#include "skin/widgets/SkinWidgetFactories.h"
+
+#include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
+#include "skin/widgets/FieldBoxProps.h"
+#include "skin/widgets/ORBLedComponent.h"
+#include "skin/widgets/TextEditorProps.h"
+
+juce::TextEditor* createTextEditorFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                            const juce::String& componentName)
+{
+    if (skin == nullptr || element == nullptr)
+        return nullptr;
+
+    TextEditorProps props;
+    readTextEditorProps (skin, element, props);
+    auto* editor = createTextEditor (props);
+    editor->setName (componentName);
+    return editor;
+}
+
+ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                    const juce::String& componentName)
+{
+    if (skin == nullptr || element == nullptr)
+        return nullptr;
+
+    const auto& e = *element;
+    const auto bounds = readSkinBounds (e);
+    const auto toolTip = e.getStringAttribute ("toolTip");
+
+    const auto image = [&] (juce::StringRef name)
+    {
+        const auto path = e.getStringAttribute (name);
+        return path.isNotEmpty() ? skin->getImage (SkinManager::imageKey (path)) : juce::Image();
+    };
+
+    const auto onImage = image ("imageOn");
+    const auto offImage = image ("imageOff");
+    const auto colour = [&] (juce::StringRef name) { return readSkinColour (e, name, {}).getARGB(); };
+
+    ORBLedComponent* led = nullptr;
+
+    if (onImage.isValid())
+        led = new ORBLedComponent (bounds.getX(), bounds.getY(), componentName, onImage, offImage);
+    else
+        led = new ORBLedComponent (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                   readSkinFloat (e, "strokeWidth"), colour ("strokeColor"), colour ("fillColorOn"),
+                                   colour ("fillColorOff"));
+
+    if (toolTip.isNotEmpty())
+        led->setTooltip (toolTip);
+
+    return led;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class SkinManager;
+class ORBLedComponent;
+
+/** Widgets built straight from a skin Widget element. Each returns a new object that the
+    caller owns, or nullptr (reading nothing) without an element or a skin manager. */
+
+/** A text field from the element, named `componentName`. */
+juce::TextEditor* createTextEditorFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                            const juce::String& componentName);
+
+/** An image LED when "imageOn" gives an image (the skin's fallback image counts), else a
+    painted LED from "strokeWidth", "strokeColor", "fillColorOn" and "fillColorOff". Only the
+    image LED takes the component name. */
+ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                    const juce::String& componentName);
