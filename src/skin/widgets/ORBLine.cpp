@@ -24,14 +24,14 @@ juce::Array<float> usableDashLengths (const juce::Array<float>& lengths)
     return result;
 }
 
-// Liang-Barsky: the parameters t0 <= t1 of the part of p0 + t (p1 - p0) inside `area`.
-bool clipToArea (juce::Point<double> p0, juce::Point<double> p1, juce::Rectangle<double> area, double& t0, double& t1)
+// Liang-Barsky: the part [lo, hi] of the parameter range [lo, hi] for which
+// origin + s * direction lies inside `area`; false when none does.
+bool clipToArea (juce::Point<double> origin, juce::Point<double> direction, juce::Rectangle<double> area, double& lo,
+                 double& hi)
 {
-    t0 = 0.0;
-    t1 = 1.0;
-    const double dx = p1.x - p0.x, dy = p1.y - p0.y;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {p0.x - area.getX(), area.getRight() - p0.x, p0.y - area.getY(), area.getBottom() - p0.y};
+    const double p[] = {-direction.x, direction.x, -direction.y, direction.y};
+    const double q[] = {origin.x - area.getX(), area.getRight() - origin.x, origin.y - area.getY(),
+                        area.getBottom() - origin.y};
 
     for (int i = 0; i < 4; ++i)
     {
@@ -44,12 +44,12 @@ bool clipToArea (juce::Point<double> p0, juce::Point<double> p1, juce::Rectangle
 
         const double r = q[i] / p[i];
         if (p[i] < 0.0)
-            t0 = juce::jmax (t0, r);
+            lo = juce::jmax (lo, r);
         else
-            t1 = juce::jmin (t1, r);
+            hi = juce::jmin (hi, r);
     }
 
-    return t0 <= t1;
+    return lo <= hi;
 }
 } // namespace
 
@@ -112,22 +112,31 @@ void ORBLine::drawLine (juce::Graphics& g, juce::Line<float> line, const juce::A
     const auto dashes = usableDashLengths (lengths);
     const auto p0 = line.getStart().toDouble();
     const auto p1 = line.getEnd().toDouble();
+    const double length = p0.getDistanceFrom (p1);
+
+    if (!(length > 0.0) || !std::isfinite (length))
+        return;
+
+    // Work from q, the point of the line closest to the visible area, so that points far
+    // outside it cost no precision: the line is q + s * d for s from s0 to s1.
     const double margin = juce::jlimit (0.0, 10000.0, std::abs (static_cast<double> (thickness))) + 2.0;
     const auto area = g.getClipBounds().toDouble().expanded (margin);
+    const auto d = (p1 - p0) / length;
+    const juce::Point<double> n (-d.y, d.x);
+    const auto c = area.getCentre();
+    const auto q = c - n * (n.getDotProduct (c) - n.getDotProduct (p0));
+    const double s0 = d.getDotProduct (p0 - q);
+    const double s1 = d.getDotProduct (p1 - q);
 
-    double t0 = 0.0, t1 = 1.0;
-    if (!clipToArea (p0, p1, area, t0, t1))
+    double from = s0, to = s1;
+    if (!clipToArea (q, d, area, from, to))
         return;
 
-    const double length = p0.getDistanceFrom (p1);
-    if (!std::isfinite (length))
-        return;
+    const auto at = [&] (double s) { return (q + d * s).toFloat(); };
 
-    const auto at = [&] (double t) { return (p0 + (p1 - p0) * t).toFloat(); };
-
-    if (dashes.isEmpty() || length <= 0.0)
+    if (dashes.isEmpty())
     {
-        g.drawLine ({at (t0), at (t1)}, thickness);
+        g.drawLine ({at (from), at (to)}, thickness);
         return;
     }
 
@@ -138,19 +147,18 @@ void ORBLine::drawLine (juce::Graphics& g, juce::Line<float> line, const juce::A
         pattern.addArray (dashes);
 
     double period = 0.0;
-    for (auto d : pattern)
-        period += d;
+    for (auto dash : pattern)
+        period += dash;
 
-    // Start the pattern a whole number of cycles along the line, just before the visible part.
-    const double visibleFrom = t0 * length;
-    const double startAt = std::floor (visibleFrom / period) * period;
-    const double drawnLength = t1 * length - startAt;
+    // Start the pattern a whole number of rounds from the line's start, just before the
+    // visible part.
+    const double start = from - std::fmod (from - s0, period);
 
-    if (drawnLength / period * pattern.size() > maxDashesDrawn)
+    if ((to - start) / period * pattern.size() > maxDashesDrawn)
     {
-        g.drawLine ({at (t0), at (t1)}, thickness);
+        g.drawLine ({at (from), at (to)}, thickness);
         return;
     }
 
-    g.drawDashedLine ({at (startAt / length), at (t1)}, pattern.getRawDataPointer(), pattern.size(), thickness);
+    g.drawDashedLine ({at (start), at (to)}, pattern.getRawDataPointer(), pattern.size(), thickness);
 }
