@@ -185,6 +185,24 @@ void fillAttributes (FuzzedDataProvider& data, const Skin& skin, juce::XmlElemen
                         valueFrom (data, skin));
 }
 
+// Painting text registers the glyph cache for deletion at shutdown. The list that holds it
+// must outlive the static JUCE initialiser, whose destructor empties it at exit, so it is
+// made before the initialiser.
+struct ShutdownListFirst : public juce::DeletedAtShutdown
+{
+};
+
+void startJuce()
+{
+    static const bool started = []
+    {
+        new ShutdownListFirst();
+        ensureJuceForFuzzing();
+        return true;
+    }();
+    (void)started;
+}
+
 void paintSmall (juce::Component& c)
 {
     // Placed at the origin and kept small: only what a widget does with its values is under test.
@@ -204,7 +222,7 @@ void paintRecord (const std::function<void (juce::Graphics&)>& painter)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* bytes, std::size_t size)
 {
-    ensureJuceForFuzzing();
+    startJuce();
     static Skin skin;
     FuzzedDataProvider data (bytes, size);
 
