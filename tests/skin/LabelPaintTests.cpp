@@ -217,6 +217,37 @@ TEST (LabelEvents, MouseDownReportsFocusOnlyWhileEnabled)
     EXPECT_EQ (recorder.codes.size(), 1u);
 }
 
+TEST (LabelStates, MouseEnterAndExitSwitchTheStateColoursSelectedWins)
+{
+    auto label = textLabel ("x", 50, 20, 0);
+    label->setVisible (true);
+    label->setStateColours (0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006);
+    auto& asComponent = static_cast<juce::Component&> (*label);
+    const auto colours = [&label]
+    {
+        return std::make_pair (label->findColour (juce::Label::textColourId).getARGB(),
+                               label->findColour (juce::Label::backgroundColourId).getARGB());
+    };
+
+    EXPECT_EQ (colours(), std::make_pair (0xFF000001u, 0xFF000002u));
+    asComponent.mouseEnter (mouseEventOn (*label));
+    EXPECT_TRUE (label->isMouseOverState());
+    EXPECT_EQ (colours(), std::make_pair (0xFF000005u, 0xFF000006u));
+    label->setSelected (true);
+    EXPECT_EQ (colours(), std::make_pair (0xFF000003u, 0xFF000004u));
+    label->setSelected (false);
+    asComponent.mouseExit (mouseEventOn (*label));
+    EXPECT_FALSE (label->isMouseOverState());
+    EXPECT_EQ (colours(), std::make_pair (0xFF000001u, 0xFF000002u));
+
+    // Without state colours the label's own colours stay as set.
+    ORBLabelComponent plain;
+    plain.setVisible (true);
+    plain.setColour (juce::Label::textColourId, juce::Colour (0xFF0000AA));
+    static_cast<juce::Component&> (plain).mouseEnter (mouseEventOn (plain));
+    EXPECT_EQ (plain.findColour (juce::Label::textColourId), juce::Colour (0xFF0000AA));
+}
+
 TEST (LabelEvents, AnEditSetsTheNameBeforeReportingIt)
 {
     auto label = textLabel ("old", 80, 20, 0);
