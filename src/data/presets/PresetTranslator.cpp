@@ -52,6 +52,12 @@ void PresetTranslator::setSourceImage (const juce::MemoryBlock& image, int model
     sourceModel = static_cast<juce::uint8> (modelId);
 }
 
+void PresetTranslator::setTargetImage (const juce::MemoryBlock& image, int modelId)
+{
+    targetImage = image;
+    targetModel = static_cast<juce::uint8> (modelId);
+}
+
 juce::uint32 PresetTranslator::maxDumpWords (int modelId) noexcept
 {
     return isThirdGeneration (modelId) ? 65535u : 16383u;

@@ -79,6 +79,8 @@ public:
 
     const juce::MemoryBlock& getTargetImage() const noexcept { return targetImage; }
     int getTargetModel() const noexcept { return targetModel; }
+    /** Replaces the target image, for an image that is sent as it is. */
+    void setTargetImage (const juce::MemoryBlock& image, int modelId);
 
     int getErrorKind() const noexcept { return errorKind; }
     int getErrorStage() const noexcept { return errorStage; }
