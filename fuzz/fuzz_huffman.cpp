@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "data/presets/HuffmanCodec.h"
 
+#include <algorithm>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
