@@ -1,32 +1,45 @@
 #include "sim/SimDeviceState.h"
 
+#include "sim/SimPresetImage.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr std::uint16_t imageMagic = 0x5A33;
-constexpr size_t presetImageWords = 3584; // four full data messages
-constexpr size_t nameWords = 16;          // 32 characters, two per word
+// The body of a preset image: a 324-byte preamble (a 32-bit value, then the four scene
+// names of 32 bytes), one record per slot block (id, the channel and three header values,
+// the channel count, the parameter count, the values channel by channel), the record of
+// the preset's own block (206) with the slot ids in its words 22 to 25, and a 0 word.
+constexpr size_t preambleBytes = 324, sceneNamesAt = 4, sceneNameBytes = 32;
+constexpr int presetBlock = 206;
+constexpr size_t presetBlockValues = 19, slotIdsAt = 15; // record words 22 to 25
 
-void putName (std::vector<std::uint16_t>& words, const juce::String& name)
+void putWord (SimWire::Bytes& body, int value)
 {
-    SimWire::Bytes bytes;
-    SimWire::putText (bytes, name, 32, 0);
-    for (size_t i = 0; i < 32; i += 2)
-        words.push_back (static_cast<std::uint16_t> (bytes[i] | (bytes[i + 1] << 8)));
+    body.push_back (static_cast<std::uint8_t> (value & 0xFF));
+    body.push_back (static_cast<std::uint8_t> ((value >> 8) & 0xFF));
 }
 
-juce::String getName (const std::vector<std::uint16_t>& words, size_t at)
+/** Reads the body's words one after the other; reading past the end sets `past`. */
+struct BodyReader
 {
-    SimWire::Bytes bytes;
-    for (size_t i = 0; i < nameWords; ++i)
+    const SimWire::Bytes& body;
+    size_t at = preambleBytes;
+    bool past = false;
+
+    std::uint16_t next()
     {
-        bytes.push_back (static_cast<std::uint8_t> (words[at + i] & 0xFF));
-        bytes.push_back (static_cast<std::uint8_t> (words[at + i] >> 8));
+        if (at + 2 > body.size())
+        {
+            past = true;
+            return 0;
+        }
+        const auto w = static_cast<std::uint16_t> (body[at] | (body[at + 1] << 8));
+        at += 2;
+        return w;
     }
-    return SimWire::getText (bytes, 0, 32);
-}
+};
 
 std::uint16_t quantise (const SimContent::Parameter& p, float reported)
 {
@@ -442,69 +455,110 @@ std::vector<std::uint16_t> SimDeviceState::presetImage (int number)
         return {};
     auto& preset = *target;
 
-    std::vector<std::uint16_t> words{imageMagic, 1};
-    putName (words, preset.name);
+    SimWire::Bytes body (sceneNamesAt, 0);
     for (auto& sceneName : preset.sceneNames)
-        putName (words, sceneName);
-    for (auto id : preset.blockIds)
-        words.push_back (static_cast<std::uint16_t> (id));
+        SimWire::putText (body, sceneName, sceneNameBytes, 0);
+    body.resize (preambleBytes, 0);
+
     for (auto id : preset.blockIds)
     {
         if (id == 0)
             continue;
         auto& values = valuesOf (preset, id);
-        words.push_back (static_cast<std::uint16_t> (id));
-        words.push_back (static_cast<std::uint16_t> (values.channel));
+        const auto* block = SimContent::findBlock (id);
+        putWord (body, id);
+        for (const int header : {values.channel, 0, 0, 0})
+            putWord (body, header);
+        putWord (body, block->channels);
+        putWord (body, block->parameterCount);
         for (size_t c = 0; c < values.channels.size(); ++c)
             for (size_t p = 0; p < values.channels[c].size(); ++p)
-                words.push_back (quantise (*SimContent::findParameter (id, (int)p), values.channels[c][p]));
+                putWord (body, quantise (*SimContent::findParameter (id, (int)p), values.channels[c][p]));
     }
-    words.resize (presetImageWords, 0);
-    return words;
+
+    putWord (body, presetBlock);
+    for (int i = 0; i < 4; ++i)
+        putWord (body, 0);
+    putWord (body, 1);
+    putWord (body, (int)presetBlockValues);
+    for (size_t i = 0; i < presetBlockValues; ++i)
+        putWord (body, i >= slotIdsAt && i < slotIdsAt + 4 ? preset.blockIds[i - slotIdsAt] : 0);
+    putWord (body, 0);
+
+    return SimPresetImage::wrap (preset.name, body);
 }
 
 bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16_t>& words)
 {
     auto* target = presetAt (number);
-    if (target == nullptr)
-        return false;
-
-    size_t at = 2;
-    const auto need = [&] (size_t n) { return at + n <= words.size(); };
-    if (words.size() < 2 || words[0] != imageMagic || !need (nameWords * 5 + 4))
+    juce::String name;
+    SimWire::Bytes body;
+    if (target == nullptr || !SimPresetImage::unwrap (words, name, body) || body.size() < preambleBytes)
         return false;
 
     Preset parsed;
-    parsed.name = getName (words, at);
-    at += nameWords;
-    for (auto& sceneName : parsed.sceneNames)
+    parsed.name = name;
+    for (size_t s = 0; s < parsed.sceneNames.size(); ++s)
+        parsed.sceneNames[s] = SimWire::getText (body, sceneNamesAt + s * sceneNameBytes, sceneNameBytes);
+
+    // Records, up to the 0 word; the preset's own block names the slots.
+    struct Record
     {
-        sceneName = getName (words, at);
-        at += nameWords;
-    }
-    const auto& candidates = SimContent::slotCandidates();
-    for (auto& id : parsed.blockIds)
+        int channel = 0, channels = 0, count = 0;
+        std::vector<std::uint16_t> values;
+    };
+    std::map<int, Record> records;
+    bool slotsSeen = false;
+    BodyReader reader{body};
+    for (auto id = reader.next(); id != 0 && !reader.past; id = reader.next())
     {
-        id = words[at++];
-        if (id != 0 && std::find (candidates.begin(), candidates.end(), id) == candidates.end())
+        Record r;
+        r.channel = reader.next();
+        for (int i = 0; i < 3; ++i)
+            reader.next();
+        r.channels = reader.next();
+        r.count = reader.next();
+        const auto total = static_cast<size_t> (r.channels) * static_cast<size_t> (r.count);
+        if (reader.past || reader.at + 2 * total > body.size())
             return false;
+        for (size_t i = 0; i < total; ++i)
+            r.values.push_back (reader.next());
+        if (id == presetBlock)
+        {
+            if (total < slotIdsAt + 4)
+                return false;
+            for (size_t s = 0; s < 4; ++s)
+                parsed.blockIds[s] = r.values[slotIdsAt + s];
+            slotsSeen = true;
+        }
+        else
+        {
+            records[id] = std::move (r);
+        }
     }
+    if (reader.past || !slotsSeen)
+        return false;
+
+    const auto& candidates = SimContent::slotCandidates();
     for (auto id : parsed.blockIds)
     {
         if (id == 0)
             continue;
         const auto* block = SimContent::findBlock (id);
-        const auto count = static_cast<size_t> (block->channels) * static_cast<size_t> (block->parameterCount);
-        if (!need (2 + count) || words[at] != id || words[at + 1] >= block->channels)
+        const auto found = records.find (id);
+        if (std::find (candidates.begin(), candidates.end(), id) == candidates.end() || found == records.end())
+            return false;
+        const auto& r = found->second;
+        if (r.channels != block->channels || r.count != block->parameterCount || r.channel >= block->channels)
             return false;
         auto& values = parsed.blocks[id];
-        values.channel = words[at + 1];
+        values.channel = r.channel;
         values.sceneChannels.fill (values.channel);
-        at += 2;
         values.channels.assign (static_cast<size_t> (block->channels), {});
+        size_t at = 0;
         for (auto& channel : values.channels)
             for (int p = 0; p < block->parameterCount; ++p)
-                channel.push_back (dequantise (*SimContent::findParameter (id, p), words[at++]));
+                channel.push_back (dequantise (*SimContent::findParameter (id, p), r.values[at++]));
     }
     *target = std::move (parsed);
     if (number == editBuffer || number == currentPreset)

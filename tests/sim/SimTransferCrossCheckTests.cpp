@@ -4,6 +4,7 @@
 
 #include "SimLinkHost.h"
 
+#include "data/presets/PresetTranslatorGen3.h"
 #include "link/messages/BlockDataMessages.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceInfoMessages.h"
@@ -125,6 +126,48 @@ TEST_F (SimTransferCrossCheck, PresetDumpsAreReadAsTheDeviceHoldsThem)
         EXPECT_FALSE (words.empty());
         EXPECT_EQ (words, heldPreset (c.number));
     }
+}
+
+TEST_F (SimTransferCrossCheck, ADevicePresetReadsAsAValidThirdGenerationImage)
+{
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.renamePreset (12, "Edge of Breakup");
+            s.selectPreset (12);
+            s.placeBlockIdInSlot (3, 0); // an empty slot
+        });
+
+    SysExTransaction t (3000);
+    ASSERT_TRUE (buildPresetRequest (t, {0x7F, 0, 0}, model)); // the edit buffer
+    fetch (t);
+    juce::MemoryBlock blob;
+    for (int i = 0; i < t.getNumReplies(); ++i)
+    {
+        juce::MidiMessage m;
+        ASSERT_TRUE (t.getReply (i, m));
+        blob.append (m.getRawData(), static_cast<size_t> (m.getRawDataSize()));
+    }
+
+    PresetTranslatorGen3 translator ({});
+    ASSERT_TRUE (translator.parsePresetDump (blob, model)) << translator.getErrorKind();
+    EXPECT_EQ (translator.getSourceModel(), 21);
+    EXPECT_EQ (translator.getPresetName(), "Edge of Breakup");
+    EXPECT_TRUE (PresetTranslatorGen3::checkImageCrc (translator.getSourceImage(), model));
+
+    std::vector<juce::uint32> ids;
+    ASSERT_TRUE (translator.getPresetBlockIds (ids));
+    const auto slots = inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+    ASSERT_EQ (ids.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ (ids[i] & 0xFFFF, static_cast<juce::uint32> (slots[i])) << i;
+    EXPECT_EQ (ids[3], 0u);
+
+    // The editor's rebuilt dump goes back to the device as it came.
+    ASSERT_TRUE (translator.translatePreset (21));
+    juce::MemoryBlock dump;
+    ASSERT_TRUE (translator.buildPresetDump (dump));
+    EXPECT_EQ (dump, blob);
 }
 
 TEST_F (SimTransferCrossCheck, CabinetDumpsInBothFormatsAreReadAsTheDeviceHoldsThem)

@@ -2,6 +2,8 @@
 
 #include "SimHost.h"
 
+#include "sim/SimPresetImage.h"
+
 namespace
 {
 using Bytes = SimWire::Bytes;
@@ -25,6 +27,37 @@ std::uint32_t xorOf (const std::vector<std::uint32_t>& words)
     for (auto w : words)
         x ^= w;
     return x;
+}
+
+/** The dump of an image to a preset: header, 1024-word data messages, footer. */
+std::vector<Bytes> dumpOfImage (const std::vector<std::uint16_t>& words, int bank, int slot)
+{
+    Bytes header{static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (slot)};
+    SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
+    std::vector<Bytes> out{SimWire::frame (0x77, header)};
+    std::uint32_t check = 0;
+    for (size_t start = 0; start < words.size(); start += 1024)
+    {
+        const auto count = std::min<size_t> (1024, words.size() - start);
+        Bytes data;
+        SimWire::putSeptets (data, static_cast<std::uint32_t> (count), 2);
+        for (size_t i = start; i < start + count; ++i)
+        {
+            SimWire::putSeptets (data, words[i], 3);
+            check ^= words[i];
+        }
+        data.resize (2 + 3072, 0);
+        out.push_back (SimWire::frame (0x78, data));
+    }
+    Bytes footer;
+    SimWire::putSeptets (footer, check, 3);
+    out.push_back (SimWire::frame (0x79, footer));
+    return out;
+}
+
+std::vector<std::uint16_t> imageWords (const std::vector<std::uint32_t>& words)
+{
+    return std::vector<std::uint16_t> (words.begin(), words.end());
 }
 
 std::vector<std::uint8_t> functionsOf (const std::vector<Bytes>& replies)
@@ -79,7 +112,7 @@ TEST_F (SimTransferTest, PresetDumpIsHeaderFourFullDataMessagesAndFooter)
     EXPECT_EQ (header[6], 0);
     EXPECT_EQ (header[7], 5);
     const auto wordCount = SimWire::getSeptets (header, 8, 3);
-    EXPECT_EQ (wordCount, 3584u);
+    EXPECT_EQ (wordCount, 4096u); // the 8192-byte image of model 21
     for (size_t i = 1; i <= 4; ++i)
         EXPECT_EQ (replies[i].size(), 3082u); // always full size
 
@@ -187,7 +220,7 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
 {
     auto dump = request (0x03, {{0, 1}, {5, 1}, {0, 1}});
     Bytes header{0, 7};
-    SimWire::putSeptets (header, 3584, 3);
+    SimWire::putSeptets (header, 4096, 3);
     dump[0] = SimWire::frame (0x77, header);
 
     // A footer off by one bit.
@@ -220,20 +253,22 @@ TEST_F (SimTransferTest, DamagedIncomingDumpsAreRefusedAndChangeNothing)
     ASSERT_EQ (acks.size(), 2u);
     EXPECT_NE (acks[1].second, 0);
 
+    // An image whose CRC does not match, with a footer that does.
+    auto image = imageWords (dataWords (dump, 0x78, 3));
+    ASSERT_EQ (image.size(), SimPresetImage::imageWords);
+    image[200] ^= 0x0100;
+    acks = sendDump (dumpOfImage (image, 0, 7));
+    ASSERT_EQ (acks.size(), 6u);
+    EXPECT_NE (acks.back().second, 0);
+
     // A well-checked image that is not a preset (an unknown block in a slot).
-    auto foreignImage = dump;
-    auto words = dataWords ({dump[1]}, 0x78, 3);
-    words[82] = 59;
-    Bytes data;
-    SimWire::putSeptets (data, (std::uint32_t)words.size(), 2);
-    for (auto w : words)
-        SimWire::putSeptets (data, w, 3);
-    foreignImage[1] = SimWire::frame (0x78, data);
-    auto allWords = dataWords (foreignImage, 0x78, 3);
-    Bytes check;
-    SimWire::putSeptets (check, xorOf (allWords) & 0xFFFF, 3);
-    foreignImage[5] = SimWire::frame (0x79, check);
-    acks = sendDump (foreignImage);
+    Bytes body (324, 0);
+    for (const int w : {206, 0, 0, 0, 0, 1, 19})
+        body.insert (body.end(), {static_cast<std::uint8_t> (w & 0xFF), static_cast<std::uint8_t> (w >> 8)});
+    for (int i = 0; i < 19; ++i)
+        body.insert (body.end(), {static_cast<std::uint8_t> (i == 15 ? 59 : 0), 0});
+    body.insert (body.end(), {0, 0});
+    acks = sendDump (dumpOfImage (SimPresetImage::wrap ("Foreign", body), 0, 7));
     ASSERT_EQ (acks.size(), 6u);
     EXPECT_NE (acks.back().second, 0);
     EXPECT_EQ (presetName (7), "Preset B4");
@@ -287,4 +322,51 @@ TEST_F (SimTransferTest, ModeSelectIsAcknowledged)
     ASSERT_EQ (replies.size(), 1u);
     EXPECT_EQ (replies[0], SimWire::frame (0x64, {0x12, 0}));
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.mode; }), 0x48);
+}
+
+TEST_F (SimTransferTest, PresetImagesHaveTheModel21Layout)
+{
+    SimWire::Bytes rename = withInt32 ({9});
+    SimWire::putText (rename, "Layout Check", 32);
+    ASSERT_EQ (command (206, 11, 12, rename).status, 0);
+    const auto words = imageWords (dataWords (request (0x03, {{0, 1}, {9, 1}, {0, 1}}), 0x78, 3));
+    ASSERT_EQ (words.size(), 4096u);
+    EXPECT_EQ (words[1], 0xAA55);
+
+    // The CRC of the image with its own word taken as 0, seeded with the marker.
+    Bytes bytes;
+    for (auto w : words)
+        bytes.insert (bytes.end(), {static_cast<std::uint8_t> (w & 0xFF), static_cast<std::uint8_t> (w >> 8)});
+    bytes[4] = bytes[5] = 0;
+    EXPECT_EQ (SimPresetImage::crc16 (0xAA55, bytes.data(), bytes.size()), words[2]);
+    const char* digits = "123456789";
+    EXPECT_EQ (SimPresetImage::crc16 (0xAA55, reinterpret_cast<const std::uint8_t*> (digits), 9), 0x45CF);
+
+    EXPECT_EQ (SimWire::getText (bytes, 8, 32), "Layout Check");
+    EXPECT_EQ (bytes[39], 0);
+    const auto bodyLength = words[36], compressedLength = words[37];
+    EXPECT_GT (bodyLength, 324);
+    EXPECT_LE (76u + compressedLength, 8192u);
+
+    juce::String name;
+    Bytes body;
+    ASSERT_TRUE (SimPresetImage::unwrap (words, name, body));
+    EXPECT_EQ (name, "Layout Check");
+    EXPECT_EQ (body.size(), bodyLength);
+    EXPECT_EQ (SimWire::getText (body, 4, 32), "Scene 1"); // the preamble holds the scene names
+
+    // A fixed full tree: a leaf for every byte value, each code being the byte itself.
+    EXPECT_EQ (compressedLength, (2559 + 8 * bodyLength + 7) / 8);
+}
+
+TEST_F (SimTransferTest, EveryPresetsImageFitsAndReadsBack)
+{
+    for (int number = 0; number < SimContent::numPresets; ++number)
+    {
+        const auto words = device->inspect ([=] (SimDeviceState& s) { return s.presetImage (number); });
+        ASSERT_EQ (words.size(), 4096u) << number;
+        ASSERT_TRUE (device->inspect ([=] (SimDeviceState& s) { return s.applyPresetImage (number, words); }))
+            << number;
+        EXPECT_EQ (device->inspect ([=] (SimDeviceState& s) { return s.presetImage (number); }), words) << number;
+    }
 }
