@@ -84,9 +84,13 @@ void FFTPlan::execute (const Complex* input, Complex* output) const noexcept
         output[0] = input[0];
         return;
     }
-    work (output, input, 1, factors);
+    if (inverse)
+        work<true> (output, input, 1, factors);
+    else
+        work<false> (output, input, 1, factors);
 }
 
+template <bool inverseTurn>
 void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept
 {
     const int p = factor->radix;
@@ -99,7 +103,7 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
         {
             const Complex a = in[0], b = in[stride], c = in[2 * stride], d = in[3 * stride];
             const Complex s0 = a + c, s1 = a - c, s2 = b + d, s3 = b - d;
-            const Complex t3 = inverse ? turnInverse (s3) : turnForward (s3);
+            const Complex t3 = inverseTurn ? turnInverse (s3) : turnForward (s3);
             out[0] = s0 + s2;
             out[1] = s1 + t3;
             out[2] = s0 - s2;
@@ -119,8 +123,8 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
     else
     {
         for (int i = 0; i < p; ++i)
-            work (out + static_cast<size_t> (i) * static_cast<size_t> (m), in + static_cast<size_t> (i) * stride,
-                  stride * p, factor + 1);
+            work<inverseTurn> (out + static_cast<size_t> (i) * static_cast<size_t> (m),
+                               in + static_cast<size_t> (i) * stride, stride * p, factor + 1);
     }
 
     switch (p)
@@ -131,7 +135,7 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
             butterfly2 (out, stride, m);
             break;
         case 4:
-            butterfly4 (out, stride, m);
+            butterfly4<inverseTurn> (out, stride, m);
             break;
         default:
             butterflyGeneric (out, stride, m, p);
@@ -152,6 +156,7 @@ void FFTPlan::butterfly2 (Complex* out, int stride, int m) const noexcept
     }
 }
 
+template <bool inverseTurn>
 void FFTPlan::butterfly4 (Complex* out, int stride, int m) const noexcept
 {
     const Complex* tw1 = twiddles.get();
@@ -174,7 +179,7 @@ void FFTPlan::butterfly4 (Complex* out, int stride, int m) const noexcept
         const Complex s6 = out[k] + s1;
         const Complex s3 = s0 + s2;
         const Complex s4 = s0 - s2;
-        const Complex t4 = inverse ? turnInverse (s4) : turnForward (s4);
+        const Complex t4 = inverseTurn ? turnInverse (s4) : turnForward (s4);
 
         o2[k] = s6 - s3;
         out[k] = s6 + s3;

@@ -33,8 +33,10 @@ public:
     const Complex* getTwiddles() const noexcept { return twiddles.get(); }
 
 private:
+    template <bool inverseTurn>
     void work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept;
     void butterfly2 (Complex* out, int stride, int m) const noexcept;
+    template <bool inverseTurn>
     void butterfly4 (Complex* out, int stride, int m) const noexcept;
     void butterflyGeneric (Complex* out, int stride, int m, int p) const noexcept;
 
