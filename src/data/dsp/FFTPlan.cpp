@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ORB::dsp
 {
 namespace
@@ -17,6 +21,49 @@ inline Complex mul (Complex a, Complex b) noexcept
 // a * -i and a * +i
 inline Complex turnForward (Complex a) noexcept { return {a.imag(), -a.real()}; }
 inline Complex turnInverse (Complex a) noexcept { return {-a.imag(), a.real()}; }
+
+/** One complex value in the radix-4 paths: a register pair where SSE2 is there (every x86-64),
+    the same arithmetic on doubles otherwise. Both give the same bits. */
+#if defined(__SSE2__)
+struct Pair
+{
+    __m128d v;
+};
+inline Pair load (const Complex* c) noexcept { return {_mm_loadu_pd (reinterpret_cast<const double*> (c))}; }
+inline void store (Complex* c, Pair p) noexcept { _mm_storeu_pd (reinterpret_cast<double*> (c), p.v); }
+inline Pair operator+ (Pair a, Pair b) noexcept { return {_mm_add_pd (a.v, b.v)}; }
+inline Pair operator- (Pair a, Pair b) noexcept { return {_mm_sub_pd (a.v, b.v)}; }
+inline Pair mul (Pair a, Pair b) noexcept
+{
+    const __m128d re = _mm_unpacklo_pd (b.v, b.v);
+    const __m128d im = _mm_unpackhi_pd (b.v, b.v);
+    const __m128d swapped = _mm_shuffle_pd (a.v, a.v, 1);
+    const __m128d negateLow = _mm_set_pd (0.0, -0.0);
+    return {_mm_add_pd (_mm_mul_pd (a.v, re), _mm_xor_pd (_mm_mul_pd (swapped, im), negateLow))};
+}
+template <bool inverseTurn>
+inline Pair turn (Pair a) noexcept
+{
+    const __m128d swapped = _mm_shuffle_pd (a.v, a.v, 1);
+    const __m128d sign = inverseTurn ? _mm_set_pd (0.0, -0.0) : _mm_set_pd (-0.0, 0.0);
+    return {_mm_xor_pd (swapped, sign)};
+}
+#else
+struct Pair
+{
+    Complex v;
+};
+inline Pair load (const Complex* c) noexcept { return {*c}; }
+inline void store (Complex* c, Pair p) noexcept { *c = p.v; }
+inline Pair operator+ (Pair a, Pair b) noexcept { return {a.v + b.v}; }
+inline Pair operator- (Pair a, Pair b) noexcept { return {a.v - b.v}; }
+inline Pair mul (Pair a, Pair b) noexcept { return {mul (a.v, b.v)}; }
+template <bool inverseTurn>
+inline Pair turn (Pair a) noexcept
+{
+    return {inverseTurn ? turnInverse (a.v) : turnForward (a.v)};
+}
+#endif
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -101,13 +148,13 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
         // The last stage: its twiddles are all 1, so the small radices need no products.
         if (p == 4)
         {
-            const Complex a = in[0], b = in[stride], c = in[2 * stride], d = in[3 * stride];
-            const Complex s0 = a + c, s1 = a - c, s2 = b + d, s3 = b - d;
-            const Complex t3 = inverseTurn ? turnInverse (s3) : turnForward (s3);
-            out[0] = s0 + s2;
-            out[1] = s1 + t3;
-            out[2] = s0 - s2;
-            out[3] = s1 - t3;
+            const Pair a = load (in), b = load (in + stride), c = load (in + 2 * stride), d = load (in + 3 * stride);
+            const Pair s0 = a + c, s1 = a - c, s2 = b + d;
+            const Pair t3 = turn<inverseTurn> (b - d);
+            store (out, s0 + s2);
+            store (out + 1, s1 + t3);
+            store (out + 2, s0 - s2);
+            store (out + 3, s1 - t3);
             return;
         }
         if (p == 2)
@@ -168,23 +215,23 @@ void FFTPlan::butterfly4 (Complex* out, int stride, int m) const noexcept
 
     for (int k = 0; k < m; ++k)
     {
-        const Complex s0 = mul (o1[k], *tw1);
-        const Complex s1 = mul (o2[k], *tw2);
-        const Complex s2 = mul (o3[k], *tw3);
+        const Pair s0 = mul (load (o1 + k), load (tw1));
+        const Pair s1 = mul (load (o2 + k), load (tw2));
+        const Pair s2 = mul (load (o3 + k), load (tw3));
         tw1 += stride;
         tw2 += 2 * stride;
         tw3 += 3 * stride;
 
-        const Complex s5 = out[k] - s1;
-        const Complex s6 = out[k] + s1;
-        const Complex s3 = s0 + s2;
-        const Complex s4 = s0 - s2;
-        const Complex t4 = inverseTurn ? turnInverse (s4) : turnForward (s4);
+        const Pair x = load (out + k);
+        const Pair s5 = x - s1;
+        const Pair s6 = x + s1;
+        const Pair s3 = s0 + s2;
+        const Pair t4 = turn<inverseTurn> (s0 - s2);
 
-        o2[k] = s6 - s3;
-        out[k] = s6 + s3;
-        o1[k] = s5 + t4;
-        o3[k] = s5 - t4;
+        store (o2 + k, s6 - s3);
+        store (out + k, s6 + s3);
+        store (o1 + k, s5 + t4);
+        store (o3 + k, s5 - t4);
     }
 }
 
