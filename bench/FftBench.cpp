@@ -9,13 +9,21 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
 
 namespace
 {
+/** CPU seconds of this thread: a loaded machine's preemptions do not count. */
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
 using Complex = ORB::dsp::FFT::Complex;
 
 std::vector<Complex> randomSignal (int n)
@@ -28,18 +36,18 @@ std::vector<Complex> randomSignal (int n)
     return x;
 }
 
-/** Seconds per call: the best of several timed batches, so a busy machine spoils less. */
+/** CPU seconds per call: the best of several timed batches. */
 double secondsPerCall (const std::function<void()>& call, int n)
 {
     const int batch = std::max (1, (1 << 20) / n);
     double best = 1e300;
     for (int round = 0; round < 7; ++round)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < batch; ++i)
             call();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min (best, took.count() / batch);
+        const double took = threadSeconds() - start;
+        best = std::min (best, took / batch);
     }
     return best;
 }

@@ -8,13 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace
 {
+/** CPU seconds of this thread: a loaded machine's preemptions do not count. */
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+}
+
 std::vector<double> decayingResponse (int length)
 {
     std::mt19937 random (3);
@@ -25,7 +33,7 @@ std::vector<double> decayingResponse (int length)
     return x;
 }
 
-/** Seconds for four 16384-point transforms, best of several batches. */
+/** CPU seconds for four 16384-point transforms, best of several batches. */
 double fourTransformsSeconds()
 {
     using Complex = ORB::dsp::FFT::Complex;
@@ -34,7 +42,7 @@ double fourTransformsSeconds()
     double best = 1e300;
     for (int round = 0; round < 7; ++round)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         for (int i = 0; i < 16; ++i)
         {
             fft.perform (a.data(), b.data(), false);
@@ -43,8 +51,8 @@ double fourTransformsSeconds()
             fft.perform (b.data(), a.data(), true);
             benchmark::DoNotOptimize (a.data());
         }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min (best, took.count() / 16);
+        const double took = threadSeconds() - start;
+        best = std::min (best, took / 16);
     }
     return best;
 }
@@ -73,9 +81,9 @@ static void BM_MinimumPhase (benchmark::State& state)
         for (int i = 0; i < 16; ++i)
         {
             work = response;
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadSeconds();
             stage.minimumPhase (work.data(), 0.0);
-            total += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            total += threadSeconds() - start;
         }
         best = std::min (best, total / 16);
     }
