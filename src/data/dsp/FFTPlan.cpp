@@ -1,0 +1,273 @@
+#include "data/dsp/FFTPlan.h"
+
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ORB::dsp
+{
+namespace
+{
+using Complex = FFT::Complex;
+
+inline Complex mul (Complex a, Complex b) noexcept
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
+// a * -i and a * +i
+inline Complex turnForward (Complex a) noexcept { return {a.imag(), -a.real()}; }
+inline Complex turnInverse (Complex a) noexcept { return {-a.imag(), a.real()}; }
+
+/** One complex value in the radix-4 paths: a register pair where SSE2 is there (every x86-64),
+    the same arithmetic on doubles otherwise. Both give the same bits. */
+#if defined(__SSE2__)
+struct Pair
+{
+    __m128d v;
+};
+inline Pair load (const Complex* c) noexcept { return {_mm_loadu_pd (reinterpret_cast<const double*> (c))}; }
+inline void store (Complex* c, Pair p) noexcept { _mm_storeu_pd (reinterpret_cast<double*> (c), p.v); }
+inline Pair operator+ (Pair a, Pair b) noexcept { return {_mm_add_pd (a.v, b.v)}; }
+inline Pair operator- (Pair a, Pair b) noexcept { return {_mm_sub_pd (a.v, b.v)}; }
+inline Pair mul (Pair a, Pair b) noexcept
+{
+    const __m128d re = _mm_unpacklo_pd (b.v, b.v);
+    const __m128d im = _mm_unpackhi_pd (b.v, b.v);
+    const __m128d swapped = _mm_shuffle_pd (a.v, a.v, 1);
+    const __m128d negateLow = _mm_set_pd (0.0, -0.0);
+    return {_mm_add_pd (_mm_mul_pd (a.v, re), _mm_xor_pd (_mm_mul_pd (swapped, im), negateLow))};
+}
+template <bool inverseTurn>
+inline Pair turn (Pair a) noexcept
+{
+    const __m128d swapped = _mm_shuffle_pd (a.v, a.v, 1);
+    const __m128d sign = inverseTurn ? _mm_set_pd (0.0, -0.0) : _mm_set_pd (-0.0, 0.0);
+    return {_mm_xor_pd (swapped, sign)};
+}
+#else
+struct Pair
+{
+    Complex v;
+};
+inline Pair load (const Complex* c) noexcept { return {*c}; }
+inline void store (Complex* c, Pair p) noexcept { *c = p.v; }
+inline Pair operator+ (Pair a, Pair b) noexcept { return {a.v + b.v}; }
+inline Pair operator- (Pair a, Pair b) noexcept { return {a.v - b.v}; }
+inline Pair mul (Pair a, Pair b) noexcept { return {mul (a.v, b.v)}; }
+template <bool inverseTurn>
+inline Pair turn (Pair a) noexcept
+{
+    return {inverseTurn ? turnInverse (a.v) : turnForward (a.v)};
+}
+#endif
+
+constexpr double pi = 3.14159265358979323846;
+
+/** The generic butterfly's scratch lives on the stack up to this radix. */
+constexpr int stackScratch = 64;
+} // namespace
+
+FFTPlan::FFTPlan (int size, bool inverseDirection)
+    : n (size < 1 ? 1 : size)
+    , inverse (inverseDirection)
+    , twiddles (new Complex[static_cast<size_t> (n)])
+{
+    const double step = (inverse ? 2.0 : -2.0) * pi / n;
+    auto direct = [step] (int i) { return Complex (std::cos (i * step), std::sin (i * step)); };
+
+    if (n <= 4)
+    {
+        for (int i = 0; i < n; ++i)
+            twiddles[i] = direct (i);
+    }
+    else if (n % 4 == 0)
+    {
+        // Quarter symmetry: the second quarter is the first turned by a quarter, the second
+        // half mirrors the first.
+        const int quarter = n / 4, half = n / 2;
+        for (int i = 0; i < quarter; ++i)
+            twiddles[i] = direct (i);
+        for (int i = quarter; i < half; ++i)
+            twiddles[i] = inverse ? turnInverse (twiddles[i - quarter]) : turnForward (twiddles[i - quarter]);
+        twiddles[half] = Complex (-1.0, 0.0);
+        for (int i = half + 1; i < n; ++i)
+            twiddles[i] = std::conj (twiddles[n - i]);
+    }
+    else
+    {
+        // A quarter turn is a whole number of steps only when 4 divides n.
+        const int half = n / 2;
+        for (int i = 0; i <= half; ++i)
+            twiddles[i] = direct (i);
+        for (int i = half + 1; i < n; ++i)
+            twiddles[i] = std::conj (twiddles[n - i]);
+    }
+
+    const int root = static_cast<int> (std::floor (std::sqrt (static_cast<double> (n))));
+    int m = n;
+    int p = 4;
+    for (auto& factor : factors)
+    {
+        while (m % p != 0)
+        {
+            p = p == 4 ? 2 : (p == 2 ? 3 : p + 2);
+            if (p > root)
+                p = m;
+        }
+        m /= p;
+        factor.radix = p;
+        factor.length = m;
+    }
+}
+
+void FFTPlan::execute (const Complex* input, Complex* output) const noexcept
+{
+    if (n == 1)
+    {
+        output[0] = input[0];
+        return;
+    }
+    if (inverse)
+        work<true> (output, input, 1, factors);
+    else
+        work<false> (output, input, 1, factors);
+}
+
+template <bool inverseTurn>
+void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept
+{
+    const int p = factor->radix;
+    const int m = factor->length;
+
+    if (m == 1)
+    {
+        // The last stage: its twiddles are all 1, so the small radices need no products.
+        if (p == 4)
+        {
+            const Pair a = load (in), b = load (in + stride), c = load (in + 2 * stride), d = load (in + 3 * stride);
+            const Pair s0 = a + c, s1 = a - c, s2 = b + d;
+            const Pair t3 = turn<inverseTurn> (b - d);
+            store (out, s0 + s2);
+            store (out + 1, s1 + t3);
+            store (out + 2, s0 - s2);
+            store (out + 3, s1 - t3);
+            return;
+        }
+        if (p == 2)
+        {
+            const Complex a = in[0], b = in[stride];
+            out[0] = a + b;
+            out[1] = a - b;
+            return;
+        }
+        for (int i = 0; i < p; ++i)
+            out[i] = in[static_cast<size_t> (i) * static_cast<size_t> (stride)];
+    }
+    else
+    {
+        for (int i = 0; i < p; ++i)
+            work<inverseTurn> (out + static_cast<size_t> (i) * static_cast<size_t> (m),
+                               in + static_cast<size_t> (i) * stride, stride * p, factor + 1);
+    }
+
+    switch (p)
+    {
+        case 1:
+            break;
+        case 2:
+            butterfly2 (out, stride, m);
+            break;
+        case 4:
+            butterfly4<inverseTurn> (out, stride, m);
+            break;
+        default:
+            butterflyGeneric (out, stride, m, p);
+            break;
+    }
+}
+
+void FFTPlan::butterfly2 (Complex* out, int stride, int m) const noexcept
+{
+    Complex* upper = out + m;
+    const Complex* tw = twiddles.get();
+    for (int k = 0; k < m; ++k)
+    {
+        const Complex t = mul (upper[k], *tw);
+        tw += stride;
+        upper[k] = out[k] - t;
+        out[k] += t;
+    }
+}
+
+template <bool inverseTurn>
+void FFTPlan::butterfly4 (Complex* out, int stride, int m) const noexcept
+{
+    const Complex* tw1 = twiddles.get();
+    const Complex* tw2 = tw1;
+    const Complex* tw3 = tw1;
+    Complex* o1 = out + m;
+    Complex* o2 = out + 2 * m;
+    Complex* o3 = out + 3 * m;
+
+    for (int k = 0; k < m; ++k)
+    {
+        const Pair s0 = mul (load (o1 + k), load (tw1));
+        const Pair s1 = mul (load (o2 + k), load (tw2));
+        const Pair s2 = mul (load (o3 + k), load (tw3));
+        tw1 += stride;
+        tw2 += 2 * stride;
+        tw3 += 3 * stride;
+
+        const Pair x = load (out + k);
+        const Pair s5 = x - s1;
+        const Pair s6 = x + s1;
+        const Pair s3 = s0 + s2;
+        const Pair t4 = turn<inverseTurn> (s0 - s2);
+
+        store (o2 + k, s6 - s3);
+        store (out + k, s6 + s3);
+        store (o1 + k, s5 + t4);
+        store (o3 + k, s5 - t4);
+    }
+}
+
+void FFTPlan::butterflyGeneric (Complex* out, int stride, int m, int p) const noexcept
+{
+    Complex onStack[stackScratch];
+    std::vector<Complex> onHeap;
+    Complex* scratch = onStack;
+    if (p > stackScratch)
+    {
+        onHeap.resize (static_cast<size_t> (p));
+        scratch = onHeap.data();
+    }
+
+    const Complex* tw = twiddles.get();
+    for (int u = 0; u < m; ++u)
+    {
+        for (int q = 0, k = u; q < p; ++q, k += m)
+            scratch[q] = out[k];
+
+        for (int q1 = 0, k = u; q1 < p; ++q1, k += m)
+        {
+            // twiddle index (q * stride * k) mod n, kept below n by subtraction
+            const int step = stride * k;
+            int index = 0;
+            Complex sum = scratch[0];
+            for (int q = 1; q < p; ++q)
+            {
+                index += step;
+                if (index >= n)
+                    index -= n;
+                sum += mul (scratch[q], tw[index]);
+            }
+            out[k] = sum;
+        }
+    }
+}
+
+} // namespace ORB::dsp

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/dsp/FFT.h"
+
+#include <memory>
+
+namespace ORB::dsp
+{
+/** A mixed-radix decimation-in-time plan of any size n for one direction: its factors (radix
+    4 first, then 2, 3, 5, 7 and other odd numbers) and its table of n twiddles. Executing it
+    does not scale the inverse; it is reentrant. */
+class FFTPlan
+{
+public:
+    using Complex = FFT::Complex;
+
+    static constexpr int maxFactors = 32;
+
+    struct Factor
+    {
+        int radix = 1;
+        int length = 1; // what is left of n after this radix and the ones before it
+    };
+
+    FFTPlan (int size, bool inverseDirection);
+
+    /** The DFT of n values of `input` into `output`; the arrays must not overlap. */
+    void execute (const Complex* input, Complex* output) const noexcept;
+
+    int getSize() const noexcept { return n; }
+    bool isInverse() const noexcept { return inverse; }
+    const Factor* getFactors() const noexcept { return factors; }
+    const Complex* getTwiddles() const noexcept { return twiddles.get(); }
+
+private:
+    template <bool inverseTurn>
+    void work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept;
+    void butterfly2 (Complex* out, int stride, int m) const noexcept;
+    template <bool inverseTurn>
+    void butterfly4 (Complex* out, int stride, int m) const noexcept;
+    void butterflyGeneric (Complex* out, int stride, int m, int p) const noexcept;
+
+    int n;
+    bool inverse;
+    Factor factors[maxFactors];
+    std::unique_ptr<Complex[]> twiddles;
+};
+
+} // namespace ORB::dsp
