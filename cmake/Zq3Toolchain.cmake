@@ -35,7 +35,7 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # Warnings for the project's own sources (not JUCE's): zq3_project_warnings(SOURCES...)
-set(ZQ3_WARNING_FLAGS -Wall -Wextra -Wshadow)
+set(ZQ3_WARNING_FLAGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
 function(zq3_project_warnings)
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${ZQ3_WARNING_FLAGS})
 endfunction()

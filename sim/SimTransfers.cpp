@@ -181,10 +181,10 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
         incoming.target = target;
         incoming.announced = announced;
     };
-    const auto finish = [&] (std::uint8_t function, bool applied)
+    const auto finish = [&] (std::uint8_t answered, bool applied)
     {
         incoming = {};
-        return Replies{status (function, applied ? resultOk : resultBadCheck)};
+        return Replies{status (answered, applied ? resultOk : resultBadCheck)};
     };
 
     switch (function)

@@ -6,9 +6,9 @@
 const SupportedBlockModel ZQ3BlockLibraryManager::ownModels[] = {{21, 0, 0, 0}, {-1, 0, 0, 0}};
 const SupportedBlockModel ZQ3BlockLibraryManager::otherModels[] = {{21, 1, 0, 0}, {20, 1, 0, 1}, {-1, 0, 0, 0}};
 
-bool ZQ3BlockLibraryManager::startUp (const GlobalConfiguration& configuration)
+bool ZQ3BlockLibraryManager::startUp (const GlobalConfiguration& settings)
 {
-    setConfiguration (&configuration);
+    setConfiguration (&settings);
     addSupportedModels (ownModels);
     addSupportedModels (otherModels);
     return ensureLibraryFolder();

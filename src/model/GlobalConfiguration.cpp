@@ -53,8 +53,8 @@ void defaultToDocumentsFolder (juce::String& path)
 class GlobalConfiguration::SettingsFile final : public juce::PropertiesFile
 {
 public:
-    SettingsFile (const juce::File& file, const Options& o)
-        : juce::PropertiesFile (file, o)
+    SettingsFile (const juce::File& settingsFile, const Options& o)
+        : juce::PropertiesFile (settingsFile, o)
     {
     }
 

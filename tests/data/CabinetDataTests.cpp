@@ -379,7 +379,9 @@ TEST (ParseCabDump, DamagedBlobsFailWithoutReadingPastTheEnd)
         damaged.resize (random() % (damaged.size() + 1));
         juce::MemoryBlock back;
         if (parseCabDump (block (damaged), back))
+        {
             EXPECT_LE (back.getSize() / 4 * 5, damaged.size()) << round;
+        }
     }
 
     // Noise that only starts like a dump.

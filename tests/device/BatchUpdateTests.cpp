@@ -107,9 +107,9 @@ TEST_P (BatchUpdateTest, UpdatesAndStoresEachPresetThenReturnsToTheStart)
     for (int p : c.presets)
         presets.add (p);
     w.setBatch (presets, c.channel, {amp, gain, 1}, floatBits (7.0f));
-    WorkerContext context;
-    context.presetNumberOffset = 1;
-    w.setContext (context);
+    WorkerContext workerContext;
+    workerContext.presetNumberOffset = 1;
+    w.setContext (workerContext);
     if (c.failing)
         failOnce (c.failing());
     if (c.dropped)
@@ -146,7 +146,7 @@ TEST_P (BatchUpdateTest, UpdatesAndStoresEachPresetThenReturnsToTheStart)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, BatchUpdateTest, ::testing::ValuesIn (batchCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Every channel of a four-channel block: four changes per preset, then the preset's own
 // channel again before it is stored.
@@ -155,9 +155,9 @@ TEST_F (WorkerTaskTest, EveryChannelMeansFourChangesPerPresetInOrder)
     edit ([] (SimDeviceState& s) { s.selectPreset (2); });
     auto& w = makeWorker();
     w.setBatch ({5}, -1, {amp, gain, 1}, floatBits (7.0f));
-    WorkerContext context;
-    context.presetNumberOffset = 1;
-    w.setContext (context);
+    WorkerContext workerContext;
+    workerContext.presetNumberOffset = 1;
+    w.setContext (workerContext);
 
     run (24, 0);
 

@@ -285,8 +285,10 @@ TEST_F (ComponentCommDispatch, ValueRepliesCarryTheIntegerOfTheirValueType)
     {
         ++parameter;
         if (c.valueType != 0)
+        {
             ASSERT_TRUE (storeReply (f.effects, amp, parameter,
                                      InfoReply{static_cast<juce::uint16> (c.valueType), 0, c.minimum, c.maximum}));
+        }
 
         const auto log = answer (parameter, valueReply (amp, parameter, c.reported));
         ASSERT_EQ (log.size(), 1);

@@ -136,7 +136,9 @@ TEST_F (DefinitionTaskTest, StringRequestsFollowTheReportedRange)
         if (!c.indices.empty())
             EXPECT_EQ (asked, c.indices);
         else if (!asked.empty())
+        {
             EXPECT_EQ (asked.back(), (int)c.count - 1);
+        }
     }
 }
 
@@ -210,12 +212,12 @@ TEST_F (DefinitionTaskTest, AValueStringGoesToTheParameterItsRecordNames)
         return message;
     };
 
-    DeviceManagerThread worker (&managerLink, firmware);
-    worker.setContext (context);
+    DeviceManagerThread thread (&managerLink, firmware);
+    thread.setContext (context);
 
-    EXPECT_TRUE (worker.storeValueString (makeReply (0, 7, 40)));
-    EXPECT_FALSE (worker.storeValueString (makeReply (1, 8, 40))); // status
-    EXPECT_FALSE (worker.storeValueString (makeReply (0, 9, 12))); // no record
+    EXPECT_TRUE (thread.storeValueString (makeReply (0, 7, 40)));
+    EXPECT_FALSE (thread.storeValueString (makeReply (1, 8, 40))); // status
+    EXPECT_FALSE (thread.storeValueString (makeReply (0, 9, 12))); // no record
 
     auto seven = effects.findParameterDefinition (ampBlock, 7);
     ASSERT_NE (seven, nullptr);
@@ -232,14 +234,14 @@ TEST_F (DefinitionTaskTest, OlderModelsGetActionAndParameterZero)
     const auto record = SimContent::definitionRecord (1, definitionWith (10, 0.0f, 1.0f, 2));
     ASSERT_TRUE (effects.setDefinitionFromReply (ampBlock, 1, record.data(), (int)record.size()));
 
-    DeviceManagerThread worker (&managerLink, firmware);
-    worker.setContext (context);
-    worker.setEffectIdList ({packed (ampBlock, 1)});
-    ASSERT_TRUE (worker.startTask (DeviceManagerThread::taskReadListedDefinitions, 0));
+    DeviceManagerThread thread (&managerLink, firmware);
+    thread.setContext (context);
+    thread.setEffectIdList ({packed (ampBlock, 1)});
+    ASSERT_TRUE (thread.startTask (DeviceManagerThread::taskReadListedDefinitions, 0));
     // The device ignores another model's requests: each one times out.
-    for (int i = 0; i < 20 && !worker.waitForThreadToExit (1); ++i)
+    for (int i = 0; i < 20 && !thread.waitForThreadToExit (1); ++i)
         advance (3100);
-    ASSERT_TRUE (worker.waitForThreadToExit (5000));
+    ASSERT_TRUE (thread.waitForThreadToExit (5000));
 
     const auto commands = commandsReceived();
     ASSERT_EQ (commands.size(), 3u); // the definition and two strings
@@ -262,7 +264,7 @@ TEST_F (DefinitionTaskTest, FullReadAsksOneBlockOfEveryType)
 {
     ASSERT_TRUE (effects.addValueString (1, EffectManager::presetNamesParameterId, "Cleared by the read"));
 
-    auto worker = runTask (DeviceManagerThread::taskReadAllDefinitions);
+    auto thread = runTask (DeviceManagerThread::taskReadAllDefinitions);
 
     std::map<int, std::set<int>> asked;
     for (const auto& c : commandsReceived (parameterInfo))
@@ -278,7 +280,7 @@ TEST_F (DefinitionTaskTest, FullReadAsksOneBlockOfEveryType)
 
     std::set<int> globalListed;
     for (int p = 0; p < 173; ++p)
-        if (worker->isListedParameter (1, p))
+        if (thread->isListedParameter (1, p))
             globalListed.insert (p);
     EXPECT_EQ (asked[ID_GLOBAL], globalListed);
     EXPECT_LT (globalListed.size(), 173u);
@@ -288,10 +290,10 @@ TEST_F (DefinitionTaskTest, FullReadAsksOneBlockOfEveryType)
         if (firstBlockIdOfType (block.effectType) != block.id || block.effectType == 6)
             continue;
         for (int p = 0; p < block.parameterCount; ++p)
-            if (worker->isListedParameter (block.effectType, p))
+            if (thread->isListedParameter (block.effectType, p))
                 expectDefinitionAsOnTheDevice (block.id, p);
     }
 
     EXPECT_EQ (effects.findParameterDefinition (1, EffectManager::presetNamesParameterId), nullptr);
-    EXPECT_EQ (worker->getProgressText(), "Reading Block Definition Strings for 4CM");
+    EXPECT_EQ (thread->getProgressText(), "Reading Block Definition Strings for 4CM");
 }

@@ -32,22 +32,22 @@ protected:
                     const std::function<void (DeviceManagerThread&)>& takeResults = {},
                     const std::function<void()>& whileRunning = {})
     {
-        DeviceManagerThread worker (&managerLink, firmware);
-        worker.setContext (context);
+        DeviceManagerThread thread (&managerLink, firmware);
+        thread.setContext (context);
         if (configure)
-            configure (worker);
-        ASSERT_TRUE (worker.startTask (task, argument));
-        for (int i = 0; i < 20000 && worker.isThreadRunning(); ++i)
+            configure (thread);
+        ASSERT_TRUE (thread.startTask (task, argument));
+        for (int i = 0; i < 20000 && thread.isThreadRunning(); ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
             if (whileRunning)
                 whileRunning();
         }
-        const bool ended = !worker.isThreadRunning();
-        // A worker stuck on an unanswered request is stopped by its time-out, so a failing
+        const bool ended = !thread.isThreadRunning();
+        // A thread stuck on an unanswered request is stopped by its time-out, so a failing
         // test ends instead of hanging.
-        worker.signalStop();
-        for (int i = 0; i < 10 && worker.isThreadRunning(); ++i)
+        thread.signalStop();
+        for (int i = 0; i < 10 && thread.isThreadRunning(); ++i)
         {
             advance (3001);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE (ended);
         ASSERT_TRUE (device->waitUntilIdle());
         if (takeResults)
-            takeResults (worker);
+            takeResults (thread);
     }
 
     /** Task 12 for one block: the clipboard it leaves. */
@@ -238,7 +238,9 @@ TEST_F (BlockTasksTest, CopyingABlockFillsTheClipboardWithItsChunks)
         const auto requested = blockDataRequested();
         EXPECT_EQ (std::count (requested.begin(), requested.end(), cab), c.extraTypes.isEmpty() ? 0 : 1);
         if (c.argument == shunt)
+        {
             EXPECT_TRUE (device->getRequestLog().empty());
+        }
     }
 }
 

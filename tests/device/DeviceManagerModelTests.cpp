@@ -128,7 +128,9 @@ TEST_F (ModelTest, FindUnusedBlockIdSkipsPlacedAndUnavailableIds)
     const bool found = manager.findUnusedBlockId (type, id);
     EXPECT_NE (id, 58);
     if (found)
+    {
         EXPECT_TRUE (manager.isBlockAvailable (id));
+    }
 
     manager.clearAvailableEffects();
     EXPECT_FALSE (manager.findUnusedBlockId (type, id));

@@ -34,19 +34,19 @@ public:
     }
 
 protected:
-    void runTask (juce::int32 task, juce::int32 argument) override
+    void runTask (juce::int32 startedTask, juce::int32 startedArgument) override
     {
         const std::lock_guard<std::mutex> g (script->lock);
-        script->started.emplace_back (task, argument);
-        if (task == 12 && script->readBlockType != 0)
+        script->started.emplace_back (startedTask, startedArgument);
+        if (startedTask == 12 && script->readBlockType != 0)
         {
             auto* b = clipboard.add (new LibraryBlock());
             b->effectType = script->readBlockType;
-            b->sourceEffectId = static_cast<juce::uint16> (argument & 0xFFFF);
+            b->sourceEffectId = static_cast<juce::uint16> (startedArgument & 0xFFFF);
             b->extraEffectTypes = script->readExtraTypes;
             ampChannelValue.store (script->readAmpValue);
         }
-        if (task == 13 || task == 15)
+        if (startedTask == 13 || startedTask == 15)
         {
             script->pastedTypes.push_back (clipboard.isEmpty() ? 0 : clipboard.getFirst()->effectType);
             script->pastedAmpValue = ampChannelValue.load();
@@ -97,9 +97,9 @@ protected:
     {
         if (realWorkers)
             return ZQ3DeviceManager::createWorkerThread();
-        auto worker = std::make_unique<ScriptedWorker> (&managerLink, versionInfo, script);
-        worker->setContext (makeWorkerContext());
-        return worker;
+        auto scripted = std::make_unique<ScriptedWorker> (&managerLink, versionInfo, script);
+        scripted->setContext (makeWorkerContext());
+        return scripted;
     }
 };
 

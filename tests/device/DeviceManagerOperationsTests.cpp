@@ -381,10 +381,14 @@ TEST_F (OperationsTest, JobsThatVisitOtherPresetsAskAsChangePresetDoes)
             EXPECT_EQ (call(), c.started);
             ASSERT_EQ (ui.getCalls().size(), c.asked ? 1u : 0u);
             if (c.asked)
+            {
                 EXPECT_EQ (ui.getCalls()[0].text, discardText());
+            }
             EXPECT_EQ (manager.getNumQueuedJobs(), c.started ? 1 : 0);
             if (c.started)
+            {
                 ASSERT_TRUE (runToEnd (which));
+            }
         }
     }
 }

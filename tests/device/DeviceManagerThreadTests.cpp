@@ -645,6 +645,8 @@ TEST (DeviceManagerThread, OperationsSendTheirCommandsAndReadTheirReplies)
             EXPECT_TRUE (std::equal (c.data.begin(), c.data.end(), r.data.begin()));
         }
         if (c.expectedRead.isNotEmpty())
+        {
             EXPECT_EQ (read, c.expectedRead);
+        }
     }
 }

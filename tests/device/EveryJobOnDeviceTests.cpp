@@ -109,7 +109,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
     ASSERT_GE (p, 0);
     ASSERT_GE (ampP, 0);
     ASSERT_GE (cabP, 0);
-    const float x = editedValueOf (reverb, p), y = x < 0.5f ? 0.7f : 0.3f;
+    const float x = editedValueOf (reverb, p);
     constexpr int amp = SimDeviceState::ampBlock, cab = SimDeviceState::cabinetBlock;
 
     // What a set-up remembers for its check.

@@ -55,7 +55,7 @@ TEST_F (NameTaskTest, PresetNamesReplaceThePresetList)
     // The first request fails: its entry stays empty and the others keep their places.
     device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::errorStatus, 3, 1});
 
-    auto worker = runTask (DeviceManagerThread::taskReadPresetNames);
+    auto ran = runTask (DeviceManagerThread::taskReadPresetNames);
 
     const auto names = presetList();
     ASSERT_EQ (names.size(), SimContent::numPresets);
@@ -64,7 +64,7 @@ TEST_F (NameTaskTest, PresetNamesReplaceThePresetList)
     EXPECT_EQ (names[5], "Crunchy");
     EXPECT_EQ (names[103], simPresetName (103));
     EXPECT_EQ (firstDataInts (presetNameParameter).size(), (size_t)SimContent::numPresets);
-    EXPECT_EQ (worker->getProgressText(), "Reading preset name 104 of 104...");
+    EXPECT_EQ (ran->getProgressText(), "Reading preset name 104 of 104...");
     EXPECT_TRUE (effects.hasModifiedDefinitions());
 }
 
@@ -96,7 +96,7 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
             s.cabinetKindOverrides[257] = 2;
         });
 
-    auto worker = runTask (DeviceManagerThread::taskReadCabinetNames, -1);
+    auto ran = runTask (DeviceManagerThread::taskReadCabinetNames, -1);
 
     auto list = effects.findParameterDefinition (62, EffectManager::cabinetNamesParameterId);
     ASSERT_NE (list, nullptr);
@@ -115,7 +115,7 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
     EXPECT_EQ (kinds[5], 255); // kind 7 is stored as 255
 
     juce::Array<DeviceManagerThread::CabinetEntry> scratchpad;
-    worker->copyScratchpadNames (scratchpad);
+    ran->copyScratchpadNames (scratchpad);
     ASSERT_EQ (scratchpad.size(), 2);
     EXPECT_EQ (scratchpad[0].name.trim(), "Scratch 1");
     EXPECT_EQ (scratchpad[0].kind, 1);
@@ -128,7 +128,7 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
         ASSERT_EQ (addresses[(size_t)i], i);
     EXPECT_EQ (addresses[256], 256);
     EXPECT_EQ (addresses[257], 257);
-    EXPECT_EQ (worker->getProgressText(), "Reading cabinet names (Scratchpad, slot 2)...");
+    EXPECT_EQ (ran->getProgressText(), "Reading cabinet names (Scratchpad, slot 2)...");
 }
 
 // -2 reads only the scratchpad; the user names in the effect manager stay.
@@ -137,11 +137,11 @@ TEST_F (NameTaskTest, ScratchpadOnlyLeavesTheUserNames)
     ASSERT_TRUE (effects.addValueString (62, EffectManager::cabinetNamesParameterId, "Kept"));
     device->frontPanelEdit ([] (SimDeviceState& s) { s.unreadableCabinetNames.insert (256); });
 
-    auto worker = runTask (DeviceManagerThread::taskReadCabinetNames, -2);
+    auto ran = runTask (DeviceManagerThread::taskReadCabinetNames, -2);
 
     EXPECT_EQ (firstDataInts (cabinetNameParameter), (std::vector<int>{256, 257}));
     juce::Array<DeviceManagerThread::CabinetEntry> scratchpad;
-    worker->copyScratchpadNames (scratchpad);
+    ran->copyScratchpadNames (scratchpad);
     ASSERT_EQ (scratchpad.size(), 2);
     EXPECT_EQ (scratchpad[0].name.trim(), DeviceManagerThread::unreadableCabinetName);
     EXPECT_EQ (scratchpad[0].kind, 255);
@@ -168,9 +168,9 @@ TEST_F (NameTaskTest, PresetAndSceneNamesListEveryPresetAndReturn)
     context.presetState.setPresetNumber (7);
     context.presetNumberOffset = 4;
 
-    auto worker = runTask (DeviceManagerThread::taskListPresetSceneNames);
+    auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
 
-    const auto lines = juce::StringArray::fromLines (worker->getResultText());
+    const auto lines = juce::StringArray::fromLines (ran->getResultText());
     ASSERT_EQ (lines.size(), SimContent::numPresets * 5 + 1); // the text ends with a newline
     EXPECT_EQ (lines[0], "B1: " + simPresetName (0));
     EXPECT_EQ (lines[1], "\t1: Scene 1");
@@ -191,15 +191,15 @@ TEST_F (NameTaskTest, PresetAndSceneNamesReturnAfterALaterFailure)
     context.presetState.setPresetNumber (7);
     context.systemInfo.presetCount = SimContent::numPresets + 2; // the device refuses 104 and up
 
-    auto worker = runTask (DeviceManagerThread::taskListPresetSceneNames);
+    auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
 
-    EXPECT_EQ (juce::StringArray::fromLines (worker->getResultText()).size(), SimContent::numPresets * 5 + 1);
+    EXPECT_EQ (juce::StringArray::fromLines (ran->getResultText()).size(), SimContent::numPresets * 5 + 1);
     EXPECT_EQ (simCurrentPreset(), 7);
     // Selects 0 to 104 (which fails), then the way back; 105 is not tried.
     const auto selects = commandsReceived (10);
     ASSERT_EQ (selects.size(), (size_t)SimContent::numPresets + 2);
     EXPECT_EQ (SimWire::getFloat (selects.back().data, 0), 7.0f);
-    EXPECT_EQ (worker->getProgressText(), "Reading preset-scene names 106 of 106...");
+    EXPECT_EQ (ran->getProgressText(), "Reading preset-scene names 106 of 106...");
 }
 
 // Without valid system information or preset state it only counts.
@@ -215,10 +215,10 @@ TEST_F (NameTaskTest, PresetAndSceneNamesNeedTheManagersState)
         context.systemInfoValid = c.systemInfoValid;
         context.presetStateValid = c.presetStateValid;
 
-        auto worker = runTask (DeviceManagerThread::taskListPresetSceneNames);
+        auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
 
-        EXPECT_TRUE (worker->getResultText().isEmpty());
+        EXPECT_TRUE (ran->getResultText().isEmpty());
         EXPECT_TRUE (commandsReceived().empty());
-        EXPECT_EQ (worker->getProgressText(), "Reading preset-scene names 104 of 104...");
+        EXPECT_EQ (ran->getProgressText(), "Reading preset-scene names 104 of 104...");
     }
 }

@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P (Intervals, PollingIntervalsOffTest,
                                                         }},
                                              SilentCase{"PausedOrModal",
                                                         [] (auto& c) { c.updatePollingIntervals (true); }}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST_F (PollingThreadTest, StoppingWhileItsRequestIsQueuedEndsAtOnceAndTakesItOutOfTheLink)

@@ -178,7 +178,7 @@ TEST_P (RevertTest, ReloadsWithTheSwitchOffAndAlwaysPutsItBack)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RevertTest, ::testing::ValuesIn (revertCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A stop while the reload is under way still puts the switch back, even when the request
 // that does it has to wait in the link's queue.
@@ -432,12 +432,14 @@ TEST_P (ResetChannelsTest, ResetsTheChannelsAndKeepsTheCurrentOne)
     run (19, c.argument);
 
     if (!c.expected.empty())
+    {
         EXPECT_EQ (idsSent(), c.expected);
+    }
     inspect (c.check);
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ResetChannelsTest, ::testing::ValuesIn (resetCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // A channel that fails on the way does not leave the block on another channel.
 TEST_F (WorkerTaskTest, ResettingAllChannelsSelectsTheCurrentOneAfterAFailedLastChannel)

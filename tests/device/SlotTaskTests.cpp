@@ -127,7 +127,7 @@ TEST_P (EverySceneTest, AFailedChangeEndsTheWalkInTheUsersScene)
 }
 
 INSTANTIATE_TEST_SUITE_P (Tasks, EverySceneTest, ::testing::ValuesIn (everySceneCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST_F (WorkerTaskTest, BypassAllSetsOnlyTheEffectBlocksOfTheSlots)
@@ -210,7 +210,7 @@ TEST_P (MoveBlockTest, PlacesTheSourceBlockSlotBySlot)
 }
 
 INSTANTIATE_TEST_SUITE_P (Slots, MoveBlockTest, ::testing::ValuesIn (moveCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // Without the preset's slots the move would place block 0 and empty slots.
 TEST_F (WorkerTaskTest, MoveWithoutThePresetStateSendsNothing)

@@ -102,7 +102,7 @@ TEST (CabinetDumpMessages, HeaderNumbersByModel)
     juce::MidiMessage m;
     for (int model : {6, 4, 21})
     {
-        buildCabDumpHeader (m, {300 & (model == 4 ? 0x7F : 0x3FFF), 2048}, model);
+        buildCabDumpHeader (m, {static_cast<juce::uint32> (300 & (model == 4 ? 0x7F : 0x3FFF)), 2048}, model);
         CabDumpHeader header;
         ASSERT_TRUE (parseCabDumpHeader (m, header));
         EXPECT_EQ (header.number, model == 4 ? (300u & 0x7F) : 300u) << model;

@@ -45,7 +45,9 @@ TEST (DeviceModels, ModelAndVersionTexts)
         EXPECT_EQ (info.getModelAndVersionText (model, version), c.known) << c.model;
         EXPECT_EQ (version, c.version) << c.model << " " << c.major;
         if (!c.known)
+        {
             EXPECT_EQ (model, "Device Id 9");
+        }
     }
 }
 
@@ -112,7 +114,9 @@ TEST (DeviceModels, TranslationAndFamilies)
         bool needed = !c.needed;
         EXPECT_EQ (canTranslatePresetModels (c.a, c.b, needed), c.translatable) << c.a << "," << c.b;
         if (c.translatable)
+        {
             EXPECT_EQ (needed, c.needed);
+        }
     }
 
     const Case families[] = {{5, 10, true, true},  {3, 6, false, false},   {6, 3, true, true},
@@ -122,7 +126,9 @@ TEST (DeviceModels, TranslationAndFamilies)
         bool different = !c.needed;
         EXPECT_EQ (isSameModelFamily (c.a, c.b, different), c.translatable) << c.a << "," << c.b;
         if (c.translatable)
+        {
             EXPECT_EQ (different, c.needed);
+        }
     }
 }
 

@@ -64,7 +64,9 @@ protected:
         {
             sender.timerCallback();
             if (sender.getState() == SysExMultiMsgTimer::running) // the end reads 0.999
+            {
                 EXPECT_GE (sender.getProgress(), lastProgress);
+            }
             lastProgress = sender.getProgress();
             juce::Thread::yield();
         }

@@ -110,8 +110,10 @@ TEST (PresetDumpMessages, DumpRoundTripPerGeneration)
         const auto replies = makePresetDump (words, c.model, 3, 7);
         ASSERT_EQ (replies.size(), c.messages) << c.model;
         if (c.model == 21 && c.words == 4096)
+        {
             for (size_t i = 1; i + 1 < replies.size(); ++i)
                 EXPECT_EQ (replies[i].size(), 3082u);
+        }
 
         PresetDumpData dump;
         EXPECT_TRUE (readPresetDumpReplies (*requestWithReplies (replies, c.model), dump)) << c.model << " " << c.words;

@@ -46,7 +46,9 @@ void runCases (const std::vector<MatchCase>& cases, int model)
         }
         EXPECT_EQ (matchReply (request.get(), toMessage (c.incoming), model), c.accepted) << c.name;
         if (request)
+        {
             EXPECT_EQ (request->getExpectedReplyCount(), c.expectedCount) << c.name;
+        }
     }
 }
 } // namespace

@@ -51,7 +51,9 @@ TEST_F (BlockImages, UnofferedAndMiscasedNamesGetNoIds)
     {
         const auto* s = depot.getImageSet (i);
         if (s->name == "Looper" || s->name == "amp")
+        {
             EXPECT_TRUE (s->blockIds.isEmpty()) << s->name;
+        }
     }
 }
 

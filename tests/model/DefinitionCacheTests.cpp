@@ -398,7 +398,9 @@ TEST_F (DefinitionCacheFiles, SaveThenLoadGivesTheSameDefinitions)
 
     // Saving leaves the modified flags alone.
     if (!saved[0]->parameters.isEmpty())
+    {
         EXPECT_TRUE (saved[0]->parameters[0]->isModified());
+    }
 
     Header header;
     Definitions loaded;
@@ -538,7 +540,9 @@ TEST (ParameterDefinitionLists, ReadersAndWritersOnTwoThreads)
     {
         juce::String s;
         if (p.getValueString (p.getNumValueStrings() - 1, s))
+        {
             EXPECT_TRUE (s.startsWith ("Value "));
+        }
         ++reads;
     }
     writer.join();

@@ -336,7 +336,9 @@ TEST (DefinitionThreads, LookUpsDuringRebuildsSeeWholeDefinitions)
                 juce::String text;
                 const int lo = (int)d->minimum;
                 if (d->getValueText (lo + 3, text))
+                {
                     ASSERT_EQ (text, juce::String (lo + 3));
+                }
                 if (kept.size() < 64)
                     kept.push_back (d);
             }

@@ -72,7 +72,9 @@ TEST_P (ShippedLayoutFiles, LoadWithEveryControl)
     EXPECT_EQ (manager.getEffectLayoutCount(), countElements (*layouts, "EditorControls"));
     for (const auto& type : LayoutVocabulary::effectTypeNames())
         if (!LayoutVocabulary::parameterNames (type.id).empty())
+        {
             EXPECT_NE (manager.findEffectLayout (type.id), nullptr) << type.name << " has no layout";
+        }
     EXPECT_EQ (countControls (manager), countElements (*layouts, "EditorControl"))
         << "a control the reader refuses is a fault in the file or its generator";
 

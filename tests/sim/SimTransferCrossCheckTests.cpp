@@ -54,7 +54,9 @@ protected:
         EXPECT_TRUE (e.refused.empty());
         EXPECT_EQ (e.accepted.size(), 1u);
         if (!e.accepted.empty())
+        {
             EXPECT_TRUE (parseStatusReply (toMessage (e.accepted.front()), status));
+        }
         EXPECT_EQ (status.functionId, message.getRawData()[5]);
         return status;
     }

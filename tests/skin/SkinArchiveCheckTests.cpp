@@ -70,11 +70,15 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
             const auto where = juce::String (which) + " <" + e.getTagName() + " " + name + "=\"" + value + "\">";
 
             if (looksLikeEntryPath (value) && &e != root.get())
+            {
                 EXPECT_NE (archive.zip.getEntry (value), nullptr) << where << ": no such entry";
+            }
 
             if (isColourAttribute (name) && value.isNotEmpty() && !isSkinColourName (value))
+            {
                 EXPECT_TRUE (value.length() == 8 && value.containsOnly ("0123456789abcdefABCDEF"))
                     << where << ": not 8 hex digits";
+            }
 
             if (name == "bounds" && value.isNotEmpty())
             {
@@ -122,11 +126,17 @@ TEST (SkinArchiveCheck, EditorSkinLoadsWithEveryEntryDecoded)
     {
         const auto path = archive.zip.getEntry (i)->filename;
         if (path.endsWithIgnoreCase (".png"))
+        {
             EXPECT_TRUE (skin.getImage (SkinManager::imageKey (path)).isValid()) << path;
+        }
         if (path.endsWithIgnoreCase (".svg"))
+        {
             EXPECT_NE (skin.getDrawable (path, false), nullptr) << path;
+        }
         if (path.endsWithIgnoreCase (".ttf") || path.endsWithIgnoreCase (".otf"))
+        {
             EXPECT_NE (skin.findTypeface (path), nullptr) << path;
+        }
     }
 }
 } // namespace

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P (
                  wrongVersionTo2 + "0 != 2"},
         TreeCase{"archiveNameEmpty", R"(<SKIN skinEngineVersion="2.0" skin=""/>)", "Not a valid Skin file"},
         TreeCase{"archiveNameMissing", R"(<SKIN skinEngineVersion="2.0"/>)", "Not a valid Skin file"}),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (SkinManagerLoad, FailedReloadDropsTheTreeButKeepsResources)
 {

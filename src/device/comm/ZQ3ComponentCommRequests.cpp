@@ -110,8 +110,8 @@ void ZQ3ComponentComm::sendControlChange (int controller, int value)
 {
     // 0 is the first channel, 1..16 channel n, anything larger the sixteenth.
     const int setting = configuration != nullptr ? configuration->midiChannel : 0;
-    const int channelIndex = setting == 0 ? 0 : juce::jmin (setting, 16) - 1;
-    const juce::uint8 bytes[] = {static_cast<juce::uint8> (0xB0 + channelIndex),
+    const int midiChannelIndex = setting == 0 ? 0 : juce::jmin (setting, 16) - 1;
+    const juce::uint8 bytes[] = {static_cast<juce::uint8> (0xB0 + midiChannelIndex),
                                  static_cast<juce::uint8> (controller & 0x7F), static_cast<juce::uint8> (value & 0x7F)};
 
     postRequestWithReplies (juce::MidiMessage (bytes, 3), 0);

@@ -126,9 +126,9 @@ bool ZQ3DeviceManager::startInitialization()
 
 std::unique_ptr<JobWorker> ZQ3DeviceManager::createWorkerThread()
 {
-    auto worker = std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
-    worker->setContext (makeWorkerContext());
-    return worker;
+    auto thread = std::make_unique<DeviceManagerThread> (&managerLink, versionInfo);
+    thread->setContext (makeWorkerContext());
+    return thread;
 }
 
 WorkerContext ZQ3DeviceManager::makeWorkerContext() const

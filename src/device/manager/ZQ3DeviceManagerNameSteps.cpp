@@ -7,7 +7,7 @@ constexpr juce::uint32 queryTimeoutMs = 3000;
 constexpr juce::int32 bothCabinetBanks = -1;
 constexpr juce::int32 scratchpadBank = -2;
 
-DeviceManagerThread* asNameWorker (JobWorker& worker) { return dynamic_cast<DeviceManagerThread*> (&worker); }
+DeviceManagerThread* asNameWorker (JobWorker& finished) { return dynamic_cast<DeviceManagerThread*> (&finished); }
 } // namespace
 
 void ZQ3DeviceManager::addNameSteps()
@@ -19,9 +19,9 @@ void ZQ3DeviceManager::addNameSteps()
                    [this] (DeviceMgrStateMachine& job)
                    {
                        runWorkerStep (job, DeviceManagerThread::taskReadListedDefinitions, 0, {},
-                                      [&job] (JobWorker& worker)
+                                      [&job] (JobWorker& finished)
                                       {
-                                          if (auto* thread = asNameWorker (worker))
+                                          if (auto* thread = asNameWorker (finished))
                                               thread->setEffectIdList (job.idList);
                                       });
                    });
@@ -47,9 +47,9 @@ void ZQ3DeviceManager::addNameSteps()
                    [this] (DeviceMgrStateMachine& job)
                    {
                        runWorkerStep (job, DeviceManagerThread::taskListPresetSceneNames, 0,
-                                      [this] (JobWorker& worker)
+                                      [this] (JobWorker& finished)
                                       {
-                                          if (auto* thread = asNameWorker (worker))
+                                          if (auto* thread = asNameWorker (finished))
                                               presetSceneNames = thread->getResultText();
                                       });
                    });
@@ -59,9 +59,9 @@ void ZQ3DeviceManager::addNameSteps()
                    {
                        const bool endsJob = &job == &getJob (DeviceJob::refreshCabinetNames);
                        runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, job.argument,
-                                      [this, endsJob] (JobWorker& worker)
+                                      [this, endsJob] (JobWorker& finished)
                                       {
-                                          takeScratchpadNames (worker);
+                                          takeScratchpadNames (finished);
                                           if (endsJob)
                                               saveEffectDefinitionsIfChanged();
                                       });
@@ -71,16 +71,16 @@ void ZQ3DeviceManager::addNameSteps()
                    [this] (DeviceMgrStateMachine& job)
                    {
                        runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, scratchpadBank,
-                                      [this] (JobWorker& worker) { takeScratchpadNames (worker); });
+                                      [this] (JobWorker& finished) { takeScratchpadNames (finished); });
                    });
 
     setStepAction (stepClearEditorRefresh, [this] (DeviceMgrStateMachine&) { clearEditorRefresh(); });
 }
 
-void ZQ3DeviceManager::takeScratchpadNames (JobWorker& worker)
+void ZQ3DeviceManager::takeScratchpadNames (JobWorker& finished)
 {
     juce::Array<ScratchCabinet> cabinets;
-    if (auto* thread = asNameWorker (worker))
+    if (auto* thread = asNameWorker (finished))
     {
         juce::Array<DeviceManagerThread::CabinetEntry> read;
         thread->copyScratchpadNames (read);

@@ -46,8 +46,8 @@ void putInt (juce::uint8* dest, juce::int32 value) noexcept
 void putFloat (juce::uint8* dest, float value) noexcept { std::memcpy (dest, &value, 4); }
 } // namespace
 
-DeviceManagerThread::DeviceManagerThread (ManagerLink* l, const FirmwareVersionInfo& d, const juce::String& threadName)
-    : juce::Thread (threadName)
+DeviceManagerThread::DeviceManagerThread (ManagerLink* l, const FirmwareVersionInfo& d, const juce::String& name)
+    : juce::Thread (name)
     , link (l)
     , device (d)
 {

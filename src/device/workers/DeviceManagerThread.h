@@ -43,7 +43,7 @@ class DeviceManagerThread : public juce::Thread, public JobWorker
 public:
     /** Without a link the thread does nothing when started. */
     DeviceManagerThread (ManagerLink* link, const FirmwareVersionInfo& device,
-                         const juce::String& threadName = "DeviceManagerThread");
+                         const juce::String& name = "DeviceManagerThread");
     ~DeviceManagerThread() override;
 
     bool startTask (juce::int32 task, juce::int32 argument) override;
