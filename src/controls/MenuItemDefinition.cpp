@@ -1,5 +1,7 @@
 #include "controls/MenuItemDefinition.h"
 
+#include "platform/UiServices.h"
+
 #include <vector>
 
 bool isMenuSentinelId (juce::int32 commandId) noexcept
@@ -143,4 +145,13 @@ void splitMenuCommandId (int id, juce::uint16& command, juce::uint16& index) noe
     const auto bits = static_cast<juce::uint32> (id);
     command = static_cast<juce::uint16> (bits & 0xFFFFu);
     index = static_cast<juce::uint16> (bits >> 16);
+}
+
+int showPopupMenuFromTable (const MenuItemDefinition* table, juce::ApplicationCommandManager* commandManager,
+                            juce::Component* target)
+{
+    const auto menu = createPopupMenuFromTable (table, commandManager);
+    if (menu == nullptr)
+        return 0;
+    return UiServices::get().showPopupMenu (*menu, target);
 }

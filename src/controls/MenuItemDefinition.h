@@ -71,3 +71,8 @@ juce::String menuRowText (const char (&field)[size])
         ++length;
     return juce::String::fromUTF8 (field, static_cast<int> (length));
 }
+
+/** Builds the table's menu and shows it through UiServices at `target`; the chosen item
+    id, 0 when dismissed or for a null table. */
+int showPopupMenuFromTable (const MenuItemDefinition* table, juce::ApplicationCommandManager* commandManager,
+                            juce::Component* target);

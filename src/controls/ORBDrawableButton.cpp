@@ -218,8 +218,12 @@ void loadLayeredDrawable (const SkinManager* skin, const juce::String& names, st
         }
         else if (name.contains (".png"))
         {
+            // getImage stands in the missing-image picture for a name the skin lacks: such
+            // a name adds nothing.
             const auto image = skin->getImage (SkinManager::imageKey (name));
-            if (image.isValid())
+            const bool missing = name != SkinManager::missingImagePath &&
+                                 image == skin->getImage (SkinManager::imageKey (SkinManager::missingImagePath));
+            if (image.isValid() && !missing)
             {
                 auto* piece = new juce::DrawableImage (image);
                 composite->addAndMakeVisible (piece);

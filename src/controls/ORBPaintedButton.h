@@ -85,6 +85,8 @@ public:
     void applyProps (const PaintedButtonProps& props);
 
     juce::uint8 getClickValue() const noexcept { return clickValue; }
+    bool getHasOverColours() const noexcept { return hasOverColours; }
+    bool getUseAlpha() const noexcept { return useAlpha; }
     bool isToggling() const { return isToggleable() || getClickingTogglesState(); }
 
     /** The look paintButton chooses; exposed for tests. */
