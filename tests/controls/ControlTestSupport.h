@@ -139,9 +139,11 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce:
                              &c, &c, now, p, now, clicks, false);
 }
 
-/** Press and release at `p` with the given buttons. */
+/** Press and release at `p` with the given buttons; the component is made visible first,
+    as a button reacts only while it is. */
 inline void click (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = leftButton)
 {
+    c.setVisible (true);
     c.mouseDown (mouseAt (c, p, mods));
     c.mouseUp (mouseAt (c, p, mods));
 }

@@ -46,9 +46,8 @@ TEST (MenuBuilder, OnlyAnEndRowGivesAnEmptyMenu)
 TEST (MenuBuilder, SeparatorsNeverLeadOrDouble)
 {
     const MenuItemDefinition table[] = {
-        {sep, "", "", "", 0, 0},          {1900, "Show Folder", "", "Snapshots", 1, 0},
-        {sep, "", "", "", 0, 0},          {sep, "", "", "", 0, 0},
-        {1901, "Clear Snapshot List", "", "Snapshots", 1, 0}, {end, "", "", "", 0, 0}};
+        {sep, "", "", "", 0, 0}, {1900, "Show Folder", "", "Snapshots", 1, 0},         {sep, "", "", "", 0, 0},
+        {sep, "", "", "", 0, 0}, {1901, "Clear Snapshot List", "", "Snapshots", 1, 0}, {end, "", "", "", 0, 0}};
     EXPECT_EQ (build (table), "Show Folder#1900, ---, Clear Snapshot List#1901");
 }
 
