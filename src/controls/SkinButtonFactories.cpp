@@ -434,9 +434,7 @@ std::unique_ptr<juce::Drawable> createImageDrawableFromSkin (const SkinManager* 
     if (dynamic_cast<juce::DrawableComposite*> (copy.get()) == nullptr)
         return nullptr;
 
-    const auto content = copy->getDrawableBounds();
-    const auto x = static_cast<float> (readSkinInt (*element, "positionX"));
-    const auto y = static_cast<float> (readSkinInt (*element, "positionY"));
-    copy->setDrawableTransform (juce::AffineTransform::translation (x - content.getX(), y - content.getY()));
+    // A drawable's component encloses its content: moving it moves the picture.
+    copy->setTopLeftPosition (readSkinInt (*element, "positionX"), readSkinInt (*element, "positionY"));
     return copy;
 }
