@@ -38,10 +38,10 @@ public:
 
     ~WindowManagerAtoms()
     {
+        // The library stays loaded (the framework uses it too), so that what it keeps until
+        // exit is still known by its name.
         if (display != nullptr)
             closeDisplay (display);
-        if (library != nullptr)
-            dlclose (library);
     }
 
 private:
