@@ -15,12 +15,12 @@ bool ImageDepot::addImageSet (std::unique_ptr<BLOCK_IMAGES> set)
 
 void ImageDepot::clearImageSets() { imageSets.clear(); }
 
-void ImageDepot::clearColorFilterItems() { colorFilterItems.clear(); }
+void ImageDepot::clearColorFilterItems() { colourMenuEntries.clear(); }
 
-void ImageDepot::addColorFilterItem (std::unique_ptr<ColoredMenuItem> item)
+void ImageDepot::addColorFilterItem (std::unique_ptr<ColourMenuEntry> item)
 {
     if (item != nullptr)
-        colorFilterItems.add (item.release());
+        colourMenuEntries.add (item.release());
 }
 
 BLOCK_IMAGES* ImageDepot::findBlockImages (juce::int16 blockId) const

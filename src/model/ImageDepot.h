@@ -21,8 +21,9 @@ struct BLOCK_IMAGES
     juce::Font font;
 };
 
-/** One entry of the colour-filter menu. */
-struct ColoredMenuItem
+/** One entry of the colour-filter menu; the menu's row component is made from it when
+    the menu is shown. */
+struct ColourMenuEntry
 {
     juce::String name;
     juce::Colour colour;
@@ -46,7 +47,7 @@ public:
     bool addImageSet (std::unique_ptr<BLOCK_IMAGES> set);
     void clearImageSets();
     void clearColorFilterItems();
-    void addColorFilterItem (std::unique_ptr<ColoredMenuItem> item);
+    void addColorFilterItem (std::unique_ptr<ColourMenuEntry> item);
 
     /** The first set, in list order, that serves the id; null when none does. */
     BLOCK_IMAGES* findBlockImages (juce::int16 blockId) const;
@@ -54,7 +55,7 @@ public:
 
     int getNumImageSets() const noexcept { return imageSets.size(); }
     BLOCK_IMAGES* getImageSet (int index) const noexcept { return imageSets[index]; }
-    const juce::OwnedArray<ColoredMenuItem>& getColorFilterItems() const noexcept { return colorFilterItems; }
+    const juce::OwnedArray<ColourMenuEntry>& getColorFilterItems() const noexcept { return colourMenuEntries; }
 
     juce::MouseCursor cursors[4];
     juce::int32 iconWidth = -1;
@@ -70,7 +71,7 @@ protected:
     juce::OwnedArray<BLOCK_IMAGES> imageSets;
 
 private:
-    juce::OwnedArray<ColoredMenuItem> colorFilterItems;
+    juce::OwnedArray<ColourMenuEntry> colourMenuEntries;
 
     JUCE_DECLARE_NON_COPYABLE (ImageDepot)
 };

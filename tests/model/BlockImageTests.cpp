@@ -76,7 +76,7 @@ TEST_F (BlockImages, RefusesNullSetsAndClears)
     EXPECT_FALSE (ImageDepot::containsBlockId (nullptr, 58));
     EXPECT_EQ (depot.iconWidth, -1);
 
-    depot.addColorFilterItem (std::make_unique<ColoredMenuItem>());
+    depot.addColorFilterItem (std::make_unique<ColourMenuEntry>());
     EXPECT_EQ (depot.getColorFilterItems().size(), 1);
     depot.clearColorFilterItems();
     EXPECT_EQ (depot.getColorFilterItems().size(), 0);

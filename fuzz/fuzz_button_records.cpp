@@ -1,0 +1,149 @@
+// The button readers and factories on arbitrary skin widgets: each button is built from the
+// element (and from every child, as the factories read children too) and painted small.
+
+#include "FuzzSupport.h"
+#include "controls/ModifierGlyph.h"
+#include "controls/ORBCheckBox.h"
+#include "controls/ORBDrawableButton.h"
+#include "controls/ORBPaintedButton.h"
+#include "controls/ORBToggleButton.h"
+#include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "platform/SafeXml.h"
+#include "skin/SkinManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::MemoryBlock pngBytes (juce::Colour colour, int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    image.clear (image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+// A skin with the entries the seeds name: "img/red.png", "img/blue.png", "svg/green.svg".
+const SkinManager& fuzzSkin()
+{
+    static SkinManager skin;
+    static bool loaded = false;
+    if (!loaded)
+    {
+        loaded = true;
+        const juce::String tree = R"(<SKIN skinEngineVersion="2.0" skin="resources.zip"/>)";
+        skin.loadSkinXml (juce::MemoryBlock (tree.toRawUTF8(), tree.getNumBytesAsUTF8()), 2.0);
+
+        const juce::String svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                                 R"(<rect width="10" height="10" fill="#00ff00"/></svg>)";
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (pngBytes (juce::Colours::red, 4, 4), true), 0, "img/red.png",
+                          {});
+        builder.addEntry (new juce::MemoryInputStream (pngBytes (juce::Colours::blue, 8, 6), true), 0, "img/blue.png",
+                          {});
+        builder.addEntry (new juce::MemoryInputStream (svg.toRawUTF8(), svg.getNumBytesAsUTF8(), true), 0,
+                          "svg/green.svg", {});
+        juce::MemoryOutputStream zipBytes;
+        builder.writeToStream (zipBytes, nullptr);
+        juce::MemoryInputStream in (zipBytes.getData(), zipBytes.getDataSize(), false);
+        juce::ZipFile zip (&in, false);
+        skin.loadResources (zip);
+    }
+    return skin;
+}
+
+void paintSmall (juce::Component* c)
+{
+    if (c == nullptr)
+        return;
+    juce::Image image (juce::Image::ARGB, 32, 32, true);
+    juce::Graphics g (image);
+    c->paintEntireComponent (g, false);
+    if (auto* button = dynamic_cast<juce::Button*> (c))
+    {
+        button->setToggleState (true, juce::dontSendNotification);
+        button->setState (juce::Button::buttonOver);
+        c->paintEntireComponent (g, false);
+        button->setState (juce::Button::buttonDown);
+        c->paintEntireComponent (g, false);
+    }
+}
+
+void buildAll (const SkinManager& skin, const juce::XmlElement& e)
+{
+    std::unique_ptr<juce::Component> c;
+    c.reset (createRectTextButtonFromSkin (&skin, &e));
+    paintSmall (c.get());
+    c.reset (createToggleButtonFromSkin (&skin, &e));
+    paintSmall (c.get());
+    c.reset (createCheckBoxFromSkin (&skin, &e));
+    paintSmall (c.get());
+    c.reset (createPaintedButtonFromSkin (&skin, &e, true));
+    paintSmall (c.get());
+    c.reset (createDrawableButtonFromSkin (&skin, &e, "fuzz", nullptr, true));
+    paintSmall (c.get());
+    if (auto d = createImageDrawableFromSkin (&skin, &e))
+        paintSmall (d.get());
+
+    PaintedButtonProps painted;
+    readPaintedButtonProps (&skin, &e, painted);
+    c.reset (createPaintedButton (painted));
+    paintSmall (c.get());
+
+    DrawableButtonProps drawable;
+    readDrawableButtonProps (&skin, &e, drawable);
+    c.reset (createDrawableButton (drawable));
+    paintSmall (c.get());
+
+    CheckBoxProps check;
+    readCheckBoxProps (&skin, &e, check);
+    c.reset (createCheckBox (check));
+    paintSmall (c.get());
+
+    ZQ3RectTextBtnProps device;
+    readZQ3RectTextBtnProps (&skin, &e, device);
+    auto* deviceButton = createZQ3RectTextBtn (device, true);
+    deviceButton->setHasModifier (true);
+    c.reset (deviceButton);
+    paintSmall (c.get());
+
+    ModifierGlyph glyph;
+    readModifierGlyph (&e, glyph);
+    juce::Image image (juce::Image::ARGB, 16, 16, true);
+    juce::Graphics g (image);
+    paintModifierGlyph (g, glyph, true);
+    paintModifierGlyph (g, glyph, false);
+}
+} // namespace
+
+// The framework's list of objects deleted at shutdown is a static made on first use; made
+// before the framework starts, it outlives the framework's shutdown at exit (the fonts this
+// target paints with would otherwise first make it afterwards, and it would be gone by then).
+struct MadeBeforeTheFramework : juce::DeletedAtShutdown
+{
+};
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const bool shutdownListFirst = (new MadeBeforeTheFramework(), true);
+    (void)shutdownListFirst;
+    ensureJuceForFuzzing();
+    const auto& skin = fuzzSkin();
+
+    auto root = SafeXml::parse (fuzzText (data, size));
+    if (root == nullptr)
+        return 0;
+
+    buildAll (skin, *root);
+    int children = 0;
+    for (auto* child : root->getChildIterator())
+    {
+        if (++children > 8)
+            break;
+        buildAll (skin, *child);
+    }
+    return 0;
+}

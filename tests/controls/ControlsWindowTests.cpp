@@ -1,0 +1,176 @@
+#include "ControlTestSupport.h"
+#include "controls/MenuItemDefinition.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "platform/UiServices.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+using namespace ControlTest;
+
+namespace
+{
+// An X server without a window manager knows the window-manager protocol atoms only once a
+// client has interned them, and the framework names them when it creates a window. This
+// connection interns them before the framework starts and stays open, so that the server
+// keeps them.
+class WindowManagerAtoms
+{
+public:
+    WindowManagerAtoms()
+    {
+        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+        auto* openDisplay = reinterpret_cast<void* (*)(const char*)> (dlsym (library, "XOpenDisplay"));
+        auto* internAtom =
+            reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (library, "XInternAtom"));
+        closeDisplay = reinterpret_cast<int (*) (void*)> (dlsym (library, "XCloseDisplay"));
+        if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
+            return;
+        display = openDisplay (nullptr);
+        if (display != nullptr)
+            for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                               "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS"})
+                internAtom (display, name, 0);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        // The library stays loaded (the framework uses it too), so that what it keeps until
+        // exit is still known by its name.
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+private:
+    void* library = nullptr;
+    void* display = nullptr;
+    int (*closeDisplay) (void*) = nullptr;
+};
+
+const WindowManagerAtoms windowManagerAtoms;
+
+// Runs the message loop until `done` holds or 10 s have passed.
+template <typename Condition>
+bool runUntil (Condition done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+// A real top-level window holding two device buttons.
+class ButtonWindow : public juce::Component
+{
+public:
+    ButtonWindow()
+    {
+        ZQ3RectTextBtnProps props;
+        props.bounds = {10, 10, 80, 30};
+        props.text = "First";
+        first.reset (createZQ3RectTextBtn (props, true));
+        props.bounds = {100, 10, 80, 30};
+        props.text = "Second";
+        second.reset (createZQ3RectTextBtn (props, true));
+        addAndMakeVisible (*first);
+        addAndMakeVisible (*second);
+        setSize (200, 60);
+        setWantsKeyboardFocus (false);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+        toFront (true);
+    }
+
+    ~ButtonWindow() override { removeFromDesktop(); }
+
+    std::unique_ptr<ZQ3RectTextBtn> first, second;
+};
+
+TEST (ControlsWindow, FocusByTabOrClickSendsOne)
+{
+    ButtonWindow window;
+    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+
+    EventRecorder firstEvents (*window.first);
+    EventRecorder secondEvents (*window.second);
+
+    window.first->grabKeyboardFocus();
+    ASSERT_TRUE (runUntil ([&] { return window.first->hasKeyboardFocus (false); }));
+    EXPECT_TRUE (firstEvents.take().empty()); // focus given directly is not a selection
+
+    window.first->moveKeyboardFocusToSibling (true);
+    ASSERT_TRUE (runUntil ([&] { return window.second->hasKeyboardFocus (false); }));
+    EXPECT_EQ (secondEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
+
+    // A press on the first button through the window's peer: focus by the click, then its click.
+    auto* peer = window.getPeer();
+    const juce::Point<float> at (30.0f, 20.0f);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
+                            juce::Time::currentTimeMillis());
+    ASSERT_TRUE (runUntil ([&] { return window.first->hasKeyboardFocus (false); }));
+    EXPECT_EQ (firstEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
+
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
+                            juce::Time::currentTimeMillis());
+    EXPECT_EQ (firstEvents.takeCodes(), std::vector<int>{ORBEvent::clickOrToggle});
+}
+
+// Picks the second item of whatever popup menu is showing, with the keys a user would press;
+// dismisses every menu if none has shown up in time.
+class MenuPicker : private juce::Timer
+{
+public:
+    MenuPicker() { startTimer (20); }
+
+    bool picked = false;
+
+private:
+    void timerCallback() override
+    {
+        if (auto* menu = juce::Component::getCurrentlyModalComponent())
+        {
+            if (menu->isShowing())
+            {
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+                menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                picked = true;
+                stopTimer();
+                return;
+            }
+        }
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            stopTimer();
+        }
+    }
+
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
+};
+
+TEST (ControlsWindow, TablePopupOpensThroughUiServicesAndReturnsTheChoice)
+{
+    JuceUiServices services;
+    UiServices::install (&services);
+
+    ButtonWindow window;
+    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr; }));
+
+    const MenuItemDefinition table[] = {{1900, "Show Folder", "", "Snapshots", 1, 0},
+                                        {menuSeparatorId, "", "", "", 0, 0},
+                                        {1901, "Clear Snapshot List", "", "Snapshots", 1, 0},
+                                        {menuTableEndId, "", "", "", 0, 0}};
+    MenuPicker picker;
+    const int chosen = showPopupMenuFromTable (table, nullptr, window.first.get());
+    UiServices::install (nullptr);
+
+    EXPECT_TRUE (picker.picked);
+    EXPECT_EQ (chosen, 1901);
+    EXPECT_EQ (showPopupMenuFromTable (nullptr, nullptr, window.first.get()), 0);
+}
+} // namespace
