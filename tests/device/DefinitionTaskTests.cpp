@@ -236,10 +236,22 @@ TEST_F (DefinitionTaskTest, OlderModelsGetActionAndParameterZero)
     worker.setContext (context);
     worker.setEffectIdList ({packed (ampBlock, 1)});
     ASSERT_TRUE (worker.startTask (DeviceManagerThread::taskReadListedDefinitions, 0));
-    // The device ignores another model's requests: each one times out.
-    for (int i = 0; i < 20 && !worker.waitForThreadToExit (1); ++i)
-        advance (3100);
-    ASSERT_TRUE (worker.waitForThreadToExit (5000));
+    // The device ignores another model's requests: each one times out, once it has been sent.
+    size_t expired = 0;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            if (!worker.isThreadRunning())
+                return true;
+            if (commandsReceived().size() > expired)
+            {
+                device->waitUntilIdle (10000);
+                ++expired;
+                advance (3100);
+            }
+            return !worker.isThreadRunning();
+        },
+        std::chrono::seconds (60)));
 
     const auto commands = commandsReceived();
     ASSERT_EQ (commands.size(), 3u); // the definition and two strings

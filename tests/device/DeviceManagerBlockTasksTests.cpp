@@ -37,13 +37,15 @@ protected:
         if (configure)
             configure (worker);
         ASSERT_TRUE (worker.startTask (task, argument));
-        for (int i = 0; i < 20000 && worker.isThreadRunning(); ++i)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            if (whileRunning)
-                whileRunning();
-        }
-        const bool ended = !worker.isThreadRunning();
+        const bool ended = waitUntil (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                if (whileRunning)
+                    whileRunning();
+                return !worker.isThreadRunning();
+            },
+            std::chrono::seconds (60));
         // A worker stuck on an unanswered request is stopped by its time-out, so a failing
         // test ends instead of hanging.
         worker.signalStop();
