@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace
 {
@@ -29,7 +31,7 @@ struct LinkToSimulator
 } // namespace
 
 // A version query through the link to the simulated device at zero latency, the poster
-// waiting on the request's state.
+// blocked until the link lets go of the request, as the device manager's workers wait.
 static void BM_LinkRoundTrip (benchmark::State& state)
 {
     LinkToSimulator rig;
@@ -42,13 +44,117 @@ static void BM_LinkRoundTrip (benchmark::State& state)
         SysExTransaction t (3000u);
         t.request = query;
         link.postTransaction (&t);
-        while (t.getState() == SysExTransaction::pending)
-            std::this_thread::yield();
+        while (!t.waitUntilReleased (1000))
+        {
+        }
+        if (t.getState() != SysExTransaction::complete)
+        {
+            state.SkipWithError ("the request did not complete");
+            break;
+        }
         benchmark::DoNotOptimize (t.getNumReplies());
     }
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_LinkRoundTrip)->UseRealTime();
+
+namespace
+{
+// The far end of a port pair answering from a thread of its own, as the simulated device
+// does: what arrives is queued and the thread woken; it sends the message straight back.
+class ThreadedEcho : private juce::Thread
+{
+public:
+    explicit ThreadedEcho (VirtualMidiBackend& backend)
+        : juce::Thread ("ThreadedEcho")
+    {
+        port = backend.addPortPair ("Threaded Echo",
+                                    [this] (const juce::MidiMessage& m)
+                                    {
+                                        {
+                                            const std::lock_guard<std::mutex> g (lock);
+                                            inbound.push_back (m);
+                                        }
+                                        notify();
+                                    });
+        startThread();
+    }
+
+    ~ThreadedEcho() override
+    {
+        port->setReceiver ({});
+        signalThreadShouldExit();
+        notify();
+        stopThread (2000);
+        port.reset();
+    }
+
+    VirtualMidiBackend::DevicePort& getPort() { return *port; }
+
+private:
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            for (;;)
+            {
+                juce::MidiMessage next;
+                {
+                    const std::lock_guard<std::mutex> g (lock);
+                    if (inbound.empty())
+                        break;
+                    next = inbound.front();
+                    inbound.pop_front();
+                }
+                port->sendToHost (next);
+            }
+            wait (50);
+        }
+    }
+
+    std::unique_ptr<VirtualMidiBackend::DevicePort> port;
+    std::mutex lock;
+    std::deque<juce::MidiMessage> inbound;
+};
+
+// Signals an event per message received, for a sender that blocks until the answer is in.
+struct SignallingReceiver : juce::MidiInputCallback
+{
+    juce::WaitableEvent arrived;
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override { arrived.signal(); }
+};
+} // namespace
+
+// The baseline for the link's round trip: the same message there and back through the
+// virtual ports, answered from the far end's own thread, the sender blocked on an event
+// until the answer is in. No link logic, no matching, no device model.
+static void BM_ThreadedPortEcho (benchmark::State& state)
+{
+    VirtualMidiBackend backend;
+    ThreadedEcho echo (backend);
+    SignallingReceiver receiver;
+    auto in = backend.openInput (echo.getPort().getInputIdentifier(), receiver);
+    auto out = backend.openOutput (echo.getPort().getOutputIdentifier());
+    if (in == nullptr || out == nullptr)
+    {
+        state.SkipWithError ("ports did not open");
+        return;
+    }
+    in->start();
+    const auto query = SimWire::toMessage (SimWire::frame (0x08, {}));
+    for (auto _ : state)
+    {
+        out->send (query);
+        if (!receiver.arrived.wait (1000))
+        {
+            state.SkipWithError ("no echo");
+            break;
+        }
+    }
+    state.SetItemsProcessed (state.iterations());
+    in->stop();
+}
+BENCHMARK (BM_ThreadedPortEcho)->UseRealTime();
 
 namespace
 {
@@ -59,7 +165,8 @@ struct EchoReceiver : juce::MidiInputCallback
 };
 } // namespace
 
-// The same message there and back through the virtual ports with no link logic.
+// The same message there and back through the virtual ports, answered on the caller's own
+// thread: the floor of the port code alone, with no thread hand-over.
 static void BM_VirtualPortEcho (benchmark::State& state)
 {
     VirtualMidiBackend backend;

@@ -17,13 +17,15 @@ set(ZQ3_JUCE_MODULES
     juce::juce_audio_devices
     juce::juce_audio_formats)
 
+# juce::juce_recommended_config_flags is left out on purpose: it adds -O3 after the build
+# type's flags, which would override the -O2 chosen in Zq3Toolchain.cmake.
+
 # Compiles the JUCE modules into `target` once and hands their include paths and
 # definitions (but not their sources) on to everything that links `target`.
 function(zq3_link_juce target)
     target_link_libraries(${target}
         PRIVATE ${ZQ3_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags
-               PkgConfig::ZQ3_SYSTEM_LIBS
+        PUBLIC PkgConfig::ZQ3_SYSTEM_LIBS
                Threads::Threads
                ${CMAKE_DL_LIBS})
     target_compile_definitions(${target} PUBLIC

@@ -3,6 +3,9 @@
 #include "app/ApplicationContext.h"
 #include "app/SavedPortReopener.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 class SavedPortReopenerTest : public LinkFixture
 {
 protected:
@@ -47,14 +50,20 @@ TEST_F (SavedPortReopenerTest, IndexChoiceIsUsedOnceAndSkippedNamesOpenNothing)
     EXPECT_FALSE (link->getPortManager().getCurrentInputName (true, name));
 }
 
+// The process-wide context is deleted for good, so its shutdown runs in a child process of
+// its own: the runner can repeat the test (--gtest_repeat) and the parent keeps its context.
 TEST (ApplicationContextTest, OwnsTheLinkAndIsGoneAfterShutdown)
 {
-    auto* context = ApplicationContext::getInstance();
-    ASSERT_NE (context, nullptr);
-    EXPECT_EQ (context->getLink(), MidiProcessing::getInstance());
-    EXPECT_NE (context->getLink(), nullptr);
-    EXPECT_FALSE (isDeviceLockHeld (context->getDeviceLockHolder()));
-    ApplicationContext::deleteInstance();
-    EXPECT_EQ (ApplicationContext::getInstance(), nullptr);
-    EXPECT_EQ (MidiProcessing::getInstance(), nullptr);
+    EXPECT_EXIT (
+        {
+            auto* context = ApplicationContext::getInstance();
+            const bool owned = context != nullptr && context->getLink() != nullptr &&
+                               context->getLink() == MidiProcessing::getInstance() &&
+                               !isDeviceLockHeld (context->getDeviceLockHolder());
+            ApplicationContext::deleteInstance();
+            const bool gone = ApplicationContext::getInstance() == nullptr && MidiProcessing::getInstance() == nullptr;
+            std::fprintf (stderr, "owned=%d gone=%d\n", owned ? 1 : 0, gone ? 1 : 0);
+            std::_Exit (owned && gone ? 0 : 1);
+        },
+        ::testing::ExitedWithCode (0), "owned=1 gone=1");
 }

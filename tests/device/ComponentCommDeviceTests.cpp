@@ -32,18 +32,16 @@ protected:
         ZQ3ComponentComm::purgeRetiredRequests();
     }
 
-    /** Polls the panel (short real waits) until nothing is pending and the lanes are empty. */
+    /** Polls the panel until nothing is pending and the lanes are empty. */
     bool pollUntilIdle()
     {
-        for (int i = 0; i < 5000; ++i)
-        {
-            comm->poll();
-            if (comm->getNumPendingRequests() == 0 && comm->getLane (0).held.effectId == 0 &&
-                comm->getLane (1).held.effectId == 0)
-                return true;
-            juce::Thread::sleep (1);
-        }
-        return false;
+        return waitFor (
+            [&]
+            {
+                comm->poll();
+                return comm->getNumPendingRequests() == 0 && comm->getLane (0).held.effectId == 0 &&
+                       comm->getLane (1).held.effectId == 0;
+            });
     }
 
     /** The function-1 requests the device received, decoded. */
@@ -158,14 +156,12 @@ TEST_F (ComponentCommOnDevice, APanelClosedMidDragLeavesPollingRunning)
     EXPECT_EQ (configuration.getPollingSuspendCount(), 0);
 
     // The link lets go of everything; then nothing of the panel is left.
-    bool freed = false;
-    for (int i = 0; i < 5000 && !freed; ++i)
-    {
-        ZQ3ComponentComm::purgeRetiredRequests();
-        freed = ZQ3ComponentComm::getNumRetiredRequests() == 0;
-        juce::Thread::sleep (1);
-    }
-    EXPECT_TRUE (freed);
+    EXPECT_TRUE (waitFor (
+        []
+        {
+            ZQ3ComponentComm::purgeRetiredRequests();
+            return ZQ3ComponentComm::getNumRetiredRequests() == 0;
+        }));
     EXPECT_LE (receivedCommands().size(), 3u) << "the held value was never sent";
 }
 

@@ -238,10 +238,22 @@ TEST_F (DefinitionTaskTest, OlderModelsGetActionAndParameterZero)
     thread.setContext (context);
     thread.setEffectIdList ({packed (ampBlock, 1)});
     ASSERT_TRUE (thread.startTask (DeviceManagerThread::taskReadListedDefinitions, 0));
-    // The device ignores another model's requests: each one times out.
-    for (int i = 0; i < 20 && !thread.waitForThreadToExit (1); ++i)
-        advance (3100);
-    ASSERT_TRUE (thread.waitForThreadToExit (5000));
+    // The device ignores another model's requests: each one times out, once it has been sent.
+    size_t expired = 0;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            if (!thread.isThreadRunning())
+                return true;
+            if (commandsReceived().size() > expired)
+            {
+                device->waitUntilIdle (10000);
+                ++expired;
+                advance (3100);
+            }
+            return !thread.isThreadRunning();
+        },
+        std::chrono::seconds (60)));
 
     const auto commands = commandsReceived();
     ASSERT_EQ (commands.size(), 3u); // the definition and two strings

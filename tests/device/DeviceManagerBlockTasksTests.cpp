@@ -37,13 +37,15 @@ protected:
         if (configure)
             configure (thread);
         ASSERT_TRUE (thread.startTask (task, argument));
-        for (int i = 0; i < 20000 && thread.isThreadRunning(); ++i)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            if (whileRunning)
-                whileRunning();
-        }
-        const bool ended = !thread.isThreadRunning();
+        const bool ended = waitUntil (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                if (whileRunning)
+                    whileRunning();
+                return !thread.isThreadRunning();
+            },
+            std::chrono::seconds (60));
         // A thread stuck on an unanswered request is stopped by its time-out, so a failing
         // test ends instead of hanging.
         thread.signalStop();

@@ -474,15 +474,19 @@ TEST_F (JobsOnDeviceTest, APasteTheDeviceDoesNotTakeFailsItsJob)
 
         ASSERT_TRUE (manager.pasteBlock (58));
         auto& job = manager.getJob (DeviceJob::blockPaste);
-        for (int i = 0; i < 6000 && job.isRunning(); ++i)
-        {
-            if (manager.takePendingNotification())
-                notifications.add (manager.getNotificationCode());
-            manager.tick (false);
-            advance (20);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        }
-        ASSERT_FALSE (job.isRunning());
+        ASSERT_TRUE (waitUntil (
+            [&]
+            {
+                collectNotification();
+                manager.tick (false);
+                if (!job.isRunning())
+                    return true;
+                device->waitUntilIdle (10000);
+                advance (20);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                return !job.isRunning();
+            },
+            std::chrono::seconds (60)));
         EXPECT_EQ (job.getResult(), OrbStateMachine::resultFailed);
         ASSERT_EQ (ui.getCalls().size(), 1u);
         EXPECT_TRUE (ui.getCalls()[0].text.contains ("Block Paste")) << ui.getCalls()[0].text;

@@ -23,15 +23,13 @@ protected:
     /** Ticks as the main window does until the condition holds, waiting briefly for the link. */
     bool tickUntil (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 3000; ++i)
-        {
-            manager.takePendingNotification();
-            manager.tick (false);
-            if (condition())
-                return true;
-            juce::Thread::sleep (1);
-        }
-        return false;
+        return waitUntil (
+            [&]
+            {
+                manager.takePendingNotification();
+                manager.tick (false);
+                return condition();
+            });
     }
 
     ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};

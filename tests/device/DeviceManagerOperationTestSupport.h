@@ -6,6 +6,7 @@
 #include "DeviceManagerTestSupport.h"
 #include "data/LibraryBlock.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
+#include "support/WaitUntil.h"
 
 #include <memory>
 #include <mutex>
@@ -108,16 +109,16 @@ protected:
 template <typename Manager, typename Condition>
 bool tickUntil (Manager& manager, Condition&& condition, juce::Array<int>* notifications = nullptr)
 {
-    for (int i = 0; i < 3000; ++i)
-    {
-        if (manager.takePendingNotification() && notifications != nullptr)
-            notifications->add (manager.getNotificationCode());
-        if (condition())
-            return true;
-        manager.tick (false);
-        juce::Thread::sleep (1);
-    }
-    return condition();
+    return waitUntil (
+        [&]
+        {
+            if (manager.takePendingNotification() && notifications != nullptr)
+                notifications->add (manager.getNotificationCode());
+            if (condition())
+                return true;
+            manager.tick (false);
+            return false;
+        });
 }
 
 inline const char* discardText()

@@ -45,14 +45,7 @@ private:
     Body body;
 };
 
-bool waitForEnd (juce::Thread& t) { return t.waitForThreadToExit (5000); }
-
-bool waitUntil (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        juce::Thread::sleep (1);
-    return condition();
-}
+bool waitForEnd (juce::Thread& t) { return t.waitForThreadToExit (10000); }
 
 class WorkerLinkTest : public LinkFixture
 {

@@ -95,22 +95,27 @@ protected:
     /** Ticks as the main window does, delivering notifications, until the condition holds. */
     bool tickUntil (const std::function<bool()>& condition, juce::uint32 clockStepMs = 0)
     {
-        for (int i = 0; i < 60000; ++i)
-        {
-            if (session->manager.takePendingNotification())
-                session->notifications.push_back (session->manager.getNotificationCode());
-            session->manager.tick (false);
-            if (condition())
+        return waitUntil (
+            [&]
             {
-                // A job that ended in this tick has posted its end code.
                 if (session->manager.takePendingNotification())
                     session->notifications.push_back (session->manager.getNotificationCode());
-                return true;
-            }
-            clock.advance (clockStepMs);
-            juce::Thread::sleep (1);
-        }
-        return false;
+                session->manager.tick (false);
+                if (condition())
+                {
+                    // A job that ended in this tick has posted its end code.
+                    if (session->manager.takePendingNotification())
+                        session->notifications.push_back (session->manager.getNotificationCode());
+                    return true;
+                }
+                if (clockStepMs > 0)
+                {
+                    device->waitUntilIdle (10000); // time moves on once the device has answered
+                    clock.advance (clockStepMs);
+                }
+                return false;
+            },
+            std::chrono::seconds (60));
     }
 
     bool allJobsDone()

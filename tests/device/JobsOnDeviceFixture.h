@@ -54,19 +54,24 @@ protected:
             manager, [&] { return !job.isRunning(); }, &notifications);
     }
 
-    /** Runs a job that sends through the multi-message sender, whose pace follows the clock. */
+    /** Runs a job that sends through the multi-message sender, whose pace follows the clock.
+        Time moves on only once the device has answered what it was sent. */
     bool runTransfer (DeviceJob which)
     {
         auto& job = manager.getJob (which);
-        for (int i = 0; i < 3000 && job.isRunning(); ++i)
-        {
-            if (manager.takePendingNotification())
-                notifications.add (manager.getNotificationCode());
-            manager.tick (false);
-            advance (2);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // the sender's timer
-        }
-        return !job.isRunning();
+        return waitUntil (
+            [&]
+            {
+                collectNotification();
+                manager.tick (false);
+                if (!job.isRunning())
+                    return true;
+                device->waitUntilIdle (10000);
+                advance (2);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // the sender's timer
+                return !job.isRunning();
+            },
+            std::chrono::seconds (60));
     }
 
     /** Runs the job, moving the manual clock on by `stepMs` whenever the link waits for a
@@ -74,20 +79,48 @@ protected:
     bool runWithClock (DeviceJob which, juce::uint32 stepMs)
     {
         auto& job = manager.getJob (which);
-        for (int i = 0; i < 200 && job.isRunning(); ++i)
-        {
-            device->waitUntilIdle();
-            for (int k = 0; k < 30 && job.isRunning(); ++k)
+        return waitUntil (
+            [&]
             {
-                if (manager.takePendingNotification())
-                    notifications.add (manager.getNotificationCode());
+                if (!settle (job))
+                    return false;
+                if (job.isRunning() && manager.getNumQueuedRequests() > 0)
+                    advance (stepMs);
+                return !job.isRunning();
+            },
+            std::chrono::seconds (60));
+    }
+
+    /** Ticks until the job has ended or nothing moves: the device has answered all it was
+        sent, the link has nothing queued and has made two passes since, and no request came
+        meanwhile. Only then may the clock jump past a time-out without timing out a request
+        that the device answered. */
+    bool settle (DeviceMgrStateMachine& job)
+    {
+        return waitUntil (
+            [&]
+            {
+                collectNotification();
                 manager.tick (false);
-                juce::Thread::sleep (1);
-            }
-            if (job.isRunning() && manager.getNumQueuedRequests() > 0)
-                advance (stepMs);
-        }
-        return !job.isRunning();
+                if (!job.isRunning())
+                    return true;
+                const auto logged = device->getRequestLog().size();
+                if (!device->waitUntilIdle (0) || link->getNumQueuedTransactions() != 0)
+                    return false;
+                const auto passes = link->getCompletedPasses();
+                if (!waitFor ([&] { return link->getCompletedPasses() >= passes + 2 || !link->isProcessing(); }))
+                    return false;
+                collectNotification();
+                manager.tick (false);
+                return !job.isRunning() || (device->getRequestLog().size() == logged && device->waitUntilIdle (0) &&
+                                            link->getNumQueuedTransactions() == 0);
+            });
+    }
+
+    void collectNotification()
+    {
+        if (manager.takePendingNotification())
+            notifications.add (manager.getNotificationCode());
     }
 
     int countCommands (int action)

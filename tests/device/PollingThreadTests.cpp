@@ -324,7 +324,13 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
         [&]
         {
             manager->copyPolledState();
-            return manager->getCurrentPresetName (name) && name.trim() == "Polled";
+            if (manager->getCurrentPresetName (name) && name.trim() == "Polled")
+                return true;
+            // The poller may have read the name before the edit: its next passes come by the
+            // clock, which moves on once the device has answered what it was asked.
+            device->waitUntilIdle (10000);
+            clock.advance (100);
+            return false;
         }));
 
     // Replacing the poller stops the old one without waiting on its device.

@@ -526,16 +526,16 @@ public:
     /** The n-th request (from 1), now counted as sent; null when it did not come. */
     SysExTransaction* waitForRequest (size_t n)
     {
-        for (int i = 0; i < 5000; ++i)
-        {
+        SysExTransaction* found = nullptr;
+        waitUntil (
+            [&]
             {
                 const std::lock_guard<std::mutex> g (lock);
                 if (posted.size() >= n)
-                    return sent = posted[n - 1];
-            }
-            juce::Thread::sleep (1);
-        }
-        return nullptr;
+                    found = sent = posted[n - 1];
+                return found != nullptr;
+            });
+        return found;
     }
 
     int getCancels()
@@ -582,7 +582,7 @@ TEST (RevertStop, TheRequestThatRestoresTheSwitchIsNotCancelled)
     auto* reload = link.waitForRequest (3);
     ASSERT_NE (reload, nullptr);
     worker.signalStop();
-    ASSERT_TRUE (waitUntilTrue ([&] { return link.getCancels() == 1; })); // the reload is already out
+    ASSERT_TRUE (waitUntil ([&] { return link.getCancels() == 1; })); // the reload is already out
     reload->setState (SysExTransaction::timedOut);
     reload->setQueued (false);
 

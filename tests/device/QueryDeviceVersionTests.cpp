@@ -224,13 +224,14 @@ TEST_F (QueryVersionDeviceTest, IdentifiesTheSimulatedDevice)
     auto& job = manager.getJob (DeviceJob::queryDeviceVersion);
 
     juce::Array<int> notifications;
-    for (int i = 0; i < 3000 && job.isRunning(); ++i)
-    {
-        if (manager.takePendingNotification())
-            notifications.add (manager.getNotificationCode());
-        manager.tick (false);
-        juce::Thread::sleep (1);
-    }
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            if (manager.takePendingNotification())
+                notifications.add (manager.getNotificationCode());
+            manager.tick (false);
+            return !job.isRunning();
+        }));
     if (manager.takePendingNotification())
         notifications.add (manager.getNotificationCode());
 

@@ -37,14 +37,6 @@ inline FirmwareVersionInfo zq3Device()
     return info;
 }
 
-/** Short real waits until the condition holds; false after a few seconds. */
-inline bool waitUntilTrue (const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        juce::Thread::sleep (1);
-    return condition();
-}
-
 inline Matcher matching (int effectId, int parameterId, int action)
 {
     return SimulatedZQ3::commandMatching (effectId, parameterId, action);
@@ -124,9 +116,13 @@ protected:
     void finish()
     {
         ASSERT_NE (worker, nullptr);
-        for (int i = 0; i < 10000 && worker->isThreadRunning(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        ASSERT_FALSE (worker->isThreadRunning());
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                return !worker->isThreadRunning();
+            }))
+            << "the worker never finished";
     }
 
     void run (int task, juce::int32 argument)

@@ -39,12 +39,18 @@ protected:
     /** Moves the clock while the finder runs, so silent pairs time out. */
     bool runToEnd()
     {
-        for (int i = 0; i < 20000 && finder->isThreadRunning(); ++i)
-        {
-            clock.advance (20);
-            juce::Thread::sleep (1);
-        }
-        return !finder->isThreadRunning();
+        // Time moves on only once the device has answered what it was sent, so a request
+        // it answers never times out however slowly its thread is scheduled.
+        return waitUntil (
+            [&]
+            {
+                if (!finder->isThreadRunning())
+                    return true;
+                device->waitUntilIdle (10000);
+                advance (20);
+                return !finder->isThreadRunning();
+            },
+            std::chrono::seconds (60));
     }
 
     std::unique_ptr<VirtualMidiBackend::DevicePort> older;

@@ -6,6 +6,7 @@
 #include "sim/SimTransfers.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@ class LinkFixture : public ::testing::Test
 protected:
     ~LinkFixture() override { link.reset(); }
 
-    /** Short real waits until the condition holds; false after a few seconds. */
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 5000; ++i)
-        {
-            if (condition())
-                return true;
-            juce::Thread::sleep (1);
-        }
-        return condition();
-    }
+    /** Waits until the condition holds; false after the deadline. */
+    static bool waitFor (const std::function<bool()>& condition) { return waitUntil (condition); }
 
     static bool waitForState (const SysExTransaction& t)
     {

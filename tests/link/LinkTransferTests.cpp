@@ -60,16 +60,17 @@ protected:
         EXPECT_TRUE (sender.setData (blob.data(), blob.size(), zq3));
         EXPECT_TRUE (sender.start (1));
         double lastProgress = 0.0;
-        for (int i = 0; i < 100000 && sender.getState() == SysExMultiMsgTimer::running; ++i)
-        {
-            sender.timerCallback();
-            if (sender.getState() == SysExMultiMsgTimer::running) // the end reads 0.999
+        EXPECT_TRUE (waitFor (
+            [&]
             {
-                EXPECT_GE (sender.getProgress(), lastProgress);
-            }
-            lastProgress = sender.getProgress();
-            juce::Thread::yield();
-        }
+                sender.timerCallback();
+                if (sender.getState() != SysExMultiMsgTimer::running)
+                    return true;
+                EXPECT_GE (sender.getProgress(), lastProgress); // the end reads 0.999
+                lastProgress = sender.getProgress();
+                return false;
+            }))
+            << "the transfer never ended";
         return sender.getState();
     }
 

@@ -1,5 +1,6 @@
 #include "link/transport/MidiPortManager.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -300,59 +301,83 @@ TEST_F (MidiPortManagerTest, ReceivedMessagesWaitInOrderUntilDrained)
     EXPECT_EQ (again.getNumEvents(), 1);
 }
 
+// Reopening and closing while another thread sends: every send goes through the handle in
+// place at the time, and once the port is closed nothing more reaches the device.
 TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedHandle)
 {
-    auto& dev = plug ("Dev");
+    std::atomic<int> arrived{0};
+    auto port = virtualPorts.addPortPair ("Dev", [&arrived] (const juce::MidiMessage&) { ++arrived; });
     manager->refreshPortLists();
-    ASSERT_TRUE (manager->openOutputPort (0));
 
     std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0};
     std::thread sender (
         [&]
         {
             while (!stop.load())
+            {
                 manager->sendMessage (sysEx (3));
+                ++attempts;
+            }
         });
-    for (int i = 0; i < 300; ++i)
+    const auto arrivesAgain = [&]
     {
-        if (i % 3 == 0)
-            manager->closeOutputPort();
-        else
-            manager->openOutputPort (0);
+        const int from = arrived.load();
+        return waitUntil ([&] { return arrived.load() > from; });
+    };
+
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_TRUE (manager->openOutputPort (0));
+        ASSERT_TRUE (arrivesAgain()) << "nothing sent through the open port";
+        ASSERT_TRUE (manager->openOutputPort (0)); // reopened under the sender's feet
+        ASSERT_TRUE (arrivesAgain()) << "nothing sent through the reopened port";
+        EXPECT_LE (backend.alive.load(), 1);
+        manager->closeOutputPort();
+        const int atClose = arrived.load();
+        const int tried = attempts.load();
+        ASSERT_TRUE (waitUntil ([&] { return attempts.load() >= tried + 3; }));
+        ASSERT_EQ (arrived.load(), atClose) << "a message went out after the port was closed";
     }
     stop = true;
     sender.join();
-
-    EXPECT_LE (backend.alive.load(), 1);
-    ASSERT_TRUE (manager->openOutputPort (0));
-    const auto before = dev.received->size();
-    manager->sendMessage (sysEx (4));
-    EXPECT_EQ (dev.received->size(), before + 1);
+    EXPECT_EQ (backend.alive.load(), 0);
+    port.reset();
 }
 
+// Closing the input while the device sends: once closed, nothing more is received.
 TEST_F (MidiPortManagerTest, InputCanBeClosedWhileTheDeviceKeepsSending)
 {
     auto& dev = plug ("Dev");
     manager->refreshPortLists();
     std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
     std::thread device (
         [&]
         {
             while (!stop.load())
+            {
                 dev.port->sendToHost (sysEx (5));
+                ++sent;
+            }
         });
-    for (int i = 0; i < 200; ++i)
+    const auto receivedNow = [&]
     {
-        manager->openInputPort (0);
+        juce::MidiBuffer drained;
+        manager->takeReceived (drained);
+        return drained.getNumEvents();
+    };
+
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_TRUE (manager->openInputPort (0));
+        ASSERT_TRUE (waitUntil ([&] { return receivedNow() > 0; })) << "nothing received while open";
         manager->closeInputPort();
+        receivedNow(); // what came before the close
+        const int from = sent.load();
+        ASSERT_TRUE (waitUntil ([&] { return sent.load() >= from + 3; }));
+        ASSERT_EQ (receivedNow(), 0) << "received after the port was closed";
     }
     stop = true;
     device.join();
-
-    juce::MidiBuffer drained;
-    manager->takeReceived (drained);
-    const auto afterClose = drained.getNumEvents();
-    dev.port->sendToHost (sysEx (6));
-    manager->takeReceived (drained);
-    EXPECT_EQ (drained.getNumEvents(), afterClose);
 }

@@ -89,8 +89,9 @@ TEST_F (LinkFixture, ReplyAfterItsTimeOutDoesNotCompleteTheNextRequest)
     auto b = request (0x47);
     link->postTransaction (b.get());
     ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+    const auto passes = link->getCompletedPasses();
     link->addInternalIncoming (SimWire::toMessage (SimWire::frame (0x08, SimWire::Bytes (39, 0))));
-    juce::Thread::sleep (20);
+    ASSERT_TRUE (waitFor ([&] { return link->getCompletedPasses() >= passes + 2; })); // the late reply is read
     EXPECT_EQ (b->getState(), SysExTransaction::pending);
     EXPECT_EQ (b->getNumReplies(), 0);
 

@@ -1,11 +1,13 @@
 // Framing, checksums, septet fields, pattern search and blob splitting/walking.
 
 #include "LinkTestHelpers.h"
+#include "link/messages/DeviceInfoMessages.h"
 #include "link/wire/SysExBlobReader.h"
 #include "link/wire/SysExFraming.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -307,20 +309,37 @@ TEST (SysExBlobReader, RefusesNullAndEmpty)
     EXPECT_EQ (out.getSize(), 0u);
 }
 
-TEST (SysExFraming, CurrentModelIdIsSharedSafely)
+// The finder sets the model on its own thread; what another thread builds next is framed for
+// that model.
+TEST (SysExFraming, AModelSetOnAnotherThreadFramesWhatIsBuiltNext)
 {
     const auto saved = getCurrentModelId();
-    std::thread writer (
-        []
+    juce::WaitableEvent set, built;
+    std::atomic<bool> done{false};
+    std::thread finder (
+        [&]
         {
-            for (int i = 0; i < 10000; ++i)
-                currentModelId.store (static_cast<juce::uint8> (i % 2 == 0 ? 20 : 21));
+            for (juce::uint8 model : {20, 21, 20})
+            {
+                currentModelId.store (model);
+                set.signal();
+                built.wait (-1);
+            }
+            done = true;
+            set.signal();
         });
-    for (int i = 0; i < 10000; ++i)
+    std::vector<int> framed;
+    for (;;)
     {
-        const auto id = getCurrentModelId();
-        ASSERT_TRUE (id == 20 || id == 21 || id == saved);
+        ASSERT_TRUE (set.wait (10000));
+        if (done.load())
+            break;
+        juce::MidiMessage query;
+        ASSERT_TRUE (buildVersionQuery (query));
+        framed.push_back (query.getRawData()[4]);
+        built.signal();
     }
-    writer.join();
+    finder.join();
     currentModelId.store (saved);
+    EXPECT_EQ (framed, (std::vector<int>{20, 21, 20}));
 }

@@ -23,13 +23,17 @@ protected:
     /** Ticks until the transfer leaves state 1, advancing the clock by `step` per tick. */
     int runToEnd (juce::uint32 step = 0)
     {
-        for (int i = 0; i < 2000 && sender().getState() == SysExMultiMsgTimer::running; ++i)
-        {
-            sender().timerCallback();
-            juce::Thread::sleep (1);
-            if (step > 0)
-                clock.advance (step);
-        }
+        EXPECT_TRUE (waitFor (
+            [&]
+            {
+                sender().timerCallback();
+                if (sender().getState() != SysExMultiMsgTimer::running)
+                    return true;
+                if (step > 0)
+                    clock.advance (step);
+                return false;
+            }))
+            << "the transfer never ended";
         return sender().getState();
     }
 
@@ -98,8 +102,7 @@ TEST_F (SenderTest, SilenceEndsInTimedOutAndPerFunctionTimeOutsApply)
             sender().timerCallback();
             return device->getRequestLog().size() == 2;
         }));
-    clock.advance (3001);
-    juce::Thread::sleep (5);
+    advance (3001); // the link has looked at the request at the new time
     sender().timerCallback();
     EXPECT_EQ (sender().getState(), SysExMultiMsgTimer::running); // 10000 ms for this function
     EXPECT_EQ (runToEnd (100), SysExMultiMsgTimer::timedOut);

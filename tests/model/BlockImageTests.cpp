@@ -47,14 +47,11 @@ TEST_F (BlockImages, FindsTheSetServingABlockId)
 
 TEST_F (BlockImages, UnofferedAndMiscasedNamesGetNoIds)
 {
+    juce::StringArray withoutIds;
     for (int i = 0; i < depot.getNumImageSets(); ++i)
-    {
-        const auto* s = depot.getImageSet (i);
-        if (s->name == "Looper" || s->name == "amp")
-        {
-            EXPECT_TRUE (s->blockIds.isEmpty()) << s->name;
-        }
-    }
+        if (const auto* s = depot.getImageSet (i); s->blockIds.isEmpty())
+            withoutIds.add (s->name);
+    EXPECT_EQ (withoutIds, juce::StringArray ({"Looper", "amp"}));
 }
 
 TEST_F (BlockImages, AssigningAgainAppendsButAnswersStayTheSame)

@@ -3,6 +3,7 @@
 
 #include "model/ORBEffectParam_Impl.h"
 #include "platform/Clock.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,7 +102,13 @@ TEST (ControlBinding, AsynchronousNotificationsCoalesceToTheLastCode)
     binding.notify (ORBEvent::stepUpFine, false, 7);
     EXPECT_TRUE (recorder.codes.isEmpty()); // nothing before the message loop runs
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return !recorder.codes.isEmpty();
+        }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     ASSERT_EQ (recorder.codes.size(), 1);
     EXPECT_EQ (recorder.codes[0], ORBEvent::stepUpFine);
     EXPECT_EQ (binding.getEventValue(), 7);

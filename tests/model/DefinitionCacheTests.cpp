@@ -2,6 +2,7 @@
 #include "model/DefinitionCacheFile.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -524,9 +525,12 @@ TEST (ParameterDefinitionLists, ReadersAndWritersOnTwoThreads)
 {
     ParameterDefinition p;
     std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
     std::thread writer (
         [&]
         {
+            // Writes only once the reader runs, however late a loaded machine starts it.
+            waitUntil ([&] { return reads.load() > 0; });
             for (int i = 0; i < 2000; ++i)
             {
                 p.addValueString ("Value " + juce::String (i));
@@ -535,7 +539,6 @@ TEST (ParameterDefinitionLists, ReadersAndWritersOnTwoThreads)
             }
             done = true;
         });
-    int reads = 0;
     while (!done)
     {
         juce::String s;
@@ -547,6 +550,6 @@ TEST (ParameterDefinitionLists, ReadersAndWritersOnTwoThreads)
     }
     writer.join();
     EXPECT_EQ (p.getNumValueStrings(), 0);
-    EXPECT_GT (reads, 0);
+    EXPECT_GT (reads.load(), 0);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "support/ScriptedUiServices.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -445,10 +446,12 @@ TEST_F (Settings, TheConfigurationsOwnTimerWritesOnceTheDelayHasPassed)
     clock.advance (3000);
 
     // The timer only looks at the clock; the delay itself is manual-clock time.
-    for (int i = 0; i < 50 && !settingsFile().exists(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    EXPECT_TRUE (settingsFile().existsAsFile());
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return settingsFile().existsAsFile();
+        }));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "platform/JuceMidiBackend.h"
 #include "platform/VirtualMidiBackend.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -175,28 +176,43 @@ TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
     EXPECT_TRUE (deviceReceived.empty());
 }
 
-TEST_F (VirtualMidiBackendTest, ConcurrentSendersAndClosersDoNotRace)
+// Stopping is a barrier: once stop() has returned nothing more arrives, however busy the
+// device is, and the input can then be destroyed while the device goes on sending.
+TEST_F (VirtualMidiBackendTest, StoppingWhileTheDeviceSendsIsABarrier)
 {
     Collector host;
     const auto inId = idOf (backend.getInputs(), "Dev");
     std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
     std::thread sender (
         [&]
         {
             while (!stop.load())
+            {
                 device->sendToHost (sysEx ({5}));
+                ++sent;
+            }
         });
-    for (int i = 0; i < 200; ++i)
+    const auto deviceSendsMore = [&]
+    {
+        const int from = sent.load();
+        return waitUntil ([&] { return sent.load() >= from + 3; });
+    };
+
+    for (int i = 0; i < 100; ++i)
     {
         auto in = backend.openInput (inId, host);
+        ASSERT_NE (in, nullptr);
+        const auto beforeStart = host.count();
         in->start();
+        ASSERT_TRUE (waitUntil ([&] { return host.count() > beforeStart; })) << "nothing arrived while started";
         in->stop();
+        const auto atStop = host.count();
+        ASSERT_TRUE (deviceSendsMore());
+        ASSERT_EQ (host.count(), atStop) << "a message arrived after stop() had returned";
     }
     stop = true;
     sender.join();
-    const auto before = host.count();
-    device->sendToHost (sysEx ({6})); // nobody open: nothing arrives
-    EXPECT_EQ (host.count(), before);
 }
 
 TEST (MidiBackendInstall, ScopedInstallReplacesAndRestoresTheProcessBackEnd)

@@ -2,6 +2,7 @@
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
 #include "support/SkinFixtures.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,15 @@ protected:
     bool showUntil (Predicate shown)
     {
         bar.setVisible (true);
-        for (int i = 0; i < 200; ++i)
-        {
-            paint();
-            if (shown (look.drawnProgress))
-                return true;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return false;
+        return waitUntil (
+            [&]
+            {
+                paint();
+                if (shown (look.drawnProgress))
+                    return true;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                return false;
+            });
     }
 
     RecordingLookAndFeel look;

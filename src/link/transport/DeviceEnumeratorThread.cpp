@@ -125,8 +125,9 @@ int DeviceEnumeratorThread::waitForTransaction (SysExTransaction* request)
         const int state = request->getState();
         if (state != SysExTransaction::pending)
             return state;
-        // The link ends the request on its own clock; this only paces the polling.
-        wait (10);
+        // Wakes as soon as the link lets go of the request; the bound only paces the check
+        // for a stop request.
+        request->waitUntilReleased (10);
         if (threadShouldExit())
             return request->getState();
     }
