@@ -38,7 +38,7 @@ protected:
     {
         const std::lock_guard<std::mutex> g (script->lock);
         script->started.emplace_back (task, argument);
-        if (task == 12 && script->readBlockType != 0)
+        if (task == WorkerTask::readBlocks && script->readBlockType != 0)
         {
             auto* b = clipboard.add (new LibraryBlock());
             b->effectType = script->readBlockType;
@@ -46,7 +46,7 @@ protected:
             b->extraEffectTypes = script->readExtraTypes;
             ampChannelValue.store (script->readAmpValue);
         }
-        if (task == 13 || task == 15)
+        if (task == WorkerTask::pasteBlock || task == WorkerTask::pasteChannel)
         {
             script->pastedTypes.push_back (clipboard.isEmpty() ? 0 : clipboard.getFirst()->effectType);
             script->pastedAmpValue = ampChannelValue.load();
