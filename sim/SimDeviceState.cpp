@@ -409,17 +409,20 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
         return r;
     r.push_back (static_cast<std::uint8_t> (blockId & 0xFF));
     r.push_back (static_cast<std::uint8_t> (blockId >> 8));
-    r.push_back (static_cast<std::uint8_t> (block->parameterCount & 0xFF));
-    r.push_back (static_cast<std::uint8_t> (block->parameterCount >> 8));
+    const auto reportedParameters = reportedParameterCounts.find (blockId);
+    const int parameterCount =
+        reportedParameters != reportedParameterCounts.end() ? reportedParameters->second : block->parameterCount;
+    r.push_back (static_cast<std::uint8_t> (parameterCount & 0xFF));
+    r.push_back (static_cast<std::uint8_t> ((parameterCount >> 8) & 0xFF));
     SimWire::putText (r, block->name, 32);
     SimWire::putText (r, block->name.substring (0, 13), 14, 0);
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);
     const auto reported = reportedChannelCounts.find (blockId);
-    r.push_back (
-        static_cast<std::uint8_t> (reported != reportedChannelCounts.end() ? reported->second : block->channels));
-    r.push_back (0);
+    const int channelCount = reported != reportedChannelCounts.end() ? reported->second : block->channels;
+    r.push_back (static_cast<std::uint8_t> (channelCount & 0xFF));
+    r.push_back (static_cast<std::uint8_t> ((channelCount >> 8) & 0xFF));
     return r;
 }
 

@@ -116,6 +116,8 @@ public:
     /** Channel counts that block states report instead of the block's own, as a faulty
         firmware might. */
     std::map<int, int> reportedChannelCounts;
+    /** Parameter counts that block states report instead of the block's own. */
+    std::map<int, int> reportedParameterCounts;
 
 private:
     static BlockValues defaultValues (int blockId);

@@ -97,37 +97,43 @@ void BlockLibraryManager::setNextLibraryId (juce::uint16 id)
 int BlockLibraryManager::getNumBlocks() const
 {
     const juce::ScopedLock sl (lock);
-    return blocks.size();
+    return static_cast<int> (blocks.size());
 }
 
-LibraryBlock* BlockLibraryManager::getBlock (int index) const
+BlockLibraryManager::BlockHandle BlockLibraryManager::getBlock (int index) const
 {
     const juce::ScopedLock sl (lock);
-    return blocks[index];
+    return juce::isPositiveAndBelow (index, static_cast<int> (blocks.size())) ? blocks[(size_t)index] : nullptr;
 }
 
-LibraryBlock* BlockLibraryManager::findBlockById (juce::uint16 libraryId) const
+BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockById (juce::uint16 libraryId) const
 {
     const juce::ScopedLock sl (lock);
-    for (auto* b : blocks)
+    for (const auto& b : blocks)
         if (b->libraryId == libraryId)
             return b;
     return nullptr;
 }
 
-LibraryBlock* BlockLibraryManager::findBlockByPath (const juce::String& path) const
+BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByPath (const juce::String& path) const
 {
     const juce::ScopedLock sl (lock);
-    for (auto* b : blocks)
+    for (const auto& b : blocks)
         if (b->filePath == path)
             return b;
     return nullptr;
 }
 
+std::vector<BlockLibraryManager::BlockHandle> BlockLibraryManager::getBlocks() const
+{
+    const juce::ScopedLock sl (lock);
+    return blocks;
+}
+
 bool BlockLibraryManager::isNameUnique (juce::int32 effectType, const juce::String& name) const
 {
     const juce::ScopedLock sl (lock);
-    for (auto* b : blocks)
+    for (const auto& b : blocks)
         if (b->effectType == effectType && b->name == name)
             return false;
     return true;
@@ -152,7 +158,7 @@ bool BlockLibraryManager::makeUniqueName (juce::int32 effectType, const juce::St
 bool BlockLibraryManager::isUuidUnique (const juce::Uuid& uuid) const
 {
     const juce::ScopedLock sl (lock);
-    for (auto* b : blocks)
+    for (const auto& b : blocks)
         if (b->uuid == uuid)
             return false;
     return true;
@@ -171,10 +177,11 @@ void BlockLibraryManager::resetLibrary()
     nextLibraryId = 1;
 }
 
-void BlockLibraryManager::removeBlockKeepingFile (LibraryBlock* block)
+void BlockLibraryManager::removeBlockKeepingFile (const LibraryBlock* block)
 {
     const juce::ScopedLock sl (lock);
-    blocks.removeObject (block);
+    blocks.erase (std::remove_if (blocks.begin(), blocks.end(), [block] (const auto& b) { return b.get() == block; }),
+                  blocks.end());
 }
 
 //==============================================================================
@@ -225,8 +232,8 @@ juce::uint16 BlockLibraryManager::loadBlockFile (const juce::String& path, int& 
     // Loading a file again replaces its entry.
     {
         const juce::ScopedLock sl (lock);
-        if (auto* previous = findBlockByPath (path))
-            removeBlockKeepingFile (previous);
+        if (const auto previous = findBlockByPath (path))
+            removeBlockKeepingFile (previous.get());
     }
 
     auto block = std::make_unique<LibraryBlock>();
@@ -286,7 +293,7 @@ juce::uint16 BlockLibraryManager::validateAndAddBlock (std::unique_ptr<LibraryBl
         nextLibraryId = 1;
     const auto id = nextLibraryId++;
     block->libraryId = id;
-    blocks.add (block.release());
+    blocks.push_back (BlockHandle (block.release()));
     resultCode = blockFileOkay;
     return id;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class GlobalConfiguration;
 
@@ -41,8 +42,8 @@ struct BlockVersion
 
     The "Library Load" job reads the folder on a worker while the message thread may ask
     for the connected device, so the lists, the scan and the counter are kept under one
-    lock and the connected device in atomics. Block pointers handed out stay valid until
-    the library is changed. */
+    lock and the connected device in atomics. Blocks are handed out as shared handles: a
+    window holding one keeps reading it after a reload has replaced the library. */
 class BlockLibraryManager
 {
 public:
@@ -85,11 +86,16 @@ public:
     juce::uint16 getNextLibraryId() const;
     void setNextLibraryId (juce::uint16 id);
 
+    /** A library entry. Entries are never changed once added, only replaced or removed. */
+    using BlockHandle = std::shared_ptr<const LibraryBlock>;
+
     int getNumBlocks() const;
     /** Block `index` in the order they were added, or nullptr. */
-    LibraryBlock* getBlock (int index) const;
-    LibraryBlock* findBlockById (juce::uint16 libraryId) const;
-    LibraryBlock* findBlockByPath (const juce::String& path) const;
+    BlockHandle getBlock (int index) const;
+    BlockHandle findBlockById (juce::uint16 libraryId) const;
+    BlockHandle findBlockByPath (const juce::String& path) const;
+    /** Every block, in the order they were added. */
+    std::vector<BlockHandle> getBlocks() const;
 
     bool isNameUnique (juce::int32 effectType, const juce::String& name) const;
     /** name + "(n)" for the first n from 1 that is unique for the type. */
@@ -147,7 +153,7 @@ protected:
 
 private:
     int translateBlock (LibraryBlock& block);
-    void removeBlockKeepingFile (LibraryBlock* block);
+    void removeBlockKeepingFile (const LibraryBlock* block);
     void openLog();
 
     std::atomic<const GlobalConfiguration*> configuration{nullptr};
@@ -160,7 +166,7 @@ private:
     mutable juce::CriticalSection lock;
     juce::File libraryFolder;
     juce::uint16 nextLibraryId = 1;
-    juce::OwnedArray<LibraryBlock> blocks;
+    std::vector<BlockHandle> blocks;
     juce::Array<BlockAssignment> assignments;
     juce::Array<SupportedBlockModel> supportedModels;
     std::unique_ptr<juce::RangedDirectoryIterator> scan;

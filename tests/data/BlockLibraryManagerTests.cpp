@@ -4,7 +4,9 @@
 #include "LibraryFolderFixture.h"
 #include "support/ScriptedUiServices.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 using namespace librarytest;
 
@@ -199,6 +201,77 @@ TEST_F (LibraryTest, LoadingAPathAgainReplacesItsEntry)
     EXPECT_NE (code, blockFileOkay);
     EXPECT_EQ (library.getNumBlocks(), 0);
     EXPECT_TRUE (message.startsWith (path + ": "));
+}
+
+// "Library Load" empties the library while a window may hold an entry: the entry it holds
+// stays readable until the window lets go of it.
+TEST_F (LibraryTest, AHeldEntryOutlivesAReloadOfTheLibrary)
+{
+    write ("a.blk");
+    write ("b.blk", {21, 2, 5, 10, "Rhythm"});
+    EXPECT_EQ (scanAll().size(), 2u);
+    const auto held = library.findBlockById (1);
+    ASSERT_NE (held, nullptr);
+    const auto heldName = held->name;
+    std::weak_ptr<const LibraryBlock> watched = held;
+
+    library.resetLibrary();
+    EXPECT_EQ (library.getNumBlocks(), 0);
+    EXPECT_EQ (library.findBlockById (1), nullptr);
+    EXPECT_EQ (held->name, heldName);
+    EXPECT_EQ (held->libraryId, 1);
+
+    EXPECT_EQ (scanAll().size(), 2u);
+    const auto fresh = library.findBlockByPath (held->filePath);
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_NE (fresh, held); // a new entry, the held one untouched
+    EXPECT_EQ (fresh->name, heldName);
+
+    EXPECT_FALSE (watched.expired());
+    const auto* raw = held.get();
+    library.clearBlocks();
+    EXPECT_EQ (library.getBlocks().size(), 0u);
+    EXPECT_EQ (raw->name, heldName);
+}
+
+// The worker reloads while the message thread reads entries (run under the thread
+// sanitizer too).
+TEST_F (LibraryTest, EntriesReadWhileTheLibraryReloads)
+{
+    write ("a.blk");
+    write ("b.blk", {21, 2, 5, 10, "Rhythm"});
+    EXPECT_EQ (scanAll().size(), 2u);
+
+    std::atomic<bool> done{false};
+    std::thread reloader (
+        [&]
+        {
+            for (int round = 0; round < 40; ++round)
+            {
+                library.resetLibrary();
+                if (library.startLibraryScan())
+                {
+                    juce::String name;
+                    int code = 0;
+                    while (library.loadNextLibraryFile (name, code))
+                    {
+                    }
+                }
+            }
+            done = true;
+        });
+
+    while (!done.load())
+    {
+        for (const auto& block : library.getBlocks())
+        {
+            EXPECT_TRUE (block->name == "Lead" || block->name == "Rhythm") << block->name;
+        }
+        if (auto first = library.getBlock (0))
+            EXPECT_FALSE (first->name.isEmpty());
+    }
+    reloader.join();
+    EXPECT_EQ (library.getNumBlocks(), 2);
 }
 
 TEST_F (LibraryTest, ASharedUuidIsReplacedInMemory)

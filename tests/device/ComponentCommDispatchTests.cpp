@@ -407,6 +407,46 @@ TEST_F (ComponentCommDispatch, CancellingSparesTheServedRequestAndThePollDropsTh
     EXPECT_EQ (comm.getNumPendingRequests(), 0);
 }
 
+// A hook may close the panel's window, deleting the panel: the poll must stop there
+// without touching it, and the panel's other requests go as a destroyed panel's do.
+TEST (ComponentCommLifetime, AHookMayDeleteItsPanel)
+{
+    struct ClosingPanel final : RecordingComm
+    {
+        using RecordingComm::RecordingComm;
+        void onParameterValue (const ParameterValueInfo& i) override
+        {
+            RecordingComm::onParameterValue (i);
+            ++*hookCalls;
+            if (i.parameterId == 2)
+                owner->reset();
+        }
+        std::unique_ptr<ClosingPanel>* owner = nullptr;
+        int* hookCalls = nullptr;
+    };
+
+    CommFixture f;
+    const int retiredBefore = ZQ3ComponentComm::getNumRetiredRequests();
+    int hookCalls = 0;
+    auto panel = std::make_unique<ClosingPanel> (f.services());
+    panel->owner = &panel;
+    panel->hookCalls = &hookCalls;
+    for (int parameter = 1; parameter <= 4; ++parameter)
+        panel->requestParameterValue (amp, parameter);
+    for (size_t i = 0; i < 3; ++i)
+        f.link.complete (i, valueReply (amp, static_cast<int> (i) + 1, 0.5f));
+
+    panel->poll();
+
+    EXPECT_EQ (panel, nullptr);
+    EXPECT_EQ (hookCalls, 2) << "no hook runs after the panel has gone";
+    EXPECT_EQ (f.link.cancelCalls, 1);
+    EXPECT_EQ (ZQ3ComponentComm::getNumRetiredRequests(), retiredBefore + 1) << "the link still holds the last";
+    f.link.honourCancels();
+    ZQ3ComponentComm::purgeRetiredRequests();
+    EXPECT_EQ (ZQ3ComponentComm::getNumRetiredRequests(), 0);
+}
+
 TEST (ComponentCommLifetime, ADestroyedPanelCancelsItsRequestsAndFreesThemWhenTheLinkLetsGo)
 {
     CommFixture f;

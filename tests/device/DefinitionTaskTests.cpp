@@ -37,7 +37,7 @@ class DefinitionTaskTest : public WorkerTaskTest
 protected:
     std::unique_ptr<DeviceManagerThread> readListed (const juce::Array<juce::int32>& entries)
     {
-        return runTask (DeviceManagerThread::taskReadListedDefinitions, 0,
+        return runTask (WorkerTask::readListedDefinitions, 0,
                         [&] (DeviceManagerThread& w) { w.setEffectIdList (entries); });
     }
 
@@ -237,7 +237,7 @@ TEST_F (DefinitionTaskTest, OlderModelsGetActionAndParameterZero)
     DeviceManagerThread thread (&managerLink, firmware);
     thread.setContext (context);
     thread.setEffectIdList ({packed (ampBlock, 1)});
-    ASSERT_TRUE (thread.startTask (DeviceManagerThread::taskReadListedDefinitions, 0));
+    ASSERT_TRUE (thread.startTask (WorkerTask::readListedDefinitions, 0));
     // The device ignores another model's requests: each one times out, once it has been sent.
     size_t expired = 0;
     ASSERT_TRUE (waitUntil (
@@ -276,7 +276,7 @@ TEST_F (DefinitionTaskTest, FullReadAsksOneBlockOfEveryType)
 {
     ASSERT_TRUE (effects.addValueString (1, EffectManager::presetNamesParameterId, "Cleared by the read"));
 
-    auto thread = runTask (DeviceManagerThread::taskReadAllDefinitions);
+    auto thread = runTask (WorkerTask::readAllDefinitions);
 
     std::map<int, std::set<int>> asked;
     for (const auto& c : commandsReceived (parameterInfo))
@@ -308,4 +308,55 @@ TEST_F (DefinitionTaskTest, FullReadAsksOneBlockOfEveryType)
 
     EXPECT_EQ (effects.findParameterDefinition (1, EffectManager::presetNamesParameterId), nullptr);
     EXPECT_EQ (thread->getProgressText(), "Reading Block Definition Strings for 4CM");
+    EXPECT_TRUE (thread->readEveryDefinition());
+    EXPECT_FALSE (thread->taskFailed());
+}
+
+// A read whose requests went unanswered for one type is incomplete (it must not become the
+// cache), but it is no failure; a refusal is an answer and leaves the read complete.
+TEST_F (DefinitionTaskTest, AFullReadWithAnUnansweredTypeIsIncomplete)
+{
+    const int reverb = firstBlockIdOfType (12);
+    ASSERT_GT (reverb, 0);
+
+    for (const auto kind : {Kind::errorStatus, Kind::drop})
+    {
+        const bool dropped = kind == Kind::drop;
+        SCOPED_TRACE (dropped ? "dropped" : "refused");
+        device->clearRequestLog();
+        device->injectFault (0x01, {kind, 5, -1, matching (reverb, blockState, -1)});
+        auto& w = makeWorker();
+        w.setContext (context);
+        ASSERT_TRUE (w.startTask (WorkerTask::readAllDefinitions, 0));
+        if (dropped)
+        {
+            expireWhenSent (matching (reverb, blockState, -1), 1);
+            expireWhenSent (matching (reverb, blockState, -1), 2); // read twice at most
+        }
+        ASSERT_TRUE (worker->waitForThreadToExit (60000));
+
+        EXPECT_EQ (worker->readEveryDefinition(), !dropped);
+        EXPECT_FALSE (worker->taskFailed());
+        EXPECT_GT (commandsReceived (parameterInfo).size(), 1000u); // the other types were read
+    }
+}
+
+// A device that answers nothing fails the task: the job must not end as done.
+TEST_F (DefinitionTaskTest, AFullReadThatNothingAnsweredFails)
+{
+    device->injectFault (0x01, {Kind::drop, 0, -1, {}});
+    auto& w = makeWorker();
+    w.setContext (context);
+    ASSERT_TRUE (w.startTask (WorkerTask::readAllDefinitions, 0));
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (worker->isThreadRunning() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        device->waitUntilIdle();
+        advance (3100);
+    }
+    ASSERT_FALSE (worker->isThreadRunning());
+
+    EXPECT_TRUE (worker->taskFailed());
+    EXPECT_FALSE (worker->readEveryDefinition());
 }

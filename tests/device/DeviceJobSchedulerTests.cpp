@@ -203,13 +203,36 @@ TEST_F (SchedulerTest, APendingNotificationHoldsTheNextStep)
     EXPECT_TRUE (scheduler.isJobActive());
 }
 
-TEST_F (SchedulerTest, ANewerNotificationReplacesAnUndeliveredOne)
+TEST_F (SchedulerTest, UndeliveredNotificationsAreQueuedInOrder)
 {
-    scheduler.postNotification (23);
-    scheduler.postNotification (24);
-    EXPECT_TRUE (scheduler.takePendingNotification());
-    EXPECT_EQ (scheduler.getNotificationCode(), 24);
-    EXPECT_FALSE (scheduler.takePendingNotification());
+    scheduler.postNotification (notifyChangePresetStarted);
+    scheduler.postNotification (notifyChangePresetEnded);
+    scheduler.postNotification (notifyJobStopped);
+    scheduler.postNotification (notifyJobStopped); // a second stop right behind says nothing new
+    EXPECT_EQ (scheduler.getNumPendingNotifications(), 3);
+
+    juce::Array<juce::int32> taken;
+    while (scheduler.takePendingNotification())
+        taken.add (scheduler.getNotificationCode());
+    EXPECT_EQ (taken, juce::Array<juce::int32> ({23, 24, 1}));
+    EXPECT_FALSE (scheduler.isNotificationPending());
+    EXPECT_EQ (scheduler.getNotificationCode(), 1); // the last one taken stays readable
+}
+
+// While communication is paused a begun job steps with a code undelivered: its end code
+// used to replace its start code, so the listeners never saw the start.
+TEST_F (SchedulerTest, AJobEndingBeforeItsStartWasDeliveredLosesNeitherCode)
+{
+    auto& job = jobs.get (DeviceJob::changeScene);
+    scheduler.startJob (job);
+    scheduler.tick (false); // step 0 queues the start code
+    link.paused = true;
+    for (int i = 0; i < 6 && job.isRunning(); ++i)
+        scheduler.tick (false);
+    ASSERT_EQ (job.getResult(), OrbStateMachine::resultCompleted);
+
+    passes (3);
+    EXPECT_EQ (delivered, juce::Array<juce::int32> ({notifyChangeSceneStarted, notifyChangeSceneEnded}));
 }
 
 // Runs the job, answering each request of `code` with the next state in `answers`.
@@ -465,6 +488,34 @@ TEST_F (SchedulerTest, DisconnectCancelsQueuedJobsAndWithThemTheRunningOne)
     EXPECT_FALSE (display.visible);
     EXPECT_FALSE (busy.busy);
     EXPECT_EQ (scheduler.workerLog.deletedWhileRunning, 0);
+}
+
+// "Disconnected" can be ticked while the ports still read open (the device stopped
+// answering): the running worker step must end, not start a new worker on every tick.
+TEST_F (SchedulerTest, DisconnectWithThePortsStillOpenStartsNoNewWorker)
+{
+    stepRunsWorker (stepGetPatchNames);
+    auto& running = jobs.get (DeviceJob::refreshPresetNames);
+    scheduler.startJob (running);
+    passes (3);
+    ASSERT_TRUE (scheduler.hasWorker());
+    ASSERT_EQ (scheduler.workerLog.started, 1);
+
+    for (int i = 0; i < 5; ++i)
+        pass (true);
+
+    EXPECT_EQ (scheduler.workerLog.started, 1);
+    EXPECT_EQ (scheduler.workerLog.created, 1);
+    EXPECT_FALSE (scheduler.hasWorker());
+    EXPECT_EQ (running.getResult(), OrbStateMachine::resultCancelled);
+    EXPECT_EQ (scheduler.getNumQueuedJobs(), 0);
+    EXPECT_EQ (configuration.getPollingSuspendCount(), 0);
+    EXPECT_EQ (delivered.getLast(), notifyJobStopped);
+    EXPECT_EQ (scheduler.workerLog.deletedWhileRunning, 0);
+
+    scheduler.workerRunning->store (false);
+    pass (true);
+    EXPECT_EQ (scheduler.workerLog.deleted, 1);
 }
 
 TEST_F (SchedulerTest, DisconnectFollowsUpAnOutstandingRequest)

@@ -1,7 +1,9 @@
 // The device manager's model: the polled preset and block states and the offered blocks.
 
+#include "ComponentCommTestSupport.h"
 #include "DeviceManagerModelFixture.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectTestSupport.h"
 
 using namespace linktest;
 using namespace devicetest;
@@ -212,4 +214,121 @@ TEST_F (ModelTest, EditorRefreshParameterNeedsVersionAndSystemInformation)
     ZQ3DeviceManager::listCabinetBanks (true, true, banks);
     ZQ3DeviceManager::listCabinetBanks (false, true, banks);
     EXPECT_EQ (banks, (juce::Array<juce::int32>{0, 1, 1}));
+}
+
+//==============================================================================
+namespace
+{
+struct PolledStateLog final : PolledStateListener
+{
+    void polledStateChanged (bool preset, bool blocks) override { calls.emplace_back (preset, blocks); }
+    std::vector<std::pair<bool, bool>> calls;
+};
+} // namespace
+
+// Panels listen for changes instead of comparing the state on every tick: a copy that
+// changed nothing says nothing.
+TEST_F (ModelTest, ChangesOfThePolledStateAreAnnouncedOnce)
+{
+    PolledStateLog log;
+    manager.addPolledStateListener (&log);
+
+    auto& poller = publish ({58, 70, 0, 0});
+    EXPECT_EQ (log.calls, (std::vector<std::pair<bool, bool>>{{true, false}}));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<bool, bool>> expected;
+    } cases[] = {
+        {"nothing new", [] {}, {}},
+        {"a block's channel", [&] { poller.blocks = {blockState (58, 1)}; }, {{false, true}}},
+        {"the same blocks again", [] {}, {}},
+        {"a slot bypass",
+         [&] {
+             poller.bypass = {0, 1, 0, 0};
+         },
+         {{true, false}}},
+        {"another preset and channel",
+         [&]
+         {
+             poller.state.setPresetNumber (8);
+             poller.blocks = {blockState (58, 2)};
+         },
+         {{true, true}}},
+        {"a busy poller", [&] { poller.busy = true; }, {}},
+        {"a block taken out of its slot",
+         [&]
+         {
+             poller.busy = false;
+             poller.state.setBlockId (0, 0);
+         },
+         {{true, true}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        log.calls.clear();
+        c.change();
+        manager.copyPolledState();
+        EXPECT_EQ (log.calls, c.expected);
+    }
+
+    manager.removePolledStateListener (&log);
+    log.calls.clear();
+    poller.state.setPresetNumber (9);
+    manager.copyPolledState();
+    EXPECT_TRUE (log.calls.empty());
+}
+
+// Undo records the old value of the channel the block is on, as the manager polled it.
+TEST_F (ModelTest, TheChannelSourceGivesTheBlocksPolledChannel)
+{
+    const auto& channels = manager.getChannelSource();
+    EXPECT_EQ (channels.getBlockChannel (58), 0); // nothing polled yet
+
+    auto& poller = publish ({58, 70, 0, 0});
+    poller.blocks = {blockState (58, 2), blockState (70, 1), blockState (2, 3)};
+    manager.copyPolledState();
+
+    const struct
+    {
+        juce::int16 blockId;
+        int channel;
+    } cases[] = {{58, 2}, {62, 2} /* the cabinet follows its amp */, {70, 1}, {2, 3}, {90, 0}, {1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ (channels.getBlockChannel (c.blockId), c.channel) << c.blockId;
+
+    poller.blocks = {blockState (58, 9)}; // beyond any block's channels
+    manager.copyPolledState();
+    EXPECT_EQ (channels.getBlockChannel (58), 0);
+}
+
+TEST_F (ModelTest, UndoThroughTheChannelSourceRestoresTheValueOfTheBlocksChannel)
+{
+    constexpr juce::int16 amp = 58;
+    constexpr juce::int16 gain = 10;
+    CommFixture f;
+    ASSERT_TRUE (storeReply (f.effects, amp, gain, InfoReply{1, 0, 0.0f, 10.0f}));
+    f.effects.setParameterValue (0, valueInfo (amp, gain, 9, {}, 0.9f));
+    f.effects.setParameterValue (2, valueInfo (amp, gain, 4, {}, 0.4f));
+
+    auto& poller = publish ({58, 0, 0, 0});
+    poller.blocks = {blockState (58, 2)};
+    manager.copyPolledState();
+
+    auto services = f.services();
+    services.channels = &manager.getChannelSource();
+    RecordingComm comm (services);
+    juce::UndoManager undo;
+    comm.setParameter ({amp, gain, 2, 0.7f}, false, &undo);
+    f.link.releaseAll();
+    comm.poll();
+
+    ASSERT_TRUE (undo.undo());
+    const auto fields = f.link.fieldsOf (f.link.sent.size() - 1);
+    EXPECT_EQ (getCommandFloat (fields), 0.4f); // channel 2's value, not channel 0's
+    f.link.releaseAll();
+    comm.poll();
 }

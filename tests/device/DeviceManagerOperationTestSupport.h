@@ -39,7 +39,7 @@ protected:
     {
         const std::lock_guard<std::mutex> g (script->lock);
         script->started.emplace_back (startedTask, startedArgument);
-        if (startedTask == 12 && script->readBlockType != 0)
+        if (startedTask == WorkerTask::readBlocks && script->readBlockType != 0)
         {
             auto* b = clipboard.add (new LibraryBlock());
             b->effectType = script->readBlockType;
@@ -47,7 +47,7 @@ protected:
             b->extraEffectTypes = script->readExtraTypes;
             ampChannelValue.store (script->readAmpValue);
         }
-        if (startedTask == 13 || startedTask == 15)
+        if (startedTask == WorkerTask::pasteBlock || startedTask == WorkerTask::pasteChannel)
         {
             script->pastedTypes.push_back (clipboard.isEmpty() ? 0 : clipboard.getFirst()->effectType);
             script->pastedAmpValue = ampChannelValue.load();

@@ -393,6 +393,35 @@ TEST_F (OperationsTest, JobsThatVisitOtherPresetsAskAsChangePresetDoes)
     }
 }
 
+// The discard question runs a modal loop in which timers tick; whatever starts the same
+// job there (a second click, a command) must not leave the operation writing to nothing.
+TEST_F (OperationsTest, AJobStartedDuringTheDiscardQuestionIsNotStartedTwice)
+{
+    const std::pair<DeviceJob, std::function<bool()>> operations[] = {
+        {DeviceJob::changePreset, [&] { return manager.changePreset (9, true); }},
+        {DeviceJob::batchSetParameter,
+         [&] {
+             return manager.batchSetParameter ({1, 2}, -1, {});
+         }},
+    };
+    config.promptEdited = true;
+
+    for (const auto& [which, call] : operations)
+    {
+        SCOPED_TRACE (getDeviceJobInfo (which).label);
+        ui.clear();
+        manager.setPresetState (4, true);
+        ui.answerBool (true);
+        ui.whileAsking = [&, job = which] { manager.startJob (manager.getJob (job)); };
+
+        EXPECT_FALSE (call());
+        ui.whileAsking = nullptr;
+        EXPECT_EQ (manager.getNumQueuedJobs(), 1); // the one started inside the question
+        manager.getJob (which).finish (OrbStateMachine::resultCancelled);
+        ASSERT_TRUE (tickUntil (manager, [&] { return manager.getNumQueuedJobs() == 0; }));
+    }
+}
+
 //==============================================================================
 TEST_F (OperationsTest, PasteBlockSendsTheClipboardAsItWasWhenAsked)
 {

@@ -7,6 +7,7 @@
 #include "link/messages/BlockDataMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
+#include "sim/SimDeviceState.h"
 
 #include <atomic>
 #include <functional>
@@ -20,6 +21,7 @@ class ScriptedWorker : public DeviceManagerThread
 {
 public:
     using Body = std::function<void (ScriptedWorker&)>;
+    using DeviceManagerThread::readChannelInfo;
 
     ScriptedWorker (ManagerLink* l, Body b)
         : DeviceManagerThread (l, makeDevice())
@@ -186,6 +188,65 @@ TEST_F (WorkerLinkTest, BlockStateIsRetriedOnceAndStatusErrorsFail)
     EXPECT_FALSE (ok);
     EXPECT_FALSE (stored);
     EXPECT_EQ (countRequests (DeviceAction::get), 2);
+}
+
+// Tasks loop over the counts a block state reports: counts beyond any block of the
+// catalogue come from a damaged reply and are refused, not looped over.
+TEST_F (WorkerLinkTest, BlockStatesWithImplausibleCountsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        int channels, parameters;
+        bool accepted;
+    } cases[] = {
+        {"as the block has", -1, -1, true},
+        {"the catalogue's most channels", BlockState::getMaxChannelCount(), -1, true},
+        {"one channel more", BlockState::getMaxChannelCount() + 1, -1, false},
+        {"the catalogue's most parameters", -1, BlockState::getMaxParameterCount(), true},
+        {"one parameter more", -1, BlockState::getMaxParameterCount() + 1, false},
+        {"65535 channels", 0xFFFF, -1, false},
+        {"65535 parameters", -1, 0xFFFF, false},
+    };
+    ASSERT_GE (BlockState::getMaxChannelCount(), 4);
+    ASSERT_GE (BlockState::getMaxParameterCount(), 152);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        device->frontPanelEdit (
+            [&] (SimDeviceState& s)
+            {
+                s.reportedChannelCounts.erase (58);
+                s.reportedParameterCounts.erase (58);
+                if (c.channels >= 0)
+                    s.reportedChannelCounts[58] = c.channels;
+                if (c.parameters >= 0)
+                    s.reportedParameterCounts[58] = c.parameters;
+            });
+
+        DeviceManagerThread::BlockStateRecord record{};
+        bool ok = !c.accepted;
+        juce::int32 channel = -1;
+        int count = -1;
+        runTask (
+            [&] (ScriptedWorker& w)
+            {
+                ok = w.readBlockState (58, record);
+                w.readChannelInfo (58, channel, count);
+            });
+        EXPECT_EQ (ok, c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ (record[0], 58);
+            EXPECT_EQ (count, c.channels >= 0 ? c.channels : 4);
+        }
+        else
+        {
+            EXPECT_EQ (record, DeviceManagerThread::BlockStateRecord{});
+            EXPECT_EQ (count, -1); // nothing to loop over
+        }
+    }
 }
 
 //==============================================================================

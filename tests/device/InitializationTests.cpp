@@ -206,6 +206,39 @@ TEST_F (InitializationTest, AFirstConnectionReadsTheDefinitionsAndTheNextLoadsTh
     EXPECT_EQ (second.notifications, (std::vector<int>{3, 4, 7, 8, 19, 20}));
 }
 
+// A full read that the device left unanswered for one type is no cache: nothing is written,
+// the editor version is not recorded, and the next connection reads every definition again.
+TEST_F (InitializationTest, AnIncompleteFullReadIsNeverCachedAndIsReadAgain)
+{
+    const int reverb = firstBlockIdOfType (12);
+    device->injectFault (0x01,
+                         {SimulatedZQ3::Fault::Kind::drop, 0, -1, SimulatedZQ3::commandMatching (reverb, 2013, -1)});
+
+    auto& first = newSession();
+    first.manager.setConnected (true);
+    ASSERT_TRUE (first.manager.queryDeviceVersion());
+    ASSERT_TRUE (allJobsDone());
+    first.manager.startInitialization();
+    ASSERT_TRUE (tickUntil ([this] { return session->manager.getNumQueuedJobs() == 0; }, 20));
+
+    const auto cache = DefinitionCacheFile::getFile (config.effectDefsDir, 21, 3, 4);
+    EXPECT_FALSE (first.manager.areDefinitionsComplete());
+    EXPECT_FALSE (cache.exists());
+    EXPECT_NE (config.editorVersion, GlobalConfiguration::programVersion);
+    EXPECT_FALSE (first.manager.saveEffectDefinitionsIfChanged());
+    EXPECT_FALSE (first.manager.storeReadDefinitions());
+    EXPECT_FALSE (cache.exists());
+
+    device->clearFaults();
+    device->clearRequestLog();
+    auto& second = newSession();
+    ASSERT_TRUE (connectDevice());
+    EXPECT_GT (requestsFor (parameterInfo).size(), 1000u);
+    EXPECT_TRUE (second.manager.areDefinitionsComplete());
+    EXPECT_TRUE (cache.existsAsFile());
+    EXPECT_EQ (config.editorVersion, GlobalConfiguration::programVersion);
+}
+
 // The name and definition operations refuse while their job runs; the two name reads need
 // the device's version.
 TEST_F (InitializationTest, OperationsRefuseWhileTheirJobRunsOrWithoutAVersion)

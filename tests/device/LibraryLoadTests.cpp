@@ -48,7 +48,7 @@ protected:
         WorkerContext context;
         context.library = &library;
         worker.setContext (context);
-        EXPECT_TRUE (worker.startTask (11, 0));
+        EXPECT_TRUE (worker.startTask (WorkerTask::readBlockLibrary, 0));
         EXPECT_TRUE (worker.waitForThreadToExit (5000));
         return worker.getProgressText();
     }
@@ -106,7 +106,7 @@ TEST_F (LibraryLoadTest, WithoutALibraryTheTaskDoesNothing)
 {
     FirmwareVersionInfo version;
     DeviceManagerThread worker (&managerLink, version);
-    ASSERT_TRUE (worker.startTask (11, 0));
+    ASSERT_TRUE (worker.startTask (WorkerTask::readBlockLibrary, 0));
     ASSERT_TRUE (worker.waitForThreadToExit (5000));
     EXPECT_EQ (worker.getProgressText(), "Initializing...");
 }

@@ -55,7 +55,7 @@ TEST_F (NameTaskTest, PresetNamesReplaceThePresetList)
     // The first request fails: its entry stays empty and the others keep their places.
     device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::errorStatus, 3, 1});
 
-    auto ran = runTask (DeviceManagerThread::taskReadPresetNames);
+    auto ran = runTask (WorkerTask::readPresetNames);
 
     const auto names = presetList();
     ASSERT_EQ (names.size(), SimContent::numPresets);
@@ -76,7 +76,7 @@ TEST_F (NameTaskTest, PresetCountZeroEmptiesTheListWithoutRequests)
     context.systemInfoValid = false;
     context.systemInfo = {};
 
-    runTask (DeviceManagerThread::taskReadPresetNames);
+    runTask (WorkerTask::readPresetNames);
 
     EXPECT_TRUE (presetList().isEmpty());
     EXPECT_TRUE (commandsReceived().empty());
@@ -96,7 +96,7 @@ TEST_F (NameTaskTest, CabinetNamesKeepTheirSlotsWhenOneCannotBeRead)
             s.cabinetKindOverrides[257] = 2;
         });
 
-    auto ran = runTask (DeviceManagerThread::taskReadCabinetNames, -1);
+    auto ran = runTask (WorkerTask::readCabinetNames, -1);
 
     auto list = effects.findParameterDefinition (62, EffectManager::cabinetNamesParameterId);
     ASSERT_NE (list, nullptr);
@@ -137,7 +137,7 @@ TEST_F (NameTaskTest, ScratchpadOnlyLeavesTheUserNames)
     ASSERT_TRUE (effects.addValueString (62, EffectManager::cabinetNamesParameterId, "Kept"));
     device->frontPanelEdit ([] (SimDeviceState& s) { s.unreadableCabinetNames.insert (256); });
 
-    auto ran = runTask (DeviceManagerThread::taskReadCabinetNames, -2);
+    auto ran = runTask (WorkerTask::readCabinetNames, -2);
 
     EXPECT_EQ (firstDataInts (cabinetNameParameter), (std::vector<int>{256, 257}));
     juce::Array<DeviceManagerThread::CabinetEntry> scratchpad;
@@ -168,7 +168,7 @@ TEST_F (NameTaskTest, PresetAndSceneNamesListEveryPresetAndReturn)
     context.presetState.setPresetNumber (7);
     context.presetNumberOffset = 4;
 
-    auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
+    auto ran = runTask (WorkerTask::listPresetSceneNames);
 
     const auto lines = juce::StringArray::fromLines (ran->getResultText());
     ASSERT_EQ (lines.size(), SimContent::numPresets * 5 + 1); // the text ends with a newline
@@ -191,7 +191,7 @@ TEST_F (NameTaskTest, PresetAndSceneNamesReturnAfterALaterFailure)
     context.presetState.setPresetNumber (7);
     context.systemInfo.presetCount = SimContent::numPresets + 2; // the device refuses 104 and up
 
-    auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
+    auto ran = runTask (WorkerTask::listPresetSceneNames);
 
     EXPECT_EQ (juce::StringArray::fromLines (ran->getResultText()).size(), SimContent::numPresets * 5 + 1);
     EXPECT_EQ (simCurrentPreset(), 7);
@@ -215,7 +215,7 @@ TEST_F (NameTaskTest, PresetAndSceneNamesNeedTheManagersState)
         context.systemInfoValid = c.systemInfoValid;
         context.presetStateValid = c.presetStateValid;
 
-        auto ran = runTask (DeviceManagerThread::taskListPresetSceneNames);
+        auto ran = runTask (WorkerTask::listPresetSceneNames);
 
         EXPECT_TRUE (ran->getResultText().isEmpty());
         EXPECT_TRUE (commandsReceived().empty());

@@ -29,7 +29,7 @@ protected:
     void startPolling()
     {
         ASSERT_TRUE (connect());
-        ASSERT_TRUE (poller->startTask (1, 0));
+        ASSERT_TRUE (poller->startTask (WorkerTask::polling, 0));
     }
 
     /** Waits until the poller has made two whole passes more, so one began after the last
@@ -282,7 +282,7 @@ TEST_F (PollingThreadTest, StoppingWhileItsRequestIsQueuedEndsAtOnceAndTakesItOu
     ASSERT_TRUE (link->postTransaction (blocker.get()));
     ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
 
-    ASSERT_TRUE (poller->startTask (1, 0));
+    ASSERT_TRUE (poller->startTask (WorkerTask::polling, 0));
     ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 1; }));
 
     poller->signalStop();

@@ -568,7 +568,7 @@ TEST (RevertStop, TheRequestThatRestoresTheSwitchIsNotCancelled)
 {
     HandAnsweredLink link;
     DeviceManagerThread worker (&link, zq3Device());
-    ASSERT_TRUE (worker.startTask (20, 4));
+    ASSERT_TRUE (worker.startTask (WorkerTask::revertPreset, 4));
 
     auto* read = link.waitForRequest (1);
     ASSERT_NE (read, nullptr);

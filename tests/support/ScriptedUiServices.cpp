@@ -23,12 +23,16 @@ bool ScriptedUiServices::askOkCancel (Icon icon, const juce::String& title, cons
                                       const juce::String&, const juce::String&, juce::Component*)
 {
     calls.push_back ({"okCancel", icon, title, text});
+    if (whileAsking)
+        whileAsking();
     return next (bools, false);
 }
 
 bool ScriptedUiServices::askYesNo (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
     calls.push_back ({"yesNo", icon, title, text});
+    if (whileAsking)
+        whileAsking();
     return next (bools, false);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/UiServices.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 /** UiServices for tests: records every call and answers from a script. A call with no
@@ -27,6 +28,9 @@ public:
     void answerMenu (int itemId) { menuItems.push_back (itemId); }
     void answerFile (const juce::File& f) { files.push_back (f); }
     void answerText (std::optional<juce::String> t) { texts.push_back (std::move (t)); }
+
+    /** Runs inside each question before it is answered, as timers run inside a modal loop. */
+    std::function<void()> whileAsking;
 
     const std::vector<Call>& getCalls() const noexcept { return calls; }
     juce::StringArray getTexts() const;

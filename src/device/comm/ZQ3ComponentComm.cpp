@@ -64,21 +64,8 @@ ZQ3ComponentComm::~ZQ3ComponentComm()
     cancelPendingRequests();
 
     for (auto* request : pending)
-    {
-        if ((request->flags & SysExTransaction::ownedElsewhere) != 0)
-            continue;
-
-        if (request->isQueued())
-        {
-            auto& retired = retiredRequests();
-            const juce::ScopedLock sl (retired.lock);
-            retired.requests.emplace_back (request);
-        }
-        else
-        {
-            delete request;
-        }
-    }
+        if ((request->flags & SysExTransaction::ownedElsewhere) == 0)
+            releaseOwnRequest (request);
 
     pending.clear();
     purgeRetiredRequests();
@@ -149,6 +136,10 @@ void ZQ3ComponentComm::poll()
 {
     purgeRetiredRequests();
 
+    // A hook may delete this panel (closing its window, say): the request being handled is
+    // taken off the list first, and nothing of this object is touched once it has gone.
+    const juce::WeakReference<ZQ3ComponentComm> self (this);
+
     while (!pending.empty())
     {
         auto* head = pending.front();
@@ -156,6 +147,11 @@ void ZQ3ComponentComm::poll()
 
         if (state == SysExTransaction::pending)
             break;
+
+        pending.pop_front();
+        head->flags |= SysExTransaction::handled;
+        // Read before the hooks run: the owner of a request owned elsewhere may free it there.
+        const bool ownedHere = (head->flags & SysExTransaction::ownedElsewhere) == 0;
 
         if (state == SysExTransaction::complete)
         {
@@ -184,16 +180,33 @@ void ZQ3ComponentComm::poll()
                 UiServices::get().showMessageAsync (UiServices::Icon::warning, text, {});
         }
 
-        // A hook may have posted requests; they joined the tail, so the head is unchanged.
-        pending.pop_front();
-        head->flags |= SysExTransaction::handled;
-        releaseLanes (head);
+        const bool gone = self == nullptr;
+        if (!gone)
+            releaseLanes (head);
 
-        if ((head->flags & SysExTransaction::ownedElsewhere) == 0)
-            delete head;
+        if (ownedHere)
+            releaseOwnRequest (head);
+
+        if (gone)
+            return;
     }
 
     sendHeldParameters();
+}
+
+void ZQ3ComponentComm::releaseOwnRequest (SysExTransaction* request)
+{
+    // Finished requests are normally let go of already; one the link still holds waits.
+    if (request->isQueued())
+    {
+        auto& retired = retiredRequests();
+        const juce::ScopedLock sl (retired.lock);
+        retired.requests.emplace_back (request);
+    }
+    else
+    {
+        delete request;
+    }
 }
 
 void ZQ3ComponentComm::handleStatusReply (SysExTransaction& request)

@@ -38,7 +38,8 @@ public:
 
     //==============================================================================
     /** Every main-timer tick: hands finished requests at the head of the pending list to
-        the hooks, then sends what the lanes hold. */
+        the hooks, then sends what the lanes hold. A hook may delete this object: the poll
+        then ends at once. */
     virtual void poll();
 
     /** Asks the link to cancel every pending request it has not started. */
@@ -144,6 +145,8 @@ protected:
 
 private:
     SysExTransaction* postRequestWithReplies (const juce::MidiMessage& message, int expectedReplies);
+    /** Deletes an own request, or retires it while the link still holds it. */
+    static void releaseOwnRequest (SysExTransaction* request);
 
     /** Runs a codec builder on the outgoing command and posts what it built. */
     template <typename Encoder, typename... Args>

@@ -74,7 +74,7 @@ void DeviceJobScheduler::tick (bool disconnected)
     bool pendingAtStart;
     {
         const juce::ScopedLock sl (notifyLock);
-        pendingAtStart = notificationPending;
+        pendingAtStart = !queuedNotifications.empty();
     }
     const bool paused = link.isPaused();
 
@@ -106,7 +106,7 @@ void DeviceJobScheduler::tick (bool disconnected)
                 if (head.getResult() == OrbStateMachine::resultTimedOut && head.reportsTimeout)
                 {
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", makeTimeoutText (head));
-                    postNotification (1);
+                    postNotification (notifyJobStopped);
                 }
                 else if (head.getResult() == OrbStateMachine::resultPortsNotOpen && portsClosedUnreported)
                 {
@@ -121,7 +121,7 @@ void DeviceJobScheduler::tick (bool disconnected)
                     const auto text = failureText.isEmpty() ? makeFailureText (head) : failureText;
                     failureText.clear();
                     UiServices::get().showMessageAsync (UiServices::Icon::warning, "ZQ3-Edit", text);
-                    postNotification (1);
+                    postNotification (notifyJobStopped);
                 }
             }
         }
@@ -237,7 +237,9 @@ void DeviceJobScheduler::cancelJobs()
         else if (worker != nullptr)
         {
             retireWorker();
-            if (cancelledOne)
+            // With the ports still open another pass of the step would only start a new
+            // worker, on every tick the link stays down: the job ends here instead.
+            if (cancelledOne || link.arePortsOpen())
                 cancelJob (*job, cancelledOne);
             else
                 executeStep (*job);
@@ -264,7 +266,7 @@ void DeviceJobScheduler::cancelJob (DeviceMgrStateMachine& job, bool& cancelledO
     if (job.showsWaitCursor)
         setWaitCursor (false);
 
-    postNotification (1);
+    postNotification (notifyJobStopped);
     cancelledOne = true;
 }
 
@@ -342,22 +344,35 @@ void DeviceJobScheduler::handleRequestReplies()
 void DeviceJobScheduler::postNotification (juce::int32 code)
 {
     const juce::ScopedLock sl (notifyLock);
-    notificationCode = code;
-    notificationPending = true;
+    // Several jobs cancelled in one pass say so once.
+    if (code == notifyJobStopped && !queuedNotifications.empty() && queuedNotifications.back() == code)
+        return;
+    // An owner that never takes its codes must not grow the queue for ever.
+    if (queuedNotifications.size() >= maxQueuedNotifications)
+        queuedNotifications.pop_front();
+    queuedNotifications.push_back (code);
 }
 
 bool DeviceJobScheduler::takePendingNotification()
 {
     const juce::ScopedLock sl (notifyLock);
-    const bool was = notificationPending;
-    notificationPending = false;
-    return was;
+    if (queuedNotifications.empty())
+        return false;
+    notificationCode = queuedNotifications.front();
+    queuedNotifications.pop_front();
+    return true;
 }
 
 bool DeviceJobScheduler::isNotificationPending() const
 {
     const juce::ScopedLock sl (notifyLock);
-    return notificationPending;
+    return !queuedNotifications.empty();
+}
+
+int DeviceJobScheduler::getNumPendingNotifications() const
+{
+    const juce::ScopedLock sl (notifyLock);
+    return static_cast<int> (queuedNotifications.size());
 }
 
 juce::int32 DeviceJobScheduler::getNotificationCode() const

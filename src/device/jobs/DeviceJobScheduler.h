@@ -2,6 +2,7 @@
 
 #include "device/jobs/JobInterfaces.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,9 +12,9 @@ class ZQ3GlobalConfiguration;
 
 /** Runs the device manager's jobs from the main timer: one step of the head job per
     tick, following the request or the worker that the step started, retrying timed-out
-    requests, reporting time-outs, announcing starts and ends through one pending
-    notification, and showing progress and the wait cursor. Message thread only, apart
-    from the notification, which is read under its lock. */
+    requests, reporting time-outs, announcing starts and ends through a queue of
+    notification codes, and showing progress and the wait cursor. Message thread only, apart
+    from the notifications, which are read under their lock. */
 class DeviceJobScheduler
 {
 public:
@@ -29,9 +30,15 @@ public:
     /** One pass of the main timer; `disconnected` when the link is down. */
     void tick (bool disconnected);
 
+    /** Queues a code for the listeners; codes are delivered one per take, oldest first, so
+        several jobs ending in one tick lose none. A stop code right behind another one
+        is not queued twice. */
     void postNotification (juce::int32 code);
+    /** Makes the oldest queued code the current one; false when none was queued. */
     bool takePendingNotification();
     bool isNotificationPending() const;
+    int getNumPendingNotifications() const;
+    /** The code taken last: what listeners read while they are told. */
     juce::int32 getNotificationCode() const;
 
     /** The head job when it runs and has begun, else nullptr. */
@@ -121,8 +128,9 @@ private:
     bool tickDisconnected = false;
     bool portsClosedUnreported = false;
 
+    static constexpr size_t maxQueuedNotifications = 256;
     juce::int32 notificationCode = 0;
-    bool notificationPending = false;
+    std::deque<juce::int32> queuedNotifications;
     juce::CriticalSection notifyLock;
 
     JobProgressDisplay* progressBar = nullptr;

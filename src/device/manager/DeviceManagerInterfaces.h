@@ -99,3 +99,14 @@ public:
     virtual void setBlockLibraryVersion (int modelId, int major, int minor) = 0;
     virtual void loadBlockLibrary() = 0;
 };
+
+/** Told on the message thread when the device manager's copy of the polled state changed,
+    so that panels need not compare it on every tick. */
+class PolledStateListener
+{
+public:
+    virtual ~PolledStateListener() = default;
+    /** `presetState`: the preset state or its slot values; `blockStates`: the placed blocks'
+        states. At least one of them is set. */
+    virtual void polledStateChanged (bool presetState, bool blockStates) = 0;
+};

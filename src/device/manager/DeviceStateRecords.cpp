@@ -1,5 +1,7 @@
 #include "device/manager/DeviceStateRecords.h"
 
+#include "model/EffectCatalogue.h"
+
 juce::String readDeviceTextField (const juce::uint8* field, int fieldSize)
 {
     juce::String text;
@@ -63,4 +65,39 @@ void BlockState::writeU16 (int offset, juce::uint16 v) noexcept
 {
     bytes[(size_t)offset] = static_cast<juce::uint8> (v & 0xFF);
     bytes[(size_t)offset + 1] = static_cast<juce::uint8> (v >> 8);
+}
+
+namespace
+{
+struct CatalogueMaxima
+{
+    int channels = 0;
+    int parameters = 0;
+};
+
+CatalogueMaxima findCatalogueMaxima() noexcept
+{
+    CatalogueMaxima m;
+    for (const auto* r = getEffectTypeRecords(); r != nullptr && r->type >= 0; ++r)
+    {
+        m.channels = juce::jmax (m.channels, static_cast<int> (r->channels));
+        m.parameters = juce::jmax (m.parameters, static_cast<int> (r->parameterCount));
+    }
+    return m;
+}
+
+const CatalogueMaxima& catalogueMaxima() noexcept
+{
+    static const CatalogueMaxima maxima = findCatalogueMaxima();
+    return maxima;
+}
+} // namespace
+
+int BlockState::getMaxChannelCount() noexcept { return catalogueMaxima().channels; }
+
+int BlockState::getMaxParameterCount() noexcept { return catalogueMaxima().parameters; }
+
+bool BlockState::hasPlausibleCounts() const noexcept
+{
+    return getChannelCount() <= getMaxChannelCount() && getParameterCount() <= getMaxParameterCount();
 }

@@ -49,6 +49,14 @@ struct BlockState
 
     void setBlockId (juce::int16 id) noexcept { writeU16 (0, static_cast<juce::uint16> (id)); }
     void setChannel (juce::uint16 channel) noexcept { writeU16 (50, channel); }
+    void setParameterCount (juce::uint16 count) noexcept { writeU16 (2, count); }
+    void setChannelCount (juce::uint16 count) noexcept { writeU16 (52, count); }
+
+    /** The most channels and parameters a block of the catalogue has. Loops run over the
+        counts a block reports, so larger ones are refused as damaged. */
+    static int getMaxChannelCount() noexcept;
+    static int getMaxParameterCount() noexcept;
+    bool hasPlausibleCounts() const noexcept;
 
     std::array<juce::uint8, size> bytes{};
 

@@ -1,5 +1,6 @@
 #include "device/manager/PollingThread.h"
 
+#include "device/workers/WorkerTask.h"
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/transport/SysExTransaction.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr int pollingTask = 1;
 constexpr int presetController = 206;
 constexpr int controlBlockId = 2;
 constexpr int firstPatchValue = 19;
@@ -56,7 +56,7 @@ PollingThread::~PollingThread()
 
 bool PollingThread::startTask (juce::int32 task, juce::int32)
 {
-    if (isThreadRunning() || task != pollingTask)
+    if (isThreadRunning() || task != WorkerTask::polling)
         return false;
     return startThread();
 }

@@ -55,21 +55,17 @@ ZQ3DeviceManager::~ZQ3DeviceManager()
     discardCurrentRequest();
 
     juce::Array<SysExTransaction*> stillQueued;
-    for (auto& t : ownedRequests)
-        if (t->isQueued())
-            stillQueued.add (t.get());
-    for (auto& t : releasedRequests)
-        if (t->isQueued())
-            stillQueued.add (t.get());
+    for (auto& r : requests)
+        if (r.transaction->isQueued())
+            stillQueued.add (r.transaction.get());
     if (!stillQueued.isEmpty())
         managerLink.cancelTransactions (stillQueued);
 
     // A request the link still holds after cancelling is waiting for its reply or time-out
     // on the link's thread: it is left to that thread rather than deleted under it.
-    for (auto* list : {&ownedRequests, &releasedRequests})
-        for (auto& t : *list)
-            if (t->isQueued())
-                t.release();
+    for (auto& r : requests)
+        if (r.transaction->isQueued())
+            r.transaction.release();
 
     pollingThread.reset();
     endingPollingThreads.clear();
@@ -119,7 +115,7 @@ bool ZQ3DeviceManager::startInitialization()
 
     pollingThread = createPollingThread();
     if (pollingThread != nullptr && !pollingThread->isThreadRunning())
-        pollingThread->startTask (1, 0);
+        pollingThread->startTask (WorkerTask::polling, 0);
 
     return started;
 }
@@ -311,12 +307,21 @@ void ZQ3DeviceManager::loadDeviceData()
 
 bool ZQ3DeviceManager::saveEffectDefinitionsIfChanged()
 {
-    if (definitions == nullptr || !definitions->hasModifiedDefinitions())
+    if (definitions == nullptr || definitionsIncomplete || !definitions->hasModifiedDefinitions())
         return false;
 
     return definitions->saveDefinitionCache (config.effectDefsDir, versionInfo.modelId,
                                              static_cast<int> (versionInfo.major),
                                              static_cast<int> (versionInfo.minor));
+}
+
+bool ZQ3DeviceManager::storeReadDefinitions()
+{
+    if (definitionsIncomplete)
+        return false;
+    saveEffectDefinitionsIfChanged();
+    config.editorVersion = GlobalConfiguration::programVersion;
+    return true;
 }
 
 //==============================================================================
@@ -337,9 +342,11 @@ void ZQ3DeviceManager::copyPolledState()
         gotValues = pollingThread->copyPolledValues (bypass, patch, amp);
     }
 
+    bool presetChanged = false;
     if (gotState && polledValid)
     {
         const juce::ScopedLock sl (stateLock);
+        presetChanged = !presetStateValid || presetState.bytes != polledState.bytes;
         presetStateValid = true;
         presetState = polledState;
         recentPresets.addPreset (polledState.getPresetNumber());
@@ -350,14 +357,24 @@ void ZQ3DeviceManager::copyPolledState()
         const juce::ScopedLock sl (stateLock);
         if (presetStateValid)
         {
+            presetChanged = presetChanged || slotBypass != bypass || patchValues != patch || ampChannelValues != amp;
             slotBypass = bypass;
             patchValues = patch;
             ampChannelValues = amp;
         }
     }
 
+    bool blocksChanged = false;
     if (gotBlocks)
     {
+        std::array<BlockState, numSlots> before;
+        BlockState controlBefore;
+        {
+            const juce::ScopedLock sl (blockStateLock);
+            before = blockStates;
+            controlBefore = controlBlockState;
+        }
+
         clearBlockStates();
         for (const auto& record : polledBlocks)
         {
@@ -370,7 +387,16 @@ void ZQ3DeviceManager::copyPolledState()
             else if (slot >= 0)
                 blockStates[(size_t)slot] = record;
         }
+
+        const juce::ScopedLock sl (blockStateLock);
+        blocksChanged = controlBefore.bytes != controlBlockState.bytes;
+        for (size_t i = 0; i < before.size(); ++i)
+            blocksChanged = blocksChanged || before[i].bytes != blockStates[i].bytes;
     }
+
+    if (presetChanged || blocksChanged)
+        polledStateListeners.call ([=] (PolledStateListener& l)
+                                   { l.polledStateChanged (presetChanged, blocksChanged); });
 }
 
 bool ZQ3DeviceManager::getPresetState (PresetState& out) const

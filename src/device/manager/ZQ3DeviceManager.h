@@ -5,6 +5,7 @@
 #include "device/jobs/DeviceJobs.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/CabImageFunctions.h"
+#include "device/manager/DeviceManagerChannelSource.h"
 #include "device/manager/DeviceManagerInterfaces.h"
 #include "device/manager/MostRecentPresetList.h"
 #include "device/workers/DeviceManagerThread.h"
@@ -15,7 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
-#include <deque>
+#include <vector>
 
 class SysExTransaction;
 class ZQ3BlockLibraryManager;
@@ -71,7 +72,16 @@ public:
     bool findUnusedBlockId (juce::int32 effectType, juce::int32& blockId) const;
 
     void loadDeviceData();
+    /** Writes the definition cache when a definition changed; refused (false) while the
+        definitions are incomplete. */
     bool saveEffectDefinitionsIfChanged();
+    /** Once the definitions have been read (notification 16, or 22 for the cabinet names):
+        saves the cache when a definition changed and, when every definition was read,
+        records the editor version, so the next connection takes them from the cache.
+        False, recording nothing, while the last full read was incomplete. */
+    bool storeReadDefinitions();
+    /** False from the start of a full read until one has read every definition. */
+    bool areDefinitionsComplete() const noexcept { return !definitionsIncomplete; }
 
     //==============================================================================
     // Polled state
@@ -87,6 +97,11 @@ public:
     bool getPatchValue (int slot, juce::int32& value) const;
     bool getAmpChannelValue (int slot, juce::int32& value) const;
     void clearBlockStates();
+    /** The placed blocks' channels for the panels' undo (`ComponentCommServices::channels`). */
+    BlockChannelSource& getChannelSource() noexcept { return channelSource; }
+    /** Listeners are told after a copy of the polled state that changed something. */
+    void addPolledStateListener (PolledStateListener* listener) { polledStateListeners.add (listener); }
+    void removePolledStateListener (PolledStateListener* listener) { polledStateListeners.remove (listener); }
     void enablePresetStatePolling (bool enable);
     void enableBlockStatePolling (bool enable);
     void requestPresetStatePoll();
@@ -210,7 +225,8 @@ public:
     bool postStepRequest (const juce::MidiMessage& message, juce::uint32 timeoutMs);
     bool postStepTransaction (std::unique_ptr<SysExTransaction> transaction);
 
-    int getNumQueuedRequests() const noexcept { return static_cast<int> (requestQueue.size()); }
+    /** Requests whose replies have not been read yet. */
+    int getNumQueuedRequests() const noexcept;
 
     /** One pass over the oldest request: when the link has finished it, its replies are
         read into the model and it leaves the queue. */
@@ -280,6 +296,9 @@ protected:
 
     juce::CriticalSection sysexLock, presetNameLock, cabinetNameLock;
 
+    juce::ListenerList<PolledStateListener> polledStateListeners;
+    DeviceManagerChannelSource channelSource{*this};
+
     std::unique_ptr<PollingWorker> pollingThread;
     std::vector<std::unique_ptr<PollingWorker>> endingPollingThreads;
 
@@ -319,9 +338,10 @@ private:
     using CommandEncoder = std::function<bool (DeviceCommand&, juce::MidiMessage&, DeviceMgrStateMachine&)>;
     void addCommandStep (juce::int32 code, CommandEncoder encode);
     /** Posts a step's request; a request that cannot be built or posted ends the job. */
-    void postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
-                         juce::uint32 timeoutMs);
-    void postJobTransaction (DeviceMgrStateMachine& job, bool built, std::unique_ptr<SysExTransaction> transaction);
+    SysExTransaction* postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
+                                      juce::uint32 timeoutMs);
+    SysExTransaction* postJobTransaction (DeviceMgrStateMachine& job, bool built,
+                                          std::unique_ptr<SysExTransaction> transaction);
     void startSenderStep (DeviceMgrStateMachine& job, bool checkPreset);
     void waitForSender (DeviceMgrStateMachine& job);
     /** Marks a finished step request the device did not carry out. */
@@ -342,12 +362,10 @@ private:
         juce::String name;
     };
     SavedName savedName;
-    SysExTransaction* storeRequest = nullptr;
     bool senderStartedByJob = false;
-    std::vector<SysExTransaction*> checkedRequests; // job requests whose replies must say "done"
-    std::vector<SysExTransaction*> refusedRequests;
 
     DeviceLockHolder* deviceLock = nullptr;
+    bool definitionsIncomplete = false;
 
     bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
     EffectManager::DefinitionHandle presetNameList() const;
@@ -356,10 +374,23 @@ private:
     /** Replaced polling threads are deleted on a later tick, once their threads have ended. */
     void deleteEndedPollingThreads();
 
-    std::vector<std::unique_ptr<SysExTransaction>> ownedRequests;
-    std::deque<SysExTransaction*> requestQueue;
-    std::vector<SysExTransaction*> stepRequests;                     // followed by the scheduler, which deletes them
-    std::vector<std::unique_ptr<SysExTransaction>> releasedRequests; // still held by the link
+    /** One of the manager's requests and what is still to be done with it. */
+    struct ManagedRequest
+    {
+        std::unique_ptr<SysExTransaction> transaction;
+        bool awaitingReplies = true; // its replies are read in posting order, then it is handled
+        bool forStep = false;        // followed by the scheduler, which releases it
+        bool checked = false;        // its replies must say that the device carried it out
+        bool refused = false;        // they did not
+        bool savesName = false;      // the save whose preset takes the saved name once stored
+        bool released = false;       // given up while the link still held it; deleted once it lets go
+    };
+    ManagedRequest* findRequest (const SysExTransaction* transaction);
+    const ManagedRequest* findRequest (const SysExTransaction* transaction) const;
+    /** The oldest request whose replies have not been read, or nullptr. */
+    ManagedRequest* nextRequestAwaitingReplies();
+
+    std::vector<ManagedRequest> requests; // in posting order
 
     DeviceJobList jobs;
 

@@ -14,27 +14,6 @@ constexpr int senderSending = 1;
 constexpr int senderWaiting = 2;
 constexpr int senderDone = 4;
 
-// The worker's task numbers.
-enum WorkerTask : juce::int32
-{
-    taskChannelAllScenes = 6,
-    taskBypassAllScenes = 7,
-    taskBypassAllBlocks = 8,
-    taskCopyScene = 9,
-    taskSwapScenes = 10,
-    taskReadBlocks = 12,
-    taskPasteBlock = 13,
-    taskMoveBlock = 14,
-    taskPasteChannel = 15,
-    taskCopyChannelToAll = 16,
-    taskCopyChannelTo = 17,
-    taskSwapChannels = 18,
-    taskResetChannel = 19,
-    taskRevertPreset = 20,
-    taskClearPreset = 21,
-    taskBatchSet = 24
-};
-
 DeviceManagerThread& asThread (JobWorker& worker) { return dynamic_cast<DeviceManagerThread&> (worker); }
 
 bool isSenderBusy (int state) noexcept { return state == senderSending || state == senderWaiting; }
@@ -54,26 +33,27 @@ void ZQ3DeviceManager::addJobSteps()
     addBlockSteps();
 }
 
-void ZQ3DeviceManager::postJobRequest (DeviceMgrStateMachine& job, bool built, const juce::MidiMessage& message,
-                                       juce::uint32 timeoutMs)
+SysExTransaction* ZQ3DeviceManager::postJobRequest (DeviceMgrStateMachine& job, bool built,
+                                                    const juce::MidiMessage& message, juce::uint32 timeoutMs)
 {
     auto transaction = std::make_unique<SysExTransaction> (timeoutMs);
     transaction->request = message;
-    postJobTransaction (job, built, std::move (transaction));
+    return postJobTransaction (job, built, std::move (transaction));
 }
 
-void ZQ3DeviceManager::postJobTransaction (DeviceMgrStateMachine& job, bool built,
-                                           std::unique_ptr<SysExTransaction> transaction)
+SysExTransaction* ZQ3DeviceManager::postJobTransaction (DeviceMgrStateMachine& job, bool built,
+                                                        std::unique_ptr<SysExTransaction> transaction)
 {
     auto* t = transaction.get();
     if (built && postStepTransaction (std::move (transaction)))
     {
-        checkedRequests.push_back (t);
-        return;
+        findRequest (t)->checked = true;
+        return t;
     }
     // Passing the step would report as done what never reached the device.
     failJob (job, "Device error:\n\nUnable to send the following communication request: " + job.label + " : " +
                       describeDeviceStep (job.getCurrentStepCode()) + ".");
+    return nullptr;
 }
 
 void ZQ3DeviceManager::addCommandStep (juce::int32 code, CommandEncoder encode)
@@ -100,20 +80,19 @@ void ZQ3DeviceManager::addPresetSteps()
                            const juce::ScopedLock sl (stateLock);
                            number = presetState.getPresetNumber();
                        }
-                       runWorkerStep (job, taskRevertPreset, number, {});
+                       runWorkerStep (job, WorkerTask::revertPreset, number, {});
                    });
 
     setStepAction (stepPatchClear,
-                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskClearPreset, 0, {}); });
+                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, WorkerTask::clearPreset, 0, {}); });
 
     setStepAction (stepPatchSave,
                    [this] (DeviceMgrStateMachine& job)
                    {
                        juce::MidiMessage m;
                        const bool built = encodeStorePresetCommand (commandRecord, m, job.value);
-                       postJobRequest (job, built, m, storeTimeoutMs);
-                       if (hasCurrentRequest())
-                           storeRequest = checkedRequests.back();
+                       if (auto* store = postJobRequest (job, built, m, storeTimeoutMs))
+                           findRequest (store)->savesName = true;
                    });
 
     setStepAction (stepRereadPresetState,
@@ -123,10 +102,10 @@ void ZQ3DeviceManager::addPresetSteps()
                            requestPresetStatePoll();
                    });
 
-    setStepAction (stepSceneCopyTo,
-                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskCopyScene, job.argument, {}); });
-    setStepAction (stepSceneSwap,
-                   [this] (DeviceMgrStateMachine& job) { runWorkerStep (job, taskSwapScenes, job.argument, {}); });
+    setStepAction (stepSceneCopyTo, [this] (DeviceMgrStateMachine& job)
+                   { runWorkerStep (job, WorkerTask::copyScene, job.argument, {}); });
+    setStepAction (stepSceneSwap, [this] (DeviceMgrStateMachine& job)
+                   { runWorkerStep (job, WorkerTask::swapScenes, job.argument, {}); });
 
     addCommandStep (stepSceneChange, [] (DeviceCommand& c, juce::MidiMessage& m, DeviceMgrStateMachine& job)
                     { return encodeChangeSceneCommand (c, m, job.value); });
@@ -161,7 +140,7 @@ void ZQ3DeviceManager::addPresetSteps()
         [this] (DeviceMgrStateMachine& job)
         {
             runWorkerStep (
-                job, taskBatchSet, 0, {},
+                job, WorkerTask::batchSet, 0, {},
                 [&job] (JobWorker& w)
                 {
                     DeviceManagerThread::BatchTarget target;
@@ -241,14 +220,14 @@ void ZQ3DeviceManager::addBlockSteps()
 
     // Worker steps that take nothing over.
     const std::pair<DeviceStep, juce::int32> plainTasks[] = {
-        {stepEffectSetChannelAllScenes, taskChannelAllScenes},
-        {stepEffectResetChannel, taskResetChannel},
-        {stepEffectBypassAllScenes, taskBypassAllScenes},
-        {stepEffectBypassAll, taskBypassAllBlocks},
-        {stepBlockMove, taskMoveBlock},
-        {stepChannelCopyToAll, taskCopyChannelToAll},
-        {stepChannelCopyTo, taskCopyChannelTo},
-        {stepChannelSwap, taskSwapChannels},
+        {stepEffectSetChannelAllScenes, WorkerTask::channelInAllScenes},
+        {stepEffectResetChannel, WorkerTask::resetChannel},
+        {stepEffectBypassAllScenes, WorkerTask::bypassInAllScenes},
+        {stepEffectBypassAll, WorkerTask::bypassAllBlocks},
+        {stepBlockMove, WorkerTask::moveBlock},
+        {stepChannelCopyToAll, WorkerTask::copyChannelToAll},
+        {stepChannelCopyTo, WorkerTask::copyChannelTo},
+        {stepChannelSwap, WorkerTask::swapChannels},
     };
     for (const auto& [code, task] : plainTasks)
         setStepAction (code, [this, task = task] (DeviceMgrStateMachine& job)
@@ -257,7 +236,7 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepBlockCopyToBlockLib,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, taskReadBlocks, job.argument,
+                       runWorkerStep (job, WorkerTask::readBlocks, job.argument,
                                       [this] (JobWorker& w)
                                       {
                                           libraryBlocks.clear();
@@ -268,14 +247,14 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepBlockCopyToClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, taskReadBlocks, job.argument,
+                       runWorkerStep (job, WorkerTask::readBlocks, job.argument,
                                       [this] (JobWorker& w) { asThread (w).getClipboardBlock (blockClipboard); });
                    });
 
     setStepAction (stepBlockPasteFromClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, taskPasteBlock, job.effectId, {},
+                       runWorkerStep (job, WorkerTask::pasteBlock, job.effectId, {},
                                       [this] (JobWorker& w) { asThread (w).setClipboardBlock (&pasteSource); });
                    });
 
@@ -283,7 +262,7 @@ void ZQ3DeviceManager::addBlockSteps()
                    [this] (DeviceMgrStateMachine& job)
                    {
                        runWorkerStep (
-                           job, taskReadBlocks, job.argument,
+                           job, WorkerTask::readBlocks, job.argument,
                            [this, &job] (JobWorker& w)
                            {
                                auto& thread = asThread (w);
@@ -297,7 +276,7 @@ void ZQ3DeviceManager::addBlockSteps()
     setStepAction (stepChannelPasteFromClipboard,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, taskPasteChannel, job.argument, {},
+                       runWorkerStep (job, WorkerTask::pasteChannel, job.argument, {},
                                       [this] (JobWorker& w)
                                       {
                                           auto& thread = asThread (w);

@@ -2,11 +2,6 @@
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/ZQ3DeviceManager.h"
 
-namespace
-{
-constexpr juce::int32 readLibraryTask = 11;
-}
-
 void ZQ3DeviceManager::addLibrarySteps()
 {
     setStepAction (stepBlockLibRead,
@@ -14,7 +9,7 @@ void ZQ3DeviceManager::addLibrarySteps()
                    {
                        // The worker reads the folder the settings name now, taken here on
                        // the message thread rather than from the settings on its own thread.
-                       runWorkerStep (job, readLibraryTask, 0, {},
+                       runWorkerStep (job, WorkerTask::readBlockLibrary, 0, {},
                                       [this] (JobWorker&)
                                       {
                                           if (blockLibrary != nullptr)

@@ -12,13 +12,29 @@ DeviceManagerThread* asNameWorker (JobWorker& finished) { return dynamic_cast<De
 
 void ZQ3DeviceManager::addNameSteps()
 {
-    setStepAction (stepGetParamInfoAll, [this] (DeviceMgrStateMachine& job)
-                   { runWorkerStep (job, DeviceManagerThread::taskReadAllDefinitions, 0, {}); });
+    // Until a full read has ended with every definition, the set is not the cache and the
+    // next connection reads again.
+    setStepAction (stepGetParamInfoAll,
+                   [this] (DeviceMgrStateMachine& job)
+                   {
+                       runWorkerStep (
+                           job, WorkerTask::readAllDefinitions, 0,
+                           [this] (JobWorker& ended)
+                           {
+                               auto* thread = asNameWorker (ended);
+                               definitionsIncomplete = thread == nullptr || !thread->readEveryDefinition();
+                           },
+                           [this] (JobWorker&)
+                           {
+                               definitionsIncomplete = true;
+                               config.editorVersion = 0;
+                           });
+                   });
 
     setStepAction (stepGetParamInfo,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, DeviceManagerThread::taskReadListedDefinitions, 0, {},
+                       runWorkerStep (job, WorkerTask::readListedDefinitions, 0, {},
                                       [&job] (JobWorker& finished)
                                       {
                                           if (auto* thread = asNameWorker (finished))
@@ -30,8 +46,15 @@ void ZQ3DeviceManager::addNameSteps()
     setStepAction (stepGetPatchNames,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, DeviceManagerThread::taskReadPresetNames, 0,
-                                      [this] (JobWorker&) { saveEffectDefinitionsIfChanged(); });
+                       const bool endsFullRead = &job == &getJob (DeviceJob::queryAllParamDefinitions);
+                       runWorkerStep (job, WorkerTask::readPresetNames, 0,
+                                      [this, endsFullRead] (JobWorker&)
+                                      {
+                                          if (endsFullRead)
+                                              storeReadDefinitions();
+                                          else
+                                              saveEffectDefinitionsIfChanged();
+                                      });
                    });
 
     setStepAction (stepEffectsPool,
@@ -46,7 +69,7 @@ void ZQ3DeviceManager::addNameSteps()
     setStepAction (stepPatchSceneNames,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, DeviceManagerThread::taskListPresetSceneNames, 0,
+                       runWorkerStep (job, WorkerTask::listPresetSceneNames, 0,
                                       [this] (JobWorker& finished)
                                       {
                                           if (auto* thread = asNameWorker (finished))
@@ -58,7 +81,7 @@ void ZQ3DeviceManager::addNameSteps()
                    [this] (DeviceMgrStateMachine& job)
                    {
                        const bool endsJob = &job == &getJob (DeviceJob::refreshCabinetNames);
-                       runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, job.argument,
+                       runWorkerStep (job, WorkerTask::readCabinetNames, job.argument,
                                       [this, endsJob] (JobWorker& finished)
                                       {
                                           takeScratchpadNames (finished);
@@ -70,7 +93,7 @@ void ZQ3DeviceManager::addNameSteps()
     setStepAction (stepGetScratchCabinets,
                    [this] (DeviceMgrStateMachine& job)
                    {
-                       runWorkerStep (job, DeviceManagerThread::taskReadCabinetNames, scratchpadBank,
+                       runWorkerStep (job, WorkerTask::readCabinetNames, scratchpadBank,
                                       [this] (JobWorker& finished) { takeScratchpadNames (finished); });
                    });
 

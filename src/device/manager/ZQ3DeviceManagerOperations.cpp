@@ -64,7 +64,10 @@ bool ZQ3DeviceManager::changePreset (int number, bool mayPrompt)
 {
     if (jobs.get (DeviceJob::changePreset).isRunning() || (mayPrompt && !mayLeaveEditedPreset()))
         return false;
+    // Timers tick inside the question: the job may have been started meanwhile.
     auto* job = startIdle (DeviceJob::changePreset);
+    if (job == nullptr)
+        return false;
     job->value = number;
     return true;
 }
@@ -391,7 +394,9 @@ bool ZQ3DeviceManager::batchSetParameter (const juce::Array<juce::int32>& preset
 {
     if (jobs.get (DeviceJob::batchSetParameter).isRunning() || !mayLeaveEditedPreset())
         return false;
-    auto* job = startIdle (DeviceJob::batchSetParameter);
+    auto* job = startIdle (DeviceJob::batchSetParameter); // null when started during the question
+    if (job == nullptr)
+        return false;
     job->idList = presets;
     job->value = value;
     std::copy (description.begin(), description.begin() + 8, std::begin (job->batchTarget));
@@ -407,6 +412,8 @@ bool ZQ3DeviceManager::importUserCab (int bank, int slot, const juce::MemoryBloc
     if (!prepareCabImport (bank, slot, image, converted))
         return false;
     auto* job = startIdle (DeviceJob::importUserCab);
+    if (job == nullptr)
+        return false;
     job->sysexData = converted;
     return true;
 }

@@ -63,13 +63,13 @@ SysExTransaction* ZQ3DeviceManager::postTransaction (std::unique_ptr<SysExTransa
 
     transaction->flags = SysExTransaction::ownedElsewhere;
     auto* t = transaction.get();
-    ownedRequests.push_back (std::move (transaction));
-    requestQueue.push_back (t);
+    ManagedRequest record;
+    record.transaction = std::move (transaction);
+    requests.push_back (std::move (record));
 
     if (!managerLink.postTransaction (t))
     {
-        requestQueue.pop_back();
-        ownedRequests.pop_back();
+        requests.pop_back();
         return nullptr;
     }
     return t;
@@ -77,12 +77,9 @@ SysExTransaction* ZQ3DeviceManager::postTransaction (std::unique_ptr<SysExTransa
 
 bool ZQ3DeviceManager::postStepRequest (const juce::MidiMessage& message, juce::uint32 timeoutMs)
 {
-    auto* t = postRequest (message, timeoutMs);
-    if (t == nullptr)
-        return false;
-    stepRequests.push_back (t);
-    DeviceJobScheduler::postRequest (std::make_unique<ManagerRequest> (*this, *t));
-    return true;
+    auto transaction = std::make_unique<SysExTransaction> (timeoutMs);
+    transaction->request = message;
+    return postStepTransaction (std::move (transaction));
 }
 
 bool ZQ3DeviceManager::postStepTransaction (std::unique_ptr<SysExTransaction> transaction)
@@ -90,54 +87,76 @@ bool ZQ3DeviceManager::postStepTransaction (std::unique_ptr<SysExTransaction> tr
     auto* t = postTransaction (std::move (transaction));
     if (t == nullptr)
         return false;
-    stepRequests.push_back (t);
+    findRequest (t)->forStep = true;
     DeviceJobScheduler::postRequest (std::make_unique<ManagerRequest> (*this, *t));
     return true;
 }
 
+ZQ3DeviceManager::ManagedRequest* ZQ3DeviceManager::findRequest (const SysExTransaction* transaction)
+{
+    for (auto& r : requests)
+        if (r.transaction.get() == transaction)
+            return &r;
+    return nullptr;
+}
+
+const ZQ3DeviceManager::ManagedRequest* ZQ3DeviceManager::findRequest (const SysExTransaction* transaction) const
+{
+    for (const auto& r : requests)
+        if (r.transaction.get() == transaction)
+            return &r;
+    return nullptr;
+}
+
+ZQ3DeviceManager::ManagedRequest* ZQ3DeviceManager::nextRequestAwaitingReplies()
+{
+    for (auto& r : requests)
+        if (r.awaitingReplies)
+            return &r;
+    return nullptr;
+}
+
+int ZQ3DeviceManager::getNumQueuedRequests() const noexcept
+{
+    return static_cast<int> (
+        std::count_if (requests.begin(), requests.end(), [] (const auto& r) { return r.awaitingReplies; }));
+}
+
 bool ZQ3DeviceManager::wasRefused (const SysExTransaction* transaction) const
 {
-    return std::find (refusedRequests.begin(), refusedRequests.end(), transaction) != refusedRequests.end();
+    const auto* record = findRequest (transaction);
+    return record != nullptr && record->refused;
 }
 
 void ZQ3DeviceManager::releaseRequest (SysExTransaction* transaction)
 {
-    stepRequests.erase (std::remove (stepRequests.begin(), stepRequests.end(), transaction), stepRequests.end());
-    refusedRequests.erase (std::remove (refusedRequests.begin(), refusedRequests.end(), transaction),
-                           refusedRequests.end());
-    checkedRequests.erase (std::remove (checkedRequests.begin(), checkedRequests.end(), transaction),
-                           checkedRequests.end());
-    if (storeRequest == transaction)
-        storeRequest = nullptr;
-
-    const auto queued = std::find (requestQueue.begin(), requestQueue.end(), transaction);
-    if (queued != requestQueue.end())
-        requestQueue.erase (queued);
-
-    const auto owned = std::find_if (ownedRequests.begin(), ownedRequests.end(),
-                                     [transaction] (const auto& t) { return t.get() == transaction; });
-    if (owned == ownedRequests.end())
+    const auto found = std::find_if (requests.begin(), requests.end(),
+                                     [transaction] (const auto& r) { return r.transaction.get() == transaction; });
+    if (found == requests.end() || found->released)
         return;
 
-    auto request = std::move (*owned);
-    ownedRequests.erase (owned);
-
-    if (request->isQueued())
+    if (found->transaction->isQueued())
     {
-        managerLink.cancelTransactions ({request.get()});
-        if (request->isQueued())
+        managerLink.cancelTransactions ({transaction});
+        if (found->transaction->isQueued())
         {
-            releasedRequests.push_back (std::move (request));
+            // Kept, doing nothing more, until the link lets go of it.
+            ManagedRequest kept;
+            kept.transaction = std::move (found->transaction);
+            kept.awaitingReplies = false;
+            kept.released = true;
+            *found = std::move (kept);
             return;
         }
     }
+    requests.erase (found);
 }
 
 void ZQ3DeviceManager::deleteReleasedRequests()
 {
-    releasedRequests.erase (std::remove_if (releasedRequests.begin(), releasedRequests.end(),
-                                            [] (const auto& t) { return !t->isQueued(); }),
-                            releasedRequests.end());
+    requests.erase (std::remove_if (requests.begin(), requests.end(),
+                                    [] (const auto& r) { return r.released && !r.transaction->isQueued(); }),
+                    requests.end());
 }
 
 void ZQ3DeviceManager::handleRequestReplies()
@@ -145,9 +164,9 @@ void ZQ3DeviceManager::handleRequestReplies()
     deleteReleasedRequests();
     deleteEndedPollingThreads();
 
-    if (!requestQueue.empty())
+    if (auto* next = nextRequestAwaitingReplies())
     {
-        auto* request = requestQueue.front();
+        auto* request = next->transaction.get();
         const auto state = request->getState();
 
         if (state != SysExTransaction::pending)
@@ -180,12 +199,16 @@ void ZQ3DeviceManager::handleRequestReplies()
             }
 
             checkStepReplies (*request);
-            requestQueue.pop_front();
             request->flags |= SysExTransaction::handled;
 
+            // The handlers may not touch the list; look the record up again all the same.
             // A step's request is deleted by the scheduler once it has seen it handled.
-            if (std::find (stepRequests.begin(), stepRequests.end(), request) == stepRequests.end())
-                releaseRequest (request);
+            if (auto* record = findRequest (request))
+            {
+                record->awaitingReplies = false;
+                if (!record->forStep)
+                    releaseRequest (request);
+            }
         }
     }
 
@@ -196,10 +219,11 @@ void ZQ3DeviceManager::handleRequestReplies()
 // command answered with a non-zero status, or a dump that did not arrive whole.
 void ZQ3DeviceManager::checkStepReplies (SysExTransaction& request)
 {
-    const auto checked = std::find (checkedRequests.begin(), checkedRequests.end(), &request);
-    if (checked == checkedRequests.end())
+    auto* record = findRequest (&request);
+    if (record == nullptr || !record->checked)
         return;
-    checkedRequests.erase (checked);
+    record->checked = false;
+    const bool savesName = std::exchange (record->savesName, false);
     if (request.getState() != SysExTransaction::complete)
         return;
 
@@ -212,8 +236,6 @@ void ZQ3DeviceManager::checkStepReplies (SysExTransaction& request)
             DeviceCommand decoder;
             decoder.modelId = commandRecord.modelId;
             carriedOut = firstReply (request, reply) && decodeStatusOnlyReply (decoder, reply) == 0;
-            if (carriedOut && &request == storeRequest && savedName.number >= 0)
-                setPresetName (savedName.number, savedName.name);
             break;
         }
         case PresetDumpFunction::request:
@@ -232,10 +254,9 @@ void ZQ3DeviceManager::checkStepReplies (SysExTransaction& request)
             break;
     }
 
-    if (&request == storeRequest)
-        storeRequest = nullptr;
-    if (!carriedOut)
-        refusedRequests.push_back (&request);
+    record->refused = !carriedOut;
+    if (carriedOut && savesName && savedName.number >= 0)
+        setPresetName (savedName.number, savedName.name);
 }
 
 void ZQ3DeviceManager::handleProbeReply (const SysExTransaction& request)

@@ -30,7 +30,7 @@ void ZQ3DeviceManager::checkPortAndDevice()
     managerLink.getPortNamesInUse (inputName, outputName);
     const auto model = static_cast<juce::uint16> (modelList.getFirst()->modelId);
     if (!acquireDeviceLock (*deviceLock, model, inputName, outputName, false))
-        postNotification (2);
+        postNotification (notifyPortsInUse);
 }
 
 void ZQ3DeviceManager::queryModel()

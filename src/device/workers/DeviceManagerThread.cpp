@@ -117,70 +117,70 @@ void DeviceManagerThread::runTask (juce::int32 taskNumber, juce::int32 taskArgum
 {
     switch (taskNumber)
     {
-        case taskReadAllDefinitions:
+        case WorkerTask::readAllDefinitions:
             readAllDefinitions();
             break;
-        case taskReadListedDefinitions:
+        case WorkerTask::readListedDefinitions:
             readListedDefinitions();
             break;
-        case taskReadPresetNames:
+        case WorkerTask::readPresetNames:
             readPresetNames();
             break;
-        case taskReadCabinetNames:
+        case WorkerTask::readCabinetNames:
             refreshCabinetList (taskArgument);
             break;
-        case 6:
+        case WorkerTask::channelInAllScenes:
             setChannelInAllScenes (taskArgument);
             break;
-        case 7:
+        case WorkerTask::bypassInAllScenes:
             setBypassInAllScenes (taskArgument);
             break;
-        case 8:
+        case WorkerTask::bypassAllBlocks:
             bypassAllBlocks (taskArgument);
             break;
-        case 9:
+        case WorkerTask::copyScene:
             copySceneTo (taskArgument);
             break;
-        case 10:
+        case WorkerTask::swapScenes:
             exchangeScenes (taskArgument);
             break;
-        case 11:
+        case WorkerTask::readBlockLibrary:
             readBlockLibrary();
             break;
-        case 12:
+        case WorkerTask::readBlocks:
             fillClipboard (taskArgument);
             break;
-        case 13:
+        case WorkerTask::pasteBlock:
             pasteClipboardBlock (taskArgument);
             break;
-        case 14:
+        case WorkerTask::moveBlock:
             moveBlock (taskArgument);
             break;
-        case 15:
+        case WorkerTask::pasteChannel:
             pasteClipboardChannel (taskArgument);
             break;
-        case 16:
+        case WorkerTask::copyChannelToAll:
             copyChannelToAll (taskArgument);
             break;
-        case 17:
+        case WorkerTask::copyChannelTo:
             copyChannelTo (taskArgument);
             break;
-        case 18:
+        case WorkerTask::swapChannels:
             swapChannels (taskArgument);
             break;
-        case 19:
+        case WorkerTask::resetChannel:
             resetChannels (taskArgument);
             break;
-        case 20:
+        case WorkerTask::revertPreset:
             reloadPreset (taskArgument);
             break;
-        case 21:
+        case WorkerTask::clearPreset:
             emptyPreset();
             break;
-        case taskListPresetSceneNames:
+        case WorkerTask::listPresetSceneNames:
             readPresetSceneNames();
             break;
-        case 24:
+        case WorkerTask::batchSet:
             updatePresets();
             break;
         default:
@@ -241,6 +241,7 @@ void DeviceManagerThread::setRequest (int action, int block, int parameter, cons
 int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply)
 {
     decoded = false;
+    lastCommandState = 0;
     if (link == nullptr)
         return 0;
 
@@ -254,6 +255,7 @@ int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* first
         return 0;
 
     const int state = sendAndWait (request);
+    lastCommandState = state;
 
     if (state == SysExTransaction::complete && request.getNumReplies() > 0)
     {
@@ -423,6 +425,17 @@ bool DeviceManagerThread::readBlockState (int block, BlockStateRecord& record)
             record.fill (0);
             if (command.reply.dataLength == blockStateSize)
                 std::memcpy (record.data(), command.reply.data.data(), blockStateSize);
+
+            BlockState state;
+            std::memcpy (state.bytes.data(), record.data(), blockStateSize);
+            if (!state.hasPlausibleCounts())
+            {
+                juce::Logger::writeToLog ("DeviceManagerThread: block " + juce::String (block) + " reports " +
+                                          juce::String (state.getChannelCount()) + " channels and " +
+                                          juce::String (state.getParameterCount()) + " parameters; refused");
+                record.fill (0);
+                return false;
+            }
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "device/manager/DeviceManagerInterfaces.h"
 #include "device/manager/DeviceStateRecords.h"
+#include "device/workers/WorkerTask.h"
 #include "link/messages/BlockDataMessages.h"
 #include "link/messages/DeviceCommand.h"
 #include "link/messages/DeviceInfoMessages.h"
@@ -107,12 +108,6 @@ public:
     //==============================================================================
     // Names and definitions: the tasks that read preset and cabinet names, and parameter
     // definitions with their value strings, into the effect manager.
-    static constexpr juce::int32 taskReadAllDefinitions = 2;
-    static constexpr juce::int32 taskReadListedDefinitions = 3;
-    static constexpr juce::int32 taskReadPresetNames = 4;
-    static constexpr juce::int32 taskReadCabinetNames = 5;
-    static constexpr juce::int32 taskListPresetSceneNames = 22;
-
     /** Stands in for a cabinet slot whose name could not be read, so that the slots after
         it keep their positions. */
     static constexpr const char* unreadableCabinetName = "<EMPTY>";
@@ -131,7 +126,11 @@ public:
     void refreshCabinetList (juce::int32 bankArgument);
     void readPresetSceneNames();
 
+    /** Task 2. Fails when the device answered nothing; a read that ends with a request
+        unanswered, or stopped, leaves the set incomplete. */
     void readAllDefinitions();
+    /** After task 2 has ended: every type's definitions and strings were answered. */
+    bool readEveryDefinition() const noexcept { return !isThreadRunning() && everyDefinitionRead.load(); }
     void readListedDefinitions();
     bool readParameterInfo (int block, int parameter);
     /** Stores a parameter-information reply; false unless its status is 0 and the effect
@@ -220,6 +219,10 @@ protected:
         given). Returns the final state, 0 when nothing could be posted, and sets
         `decoded` when the reply was read. */
     int performCommand (bool& decoded, juce::MidiMessage* firstReply = nullptr);
+    /** The state performCommand ended with last: 0 when nothing was posted. Worker thread. */
+    int lastCommandState = 0;
+    /** The last command was answered, whatever its status. */
+    bool lastCommandAnswered() const noexcept;
     /** Fills the request fields. */
     void setRequest (int action, int block, int parameter, const void* data = nullptr, int size = 0);
     /** The request completed with a readable reply of status 0. */
@@ -331,8 +334,10 @@ protected:
 
 private:
     void run() override;
-    /** Reads the value strings of a parameter whose definition has them. */
-    void readValueStrings (int block, int parameter);
+    /** Reads the value strings of a parameter whose definition has them; false when a
+        request went unanswered. `answered` counts the replies. */
+    bool readValueStrings (int block, int parameter, int* answered = nullptr);
+    std::atomic<bool> everyDefinitionRead{false};
     bool readValueRecord (int block, int parameter, juce::uint32& bits, juce::String* text);
 
     juce::int32 task = 0;

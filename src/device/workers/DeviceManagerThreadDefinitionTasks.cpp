@@ -122,30 +122,49 @@ bool DeviceManagerThread::storeValueString (const juce::MidiMessage& reply)
                                             text);
 }
 
-void DeviceManagerThread::readValueStrings (int block, int parameter)
+bool DeviceManagerThread::lastCommandAnswered() const noexcept
+{
+    return lastCommandState == SysExTransaction::complete;
+}
+
+bool DeviceManagerThread::readValueStrings (int block, int parameter, int* answered)
 {
     if (context.effects == nullptr)
-        return;
+        return true;
 
     const auto definition = context.effects->findParameterDefinition (static_cast<juce::int16> (block),
                                                                       static_cast<juce::int16> (parameter));
     juce::int32 first = 0, last = -1;
     if (definition == nullptr || !hasValueStrings (*definition, listedValueTypes) ||
         !getValueStringRequestRange (*definition, first, last))
-        return;
+        return true;
 
+    bool everyOne = true;
     for (juce::int64 index = first; index <= last && !threadShouldExit(); ++index)
+    {
         readValueString (block, parameter, static_cast<int> (index));
+        if (!lastCommandAnswered())
+            everyOne = false;
+        else if (answered != nullptr)
+            ++*answered;
+    }
+    return everyOne;
 }
 
 //==============================================================================
 void DeviceManagerThread::readAllDefinitions()
 {
+    everyDefinitionRead.store (false);
     if (context.effects == nullptr)
         return;
 
     // The preset and cabinet name lists go too; the job's following steps read them again.
     context.effects->clearEffectDefinitions();
+
+    // A type whose requests went unanswered (the ports closed, the device went quiet)
+    // leaves the set incomplete: it must not become the cache. A refusal is an answer.
+    bool everyOne = true;
+    int answered = 0;
 
     for (int type = firstEffectType; type <= lastEffectType && !threadShouldExit(); ++type)
     {
@@ -165,11 +184,22 @@ void DeviceManagerThread::readAllDefinitions()
             BlockStateRecord record{};
             if (readBlockState (block, record))
                 count = record[2] | (record[3] << 8);
+            if (lastCommandAnswered())
+                ++answered;
+            else
+                everyOne = false;
         }
 
         for (int parameter = 0; parameter < count && !threadShouldExit(); ++parameter)
-            if (isListedParameter (type, parameter))
-                readParameterInfo (block, parameter);
+        {
+            if (!isListedParameter (type, parameter))
+                continue;
+            readParameterInfo (block, parameter);
+            if (lastCommandAnswered())
+                ++answered;
+            else
+                everyOne = false;
+        }
     }
 
     for (int type = 0; type <= lastEffectType && !threadShouldExit(); ++type)
@@ -182,9 +212,16 @@ void DeviceManagerThread::readAllDefinitions()
 
         const int count = catalogueParameterCount (effectTypeForBlock (static_cast<juce::uint16> (block)));
         for (int parameter = 0; parameter < count && !threadShouldExit(); ++parameter)
-            if (isListedParameter (type, parameter))
-                readValueStrings (block, parameter);
+            if (isListedParameter (type, parameter) && !readValueStrings (block, parameter, &answered))
+                everyOne = false;
     }
+
+    if (answered == 0)
+    {
+        failUnlessStopped();
+        return;
+    }
+    everyDefinitionRead.store (everyOne && !threadShouldExit());
 }
 
 void DeviceManagerThread::readListedDefinitions()
