@@ -2,9 +2,6 @@
 
 namespace
 {
-// Both ends use their own header word, so a stray writer of the framework's default kind
-// is not read as one of ours.
-constexpr juce::uint32 messageMagic = 0x5a513345; // "ZQ3E"
 constexpr int retryPauseMs = 20;
 
 /** A refused start's end: it only writes. */
@@ -12,7 +9,7 @@ class Sender final : public juce::InterprocessConnection
 {
 public:
     Sender()
-        : juce::InterprocessConnection (false, messageMagic)
+        : juce::InterprocessConnection (false, SingleInstanceChannel::messageMagic)
     {
     }
     ~Sender() override { disconnect(); }
@@ -28,7 +25,7 @@ class SingleInstanceChannel::Listener final : public juce::InterprocessConnectio
 {
 public:
     Listener (const juce::String& prefixToAccept, Handler handlerToCall)
-        : juce::InterprocessConnection (true, messageMagic)
+        : juce::InterprocessConnection (true, SingleInstanceChannel::messageMagic)
         , prefix (prefixToAccept)
         , handler (std::move (handlerToCall))
     {

@@ -15,7 +15,11 @@ public:
     /** Called on the message thread with the other process's command line. */
     using Handler = std::function<void (const juce::String& commandLine)>;
 
-    /** Messages longer than this are dropped unread by the listener. */
+    /** The header word of this channel's messages, so that a writer of another kind is
+        not read as one of ours. */
+    static constexpr juce::uint32 messageMagic = 0x5a513345; // "ZQ3E"
+
+    /** Messages longer than this are dropped by the listener. */
     static constexpr int maxMessageBytes = 4000;
 
     SingleInstanceChannel (const juce::String& applicationName, const juce::File& homeFolder);
