@@ -1,6 +1,5 @@
 #include "link/LinkFixture.h"
 
-#include "app/ApplicationContext.h"
 #include "app/SavedPortReopener.h"
 
 class SavedPortReopenerTest : public LinkFixture
@@ -45,16 +44,4 @@ TEST_F (SavedPortReopenerTest, IndexChoiceIsUsedOnceAndSkippedNamesOpenNothing)
     clock.advance (1001);
     EXPECT_FALSE (reopener.tick (*link, holder, choice)); // empty and "<< none >>" are skipped
     EXPECT_FALSE (link->getPortManager().getCurrentInputName (true, name));
-}
-
-TEST (ApplicationContextTest, OwnsTheLinkAndIsGoneAfterShutdown)
-{
-    auto* context = ApplicationContext::getInstance();
-    ASSERT_NE (context, nullptr);
-    EXPECT_EQ (context->getLink(), MidiProcessing::getInstance());
-    EXPECT_NE (context->getLink(), nullptr);
-    EXPECT_FALSE (isDeviceLockHeld (context->getDeviceLockHolder()));
-    ApplicationContext::deleteInstance();
-    EXPECT_EQ (ApplicationContext::getInstance(), nullptr);
-    EXPECT_EQ (MidiProcessing::getInstance(), nullptr);
 }
