@@ -162,7 +162,7 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
     loadLayouts (archive);
 
     mainWindow.reset();
-    mainWindow = std::make_unique<MainAppWindow> (getApplicationName(), *skin);
+    mainWindow = createMainWindow (*skin);
 }
 
 void ZQ3EditApplication::loadLayouts (juce::ZipFile& archive)

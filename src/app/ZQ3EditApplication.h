@@ -71,6 +71,12 @@ protected:
     /** The editor skin archive; the program's embedded one. */
     virtual EmbeddedResources::Bytes getSkinArchive() const { return EmbeddedResources::editorSkinArchive(); }
 
+    /** The last step of start-up. */
+    virtual std::unique_ptr<MainAppWindow> createMainWindow (SkinManager& skin)
+    {
+        return std::make_unique<MainAppWindow> (getApplicationName(), skin);
+    }
+
     /** Ends the message loop. */
     virtual void requestQuit() { quit(); }
 
