@@ -250,3 +250,36 @@ TEST_F (StartUp, AnotherStartIsAnsweredWithAnAsynchronousWarning)
     EXPECT_EQ (call.text,
                "Another instance of ZQ3-Edit was trying to start.\nOnly one instance can execute at a time.");
 }
+
+TEST_F (StartUp, GoesOnWhenTheLibraryFolderCannotBeMade)
+{
+    // A folder path that runs through a plain file cannot be created.
+    const auto blocker = juce::File::createTempFile (".blocker");
+    ASSERT_TRUE (blocker.create());
+    auto* settings = context->configuration->getUserSettings();
+    const auto previous = settings->getValue (SettingKeys::blocksDefsDir);
+    settings->setValue (SettingKeys::blocksDefsDir, blocker.getChildFile ("blocks").getFullPathName());
+
+    auto& application = start ({});
+    EXPECT_NE (application.getMainWindow(), nullptr);
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("Unable to create Library directory")) << ui.getCalls()[0].text;
+    EXPECT_GT (context->expertLayoutManager->getEffectLayoutCount(), 0); // later steps still ran
+
+    settings->setValue (SettingKeys::blocksDefsDir, previous);
+    blocker.deleteFile();
+}
+
+TEST_F (StartUp, MissingMembersAreSkipped)
+{
+    context->textStore.reset();
+    context->blockLibraryManager.reset();
+    context->layoutManager.reset();
+    context->deviceManager.reset();
+
+    auto& application = start ({});
+    EXPECT_NE (application.getMainWindow(), nullptr);
+    EXPECT_GT (context->expertLayoutManager->getEffectLayoutCount(), 0);
+    application.shutdown();
+    EXPECT_EQ (application.getMainWindow(), nullptr);
+}
