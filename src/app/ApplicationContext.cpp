@@ -75,8 +75,13 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
 
 ApplicationContext::~ApplicationContext()
 {
-    // The manager first: its destructor ends its workers and its polling thread, which
-    // hold plain pointers to the link, the effect manager, the block library and the
+    // The link's thread stops first, ending every request it still holds, so that the
+    // manager deletes its requests instead of leaving them to a thread that is gone.
+    if (midiProcessing != nullptr)
+        midiProcessing->stopProcessing();
+
+    // Then the manager: its destructor ends its workers and its polling thread, which hold
+    // plain pointers to the link, the effect manager, the block library and the
     // configuration.
     deviceManager.reset();
     dataHooks.reset();
