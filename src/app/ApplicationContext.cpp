@@ -1,26 +1,112 @@
 #include "app/ApplicationContext.h"
 
+#include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
+#include "skin/SkinParsers.h"
 
 namespace
 {
 OnceInstance<ApplicationContext> context;
+
+int effectTypeOfBlock (int blockId)
+{
+    return juce::isPositiveAndBelow (blockId, 0x10000) ? effectTypeForBlock (static_cast<juce::uint16> (blockId)) : 0;
+}
 } // namespace
 
 ApplicationContext* ApplicationContext::getInstance()
 {
-    return context.get ([] { return new ApplicationContext(); });
+    return context.get ([] { return new ApplicationContext (true); });
 }
 
 void ApplicationContext::deleteInstance() { context.destroy(); }
 
-ApplicationContext::ApplicationContext()
-    : link (MidiProcessing::getInstance())
+std::unique_ptr<ApplicationContext> ApplicationContext::createStandalone()
 {
+    return std::unique_ptr<ApplicationContext> (new ApplicationContext (false));
+}
+
+ApplicationContext::ApplicationContext (bool useProcessLink)
+    : usesProcessLink (useProcessLink)
+{
+    commandManager = std::make_unique<juce::ApplicationCommandManager>(); // registers for focus changes
+
+    skinManager = std::make_unique<SkinManager>();
+
+    if (usesProcessLink)
+    {
+        midiProcessing = MidiProcessing::getInstance();
+    }
+    else
+    {
+        ownLink = std::make_unique<MidiProcessing>();
+        midiProcessing = ownLink.get();
+    }
+
+    imageDepot = std::make_unique<ZQ3ImageDepot>();
+    configuration = std::make_unique<ZQ3GlobalConfiguration> ("ZQ3", "ZQ3", "color-assignments_iii.dat");
+    effectManager = std::make_unique<ZQ3EffectManager>();
+    layoutManager = std::make_unique<ZQ3EffectLayoutManager> (effectTypeOfBlock, parseSkinColour);
+    expertLayoutManager = std::make_unique<ZQ3EffectLayoutManager> (effectTypeOfBlock, parseSkinColour);
+    blockLibraryManager = std::make_unique<ZQ3BlockLibraryManager>();
+    textStore = std::make_unique<LocalisedTextStore>();
+    snapshotList = std::make_unique<SnapshotList>();
+    deviceLockHolder = std::make_unique<DeviceLockHolder>();
+
+    // Without a link (it was deleted already) nothing can talk to the device: no manager.
+    if (midiProcessing != nullptr)
+    {
+        deviceLink = std::make_unique<MidiProcessingLink> (*midiProcessing);
+        deviceManager = std::make_unique<ZQ3DeviceManager> (*deviceLink, *configuration);
+        dataHooks = std::make_unique<ContextDataHooks> (deviceManager.get(), blockLibraryManager.get());
+        deviceManager->setEffectManager (effectManager.get());
+        deviceManager->setBlockLibrary (blockLibraryManager.get());
+        deviceManager->setDeviceLockHolder (deviceLockHolder.get());
+        deviceManager->setBusyFlag (&lookAndFeel);
+        deviceManager->setDeviceDataHooks (dataHooks.get());
+    }
+    else
+    {
+        dataHooks = std::make_unique<ContextDataHooks> (nullptr, blockLibraryManager.get());
+    }
+
+    configuration->loadSettings();
 }
 
 ApplicationContext::~ApplicationContext()
 {
-    destroyDeviceLockHolder (lockHolder);
-    MidiProcessing::deleteInstance();
+    // The link's thread stops first, ending every request it still holds, so that the
+    // manager deletes its requests instead of leaving them to a thread that is gone.
+    if (midiProcessing != nullptr)
+        midiProcessing->stopProcessing();
+
+    // Then the manager: its destructor ends its workers and its polling thread, which hold
+    // plain pointers to the link, the effect manager, the block library and the
+    // configuration.
+    deviceManager.reset();
+    dataHooks.reset();
+    deviceLink.reset();
+
+    if (usesProcessLink)
+    {
+        if (midiProcessing != nullptr)
+            MidiProcessing::deleteInstance();
+    }
+    else
+    {
+        ownLink.reset();
+    }
+    midiProcessing = nullptr;
+
+    destroyDeviceLockHolder (deviceLockHolder);
+    commandManager.reset();
+    blockLibraryManager.reset();
+    snapshotList.reset();
+    expertLayoutManager.reset();
+    layoutManager.reset();
+    effectManager.reset();
+    textStore.reset();
+    imageDepot.reset();
+    skinManager.reset();
+    configuration.reset();
 }

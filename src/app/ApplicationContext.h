@@ -1,25 +1,79 @@
 #pragma once
 
+#include "app/ContextDataHooks.h"
+#include "app/ZQ3LookAndFeel.h"
+#include "data/ZQ3BlockLibraryManager.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/DeviceLock.h"
 #include "link/transport/MidiProcessing.h"
+#include "model/LocalisedTextStore.h"
+#include "model/SnapshotList.h"
+#include "model/ZQ3EffectLayoutManager.h"
+#include "model/ZQ3EffectManager.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "model/ZQ3ImageDepot.h"
+#include "skin/SkinManager.h"
 
-/** The process-wide owner of the shared objects: for now the link and the device-lock
-    holder. */
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// Members whose classes come with later parts of the shell; they stay null until then.
+class ZQ3ControlManager;
+class ZQ3CommandTarget;
+class PresetTranslatorGen3;
+
+/** The process-wide owner of the editor's managers: settings, skin, images, texts, effect
+    definitions, layouts, block library, device manager, command manager, device lock
+    holder and the look and feel. Panels read the members directly and own nothing they
+    read here; every member may be null and readers check. Message thread, apart from the
+    accessor. */
 class ApplicationContext
 {
 public:
-    /** Created on first use; null while it is being built and after shutdown. */
+    /** The program's context, built on first use and once per run: null while it is being
+        built (a call from one of its members' constructors) and after deleteInstance(). */
     static ApplicationContext* getInstance();
+    /** Deletes the program's context for good (the application's destructor). */
     static void deleteInstance();
 
-    MidiProcessing* getLink() const noexcept { return link; }
-    DeviceLockHolder& getDeviceLockHolder() noexcept { return *lockHolder; }
+    /** A context of its own on a link of its own, not the program's: for tests and
+        benchmarks, which build more than one per process. */
+    static std::unique_ptr<ApplicationContext> createStandalone();
 
     ~ApplicationContext();
 
-private:
-    ApplicationContext();
+    MidiProcessing* getLink() const noexcept { return midiProcessing; }
+    DeviceLockHolder& getDeviceLockHolder() noexcept { return *deviceLockHolder; }
+    ContextDataHooks& getDataHooks() noexcept { return *dataHooks; }
 
-    MidiProcessing* link = nullptr;
-    std::unique_ptr<DeviceLockHolder> lockHolder = std::make_unique<DeviceLockHolder>();
+    //==============================================================================
+    MidiProcessing* midiProcessing = nullptr; // not owned
+    std::unique_ptr<ZQ3GlobalConfiguration> configuration;
+    std::unique_ptr<SkinManager> skinManager;
+    std::unique_ptr<ZQ3ImageDepot> imageDepot;
+    std::unique_ptr<LocalisedTextStore> textStore;
+    std::unique_ptr<ZQ3EffectManager> effectManager;
+    std::unique_ptr<ZQ3EffectLayoutManager> layoutManager;       // "__block_layout.xml"
+    std::unique_ptr<ZQ3EffectLayoutManager> expertLayoutManager; // "__block_layout_expert.xml"
+    std::unique_ptr<SnapshotList> snapshotList;
+    ZQ3ControlManager* controlManager = nullptr;
+    std::unique_ptr<ZQ3BlockLibraryManager> blockLibraryManager;
+    std::unique_ptr<ZQ3DeviceManager> deviceManager;
+    ZQ3CommandTarget* commandTarget = nullptr;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    std::unique_ptr<DeviceLockHolder> deviceLockHolder;
+    PresetTranslatorGen3* presetTranslator = nullptr;
+    ZQ3LookAndFeel lookAndFeel;
+
+private:
+    explicit ApplicationContext (bool useProcessLink);
+
+    std::unique_ptr<MidiProcessing> ownLink; // a standalone context's link
+    bool usesProcessLink = true;
+    std::unique_ptr<MidiProcessingLink> deviceLink;
+    std::unique_ptr<ContextDataHooks> dataHooks;
+
+    JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

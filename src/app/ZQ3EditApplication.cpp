@@ -1,8 +1,73 @@
 #include "app/ZQ3EditApplication.h"
 
-#include "app/EmbeddedResources.h"
+#include "model/LocalisedTextTables.h"
 #include "platform/MidiBackend.h"
 #include "platform/UiServices.h"
+
+#include <utility>
+
+const SupportedBlockModel* const ZQ3EditApplication::firstModelTable = ZQ3BlockLibraryManager::ownModels;
+const SupportedBlockModel* const ZQ3EditApplication::secondModelTable = ZQ3BlockLibraryManager::otherModels;
+
+ZQ3EditApplication::ZQ3EditApplication()
+    : context (ApplicationContext::getInstance())
+{
+}
+
+ZQ3EditApplication::ZQ3EditApplication (ApplicationContext* contextToUse)
+    : context (contextToUse)
+    , ownsProcessContext (false)
+{
+}
+
+ZQ3EditApplication::~ZQ3EditApplication()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    // The windows before the context: they are drawn by its look and feel and skin.
+    tooltipWindow.reset();
+    mainWindow.reset();
+    instanceChannel.reset();
+
+    if (ownsProcessContext)
+        ApplicationContext::deleteInstance();
+    context = nullptr;
+}
+
+bool ZQ3EditApplication::moreThanOneInstanceAllowed()
+{
+    // The framework's own check is a lock shared by every user of the machine, which
+    // initialiseApp replaces: it is told yes.
+    if (std::exchange (answeringFrameworkCheck, false))
+        return true;
+    return context != nullptr && context->configuration != nullptr && context->configuration->allowMoreThanOne;
+}
+
+juce::File ZQ3EditApplication::getHomeFolder() const
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+bool ZQ3EditApplication::initialiseApp()
+{
+    if (!moreThanOneInstanceAllowed())
+    {
+        instanceChannel = std::make_unique<SingleInstanceChannel> (getApplicationName(), getHomeFolder());
+        if (!instanceChannel->claim ([this] (const juce::String& commandLine)
+                                     { anotherInstanceStarted (commandLine); }))
+        {
+            if (!instanceChannel->sendToRunningInstance (getCommandLineParameters(), 5000))
+                juce::Logger::writeToLog ("Single instance: the running instance did not take the message.");
+            instanceChannel.reset();
+            return false;
+        }
+    }
+
+    answeringFrameworkCheck = true;
+    const bool started = juce::JUCEApplicationBase::initialiseApp(); // (the derived one only adds the Mac menu)
+    answeringFrameworkCheck = false;
+    return started;
+}
 
 bool ZQ3EditApplication::loadSkinResources (SkinManager& skin, juce::ZipFile& archive, const juce::String& entryName,
                                             double expectedVersion)
@@ -31,6 +96,8 @@ bool ZQ3EditApplication::wantsSimulator (const juce::String& commandLine)
 
 void ZQ3EditApplication::initialise (const juce::String& commandLine)
 {
+    initialised = true;
+
     simulate = wantsSimulator (commandLine);
     if (simulate)
     {
@@ -41,27 +108,119 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
         juce::Logger::writeToLog ("Simulated device: MIDI inputs: " + ports.joinIntoString (", "));
     }
 
-    const auto bytes = EmbeddedResources::editorSkinArchive();
+    auto* skin = context != nullptr ? context->skinManager.get() : nullptr;
+
+    const auto bytes = getSkinArchive();
     auto stream = std::make_unique<juce::MemoryInputStream> (bytes.data, bytes.size, false);
     juce::ZipFile archive (stream.get(), false);
 
-    if (!loadSkinResources (skinManager, archive, "__components.xml", 2.0))
+    const bool skinLoaded = skin != nullptr ? loadSkinResources (*skin, archive, "__components.xml", 2.0) : false;
+    if (!skinLoaded)
     {
+        if (skin == nullptr)
+            UiServices::get().showMessage (UiServices::Icon::warning, "ZQ3-Edit",
+                                           "Unable to load application resources.");
         setApplicationReturnValue (1);
-        quit();
+        requestQuit();
         return;
     }
 
-    mainWindow = std::make_unique<MainAppWindow> (getApplicationName(), skinManager);
+    // The look and feel reads its skin sections with the skinned look and feel; for now it
+    // becomes the default as it is.
+    juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
+
+    if (auto* manager = context->deviceManager.get())
+        for (const auto* m = firstModelTable; m->modelId != -1; ++m)
+        {
+            DeviceModelRecord record;
+            record.modelId = m->modelId;
+            record.value = m->firmwareMajor;
+            record.bytes[0] = static_cast<juce::uint8> (m->firmwareMinor);
+            record.bytes[4] = m->translate;
+            manager->addModel (record);
+        }
+
+    auto* configuration = context->configuration.get();
+    if (configuration != nullptr)
+    {
+        configuration->loadSettings();
+        if (configuration->showTooltips)
+            setTooltipsEnabled (true);
+    }
+
+    if (auto* texts = context->textStore.get())
+    {
+        texts->setTextTables (localisedTextKeys, localisedTextDefaults);
+        if (configuration != nullptr)
+            texts->setLanguage (configuration->language); // nothing when it is the language in effect
+    }
+
+    // A library folder that cannot be made leaves an empty library; the user has been told.
+    if (auto* library = context->blockLibraryManager.get(); library != nullptr && configuration != nullptr)
+        library->startUp (*configuration);
+
+    loadLayouts (archive);
+
+    mainWindow.reset();
+    mainWindow = createMainWindow (*skin);
+}
+
+void ZQ3EditApplication::loadLayouts (juce::ZipFile& archive)
+{
+    const auto* skinRoot = context->skinManager->getSkinXml();
+    if (auto* standard = context->layoutManager.get())
+        standard->load (archive, ZQ3EffectLayoutManager::standardLayoutEntry, skinRoot);
+    if (auto* expert = context->expertLayoutManager.get())
+        expert->load (archive, ZQ3EffectLayoutManager::expertLayoutEntry, skinRoot);
 }
 
 void ZQ3EditApplication::shutdown()
 {
+    // A refused start never initialised: it started no link, opened no port and must not
+    // write over the settings of the instance that runs.
+    if (!initialised)
+        return;
+
     mainWindow.reset();
+
+    if (context != nullptr)
+    {
+        if (auto* link = context->midiProcessing)
+        {
+            link->stopProcessing();
+            link->closeInputPort();
+            link->closeOutputPort();
+        }
+        if (auto* configuration = context->configuration.get())
+        {
+            configuration->saveSettings();
+            if (!configuration->flush())
+                juce::Logger::writeToLog ("The settings could not be saved.");
+        }
+    }
+
     if (simulate)
-        stopSimulatedDevice(); // last: everything that talks MIDI is gone by now
+        stopSimulatedDevice(); // last: everything that talks MIDI is closed by now
 }
 
-void ZQ3EditApplication::systemRequestedQuit() { quit(); }
+void ZQ3EditApplication::systemRequestedQuit() { requestQuit(); }
 
-void ZQ3EditApplication::anotherInstanceStarted (const juce::String&) {}
+void ZQ3EditApplication::anotherInstanceStarted (const juce::String&)
+{
+    UiServices::get().showMessageAsync (UiServices::Icon::warning, getApplicationName(), anotherInstanceText,
+                                        mainWindow.get());
+}
+
+void ZQ3EditApplication::setTooltipsEnabled (bool on)
+{
+    if (on && tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
+    else if (!on)
+        tooltipWindow.reset();
+}
+
+void setApplicationTooltipsEnabled (bool on)
+{
+    if (auto* app = dynamic_cast<ZQ3EditApplication*> (juce::JUCEApplicationBase::getInstance()))
+        app->setTooltipsEnabled (on);
+}

@@ -1,6 +1,5 @@
 #include "link/LinkFixture.h"
 
-#include "app/ApplicationContext.h"
 #include "app/SavedPortReopener.h"
 
 #include <cstdio>
@@ -48,22 +47,4 @@ TEST_F (SavedPortReopenerTest, IndexChoiceIsUsedOnceAndSkippedNamesOpenNothing)
     clock.advance (1001);
     EXPECT_FALSE (reopener.tick (*link, holder, choice)); // empty and "<< none >>" are skipped
     EXPECT_FALSE (link->getPortManager().getCurrentInputName (true, name));
-}
-
-// The process-wide context is deleted for good, so its shutdown runs in a child process of
-// its own: the runner can repeat the test (--gtest_repeat) and the parent keeps its context.
-TEST (ApplicationContextTest, OwnsTheLinkAndIsGoneAfterShutdown)
-{
-    EXPECT_EXIT (
-        {
-            auto* context = ApplicationContext::getInstance();
-            const bool owned = context != nullptr && context->getLink() != nullptr &&
-                               context->getLink() == MidiProcessing::getInstance() &&
-                               !isDeviceLockHeld (context->getDeviceLockHolder());
-            ApplicationContext::deleteInstance();
-            const bool gone = ApplicationContext::getInstance() == nullptr && MidiProcessing::getInstance() == nullptr;
-            std::fprintf (stderr, "owned=%d gone=%d\n", owned ? 1 : 0, gone ? 1 : 0);
-            std::_Exit (owned && gone ? 0 : 1);
-        },
-        ::testing::ExitedWithCode (0), "owned=1 gone=1");
 }

@@ -243,3 +243,21 @@ TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
     link->timerCallback();
     EXPECT_TRUE (link->getPortManager().isInputPortListed ("Late Port"));
 }
+
+TEST_F (LinkFixture, CancellingOnAStoppedLinkEndsTheRequestAtOnce)
+{
+    auto cancelled = request (0x08);
+    auto kept = request (0x08);
+    ASSERT_TRUE (link->postTransaction (cancelled.get()));
+    ASSERT_TRUE (link->postTransaction (kept.get()));
+    ASSERT_FALSE (link->isProcessing());
+
+    link->cancelTransactions ({cancelled.get()});
+    EXPECT_EQ (cancelled->getState(), SysExTransaction::cancelled);
+    EXPECT_FALSE (cancelled->isQueued());
+    EXPECT_EQ (kept->getState(), SysExTransaction::pending); // waits for the next start
+    EXPECT_EQ (link->getNumQueuedTransactions(), 1);
+    cancelled.reset(); // the link has let go of it
+    link.reset();
+    EXPECT_EQ (kept->getState(), SysExTransaction::cancelled);
+}

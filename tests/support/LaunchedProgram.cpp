@@ -8,7 +8,8 @@
 
 extern char** environ;
 
-LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::StringArray& arguments)
+LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::StringArray& arguments,
+                                  const juce::StringArray& environment)
     : logFile (juce::File::createTempFile (".log"))
 {
     posix_spawn_file_actions_t actions;
@@ -29,9 +30,21 @@ LaunchedProgram::LaunchedProgram (const juce::String& executable, const juce::St
     // attributed or fixed here; the unit tests keep leak detection for the program's code.
     std::vector<std::string> env;
     bool sawAsan = false;
+    const auto overridden = [&environment] (const std::string& entry)
+    {
+        const auto name = juce::String (entry).upToFirstOccurrenceOf ("=", true, false);
+        for (const auto& e : environment)
+            if (e.startsWith (name))
+                return true;
+        return false;
+    };
+    for (const auto& e : environment)
+        env.push_back (e.toStdString());
     for (char** e = environ; *e != nullptr; ++e)
     {
         std::string entry (*e);
+        if (overridden (entry))
+            continue;
         if (entry.rfind ("ASAN_OPTIONS=", 0) == 0)
         {
             entry += ":detect_leaks=0";
@@ -100,6 +113,14 @@ juce::String LaunchedProgram::runAndRead (const juce::StringArray& command)
     if (!process.start (command, juce::ChildProcess::wantStdOut))
         return {};
     return process.readAllProcessOutput();
+}
+
+juce::StringArray LaunchedProgram::findVisibleWindows (const juce::String& title)
+{
+    auto ids = juce::StringArray::fromLines (
+        runAndRead ({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).trim());
+    ids.removeEmptyStrings();
+    return ids;
 }
 
 juce::String LaunchedProgram::waitForWindow (const juce::String& title, int timeoutMs)

@@ -10,7 +10,9 @@
 class LaunchedProgram
 {
 public:
-    LaunchedProgram (const juce::String& executable, const juce::StringArray& arguments);
+    /** `environment` holds "NAME=value" entries that replace or add to the test's own. */
+    LaunchedProgram (const juce::String& executable, const juce::StringArray& arguments,
+                     const juce::StringArray& environment = {});
     ~LaunchedProgram();
 
     bool isRunning();
@@ -27,6 +29,9 @@ public:
     /** Polls `xdotool search --name` until a window with exactly this title appears, up to
         `timeoutMs` of real time; its window id, or empty. */
     static juce::String waitForWindow (const juce::String& title, int timeoutMs);
+
+    /** The ids of the visible windows with exactly this title. */
+    static juce::StringArray findVisibleWindows (const juce::String& title);
 
 private:
     pid_t pid = -1;

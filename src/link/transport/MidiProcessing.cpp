@@ -175,6 +175,16 @@ void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& t
     for (auto* t : transactions)
         if (t != nullptr && queue.contains (t))
             t->requestCancel();
+
+    // Without the thread nothing would purge them: they end now, so that their posters
+    // see a final state and may delete them.
+    if (!isThreadRunning())
+        for (auto* t : transactions)
+            if (t != nullptr && queue.contains (t))
+            {
+                queue.removeFirstMatchingValue (t);
+                finish (*t, SysExTransaction::cancelled);
+            }
 }
 
 //==============================================================================
