@@ -17,16 +17,18 @@ class LinkFixture : public ::testing::Test
 protected:
     ~LinkFixture() override { link.reset(); }
 
-    /** Short real waits until the condition holds; false after a few seconds. */
-    static bool waitFor (const std::function<bool()>& condition)
+    /** Short real waits until the condition holds; false once `deadlineMs` of real time
+        have passed (the manual clock does not move on its own). */
+    static bool waitFor (const std::function<bool()>& condition, double deadlineMs = 10000.0)
     {
-        for (int i = 0; i < 5000; ++i)
+        const auto until = juce::Time::getMillisecondCounterHiRes() + deadlineMs;
+        while (!condition())
         {
-            if (condition())
-                return true;
+            if (juce::Time::getMillisecondCounterHiRes() > until)
+                return condition();
             juce::Thread::sleep (1);
         }
-        return condition();
+        return true;
     }
 
     static bool waitForState (const SysExTransaction& t)

@@ -242,3 +242,50 @@ TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
     link->timerCallback();
     EXPECT_TRUE (link->getPortManager().isInputPortListed ("Late Port"));
 }
+
+// Nothing serves the queue of a stopped link: a request posted there, or cancelled while
+// it waits there, ends at once instead of keeping its poster waiting for good.
+TEST_F (LinkFixture, AStoppedLinkEndsRequestsAtOnce)
+{
+    auto beforeStart = request (0x08);
+    ASSERT_TRUE (link->postTransaction (beforeStart.get()));
+    EXPECT_EQ (beforeStart->getState(), SysExTransaction::cancelled);
+    EXPECT_FALSE (beforeStart->isQueued());
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
+
+    ASSERT_TRUE (connect());
+    link->stopProcessing();
+    auto afterStop = request (0x08);
+    ASSERT_TRUE (link->postTransaction (afterStop.get()));
+    EXPECT_EQ (afterStop->getState(), SysExTransaction::cancelled);
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
+
+    // Started again, the link serves requests as before.
+    ASSERT_TRUE (link->startProcessing (true, true));
+    auto again = request (0x08);
+    ASSERT_TRUE (link->postTransaction (again.get()));
+    ASSERT_TRUE (waitForState (*again));
+    EXPECT_EQ (again->getState(), SysExTransaction::complete);
+}
+
+TEST_F (LinkFixture, CancellingOnAStoppedLinkEndsAQueuedRequestAtOnce)
+{
+    ASSERT_TRUE (connect());
+    // A request that a stop leaves queued for the next start...
+    auto kept = request (0x47);
+    kept->setCancelOnPause (false);
+    device->injectFault (0x08, {Fault::Kind::drop, 0, 1});
+    auto blocker = request (0x08);
+    link->postTransaction (blocker.get());
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+    link->postTransaction (kept.get());
+    link->stopProcessing();
+    ASSERT_EQ (kept->getState(), SysExTransaction::pending);
+
+    // ...is ended by a cancel once it may be cancelled, with no thread to purge it.
+    kept->setCancelOnPause (true);
+    link->cancelTransactions ({kept.get()});
+    EXPECT_EQ (kept->getState(), SysExTransaction::cancelled);
+    EXPECT_FALSE (kept->isQueued());
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
+}

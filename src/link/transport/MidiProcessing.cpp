@@ -68,8 +68,7 @@ bool MidiProcessing::startProcessing (bool useInput, bool useOutput)
             const juce::ScopedLock sl (openFlagsLock);
             inputOpen = outputOpen = true;
         }
-        if (!isThreadRunning())
-            startThread();
+        startServing();
         return true;
     }
 
@@ -90,9 +89,18 @@ bool MidiProcessing::startProcessing (bool useInput, bool useOutput)
         inputOpen = inMark;
         outputOpen = outMark;
     }
+    startServing();
+    return true;
+}
+
+void MidiProcessing::startServing()
+{
+    {
+        const juce::ScopedLock sl (queueLock);
+        serving = true;
+    }
     if (!isThreadRunning())
         startThread();
-    return true;
 }
 
 void MidiProcessing::stopProcessing()
@@ -150,6 +158,13 @@ bool MidiProcessing::postTransaction (SysExTransaction* transaction)
 
     {
         const juce::ScopedLock sl (queueLock);
+        if (!serving)
+        {
+            // Nothing would ever send it: the poster gets its final state at once.
+            transaction->setQueued (false);
+            transaction->setState (SysExTransaction::cancelled);
+            return true;
+        }
         if (isPausedNow)
             transaction->requestCancel();
         transaction->setQueued (true);
@@ -166,7 +181,13 @@ int MidiProcessing::getNumQueuedTransactions() const
     return queue.size();
 }
 
-void MidiProcessing::requestPurge() { purgeRequested = true; }
+void MidiProcessing::requestPurge()
+{
+    purgeRequested = true;
+    const juce::ScopedLock sl (queueLock);
+    if (!serving)
+        purge();
+}
 
 void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
 {
@@ -175,6 +196,9 @@ void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& t
     for (auto* t : transactions)
         if (t != nullptr && queue.contains (t))
             t->requestCancel();
+    // A stopped thread purges nothing: a poster waiting on its request would wait for good.
+    if (!serving)
+        purge();
 }
 
 //==============================================================================
@@ -352,7 +376,12 @@ void MidiProcessing::run()
 
     setPaused (true);
     purgeRequested = false;
-    purge();
+    {
+        // From here on nothing serves the queue: later posts end at once, cancels purge at once.
+        const juce::ScopedLock sl (queueLock);
+        serving = false;
+        purge();
+    }
     clearPauseState();
 
     // A request left outstanding would keep its poster waiting until some later start

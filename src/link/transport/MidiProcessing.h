@@ -35,9 +35,13 @@ public:
     bool openPortsByName (const juce::String& inputName, const juce::String& outputName, bool exact);
     bool openPortsByIndex (int inputIndex, int outputIndex);
 
+    /** Queues the request and wakes the thread. While the link thread is not running the
+        request is not queued but ends at once as cancelled: nothing would ever serve it. */
     bool postTransaction (SysExTransaction* transaction);
     int getNumQueuedTransactions() const;
+    /** Asks the thread to end cancelled requests soon; with the thread stopped they end now. */
     void requestPurge();
+    /** Marks queued requests cancelled; with the thread stopped they end at once. */
     void cancelTransactions (const juce::Array<SysExTransaction*>& transactions);
 
     void setPaused (bool shouldPause);
@@ -92,6 +96,7 @@ private:
     void checkPorts();
     void purge();
     void endAllHeldRequests();
+    void startServing();
 
     SysExMultiMsgTimer sender;
     SysExTransaction* outstanding = nullptr; // link thread only (and the destructor after it stopped)
@@ -100,6 +105,7 @@ private:
 
     mutable juce::CriticalSection queueLock;
     juce::Array<SysExTransaction*> queue;
+    bool serving = false; // under queueLock: a running thread will serve the queue
 
     juce::CriticalSection outgoingLock, incomingLock;
     juce::MidiBuffer internalOutgoing, internalIncoming;
