@@ -264,7 +264,9 @@ TEST (DeviceManagerThread, MultiMessageSendWaitsForTheSenderAndReportsItsOutcome
         int finalState;
         bool expected;
     };
-    for (const auto& c : {Case{4, true}, Case{3, false}, Case{5, false}, Case{6, false}, Case{7, false}})
+    // 8: the model filter let nothing of the blob through, so nothing was sent.
+    for (const auto& c :
+         {Case{4, true}, Case{3, false}, Case{5, false}, Case{6, false}, Case{7, false}, Case{8, false}})
     {
         ScriptedSenderLink link;
         link.state = 2; // an earlier transfer still running
