@@ -8,9 +8,9 @@ class FinderTest : public LinkFixture
 protected:
     FinderTest()
     {
-        backend.addDecoyPair ("Silent Synth");
-        older = backend.addPortPair ("Older Unit", [this] (const juce::MidiMessage& m) { answerAsModel20 (m); });
-        backend.addDecoyPair ("Another ZQ3 Decoy");
+        backend->addDecoyPair ("Silent Synth");
+        older = backend->addPortPair ("Older Unit", [this] (const juce::MidiMessage& m) { answerAsModel20 (m); });
+        backend->addDecoyPair ("Another ZQ3 Decoy");
         link->refreshPortLists();
     }
 

@@ -20,20 +20,20 @@ juce::MidiMessage sysEx (juce::uint8 marker)
 class CountingBackend final : public MidiBackend
 {
 public:
-    explicit CountingBackend (MidiBackend& inner)
-        : wrapped (inner)
+    explicit CountingBackend (std::shared_ptr<MidiBackend> inner)
+        : wrapped (std::move (inner))
     {
     }
 
-    juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped.getInputs(); }
-    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped.getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped->getInputs(); }
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped->getOutputs(); }
     std::unique_ptr<Input> openInput (const juce::String& id, juce::MidiInputCallback& cb) override
     {
-        return wrapped.openInput (id, cb);
+        return wrapped->openInput (id, cb);
     }
     std::unique_ptr<Output> openOutput (const juce::String& id) override
     {
-        auto inner = wrapped.openOutput (id);
+        auto inner = wrapped->openOutput (id);
         if (inner == nullptr)
             return nullptr;
         ++opened;
@@ -56,7 +56,7 @@ private:
         std::unique_ptr<Output> inner;
         std::atomic<int>& aliveCount;
     };
-    MidiBackend& wrapped;
+    std::shared_ptr<MidiBackend> wrapped;
 };
 
 class MidiPortManagerTest : public ::testing::Test
@@ -72,7 +72,7 @@ protected:
     {
         auto& d = devices.emplace_back();
         auto sink = d.received;
-        d.port = virtualPorts.addPortPair (name, [sink] (const juce::MidiMessage& m) { sink->push_back (m); });
+        d.port = virtualPorts->addPortPair (name, [sink] (const juce::MidiMessage& m) { sink->push_back (m); });
         return d;
     }
 
@@ -82,8 +82,8 @@ protected:
         devices.clear();
     }
 
-    VirtualMidiBackend virtualPorts;
-    CountingBackend backend{virtualPorts};
+    std::shared_ptr<VirtualMidiBackend> virtualPorts = std::make_shared<VirtualMidiBackend>();
+    std::shared_ptr<CountingBackend> backend = std::make_shared<CountingBackend> (virtualPorts);
     std::vector<Device> devices;
     std::unique_ptr<MidiPortManager> manager = std::make_unique<MidiPortManager> (backend);
 };
@@ -114,8 +114,8 @@ TEST_F (MidiPortManagerTest, ReopeningTheSameOutputIndexClosesAndReopens)
 
     ASSERT_TRUE (manager->openOutputPort (0));
     ASSERT_TRUE (manager->openOutputPort (0));
-    EXPECT_EQ (backend.opened.load(), 2);
-    EXPECT_EQ (backend.alive.load(), 1);
+    EXPECT_EQ (backend->opened.load(), 2);
+    EXPECT_EQ (backend->alive.load(), 1);
 
     manager->sendMessage (sysEx (7));
     ASSERT_EQ (dev.received->size(), 1u);
@@ -221,13 +221,13 @@ TEST_F (MidiPortManagerTest, UnpluggedOutputIsUnlistedOnlyAfterTheNextRefresh)
     ASSERT_TRUE (manager->openInputPort (0));
     EXPECT_TRUE (manager->isCurrentOutputListed());
 
-    virtualPorts.unplug ("Dev");
+    virtualPorts->unplug ("Dev");
     EXPECT_TRUE (manager->isCurrentOutputListed());
     manager->refreshPortLists();
     EXPECT_FALSE (manager->isCurrentOutputListed());
     EXPECT_FALSE (manager->isCurrentInputListed());
 
-    virtualPorts.replug ("Dev");
+    virtualPorts->replug ("Dev");
     manager->refreshPortLists();
     EXPECT_TRUE (manager->isCurrentOutputListed());
 }
@@ -323,7 +323,7 @@ TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedH
     stop = true;
     sender.join();
 
-    EXPECT_LE (backend.alive.load(), 1);
+    EXPECT_LE (backend->alive.load(), 1);
     ASSERT_TRUE (manager->openOutputPort (0));
     const auto before = dev.received->size();
     manager->sendMessage (sysEx (4));

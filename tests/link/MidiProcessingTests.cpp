@@ -235,7 +235,7 @@ TEST_F (LinkFixture, UnpluggedPortFallsAndIsReopenedByNameWhenItComesBack)
 
 TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
 {
-    auto extra = backend.addPortPair ("Late Port");
+    auto extra = backend->addPortPair ("Late Port");
     link->timerCallback();
     EXPECT_FALSE (link->getPortManager().isInputPortListed ("Late Port"));
     advance (2001);

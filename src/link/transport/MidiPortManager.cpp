@@ -1,12 +1,12 @@
 #include "link/transport/MidiPortManager.h"
 
 MidiPortManager::MidiPortManager()
-    : MidiPortManager (MidiBackend::get())
+    : MidiPortManager (MidiBackend::getShared())
 {
 }
 
-MidiPortManager::MidiPortManager (MidiBackend& b)
-    : backend (b)
+MidiPortManager::MidiPortManager (std::shared_ptr<MidiBackend> b)
+    : backend (b != nullptr ? std::move (b) : MidiBackend::getShared())
 {
     inputCallback.setOwner (this);
 }
@@ -35,7 +35,7 @@ bool MidiPortManager::openPort (bool isInput, int index)
     {
         closeInputPort();
         const juce::ScopedLock handleGuard (inputHandleLock);
-        input = backend.openInput (entry.identifier, inputCallback);
+        input = backend->openInput (entry.identifier, inputCallback);
         if (input == nullptr)
             return false;
         input->start();
@@ -46,7 +46,7 @@ bool MidiPortManager::openPort (bool isInput, int index)
     // Opening under the handle lock: a send waits until the new handle is in place.
     const juce::ScopedLock handleGuard (outputHandleLock);
     closeOutputPort();
-    output = backend.openOutput (entry.identifier);
+    output = backend->openOutput (entry.identifier);
     if (output == nullptr)
         return false;
     setCurrentOutput (entry);
@@ -237,8 +237,8 @@ void MidiPortManager::refreshPortLists()
             entries.add ({device.name, device.name, device.identifier, 0});
         return entries;
     };
-    setInputPorts (toEntries (backend.getInputs()));
-    setOutputPorts (toEntries (backend.getOutputs()));
+    setInputPorts (toEntries (backend->getInputs()));
+    setOutputPorts (toEntries (backend->getOutputs()));
 }
 
 void MidiPortManager::sendMessage (const juce::MidiMessage& message)

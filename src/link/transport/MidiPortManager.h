@@ -17,9 +17,10 @@
 class MidiPortManager
 {
 public:
-    /** Uses the process's MIDI back end as installed at construction. */
+    /** Uses the process's MIDI back end as installed at construction, and keeps it for as
+        long as the manager lives, however soon it is uninstalled. */
     MidiPortManager();
-    explicit MidiPortManager (MidiBackend& backend);
+    explicit MidiPortManager (std::shared_ptr<MidiBackend> backend);
     ~MidiPortManager();
 
     bool openInputPort (int index);
@@ -71,7 +72,7 @@ private:
     bool openByName (bool input, const juce::String& name, bool exact);
     bool isCurrentListed (bool input) const;
 
-    MidiBackend& backend;
+    const std::shared_ptr<MidiBackend> backend; // never null
 
     juce::CriticalSection inputHandleLock, outputHandleLock;
     std::unique_ptr<MidiBackend::Input> input;

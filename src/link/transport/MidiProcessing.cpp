@@ -26,13 +26,13 @@ void finish (SysExTransaction& t, int state)
 } // namespace
 
 MidiProcessing::MidiProcessing()
-    : MidiProcessing (MidiBackend::get())
+    : MidiProcessing (MidiBackend::getShared())
 {
 }
 
-MidiProcessing::MidiProcessing (MidiBackend& backend)
+MidiProcessing::MidiProcessing (std::shared_ptr<MidiBackend> backend)
     : juce::Thread ("MidiProcessing")
-    , ports (backend)
+    , ports (std::move (backend))
 {
     sender.setOwner (this);
     ports.setReceiveWaker (this);

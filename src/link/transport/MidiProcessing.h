@@ -17,7 +17,7 @@ class MidiProcessing : private juce::Thread, private juce::Timer
 public:
     /** Uses the process's MIDI back end as installed at construction. */
     MidiProcessing();
-    explicit MidiProcessing (MidiBackend& backend);
+    explicit MidiProcessing (std::shared_ptr<MidiBackend> backend);
     ~MidiProcessing() override;
 
     /** The process-wide instance, created on first use; null after deleteInstance() and
