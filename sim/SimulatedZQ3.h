@@ -23,6 +23,9 @@ public:
     ~SimulatedZQ3() override;
 
     juce::String getPortName() const { return portName; }
+    /** The identifiers its port pair is listed under now. */
+    juce::String getInputIdentifier() const { return port->getInputIdentifier(); }
+    juce::String getOutputIdentifier() const { return port->getOutputIdentifier(); }
 
     /** Time between receiving a request and answering it; 0 for unit tests. */
     void setLatencyMs (int ms) noexcept { latencyMs.store (juce::jmax (0, ms)); }

@@ -289,3 +289,46 @@ TEST_F (LinkFixture, CancellingOnAStoppedLinkEndsAQueuedRequestAtOnce)
     EXPECT_FALSE (kept->isQueued());
     EXPECT_EQ (link->getNumQueuedTransactions(), 0);
 }
+
+// Unplugged and plugged in again between two list refreshes, the device is listed under
+// its name throughout; the ports the link holds are dead all the same and must be reopened.
+TEST_F (LinkFixture, AFailedSendCountsAsTheOutputClosedAndTheCheckReopensTheDevice)
+{
+    ASSERT_TRUE (connect());
+    device->unplug();
+    device->replug(); // the same identifiers: only a send can tell
+
+    auto lost = request (0x08);
+    link->postTransaction (lost.get());
+    ASSERT_TRUE (waitForState (*lost)); // at once, not after its time-out
+    EXPECT_EQ (lost->getState(), SysExTransaction::timedOut);
+    EXPECT_FALSE (link->arePortsOpen());
+
+    advance (1001); // this check reopens both ports by name
+    advance (1001); // and this one sees them open
+    ASSERT_TRUE (waitFor ([&] { return link->arePortsOpen(); }));
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}
+
+TEST_F (LinkFixture, APortBackUnderANewIdentifierIsReopened)
+{
+    ASSERT_TRUE (connect());
+    device->unplug();
+    device->replug (true);
+    advance (2001);
+    link->timerCallback(); // the refresh lists the same name under new identifiers
+    advance (1001);
+    advance (1001);
+    ASSERT_TRUE (waitFor ([&] { return link->arePortsOpen(); }));
+
+    juce::String id;
+    ASSERT_TRUE (link->getCurrentPortIdentifier (false, id));
+    EXPECT_EQ (id, device->getOutputIdentifier());
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}

@@ -151,6 +151,23 @@ bool MidiPortManager::isCurrentListed (bool isInput) const
     return isInput ? isInputPortListed (current.name) : isOutputPortListed (current.name);
 }
 
+bool MidiPortManager::isCurrentPortListedUnchanged (bool isInput) const
+{
+    MidiPortInfo current;
+    {
+        const juce::ScopedLock g (isInput ? currentInputLock : currentOutputLock);
+        current = isInput ? currentInput : currentOutput;
+    }
+    if (current.isEmpty())
+        return false;
+
+    const juce::ScopedLock g (isInput ? inputListLock : outputListLock);
+    for (auto& entry : isInput ? inputList : outputList)
+        if (entry.name == current.name && entry.identifier == current.identifier)
+            return true;
+    return false;
+}
+
 bool MidiPortManager::isCurrentInputListed() const { return isCurrentListed (true); }
 
 bool MidiPortManager::isCurrentOutputListed() const { return isCurrentListed (false); }
@@ -241,14 +258,16 @@ void MidiPortManager::refreshPortLists()
     setOutputPorts (toEntries (backend->getOutputs()));
 }
 
-void MidiPortManager::sendMessage (const juce::MidiMessage& message)
+bool MidiPortManager::sendMessage (const juce::MidiMessage& message)
 {
+    bool handedOn = false;
     {
         const juce::ScopedLock handleGuard (outputHandleLock);
         if (output != nullptr)
-            output->send (message);
+            handedOn = output->send (message);
     }
     setMessageSent();
+    return handedOn;
 }
 
 void MidiPortManager::appendReceived (const juce::MidiMessage& message)

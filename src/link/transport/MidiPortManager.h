@@ -36,6 +36,11 @@ public:
     bool isCurrentInputListed() const;
     bool isCurrentOutputListed() const;
 
+    /** True when the open port's entry is still listed under its name with the identifier
+        it was opened by. A device unplugged and plugged in again between two refreshes may
+        come back under the same name with another identifier: its old port is dead. */
+    bool isCurrentPortListedUnchanged (bool input) const;
+
     bool getCurrentInputName (bool primary, juce::String& name) const;
     bool getCurrentOutputName (bool primary, juce::String& name) const;
     bool getCurrentPortIdentifier (bool input, juce::String& identifier) const;
@@ -52,8 +57,9 @@ public:
         {name, name, identifier, 0}, in the back end's order. */
     void refreshPortLists();
 
-    /** Sends to the open output (nothing when none is open) and sets message sent. */
-    void sendMessage (const juce::MidiMessage& message);
+    /** Sends to the open output and sets message sent. False when no output is open or
+        the back end could not hand the message on (the device has gone). */
+    bool sendMessage (const juce::MidiMessage& message);
 
     void appendReceived (const juce::MidiMessage& message);
 

@@ -459,7 +459,18 @@ void MidiProcessing::drainAndServe()
     outstanding = next;
     if (usePorts)
     {
-        ports.sendMessage (next->request);
+        if (!ports.sendMessage (next->request))
+        {
+            // The device behind the output has gone, perhaps to come back at once under the
+            // same name: the output counts as closed until the port check has reopened it.
+            sendFailed = true;
+            {
+                const juce::ScopedLock sl (openFlagsLock);
+                outputOpen = false;
+            }
+            outstanding = nullptr;
+            finish (*next, SysExTransaction::timedOut);
+        }
     }
     else
     {
@@ -497,8 +508,13 @@ void MidiProcessing::checkPorts()
     }
     else
     {
-        const bool inListed = ports.isCurrentInputListed();
-        const bool outListed = ports.isCurrentOutputListed();
+        // A port whose identifier changed under the same name is not the one that was
+        // opened, and a failed send means the device went; its ports of that time, the
+        // input with the output, are dead and are reopened by name.
+        const bool deviceWent = std::exchange (sendFailed, false);
+        const bool inListed = !deviceWent && ports.isCurrentInputListed() && ports.isCurrentPortListedUnchanged (true);
+        const bool outListed =
+            !deviceWent && ports.isCurrentOutputListed() && ports.isCurrentPortListedUnchanged (false);
         juce::String inName, outName;
         {
             const juce::ScopedLock sl (openFlagsLock);

@@ -115,6 +115,7 @@ private:
 
     juce::String rememberedInputName, rememberedOutputName; // written before the thread starts
     juce::uint32 lastPortCheck = 0;                         // link thread only
+    bool sendFailed = false;                                // link thread only
 
     mutable juce::CriticalSection pauseLock;
     bool paused = false;
