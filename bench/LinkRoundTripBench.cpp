@@ -14,7 +14,7 @@ namespace
 // The real link on virtual ports with the simulated device at zero latency.
 struct LinkToSimulator
 {
-    VirtualMidiBackend backend;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     SimulatedZQ3 device{backend};
     MidiProcessing link{backend};
     bool connected = link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
@@ -169,12 +169,12 @@ struct EchoReceiver : juce::MidiInputCallback
 // thread: the floor of the port code alone, with no thread hand-over.
 static void BM_VirtualPortEcho (benchmark::State& state)
 {
-    VirtualMidiBackend backend;
+    auto backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<VirtualMidiBackend::DevicePort> port;
-    port = backend.addPortPair ("Echo", [&port] (const juce::MidiMessage& m) { port->sendToHost (m); });
+    port = backend->addPortPair ("Echo", [&port] (const juce::MidiMessage& m) { port->sendToHost (m); });
     EchoReceiver receiver;
-    auto in = backend.openInput (port->getInputIdentifier(), receiver);
-    auto out = backend.openOutput (port->getOutputIdentifier());
+    auto in = backend->openInput (port->getInputIdentifier(), receiver);
+    auto out = backend->openOutput (port->getOutputIdentifier());
     if (in == nullptr || out == nullptr)
     {
         state.SkipWithError ("ports did not open");

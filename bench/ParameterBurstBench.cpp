@@ -18,7 +18,7 @@ static void BM_ParameterBurst (benchmark::State& state)
 {
     constexpr int amp = 58, knob = 12, steps = 1000;
 
-    VirtualMidiBackend backend;
+    auto backend = std::make_shared<VirtualMidiBackend>();
     SimulatedZQ3 device (backend);
     device.setLatencyMs (2);
     MidiProcessing midi (backend);

@@ -65,7 +65,7 @@ static void BM_QueryAllParamDefinitions (benchmark::State& state)
 {
     const int latencyMs = static_cast<int> (state.range (0));
 
-    VirtualMidiBackend backend;
+    auto backend = std::make_shared<VirtualMidiBackend>();
     SimulatedZQ3 device (backend);
     MidiProcessing midi (backend);
     if (!midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))

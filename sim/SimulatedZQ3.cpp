@@ -23,21 +23,21 @@ void shiftEffectId (Bytes& m)
 }
 } // namespace
 
-SimulatedZQ3::SimulatedZQ3 (VirtualMidiBackend& b, const juce::String& name)
+SimulatedZQ3::SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> b, const juce::String& name)
     : juce::Thread ("SimulatedZQ3")
-    , backend (b)
+    , backend (std::move (b))
     , portName (name)
 {
-    port = backend.addPortPair (portName,
-                                [this] (const juce::MidiMessage& message)
-                                {
-                                    {
-                                        const std::lock_guard<std::mutex> g (queueLock);
-                                        inbound.push_back (SimWire::toBytes (message));
-                                    }
-                                    queueChanged.notify_all();
-                                    notify();
-                                });
+    port = backend->addPortPair (portName,
+                                 [this] (const juce::MidiMessage& message)
+                                 {
+                                     {
+                                         const std::lock_guard<std::mutex> g (queueLock);
+                                         inbound.push_back (SimWire::toBytes (message));
+                                     }
+                                     queueChanged.notify_all();
+                                     notify();
+                                 });
     startThread();
 }
 
@@ -96,9 +96,9 @@ void SimulatedZQ3::scriptFrontPanelEdit (size_t requestNumber, Edit edit)
     scriptedEdits.emplace (requestNumber, std::move (edit));
 }
 
-void SimulatedZQ3::unplug() { backend.unplug (portName); }
+void SimulatedZQ3::unplug() { backend->unplug (portName); }
 
-void SimulatedZQ3::replug() { backend.replug (portName); }
+void SimulatedZQ3::replug (bool newIdentifiers) { backend->replug (portName, newIdentifiers); }
 
 bool SimulatedZQ3::isIdleLocked() const
 {

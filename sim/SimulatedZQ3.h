@@ -19,10 +19,13 @@ class SimulatedZQ3 : private juce::Thread
 public:
     static constexpr const char* defaultPortName = "ZQ3 Simulator";
 
-    explicit SimulatedZQ3 (VirtualMidiBackend& backend, const juce::String& portName = defaultPortName);
+    explicit SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> backend, const juce::String& portName = defaultPortName);
     ~SimulatedZQ3() override;
 
     juce::String getPortName() const { return portName; }
+    /** The identifiers its port pair is listed under now. */
+    juce::String getInputIdentifier() const { return port->getInputIdentifier(); }
+    juce::String getOutputIdentifier() const { return port->getOutputIdentifier(); }
 
     /** Time between receiving a request and answering it; 0 for unit tests. */
     void setLatencyMs (int ms) noexcept { latencyMs.store (juce::jmax (0, ms)); }
@@ -81,7 +84,8 @@ public:
 
     /** Takes the port pair off the system's lists, as pulling its cable does, and back. */
     void unplug();
-    void replug();
+    /** Plugs the pair in again; with `newIdentifiers` under identifiers it never had. */
+    void replug (bool newIdentifiers = false);
 
     /** Waits (a short real wait) until every received message is handled and every answer
         that is due has gone out; false when that did not happen in time. */
@@ -95,7 +99,7 @@ private:
     void sendDue();
     bool isIdleLocked() const;
 
-    VirtualMidiBackend& backend;
+    const std::shared_ptr<VirtualMidiBackend> backend;
     const juce::String portName;
     std::unique_ptr<VirtualMidiBackend::DevicePort> port;
 

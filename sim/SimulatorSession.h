@@ -13,8 +13,9 @@ public:
     SimulatedZQ3& getDevice() noexcept { return *device; }
 
 private:
-    // Destroyed in reverse order: uninstalled first, then the device, then its ports.
-    VirtualMidiBackend backend;
+    // Destroyed in reverse order: uninstalled first, then the device. The back end itself
+    // stays with whoever still holds it (the link's port manager and its open ports).
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> device;
     ScopedMidiBackend installed{backend};
 

@@ -2,20 +2,53 @@
 
 #include "platform/JuceMidiBackend.h"
 
-#include "platform/ServiceSlot.h"
+#include <mutex>
 
 namespace
 {
-using BackendSlot = ServiceSlot<MidiBackend, JuceMidiBackend>;
+std::mutex& slotLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
-MidiBackend& MidiBackend::get() { return BackendSlot::get(); }
+// Null while the JUCE back end is in use.
+std::shared_ptr<MidiBackend>& installed()
+{
+    static std::shared_ptr<MidiBackend> backend;
+    return backend;
+}
 
-void MidiBackend::install (MidiBackend* backend) noexcept { BackendSlot::install (backend); }
+const std::shared_ptr<MidiBackend>& juceBackend()
+{
+    static const std::shared_ptr<MidiBackend> backend = std::make_shared<JuceMidiBackend>();
+    return backend;
+}
 
-ScopedMidiBackend::ScopedMidiBackend (MidiBackend& backend) noexcept
-    : previous (BackendSlot::install (&backend))
+std::shared_ptr<MidiBackend> exchange (std::shared_ptr<MidiBackend> backend)
+{
+    const std::lock_guard<std::mutex> g (slotLock());
+    return std::exchange (installed(), std::move (backend));
+}
+} // namespace
+
+MidiBackend& MidiBackend::get() { return *getShared(); }
+
+std::shared_ptr<MidiBackend> MidiBackend::getShared()
+{
+    {
+        const std::lock_guard<std::mutex> g (slotLock());
+        if (installed() != nullptr)
+            return installed();
+    }
+    return juceBackend();
+}
+
+void MidiBackend::install (std::shared_ptr<MidiBackend> backend) { exchange (std::move (backend)); }
+
+ScopedMidiBackend::ScopedMidiBackend (std::shared_ptr<MidiBackend> backend)
+    : previous (exchange (std::move (backend)))
 {
 }
 
-ScopedMidiBackend::~ScopedMidiBackend() { MidiBackend::install (previous); }
+ScopedMidiBackend::~ScopedMidiBackend() { exchange (std::move (previous)); }

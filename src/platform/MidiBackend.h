@@ -41,24 +41,29 @@ public:
     /** Opens the output with that identifier; null when it cannot be opened. */
     virtual std::unique_ptr<Output> openOutput (const juce::String& identifier) = 0;
 
-    /** The back end in use. Never null: the JUCE back end unless another is installed. */
+    /** The back end in use. Never null: the JUCE back end unless another is installed.
+        The reference is valid while the back end stays installed; whoever keeps using it
+        beyond that holds it through getShared(). */
     static MidiBackend& get();
 
-    /** Installs a back end for the whole process; nullptr restores the JUCE back end.
-        The caller keeps ownership and must uninstall it before destroying it. */
-    static void install (MidiBackend* backend) noexcept;
+    /** The back end in use, shared: it lives as long as any holder (a port manager and the
+        ports it opened) still uses it, whenever it is uninstalled. */
+    static std::shared_ptr<MidiBackend> getShared();
+
+    /** Installs a back end for the whole process; nullptr restores the JUCE back end. */
+    static void install (std::shared_ptr<MidiBackend> backend);
 };
 
 /** Installs a back end for a scope and restores the previous one afterwards. */
 class ScopedMidiBackend
 {
 public:
-    explicit ScopedMidiBackend (MidiBackend& backend) noexcept;
+    explicit ScopedMidiBackend (std::shared_ptr<MidiBackend> backend);
     ~ScopedMidiBackend();
 
     ScopedMidiBackend (const ScopedMidiBackend&) = delete;
     ScopedMidiBackend& operator= (const ScopedMidiBackend&) = delete;
 
 private:
-    MidiBackend* previous;
+    std::shared_ptr<MidiBackend> previous;
 };

@@ -23,11 +23,34 @@ struct VirtualMidiBackend::Pair
     Receiver receiver;
 };
 
+// What the back end, its open ports and its device ends share: whichever goes last frees it.
+struct VirtualMidiBackend::Core
+{
+    std::mutex lock;
+    std::vector<std::shared_ptr<Pair>> pairs;
+    int nextSerial = 1;
+
+    void assignIdentifiers (Pair& pair)
+    {
+        const auto serial = juce::String (nextSerial++);
+        pair.inputId = "virtual-in-" + serial;
+        pair.outputId = "virtual-out-" + serial;
+    }
+
+    void removePair (const std::shared_ptr<Pair>& pair)
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        pair->plugged = false;
+        ++pair->generation;
+        pairs.erase (std::remove (pairs.begin(), pairs.end(), pair), pairs.end());
+    }
+};
+
 class VirtualMidiBackend::VirtualInput final : public MidiBackend::Input
 {
 public:
-    VirtualInput (VirtualMidiBackend& b, std::shared_ptr<Pair> p, std::shared_ptr<VirtualInputState> s)
-        : backend (b)
+    VirtualInput (std::shared_ptr<Core> c, std::shared_ptr<Pair> p, std::shared_ptr<VirtualInputState> s)
+        : core (std::move (c))
         , pair (std::move (p))
         , state (std::move (s))
     {
@@ -36,7 +59,7 @@ public:
     ~VirtualInput() override
     {
         {
-            const std::lock_guard<std::mutex> g (backend.lock);
+            const std::lock_guard<std::mutex> g (core->lock);
             auto& list = pair->inputs;
             list.erase (std::remove (list.begin(), list.end(), state), list.end());
         }
@@ -58,7 +81,7 @@ public:
     }
 
 private:
-    VirtualMidiBackend& backend;
+    std::shared_ptr<Core> core;
     std::shared_ptr<Pair> pair;
     std::shared_ptr<VirtualInputState> state;
 };
@@ -66,8 +89,8 @@ private:
 class VirtualMidiBackend::VirtualOutput final : public MidiBackend::Output
 {
 public:
-    VirtualOutput (VirtualMidiBackend& b, std::shared_ptr<Pair> p, juce::uint64 gen)
-        : backend (b)
+    VirtualOutput (std::shared_ptr<Core> c, std::shared_ptr<Pair> p, juce::uint64 gen)
+        : core (std::move (c))
         , pair (std::move (p))
         , generation (gen)
     {
@@ -76,7 +99,7 @@ public:
     bool send (const juce::MidiMessage& message) override
     {
         {
-            const std::lock_guard<std::mutex> g (backend.lock);
+            const std::lock_guard<std::mutex> g (core->lock);
             if (!pair->plugged || pair->generation != generation)
                 return false;
         }
@@ -87,13 +110,13 @@ public:
     }
 
 private:
-    VirtualMidiBackend& backend;
+    std::shared_ptr<Core> core;
     std::shared_ptr<Pair> pair;
     juce::uint64 generation;
 };
 
-VirtualMidiBackend::DevicePort::DevicePort (VirtualMidiBackend& owner, std::shared_ptr<Pair> p)
-    : backend (owner)
+VirtualMidiBackend::DevicePort::DevicePort (std::shared_ptr<Core> c, std::shared_ptr<Pair> p)
+    : core (std::move (c))
     , pair (std::move (p))
 {
 }
@@ -101,7 +124,7 @@ VirtualMidiBackend::DevicePort::DevicePort (VirtualMidiBackend& owner, std::shar
 VirtualMidiBackend::DevicePort::~DevicePort()
 {
     setReceiver ({});
-    backend.removePair (pair);
+    core->removePair (pair);
 }
 
 bool VirtualMidiBackend::DevicePort::sendToHost (const juce::MidiMessage& message)
@@ -109,7 +132,7 @@ bool VirtualMidiBackend::DevicePort::sendToHost (const juce::MidiMessage& messag
     std::vector<std::shared_ptr<VirtualInputState>> targets;
     juce::uint64 generation = 0;
     {
-        const std::lock_guard<std::mutex> g (backend.lock);
+        const std::lock_guard<std::mutex> g (core->lock);
         if (!pair->plugged)
             return false;
         targets = pair->inputs;
@@ -136,15 +159,41 @@ void VirtualMidiBackend::DevicePort::setReceiver (Receiver receiver)
 }
 
 juce::String VirtualMidiBackend::DevicePort::getName() const { return pair->name; }
-juce::String VirtualMidiBackend::DevicePort::getInputIdentifier() const { return pair->inputId; }
-juce::String VirtualMidiBackend::DevicePort::getOutputIdentifier() const { return pair->outputId; }
 
-VirtualMidiBackend::VirtualMidiBackend() = default;
+juce::String VirtualMidiBackend::DevicePort::getInputIdentifier() const
+{
+    const std::lock_guard<std::mutex> g (core->lock);
+    return pair->inputId;
+}
+
+juce::String VirtualMidiBackend::DevicePort::getOutputIdentifier() const
+{
+    const std::lock_guard<std::mutex> g (core->lock);
+    return pair->outputId;
+}
+
+VirtualMidiBackend::VirtualMidiBackend()
+    : core (std::make_shared<Core>())
+{
+}
 
 VirtualMidiBackend::~VirtualMidiBackend()
 {
-    decoys.clear();
-    jassert (pairs.empty()); // every device end must be gone before its back end
+    std::vector<std::unique_ptr<DevicePort>> ownDecoys;
+    {
+        const std::lock_guard<std::mutex> g (core->lock);
+        ownDecoys.swap (decoys);
+    }
+    ownDecoys.clear();
+
+    // Ports still open on a back end that is gone are dead, as those of a vanished device.
+    const std::lock_guard<std::mutex> g (core->lock);
+    for (auto& pair : core->pairs)
+    {
+        pair->plugged = false;
+        ++pair->generation;
+    }
+    core->pairs.clear();
 }
 
 std::unique_ptr<VirtualMidiBackend::DevicePort> VirtualMidiBackend::addPortPair (const juce::String& name,
@@ -154,35 +203,25 @@ std::unique_ptr<VirtualMidiBackend::DevicePort> VirtualMidiBackend::addPortPair 
     pair->name = name;
     pair->receiver = std::move (receiver);
     {
-        const std::lock_guard<std::mutex> g (lock);
-        const auto serial = juce::String (nextSerial++);
-        pair->inputId = "virtual-in-" + serial;
-        pair->outputId = "virtual-out-" + serial;
-        pairs.push_back (pair);
+        const std::lock_guard<std::mutex> g (core->lock);
+        core->assignIdentifiers (*pair);
+        core->pairs.push_back (pair);
     }
-    return std::unique_ptr<DevicePort> (new DevicePort (*this, std::move (pair)));
+    return std::unique_ptr<DevicePort> (new DevicePort (core, std::move (pair)));
 }
 
 void VirtualMidiBackend::addDecoyPair (const juce::String& name)
 {
     auto port = addPortPair (name);
-    const std::lock_guard<std::mutex> g (lock);
+    const std::lock_guard<std::mutex> g (core->lock);
     decoys.push_back (std::move (port));
-}
-
-void VirtualMidiBackend::removePair (const std::shared_ptr<Pair>& pair)
-{
-    const std::lock_guard<std::mutex> g (lock);
-    pair->plugged = false;
-    ++pair->generation;
-    pairs.erase (std::remove (pairs.begin(), pairs.end(), pair), pairs.end());
 }
 
 bool VirtualMidiBackend::unplug (const juce::String& name)
 {
-    const std::lock_guard<std::mutex> g (lock);
+    const std::lock_guard<std::mutex> g (core->lock);
     bool any = false;
-    for (auto& pair : pairs)
+    for (auto& pair : core->pairs)
         if (pair->name == name && pair->plugged)
         {
             pair->plugged = false;
@@ -192,14 +231,16 @@ bool VirtualMidiBackend::unplug (const juce::String& name)
     return any;
 }
 
-bool VirtualMidiBackend::replug (const juce::String& name)
+bool VirtualMidiBackend::replug (const juce::String& name, bool newIdentifiers)
 {
-    const std::lock_guard<std::mutex> g (lock);
+    const std::lock_guard<std::mutex> g (core->lock);
     bool any = false;
-    for (auto& pair : pairs)
+    for (auto& pair : core->pairs)
         if (pair->name == name && !pair->plugged)
         {
             pair->plugged = true;
+            if (newIdentifiers)
+                core->assignIdentifiers (*pair);
             any = true;
         }
     return any;
@@ -207,9 +248,9 @@ bool VirtualMidiBackend::replug (const juce::String& name)
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getInputs()
 {
-    const std::lock_guard<std::mutex> g (lock);
+    const std::lock_guard<std::mutex> g (core->lock);
     juce::Array<juce::MidiDeviceInfo> list;
-    for (auto& pair : pairs)
+    for (auto& pair : core->pairs)
         if (pair->plugged)
             list.add ({pair->name, pair->inputId});
     return list;
@@ -217,9 +258,9 @@ juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getInputs()
 
 juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getOutputs()
 {
-    const std::lock_guard<std::mutex> g (lock);
+    const std::lock_guard<std::mutex> g (core->lock);
     juce::Array<juce::MidiDeviceInfo> list;
-    for (auto& pair : pairs)
+    for (auto& pair : core->pairs)
         if (pair->plugged)
             list.add ({pair->name, pair->outputId});
     return list;
@@ -228,24 +269,24 @@ juce::Array<juce::MidiDeviceInfo> VirtualMidiBackend::getOutputs()
 std::unique_ptr<MidiBackend::Input> VirtualMidiBackend::openInput (const juce::String& identifier,
                                                                    juce::MidiInputCallback& receiver)
 {
-    const std::lock_guard<std::mutex> g (lock);
-    for (auto& pair : pairs)
+    const std::lock_guard<std::mutex> g (core->lock);
+    for (auto& pair : core->pairs)
         if (pair->plugged && pair->inputId == identifier)
         {
             auto state = std::make_shared<VirtualInputState>();
             state->receiver = &receiver;
             state->generation = pair->generation;
             pair->inputs.push_back (state);
-            return std::make_unique<VirtualInput> (*this, pair, std::move (state));
+            return std::make_unique<VirtualInput> (core, pair, std::move (state));
         }
     return nullptr;
 }
 
 std::unique_ptr<MidiBackend::Output> VirtualMidiBackend::openOutput (const juce::String& identifier)
 {
-    const std::lock_guard<std::mutex> g (lock);
-    for (auto& pair : pairs)
+    const std::lock_guard<std::mutex> g (core->lock);
+    for (auto& pair : core->pairs)
         if (pair->plugged && pair->outputId == identifier)
-            return std::make_unique<VirtualOutput> (*this, pair, pair->generation);
+            return std::make_unique<VirtualOutput> (core, pair, pair->generation);
     return nullptr;
 }

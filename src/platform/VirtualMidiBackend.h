@@ -10,7 +10,11 @@
     its device end (held by a simulated device or a test) receives what the host sends
     to the output and sends what the host's open input receives. Pairs can be unplugged
     and plugged again; ports opened before an unplug stay dead, as a vanished USB device
-    does, and must be opened again. Decoy pairs are listed and open but never answer. */
+    does, and must be opened again. Decoy pairs are listed and open but never answer.
+
+    Open ports and device ends share the back end's state, so each may outlive the back
+    end object itself (a port manager closing its ports after the simulator went); ports
+    of a back end that is gone are dead. */
 class VirtualMidiBackend final : public MidiBackend
 {
 public:
@@ -20,9 +24,9 @@ public:
     ~VirtualMidiBackend() override;
 
     struct Pair;
+    struct Core;
 
-    /** The device end of one port pair; removing it removes the pair from the lists.
-        It must be destroyed before the back end. */
+    /** The device end of one port pair; removing it removes the pair from the lists. */
     class DevicePort
     {
     public:
@@ -42,9 +46,9 @@ public:
 
     private:
         friend class VirtualMidiBackend;
-        DevicePort (VirtualMidiBackend& owner, std::shared_ptr<Pair> pair);
+        DevicePort (std::shared_ptr<Core> core, std::shared_ptr<Pair> pair);
 
-        VirtualMidiBackend& backend;
+        std::shared_ptr<Core> core;
         std::shared_ptr<Pair> pair;
     };
 
@@ -58,8 +62,10 @@ public:
         no plugged pair has the name. */
     bool unplug (const juce::String& name);
 
-    /** Lists the unplugged pairs of that name again; false when there is none. */
-    bool replug (const juce::String& name);
+    /** Lists the unplugged pairs of that name again; false when there is none. With
+        `newIdentifiers` they come back under identifiers they never had, as a USB device
+        plugged in again may (the name stays). */
+    bool replug (const juce::String& name, bool newIdentifiers = false);
 
     juce::Array<juce::MidiDeviceInfo> getInputs() override;
     juce::Array<juce::MidiDeviceInfo> getOutputs() override;
@@ -70,10 +76,6 @@ private:
     class VirtualInput;
     class VirtualOutput;
 
-    void removePair (const std::shared_ptr<Pair>& pair);
-
-    std::mutex lock;
-    std::vector<std::shared_ptr<Pair>> pairs;
-    std::vector<std::unique_ptr<DevicePort>> decoys;
-    int nextSerial = 1;
+    std::shared_ptr<Core> core;
+    std::vector<std::unique_ptr<DevicePort>> decoys; // under core's lock
 };

@@ -7,6 +7,7 @@
 #include "link/messages/BlockDataMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
+#include "model/ZQ3EffectManager.h"
 #include "sim/SimDeviceState.h"
 
 #include <atomic>
@@ -166,6 +167,40 @@ TEST_F (WorkerLinkTest, ASentRequestIsAwaitedBeforeTheWorkerEnds)
     EXPECT_FALSE (result.load());
 }
 
+// Quitting while a long task runs, after the link has already stopped (the order of a
+// shutdown): the task's next request ends at once, so deleting the worker returns.
+TEST_F (WorkerLinkTest, AQuitDuringALongTaskWithTheLinkStoppedDoesNotHang)
+{
+    ZQ3EffectManager effects;
+    WorkerContext context;
+    context.effects = &effects;
+    // The fifth request stays unanswered, so the task is surely still running at the stop.
+    auto seen = std::make_shared<int> (0);
+    device->injectFault (
+        0x01, {SimulatedZQ3::Fault::Kind::drop, 0, 1, [seen] (const SimWire::Bytes&) { return ++*seen == 5; }});
+
+    auto worker = std::make_unique<DeviceManagerThread> (&managerLink, ScriptedWorker::makeDevice());
+    worker->setContext (context);
+    ASSERT_TRUE (worker->startTask (DeviceManagerThread::taskReadAllDefinitions, 0));
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() >= 5; }));
+    ASSERT_TRUE (device->waitUntilIdle());
+
+    link->stopProcessing();
+
+    std::atomic<bool> deleted{false};
+    std::thread quit (
+        [&]
+        {
+            worker.reset();
+            deleted = true;
+        });
+    const bool returned = waitFor ([&] { return deleted.load(); });
+    EXPECT_TRUE (returned);
+    if (!returned)
+        link->startProcessing (true, true); // lets a hung worker go, so the test can end
+    quit.join();
+}
+
 // Block states are read twice at most; an error status is a failure of the operation.
 TEST_F (WorkerLinkTest, BlockStateIsRetriedOnceAndStatusErrorsFail)
 {
@@ -283,7 +318,9 @@ TEST (DeviceManagerThread, MultiMessageSendWaitsForTheSenderAndReportsItsOutcome
         int finalState;
         bool expected;
     };
-    for (const auto& c : {Case{4, true}, Case{3, false}, Case{5, false}, Case{6, false}, Case{7, false}})
+    // 8: the model filter let nothing of the blob through, so nothing was sent.
+    for (const auto& c :
+         {Case{4, true}, Case{3, false}, Case{5, false}, Case{6, false}, Case{7, false}, Case{8, false}})
     {
         ScriptedSenderLink link;
         link.state = 2; // an earlier transfer still running

@@ -10,7 +10,7 @@ class ZQ3Finder : public LinkFixture
 protected:
     ZQ3Finder()
     {
-        backend.addDecoyPair ("Silent Synth");
+        backend->addDecoyPair ("Silent Synth");
         link->refreshPortLists();
     }
 

@@ -234,3 +234,36 @@ TEST (BlockDataMessages, StoredBlobs)
         }
     }
 }
+
+// A values message announcing more values than it holds is damaged: the block is refused,
+// from the device and from a file, rather than read with zeros for the missing values.
+TEST (BlockDataMessages, AValuesMessageHoldingFewerValuesThanItAnnouncesIsRefused)
+{
+    struct Case
+    {
+        int announced, held;
+        bool accepted;
+    };
+    for (const auto& c : {Case{2, 2, true}, Case{3, 2, false}, Case{1, 0, false}})
+    {
+        SCOPED_TRACE (juce::String (c.announced) + " announced, " + juce::String (c.held) + " held");
+        Bytes payload{static_cast<juce::uint8> (c.announced), 0};
+        for (int k = 0; k < c.held; ++k)
+            payload.insert (payload.end(), {static_cast<juce::uint8> (10 + k), 0, 0});
+        juce::MidiMessage header, end;
+        BlockDataHeader h;
+        h.blockId = 58;
+        h.valueCount = static_cast<juce::uint16> (c.announced);
+        ASSERT_TRUE (buildBlockDataHeader (header, h, 21));
+        ASSERT_TRUE (buildBlockDataEnd (end, 21));
+        const Messages replies{toBytes (header), frame (21, 0x75, payload), toBytes (end)};
+
+        BlockData fromDevice;
+        EXPECT_EQ (readBlockDataReplies (*requestWith (replies), fromDevice), c.accepted);
+        Bytes file;
+        for (const auto& m : replies)
+            file.insert (file.end(), m.begin(), m.end());
+        BlockData fromFile;
+        EXPECT_EQ (parseBlockDataBlob (juce::MemoryBlock (file.data(), file.size()), fromFile), c.accepted);
+    }
+}

@@ -306,3 +306,34 @@ TEST (BundleMessages, BlobsWithJunkAndDamage)
     EXPECT_FALSE (parseBundleBlob (juce::MemoryBlock(), 21, header, dumps));
     EXPECT_TRUE (dumps.empty());
 }
+
+// As for presets: a cabinet dump whose data message announces more words than it holds is
+// refused, not completed with zeros.
+TEST (CabinetDumpMessages, ADumpWhoseDataMessageHoldsFewerWordsThanItAnnouncesIsRefused)
+{
+    struct Case
+    {
+        int announced, held;
+        bool accepted;
+    };
+    for (const auto& c : {Case{2, 2, true}, Case{3, 2, false}, Case{1, 0, false}})
+    {
+        SCOPED_TRACE (juce::String (c.announced) + " announced, " + juce::String (c.held) + " held");
+        Bytes payload{static_cast<juce::uint8> (c.announced), 0};
+        juce::uint32 check = 0;
+        for (int k = 0; k < c.held; ++k)
+        {
+            const auto w = 0x12345678u + 0x01010101u * static_cast<juce::uint32> (k);
+            check ^= w;
+            for (int s = 0; s < 5; ++s)
+                payload.push_back (static_cast<juce::uint8> ((w >> (7 * s)) & 0x7F));
+        }
+        juce::MidiMessage header, footer;
+        ASSERT_TRUE (buildCabDumpHeader (header, {5, static_cast<juce::uint32> (c.announced)}, 21));
+        ASSERT_TRUE (buildCabDumpFooter (footer, check, 21));
+        const Messages replies{toBytes (header), frame (21, 0x7B, payload), toBytes (footer)};
+
+        CabDumpData cab;
+        EXPECT_EQ (readCabDumpReplies (*requestWith (replies, cabRequest (21)), cab), c.accepted);
+    }
+}

@@ -8,9 +8,9 @@ class FinderTest : public LinkFixture
 protected:
     FinderTest()
     {
-        backend.addDecoyPair ("Silent Synth");
-        older = backend.addPortPair ("Older Unit", [this] (const juce::MidiMessage& m) { answerAsModel20 (m); });
-        backend.addDecoyPair ("Another ZQ3 Decoy");
+        backend->addDecoyPair ("Silent Synth");
+        older = backend->addPortPair ("Older Unit", [this] (const juce::MidiMessage& m) { answerAsModel20 (m); });
+        backend->addDecoyPair ("Another ZQ3 Decoy");
         link->refreshPortLists();
     }
 
@@ -146,4 +146,28 @@ TEST (FoundDeviceText, NameGoesFirstAndUnknownModelsHaveEmptyTexts)
     d.clearPorts();
     EXPECT_EQ (d.inputPortIndex, -1);
     EXPECT_TRUE (d.outputPortName.isEmpty());
+}
+
+// The lists may be refreshed, and reordered, while the scan runs: the pairs it walks are
+// opened by their identifiers, never by positions taken from its copy of the lists.
+TEST_F (FinderTest, APairIsOpenedByIdentifierWhenARefreshMovedIt)
+{
+    older.reset();
+    auto goneSoon = backend->addPortPair ("Gone Soon");
+    older = backend->addPortPair ("Older Unit", [this] (const juce::MidiMessage& m) { answerAsModel20 (m); });
+    link->refreshPortLists();
+
+    ASSERT_TRUE (finder->startSearch (DeviceEnumeratorThread::scan, "Older", ""));
+    // The first pair probed (Older Unit's input, the simulator's output) goes unanswered.
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+    goneSoon.reset();
+    link->refreshPortLists(); // every pair after the removed one moves up a place
+
+    ASSERT_TRUE (runToEnd());
+    std::vector<FoundDevice> found;
+    ASSERT_TRUE (finder->copyFoundDevices (found));
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].inputPortName, "Older Unit");
+    EXPECT_EQ (found[0].outputPortName, "Older Unit");
+    EXPECT_EQ (found[0].version.modelId, 20);
 }

@@ -187,6 +187,14 @@ TEST (SysExFileClassification, EveryKind)
         {"junk padded preset", concat ({presetDump (21), junk}), SysExFileKind::preset},
         {"another model's preset is not counted", concat ({presetDump (21), presetDump (20)}), SysExFileKind::preset},
         {"mixed models, the first decides", concat ({cabDump (20), presetDump (21)}), SysExFileKind::cabinet},
+        // A first model byte with its top bit set is no model: nothing matches it, however
+        // the masked byte (0x95 & 0x7F is 21) would read.
+        {"model byte 0x95 before model-21 presets",
+         concat ({{0xF0, 0x00, 0x5E, 0x21, 0x95, 0x77, 0xF7}, presetDump (21)}), SysExFileKind::none},
+        {"model byte 0x80 before a model-0 preset",
+         concat ({{0xF0, 0x00, 0x5E, 0x21, 0x80, 0x77, 0xF7}, presetDump (0)}), SysExFileKind::none},
+        {"model byte 0xFD", concat ({{0xF0, 0x00, 0x5E, 0x21, 0xFD, 0x77, 0xF7}, presetDump (125)}),
+         SysExFileKind::none},
     };
     for (const auto& c : cases)
         EXPECT_EQ (classifySysExFile (blob (c.file)), c.expected) << c.name;

@@ -51,7 +51,7 @@ protected:
 
     ManualClock clock;
     ScopedClock scopedClock{clock};
-    VirtualMidiBackend backend;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);
 };

@@ -21,20 +21,20 @@ juce::MidiMessage sysEx (juce::uint8 marker)
 class CountingBackend final : public MidiBackend
 {
 public:
-    explicit CountingBackend (MidiBackend& inner)
-        : wrapped (inner)
+    explicit CountingBackend (std::shared_ptr<MidiBackend> inner)
+        : wrapped (std::move (inner))
     {
     }
 
-    juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped.getInputs(); }
-    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped.getOutputs(); }
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return wrapped->getInputs(); }
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return wrapped->getOutputs(); }
     std::unique_ptr<Input> openInput (const juce::String& id, juce::MidiInputCallback& cb) override
     {
-        return wrapped.openInput (id, cb);
+        return wrapped->openInput (id, cb);
     }
     std::unique_ptr<Output> openOutput (const juce::String& id) override
     {
-        auto inner = wrapped.openOutput (id);
+        auto inner = wrapped->openOutput (id);
         if (inner == nullptr)
             return nullptr;
         ++opened;
@@ -57,7 +57,7 @@ private:
         std::unique_ptr<Output> inner;
         std::atomic<int>& aliveCount;
     };
-    MidiBackend& wrapped;
+    std::shared_ptr<MidiBackend> wrapped;
 };
 
 class MidiPortManagerTest : public ::testing::Test
@@ -73,7 +73,7 @@ protected:
     {
         auto& d = devices.emplace_back();
         auto sink = d.received;
-        d.port = virtualPorts.addPortPair (name, [sink] (const juce::MidiMessage& m) { sink->push_back (m); });
+        d.port = virtualPorts->addPortPair (name, [sink] (const juce::MidiMessage& m) { sink->push_back (m); });
         return d;
     }
 
@@ -83,8 +83,8 @@ protected:
         devices.clear();
     }
 
-    VirtualMidiBackend virtualPorts;
-    CountingBackend backend{virtualPorts};
+    std::shared_ptr<VirtualMidiBackend> virtualPorts = std::make_shared<VirtualMidiBackend>();
+    std::shared_ptr<CountingBackend> backend = std::make_shared<CountingBackend> (virtualPorts);
     std::vector<Device> devices;
     std::unique_ptr<MidiPortManager> manager = std::make_unique<MidiPortManager> (backend);
 };
@@ -115,8 +115,8 @@ TEST_F (MidiPortManagerTest, ReopeningTheSameOutputIndexClosesAndReopens)
 
     ASSERT_TRUE (manager->openOutputPort (0));
     ASSERT_TRUE (manager->openOutputPort (0));
-    EXPECT_EQ (backend.opened.load(), 2);
-    EXPECT_EQ (backend.alive.load(), 1);
+    EXPECT_EQ (backend->opened.load(), 2);
+    EXPECT_EQ (backend->alive.load(), 1);
 
     manager->sendMessage (sysEx (7));
     ASSERT_EQ (dev.received->size(), 1u);
@@ -222,13 +222,13 @@ TEST_F (MidiPortManagerTest, UnpluggedOutputIsUnlistedOnlyAfterTheNextRefresh)
     ASSERT_TRUE (manager->openInputPort (0));
     EXPECT_TRUE (manager->isCurrentOutputListed());
 
-    virtualPorts.unplug ("Dev");
+    virtualPorts->unplug ("Dev");
     EXPECT_TRUE (manager->isCurrentOutputListed());
     manager->refreshPortLists();
     EXPECT_FALSE (manager->isCurrentOutputListed());
     EXPECT_FALSE (manager->isCurrentInputListed());
 
-    virtualPorts.replug ("Dev");
+    virtualPorts->replug ("Dev");
     manager->refreshPortLists();
     EXPECT_TRUE (manager->isCurrentOutputListed());
 }
@@ -306,7 +306,7 @@ TEST_F (MidiPortManagerTest, ReceivedMessagesWaitInOrderUntilDrained)
 TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedHandle)
 {
     std::atomic<int> arrived{0};
-    auto port = virtualPorts.addPortPair ("Dev", [&arrived] (const juce::MidiMessage&) { ++arrived; });
+    auto port = virtualPorts->addPortPair ("Dev", [&arrived] (const juce::MidiMessage&) { ++arrived; });
     manager->refreshPortLists();
 
     std::atomic<bool> stop{false};
@@ -332,7 +332,7 @@ TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedH
         ASSERT_TRUE (arrivesAgain()) << "nothing sent through the open port";
         ASSERT_TRUE (manager->openOutputPort (0)); // reopened under the sender's feet
         ASSERT_TRUE (arrivesAgain()) << "nothing sent through the reopened port";
-        EXPECT_LE (backend.alive.load(), 1);
+        EXPECT_LE (backend->alive.load(), 1);
         manager->closeOutputPort();
         const int atClose = arrived.load();
         const int tried = attempts.load();
@@ -341,7 +341,7 @@ TEST_F (MidiPortManagerTest, SendingWhileAnotherThreadReopensNeverTouchesAFreedH
     }
     stop = true;
     sender.join();
-    EXPECT_EQ (backend.alive.load(), 0);
+    EXPECT_EQ (backend->alive.load(), 0);
     port.reset();
 }
 

@@ -236,7 +236,7 @@ TEST_F (LinkFixture, UnpluggedPortFallsAndIsReopenedByNameWhenItComesBack)
 
 TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
 {
-    auto extra = backend.addPortPair ("Late Port");
+    auto extra = backend->addPortPair ("Late Port");
     link->timerCallback();
     EXPECT_FALSE (link->getPortManager().isInputPortListed ("Late Port"));
     advance (2001);
@@ -244,20 +244,92 @@ TEST_F (LinkFixture, ListRefreshRunsOnlyAfterTwoSeconds)
     EXPECT_TRUE (link->getPortManager().isInputPortListed ("Late Port"));
 }
 
-TEST_F (LinkFixture, CancellingOnAStoppedLinkEndsTheRequestAtOnce)
+// Nothing serves the queue of a stopped link: a request posted there, or cancelled while
+// it waits there, ends at once instead of keeping its poster waiting for good.
+TEST_F (LinkFixture, AStoppedLinkEndsRequestsAtOnce)
 {
-    auto cancelled = request (0x08);
-    auto kept = request (0x08);
-    ASSERT_TRUE (link->postTransaction (cancelled.get()));
-    ASSERT_TRUE (link->postTransaction (kept.get()));
-    ASSERT_FALSE (link->isProcessing());
+    auto beforeStart = request (0x08);
+    ASSERT_TRUE (link->postTransaction (beforeStart.get()));
+    EXPECT_EQ (beforeStart->getState(), SysExTransaction::cancelled);
+    EXPECT_FALSE (beforeStart->isQueued());
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
 
-    link->cancelTransactions ({cancelled.get()});
-    EXPECT_EQ (cancelled->getState(), SysExTransaction::cancelled);
-    EXPECT_FALSE (cancelled->isQueued());
-    EXPECT_EQ (kept->getState(), SysExTransaction::pending); // waits for the next start
-    EXPECT_EQ (link->getNumQueuedTransactions(), 1);
-    cancelled.reset(); // the link has let go of it
-    link.reset();
+    ASSERT_TRUE (connect());
+    link->stopProcessing();
+    auto afterStop = request (0x08);
+    ASSERT_TRUE (link->postTransaction (afterStop.get()));
+    EXPECT_EQ (afterStop->getState(), SysExTransaction::cancelled);
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
+
+    // Started again, the link serves requests as before.
+    ASSERT_TRUE (link->startProcessing (true, true));
+    auto again = request (0x08);
+    ASSERT_TRUE (link->postTransaction (again.get()));
+    ASSERT_TRUE (waitForState (*again));
+    EXPECT_EQ (again->getState(), SysExTransaction::complete);
+}
+
+TEST_F (LinkFixture, CancellingOnAStoppedLinkEndsAQueuedRequestAtOnce)
+{
+    ASSERT_TRUE (connect());
+    // A request that a stop leaves queued for the next start...
+    auto kept = request (0x47);
+    kept->setCancelOnPause (false);
+    device->injectFault (0x08, {Fault::Kind::drop, 0, 1});
+    auto blocker = request (0x08);
+    link->postTransaction (blocker.get());
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+    link->postTransaction (kept.get());
+    link->stopProcessing();
+    ASSERT_EQ (kept->getState(), SysExTransaction::pending);
+
+    // ...is ended by a cancel once it may be cancelled, with no thread to purge it.
+    kept->setCancelOnPause (true);
+    link->cancelTransactions ({kept.get()});
     EXPECT_EQ (kept->getState(), SysExTransaction::cancelled);
+    EXPECT_FALSE (kept->isQueued());
+    EXPECT_EQ (link->getNumQueuedTransactions(), 0);
+}
+
+// Unplugged and plugged in again between two list refreshes, the device is listed under
+// its name throughout; the ports the link holds are dead all the same and must be reopened.
+TEST_F (LinkFixture, AFailedSendCountsAsTheOutputClosedAndTheCheckReopensTheDevice)
+{
+    ASSERT_TRUE (connect());
+    device->unplug();
+    device->replug(); // the same identifiers: only a send can tell
+
+    auto lost = request (0x08);
+    link->postTransaction (lost.get());
+    ASSERT_TRUE (waitForState (*lost)); // at once, not after its time-out
+    EXPECT_EQ (lost->getState(), SysExTransaction::timedOut);
+    EXPECT_FALSE (link->arePortsOpen());
+
+    advance (1001); // this check reopens both ports by name
+    advance (1001); // and this one sees them open
+    ASSERT_TRUE (waitFor ([&] { return link->arePortsOpen(); }));
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}
+
+TEST_F (LinkFixture, APortBackUnderANewIdentifierIsReopened)
+{
+    ASSERT_TRUE (connect());
+    device->unplug();
+    device->replug (true);
+    advance (2001);
+    link->timerCallback(); // the refresh lists the same name under new identifiers
+    advance (1001);
+    advance (1001);
+    ASSERT_TRUE (waitFor ([&] { return link->arePortsOpen(); }));
+
+    juce::String id;
+    ASSERT_TRUE (link->getCurrentPortIdentifier (false, id));
+    EXPECT_EQ (id, device->getOutputIdentifier());
+    auto t = request (0x08);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitForState (*t));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
 }

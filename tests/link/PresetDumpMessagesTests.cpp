@@ -242,3 +242,38 @@ TEST (PresetDumpMessages, SplitPresetNumber)
     EXPECT_FALSE (splitPresetNumber (-1, bank, slot));
     EXPECT_EQ (bank, 1);
 }
+
+// A data message announcing more words than it holds is damaged: read alone its missing
+// words are 0, but a dump built from it is refused rather than taken with zeros in it, even
+// when its header's count and its footer (zeros change no XOR) agree.
+TEST (PresetDumpMessages, ADumpWhoseDataMessageHoldsFewerWordsThanItAnnouncesIsRefused)
+{
+    struct Case
+    {
+        int announced, held;
+        bool accepted;
+    };
+    for (const auto& c : {Case{2, 2, true}, Case{3, 2, false}, Case{1, 0, false}, Case{0, 0, true}})
+    {
+        SCOPED_TRACE (juce::String (c.announced) + " announced, " + juce::String (c.held) + " held");
+        Bytes payload{static_cast<juce::uint8> (c.announced), 0};
+        juce::uint16 check = 0;
+        for (int k = 0; k < c.held; ++k)
+        {
+            const auto w = static_cast<juce::uint16> (0x1234 + 0x0F0F * k);
+            check ^= w;
+            payload.insert (payload.end(),
+                            {static_cast<juce::uint8> (w & 0x7F), static_cast<juce::uint8> ((w >> 7) & 0x7F),
+                             static_cast<juce::uint8> (w >> 14)});
+        }
+        juce::MidiMessage header, footer;
+        ASSERT_TRUE (buildPresetDumpHeader (header, {1, 2, static_cast<juce::uint16> (c.announced)}, 21));
+        ASSERT_TRUE (buildPresetDumpFooter (footer, check, 21));
+        const Messages replies{toBytes (header), frame (21, 0x78, payload), toBytes (footer)};
+
+        PresetDumpData dump;
+        EXPECT_EQ (readPresetDumpReplies (*requestWithReplies (replies, 21), dump), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ (dump.words.getSize(), static_cast<size_t> (2 * c.held));
+    }
+}

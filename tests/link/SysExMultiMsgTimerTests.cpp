@@ -1,5 +1,8 @@
 #include "LinkFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using Fault = SimulatedZQ3::Fault;
 
 /** The sender on the real link; ticks are driven by the test, each after the link has
@@ -115,7 +118,9 @@ TEST_F (SenderTest, ClosedOutputEndsInStateSix)
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::outputClosed);
 }
 
-TEST_F (SenderTest, EmptyBlobAndBlobWithoutAcceptedMessagesFinish)
+// An empty blob is done at once; a blob of which the model filter let nothing through was
+// not sent, and says so rather than passing for done.
+TEST_F (SenderTest, EmptyBlobFinishesAndBlobWithoutAcceptedMessagesFails)
 {
     ASSERT_TRUE (connect());
     const SimWire::Bytes empty;
@@ -127,8 +132,20 @@ TEST_F (SenderTest, EmptyBlobAndBlobWithoutAcceptedMessagesFinish)
     const auto blob = blobOf ({0x08, 0x08});
     ASSERT_TRUE (sender().setData (blob.data(), blob.size(), 9)); // another model's filter
     ASSERT_TRUE (sender().start (1));
-    EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
+    EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::nothingAccepted);
+    EXPECT_FALSE (SysExMultiMsgTimer::isBusy (sender().getState()));
     EXPECT_TRUE (device->getRequestLog().empty());
+
+    // A blob with accepted messages after refused ones is sent as before.
+    auto mixed = SimWire::frame (0x08, {});
+    mixed[4] = 9;
+    const auto ours = blobOf ({0x47});
+    mixed.insert (mixed.end(), ours.begin(), ours.end());
+    ASSERT_TRUE (sender().setData (mixed.data(), mixed.size(), 21));
+    ASSERT_TRUE (sender().start (1));
+    EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
+    ASSERT_EQ (device->getRequestLog().size(), 1u);
+    EXPECT_EQ (device->getRequestLog()[0].bytes[5], 0x47);
 }
 
 TEST_F (SenderTest, MessageCancelledByTheLinkEndsTheTransfer)
@@ -189,4 +206,78 @@ TEST_F (SenderTest, RefusesChangesWhileRunningAndPausesAndResumes)
     EXPECT_EQ (runToEnd(), SysExMultiMsgTimer::done);
     sender().resetState();
     EXPECT_EQ (sender().getState(), SysExMultiMsgTimer::idle);
+}
+
+// Loading and starting are one step: of two users starting at once, exactly one wins, and
+// what goes out is the winner's blob, never the loser's loaded over it.
+TEST_F (SenderTest, TwoUsersStartingAtOnceNeverSendTheLosersData)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    sender().setNoReplyMode (true);
+    const auto first = blobOf ({0x47}), second = blobOf ({0x08});
+
+    for (int round = 0; round < 100; ++round)
+    {
+        std::atomic<int> go{0};
+        std::atomic<bool> firstWon{false}, secondWon{false};
+        auto attempt = [&] (const SimWire::Bytes& blob, std::atomic<bool>& won)
+        {
+            ++go;
+            while (go.load() < 2)
+                std::this_thread::yield();
+            won = sender().loadAndStart (blob.data(), blob.size(), SysExBlobReader::anyMessage, 1);
+        };
+        std::thread a ([&] { attempt (first, firstWon); });
+        std::thread b ([&] { attempt (second, secondWon); });
+        a.join();
+        b.join();
+
+        ASSERT_NE (firstWon.load(), secondWon.load()) << round;
+        ASSERT_EQ (runToEnd(), SysExMultiMsgTimer::done) << round;
+        juce::MidiBuffer sent;
+        ASSERT_TRUE (waitFor ([&] { return link->takeInternalOutgoing (sent); }));
+        ASSERT_EQ (sent.getNumEvents(), 1) << round;
+        EXPECT_EQ ((*sent.begin()).data[5], firstWon ? 0x47 : 0x08) << round;
+    }
+}
+
+// A cancel or a pause that returned true is never overwritten by a tick running at the
+// same moment on the message thread.
+TEST_F (SenderTest, CancelAndPauseAreNeverOverwrittenByARunningTick)
+{
+    ASSERT_TRUE (link->startProcessing (false, false));
+    sender().setNoReplyMode (true);
+    const auto blob = blobOf ({0x47});
+
+    for (int round = 0; round < 200; ++round)
+    {
+        ASSERT_TRUE (sender().loadAndStart (blob.data(), blob.size(), SysExBlobReader::anyMessage, 1));
+        sender().timerCallback(); // posts the only message; the next tick finishes the transfer
+        ASSERT_TRUE (waitFor ([&] { return link->getNumQueuedTransactions() == 0; }));
+
+        const bool pause = (round % 2) != 0;
+        std::atomic<bool> ready{false};
+        bool accepted = false;
+        std::thread other (
+            [&]
+            {
+                ready = true;
+                accepted = pause ? sender().setPaused (true) : sender().cancel();
+            });
+        while (!ready.load())
+            std::this_thread::yield();
+        for (int tick = 0; tick < 3; ++tick)
+            sender().timerCallback();
+        other.join();
+
+        const int state = sender().getState();
+        if (accepted)
+            EXPECT_EQ (state, pause ? SysExMultiMsgTimer::paused : SysExMultiMsgTimer::cancelled) << round;
+        else
+            EXPECT_EQ (state, SysExMultiMsgTimer::done) << round;
+        if (state == SysExMultiMsgTimer::paused)
+            sender().cancel();
+        juce::MidiBuffer drained;
+        link->takeInternalOutgoing (drained);
+    }
 }

@@ -54,25 +54,25 @@ juce::String idOf (const juce::Array<juce::MidiDeviceInfo>& list, const juce::St
 class VirtualMidiBackendTest : public ::testing::Test
 {
 protected:
-    VirtualMidiBackend backend;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::vector<juce::MidiMessage> deviceReceived;
     std::unique_ptr<VirtualMidiBackend::DevicePort> device =
-        backend.addPortPair ("Dev", [this] (const juce::MidiMessage& m) { deviceReceived.push_back (m); });
+        backend->addPortPair ("Dev", [this] (const juce::MidiMessage& m) { deviceReceived.push_back (m); });
 };
 } // namespace
 
 TEST_F (VirtualMidiBackendTest, PairsAreListedInOrderWithDistinctIdentifiers)
 {
-    auto second = backend.addPortPair ("Dev");
-    backend.addDecoyPair ("Decoy");
+    auto second = backend->addPortPair ("Dev");
+    backend->addDecoyPair ("Decoy");
 
-    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
-    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
+    EXPECT_EQ (names (backend->getInputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
+    EXPECT_EQ (names (backend->getOutputs()), juce::StringArray ({"Dev", "Dev", "Decoy"}));
 
     juce::StringArray ids;
-    for (auto& info : backend.getInputs())
+    for (auto& info : backend->getInputs())
         ids.add (info.identifier);
-    for (auto& info : backend.getOutputs())
+    for (auto& info : backend->getOutputs())
         ids.add (info.identifier);
     auto unique = ids;
     unique.removeDuplicates (false);
@@ -82,8 +82,8 @@ TEST_F (VirtualMidiBackendTest, PairsAreListedInOrderWithDistinctIdentifiers)
 TEST_F (VirtualMidiBackendTest, MessagesTravelBothWaysOnlyWhileStarted)
 {
     Collector host;
-    auto in = backend.openInput (idOf (backend.getInputs(), "Dev"), host);
-    auto out = backend.openOutput (idOf (backend.getOutputs(), "Dev"));
+    auto in = backend->openInput (idOf (backend->getInputs(), "Dev"), host);
+    auto out = backend->openOutput (idOf (backend->getOutputs(), "Dev"));
     ASSERT_NE (in, nullptr);
     ASSERT_NE (out, nullptr);
 
@@ -103,36 +103,36 @@ TEST_F (VirtualMidiBackendTest, MessagesTravelBothWaysOnlyWhileStarted)
 TEST_F (VirtualMidiBackendTest, UnknownIdentifiersDoNotOpen)
 {
     Collector host;
-    EXPECT_EQ (backend.openInput ("nope", host), nullptr);
-    EXPECT_EQ (backend.openOutput ("nope"), nullptr);
+    EXPECT_EQ (backend->openInput ("nope", host), nullptr);
+    EXPECT_EQ (backend->openOutput ("nope"), nullptr);
     // An input identifier is not an output identifier.
-    EXPECT_EQ (backend.openOutput (idOf (backend.getInputs(), "Dev")), nullptr);
+    EXPECT_EQ (backend->openOutput (idOf (backend->getInputs(), "Dev")), nullptr);
 }
 
 TEST_F (VirtualMidiBackendTest, UnplugKillsOpenPortsAndReplugListsAgain)
 {
     Collector host;
-    const auto inId = idOf (backend.getInputs(), "Dev");
-    const auto outId = idOf (backend.getOutputs(), "Dev");
-    auto in = backend.openInput (inId, host);
-    auto out = backend.openOutput (outId);
+    const auto inId = idOf (backend->getInputs(), "Dev");
+    const auto outId = idOf (backend->getOutputs(), "Dev");
+    auto in = backend->openInput (inId, host);
+    auto out = backend->openOutput (outId);
     in->start();
 
-    ASSERT_TRUE (backend.unplug ("Dev"));
-    EXPECT_FALSE (backend.unplug ("Dev"));
-    EXPECT_TRUE (backend.getInputs().isEmpty());
-    EXPECT_TRUE (backend.getOutputs().isEmpty());
+    ASSERT_TRUE (backend->unplug ("Dev"));
+    EXPECT_FALSE (backend->unplug ("Dev"));
+    EXPECT_TRUE (backend->getInputs().isEmpty());
+    EXPECT_TRUE (backend->getOutputs().isEmpty());
     EXPECT_FALSE (out->send (sysEx ({1})));
     EXPECT_FALSE (device->sendToHost (sysEx ({1})));
-    EXPECT_EQ (backend.openOutput (outId), nullptr);
+    EXPECT_EQ (backend->openOutput (outId), nullptr);
 
-    ASSERT_TRUE (backend.replug ("Dev"));
-    EXPECT_EQ (names (backend.getInputs()), juce::StringArray ({"Dev"}));
+    ASSERT_TRUE (backend->replug ("Dev"));
+    EXPECT_EQ (names (backend->getInputs()), juce::StringArray ({"Dev"}));
     // Handles from before the unplug stay dead; fresh ones work.
     EXPECT_FALSE (out->send (sysEx ({2})));
     EXPECT_FALSE (device->sendToHost (sysEx ({2})));
-    auto in2 = backend.openInput (inId, host);
-    auto out2 = backend.openOutput (outId);
+    auto in2 = backend->openInput (inId, host);
+    auto out2 = backend->openOutput (outId);
     ASSERT_NE (out2, nullptr);
     in2->start();
     EXPECT_TRUE (out2->send (sysEx ({3})));
@@ -143,10 +143,10 @@ TEST_F (VirtualMidiBackendTest, UnplugKillsOpenPortsAndReplugListsAgain)
 
 TEST_F (VirtualMidiBackendTest, DecoyPortsSwallowEverythingAndNeverAnswer)
 {
-    backend.addDecoyPair ("Decoy");
+    backend->addDecoyPair ("Decoy");
     Collector host;
-    auto in = backend.openInput (idOf (backend.getInputs(), "Decoy"), host);
-    auto out = backend.openOutput (idOf (backend.getOutputs(), "Decoy"));
+    auto in = backend->openInput (idOf (backend->getInputs(), "Decoy"), host);
+    auto out = backend->openOutput (idOf (backend->getOutputs(), "Decoy"));
     ASSERT_NE (in, nullptr);
     ASSERT_NE (out, nullptr);
     in->start();
@@ -157,16 +157,16 @@ TEST_F (VirtualMidiBackendTest, DecoyPortsSwallowEverythingAndNeverAnswer)
 
 TEST_F (VirtualMidiBackendTest, RemovingTheDeviceEndTakesThePairAway)
 {
-    auto extra = backend.addPortPair ("Extra");
-    auto out = backend.openOutput (idOf (backend.getOutputs(), "Extra"));
+    auto extra = backend->addPortPair ("Extra");
+    auto out = backend->openOutput (idOf (backend->getOutputs(), "Extra"));
     extra.reset();
-    EXPECT_EQ (names (backend.getOutputs()), juce::StringArray ({"Dev"}));
+    EXPECT_EQ (names (backend->getOutputs()), juce::StringArray ({"Dev"}));
     EXPECT_FALSE (out->send (sysEx ({1})));
 }
 
 TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
 {
-    auto out = backend.openOutput (idOf (backend.getOutputs(), "Dev"));
+    auto out = backend->openOutput (idOf (backend->getOutputs(), "Dev"));
     int replaced = 0;
     device->setReceiver ([&replaced] (const juce::MidiMessage&) { ++replaced; });
     out->send (sysEx ({1}));
@@ -181,7 +181,7 @@ TEST_F (VirtualMidiBackendTest, ReceiverIsNotCalledAfterItWasReplaced)
 TEST_F (VirtualMidiBackendTest, StoppingWhileTheDeviceSendsIsABarrier)
 {
     Collector host;
-    const auto inId = idOf (backend.getInputs(), "Dev");
+    const auto inId = idOf (backend->getInputs(), "Dev");
     std::atomic<bool> stop{false};
     std::atomic<int> sent{0};
     std::thread sender (
@@ -201,7 +201,7 @@ TEST_F (VirtualMidiBackendTest, StoppingWhileTheDeviceSendsIsABarrier)
 
     for (int i = 0; i < 100; ++i)
     {
-        auto in = backend.openInput (inId, host);
+        auto in = backend->openInput (inId, host);
         ASSERT_NE (in, nullptr);
         const auto beforeStart = host.count();
         in->start();
@@ -215,14 +215,55 @@ TEST_F (VirtualMidiBackendTest, StoppingWhileTheDeviceSendsIsABarrier)
     sender.join();
 }
 
+// Open ports and device ends share the back end's state: either may outlive the back end
+// object, and ports left open on a back end that is gone are dead, not dangling.
+TEST (VirtualMidiBackendLifetime, PortsAndDeviceEndsOutliveTheBackEnd)
+{
+    auto backend = std::make_shared<VirtualMidiBackend>();
+    auto device = backend->addPortPair ("Dev");
+    backend->addDecoyPair ("Decoy");
+    Collector host;
+    auto in = backend->openInput (idOf (backend->getInputs(), "Dev"), host);
+    auto out = backend->openOutput (idOf (backend->getOutputs(), "Dev"));
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    in->start();
+
+    backend.reset();
+    EXPECT_FALSE (out->send (sysEx ({1})));
+    EXPECT_FALSE (device->sendToHost (sysEx ({2})));
+    EXPECT_EQ (host.count(), 0u);
+    in->stop();
+    in.reset();
+    out.reset();
+    device.reset();
+}
+
+// A pair plugged in again may come back under new identifiers, its name unchanged.
+TEST_F (VirtualMidiBackendTest, ReplugUnderNewIdentifiersKeepsTheName)
+{
+    const auto inId = idOf (backend->getInputs(), "Dev");
+    const auto outId = idOf (backend->getOutputs(), "Dev");
+    ASSERT_TRUE (backend->unplug ("Dev"));
+    ASSERT_TRUE (backend->replug ("Dev", true));
+    const auto newIn = idOf (backend->getInputs(), "Dev");
+    const auto newOut = idOf (backend->getOutputs(), "Dev");
+    EXPECT_NE (newIn, inId);
+    EXPECT_NE (newOut, outId);
+    EXPECT_EQ (device->getInputIdentifier(), newIn);
+    EXPECT_EQ (backend->openOutput (outId), nullptr);
+    EXPECT_NE (backend->openOutput (newOut), nullptr);
+}
+
 TEST (MidiBackendInstall, ScopedInstallReplacesAndRestoresTheProcessBackEnd)
 {
     auto* original = &MidiBackend::get();
     EXPECT_NE (dynamic_cast<JuceMidiBackend*> (original), nullptr);
     {
-        VirtualMidiBackend virtualPorts;
+        auto virtualPorts = std::make_shared<VirtualMidiBackend>();
         ScopedMidiBackend scope (virtualPorts);
-        EXPECT_EQ (&MidiBackend::get(), &virtualPorts);
+        EXPECT_EQ (&MidiBackend::get(), virtualPorts.get());
+        EXPECT_EQ (MidiBackend::getShared(), virtualPorts);
     }
     EXPECT_EQ (&MidiBackend::get(), original);
 }

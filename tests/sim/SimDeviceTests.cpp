@@ -24,11 +24,11 @@ class SimDeviceTest : public SimHostTest
 
 TEST_F (SimDeviceTest, PortPairIsListedUnderItsNameBesideDecoys)
 {
-    backend.addDecoyPair ("Some Synth");
+    backend->addDecoyPair ("Some Synth");
     juce::StringArray inputs, outputs;
-    for (auto& info : backend.getInputs())
+    for (auto& info : backend->getInputs())
         inputs.add (info.name);
-    for (auto& info : backend.getOutputs())
+    for (auto& info : backend->getOutputs())
         outputs.add (info.name);
     EXPECT_TRUE (inputs.contains ("ZQ3 Simulator"));
     EXPECT_TRUE (outputs.contains ("ZQ3 Simulator"));
@@ -117,7 +117,7 @@ TEST_F (SimDeviceTest, UnplugTakesThePortsAwayAndReplugNeedsThemOpenedAgain)
 {
     const auto query = literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08});
     device->unplug();
-    for (auto& info : backend.getOutputs())
+    for (auto& info : backend->getOutputs())
         EXPECT_NE (info.name, "ZQ3 Simulator");
     EXPECT_TRUE (exchange (query).empty());
     EXPECT_TRUE (device->getRequestLog().empty()); // nothing reached the device
@@ -132,7 +132,7 @@ TEST_F (SimDeviceTest, TwoSimulatorsCanRunSideBySide)
 {
     SimulatedZQ3 second (backend, "ZQ3 Simulator 2");
     int listed = 0;
-    for (auto& info : backend.getInputs())
+    for (auto& info : backend->getInputs())
         listed += info.name.startsWith ("ZQ3 Simulator") ? 1 : 0;
     EXPECT_EQ (listed, 2);
     EXPECT_EQ (exchange (literal ({0xF0, 0x00, 0x5E, 0x21, 21, 0x08})).size(), 1u);

@@ -13,12 +13,12 @@ bool SimHostTest::openPorts()
 {
     hostIn.reset();
     hostOut.reset();
-    for (auto& info : backend.getInputs())
+    for (auto& info : backend->getInputs())
         if (info.name == SimulatedZQ3::defaultPortName)
-            hostIn = backend.openInput (info.identifier, *this);
-    for (auto& info : backend.getOutputs())
+            hostIn = backend->openInput (info.identifier, *this);
+    for (auto& info : backend->getOutputs())
         if (info.name == SimulatedZQ3::defaultPortName)
-            hostOut = backend.openOutput (info.identifier);
+            hostOut = backend->openOutput (info.identifier);
     if (hostIn != nullptr)
         hostIn->start();
     return hostIn != nullptr && hostOut != nullptr;

@@ -47,7 +47,7 @@ protected:
 
     ManualClock clock;
     ScopedClock scopedClock{clock};
-    VirtualMidiBackend backend;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     MidiPortManager ports{backend};
     DeviceCommand cmd; // model 21

@@ -1,9 +1,13 @@
 #include "link/transport/MidiPortManager.h"
+#include "link/transport/MidiProcessing.h"
 #include "platform/Clock.h"
 #include "platform/JuceMidiBackend.h"
 #include "sim/SimulatorSession.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 TEST (SimulatorSession, MakesTheSimulatorThePortsTheLinkFindsAndLeavesNoTrace)
 {
@@ -35,4 +39,37 @@ TEST (SimulatorSession, MakesTheSimulatorThePortsTheLinkFindsAndLeavesNoTrace)
         EXPECT_EQ (session.getDevice().getRequestLog().size(), 1u);
     }
     EXPECT_NE (dynamic_cast<JuceMidiBackend*> (&MidiBackend::get()), nullptr);
+}
+
+// The shutdown order of --simulate: the session goes before the link. The link keeps the
+// back end it took, so closing its ports and its list refresh touch nothing freed, and its
+// ports simply count as vanished.
+TEST (SimulatorSession, EndingBeforeTheLinkLeavesTheLinkWorkingAndItsDeletionReturns)
+{
+    ManualClock clock;
+    ScopedClock scopedClock (clock);
+    auto session = std::make_unique<SimulatorSession>();
+    auto link = std::make_unique<MidiProcessing>();
+    ASSERT_TRUE (link->openPortsByName ("ZQ3 Simulator", "ZQ3 Simulator", true));
+    ASSERT_TRUE (link->arePortsOpen());
+
+    session.reset();
+    EXPECT_NE (dynamic_cast<JuceMidiBackend*> (&MidiBackend::get()), nullptr);
+
+    link->refreshPortLists();
+    EXPECT_FALSE (link->getPortManager().isInputPortListed ("ZQ3 Simulator"));
+    EXPECT_FALSE (link->getPortManager().isCurrentOutputListed());
+
+    std::atomic<bool> deleted{false};
+    std::thread quit (
+        [&]
+        {
+            link.reset();
+            deleted = true;
+        });
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (!deleted.load() && juce::Time::getMillisecondCounterHiRes() < until)
+        juce::Thread::sleep (1);
+    EXPECT_TRUE (deleted.load());
+    quit.join();
 }

@@ -30,8 +30,7 @@ int MidiProcessingLink::getSenderState() const { return link.getSender().getStat
 
 bool MidiProcessingLink::startSender (const juce::MemoryBlock& blob, int modelFilter, juce::uint32 intervalMs)
 {
-    auto& sender = link.getSender();
-    return sender.setData (blob.getData(), blob.getSize(), modelFilter) && sender.start (intervalMs);
+    return link.getSender().loadAndStart (blob.getData(), blob.getSize(), modelFilter, intervalMs);
 }
 
 void MidiProcessingLink::getPortNamesInUse (juce::String& inputName, juce::String& outputName) const

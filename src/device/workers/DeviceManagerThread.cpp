@@ -3,6 +3,7 @@
 #include "data/LibraryBlock.h"
 #include "device/manager/SysExBlobHead.h"
 #include "link/messages/BlockDataMessages.h"
+#include "link/transport/SysExMultiMsgTimer.h"
 #include "link/transport/SysExTransaction.h"
 #include "model/BlockCatalogue.h"
 
@@ -471,26 +472,32 @@ bool DeviceManagerThread::sendMultiMessage (const juce::MemoryBlock& blob)
     if (link == nullptr)
         return false;
 
-    auto busy = [] (int s) { return s == 1 || s == 2; };
-
-    while (busy (link->getSenderState()))
+    // Loading and starting is one step that the sender refuses while another transfer runs:
+    // wait for that one to end, then try again. A refusal while it is idle is a failure.
+    for (int idleRefusals = 0;;)
     {
         if (threadShouldExit())
             return false;
+        if (!SysExMultiMsgTimer::isBusy (link->getSenderState()))
+        {
+            if (link->startSender (blob, device.modelId, 1))
+                break;
+            if (!SysExMultiMsgTimer::isBusy (link->getSenderState()) && ++idleRefusals > 1)
+                return false;
+        }
         wait (pollWaitMs);
     }
-
-    if (!link->startSender (blob, device.modelId, 1))
-        return false;
 
     while (!threadShouldExit())
     {
         const int state = link->getSenderState();
-        wait (pollWaitMs);
-        if (state == 4)
+        if (state == SysExMultiMsgTimer::done)
             return true;
-        if (state == 3 || (state >= 5 && state <= 7))
+        // Every other state a transfer can end in is a failure, including one the filter let
+        // nothing of through.
+        if (!SysExMultiMsgTimer::isBusy (state))
             return false;
+        wait (pollWaitMs);
     }
     return false;
 }

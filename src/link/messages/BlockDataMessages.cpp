@@ -27,6 +27,11 @@ bool readBlockDataMessage (const juce::MidiMessage& message, BlockData& block, B
     }
     if (parseBlockDataValues (message, values))
     {
+        // A count beyond the values the message holds marks it damaged: the values it lacks
+        // would read as zeros into the block.
+        const auto* table = SysExLayouts::blockDataValues (DumpWords::modelOf (message));
+        if (values.count > DumpWords::wordsInside (message, layoutFieldOffset (table, 1), 3))
+            return false;
         for (auto v : values.values)
             block.values.add (v);
         return true;

@@ -169,6 +169,11 @@ bool readCabDumpReplies (const SysExTransaction& transaction, CabDumpData& cab)
         return true;
     };
     parsers.data = parseCabDumpData;
+    parsers.wordsInside = [] (const juce::MidiMessage& m)
+    {
+        const auto* table = SysExLayouts::cabinetDumpData (DumpWords::modelOf (m));
+        return DumpWords::wordsInside (m, layoutFieldOffset (table, 1), 5);
+    };
     parsers.footer = parseCabDumpFooter;
     parsers.bytesPerWord = 4;
     parsers.skipStatusReplies = true;

@@ -157,7 +157,13 @@ SysExFileKind classifySysExFile (const juce::MemoryBlock& blob)
     if (!hasMakerHeader (bytes, blob.getSize()))
         return SysExFileKind::none;
 
+    // The filter is the first header's model byte as it stands. 255 and 254 are the wide
+    // filters; any other byte of 0x80 and above is no model at all (a SysEx data byte never
+    // has its top bit set), so no message of the file matches it.
     const int model = bytes[4];
+    if (model >= 0x80 && model != SysExBlobReader::anyMessage && model != SysExBlobReader::anyMakerModel)
+        return SysExFileKind::none;
+
     SysExBlobReader reader;
     reader.setData (bytes, blob.getSize(), model);
 

@@ -142,6 +142,11 @@ bool readPresetDumpReplies (const SysExTransaction& transaction, PresetDumpData&
         return true;
     };
     parsers.data = parsePresetDumpData;
+    parsers.wordsInside = [] (const juce::MidiMessage& m)
+    {
+        const auto* table = SysExLayouts::presetDumpData (DumpWords::modelOf (m));
+        return DumpWords::wordsInside (m, layoutFieldOffset (table, 1), 3);
+    };
     parsers.footer = [] (const juce::MidiMessage& m, juce::uint32& check)
     {
         juce::uint16 value = 0;

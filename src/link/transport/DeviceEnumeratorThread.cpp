@@ -227,8 +227,11 @@ void DeviceEnumeratorThread::runScan()
             if (!passes (outputs.getReference (j), outputFilter))
                 continue;
 
+            // By identifier: a list refresh meanwhile may have moved the pair in the lists.
             link->stopAndClosePorts();
-            if (!(link->openInputPort (i) && link->openOutputPort (j) && link->startProcessing (true, true)))
+            if (!(link->openPortByIdentifier (true, inputs.getReference (i).identifier) &&
+                  link->openPortByIdentifier (false, outputs.getReference (j).identifier) &&
+                  link->startProcessing (true, true)))
             {
                 link->stopAndClosePorts();
                 continue;

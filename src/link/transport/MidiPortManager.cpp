@@ -1,12 +1,12 @@
 #include "link/transport/MidiPortManager.h"
 
 MidiPortManager::MidiPortManager()
-    : MidiPortManager (MidiBackend::get())
+    : MidiPortManager (MidiBackend::getShared())
 {
 }
 
-MidiPortManager::MidiPortManager (MidiBackend& b)
-    : backend (b)
+MidiPortManager::MidiPortManager (std::shared_ptr<MidiBackend> b)
+    : backend (b != nullptr ? std::move (b) : MidiBackend::getShared())
 {
     inputCallback.setOwner (this);
 }
@@ -35,7 +35,7 @@ bool MidiPortManager::openPort (bool isInput, int index)
     {
         closeInputPort();
         const juce::ScopedLock handleGuard (inputHandleLock);
-        input = backend.openInput (entry.identifier, inputCallback);
+        input = backend->openInput (entry.identifier, inputCallback);
         if (input == nullptr)
             return false;
         input->start();
@@ -46,7 +46,7 @@ bool MidiPortManager::openPort (bool isInput, int index)
     // Opening under the handle lock: a send waits until the new handle is in place.
     const juce::ScopedLock handleGuard (outputHandleLock);
     closeOutputPort();
-    output = backend.openOutput (entry.identifier);
+    output = backend->openOutput (entry.identifier);
     if (output == nullptr)
         return false;
     setCurrentOutput (entry);
@@ -151,6 +151,23 @@ bool MidiPortManager::isCurrentListed (bool isInput) const
     return isInput ? isInputPortListed (current.name) : isOutputPortListed (current.name);
 }
 
+bool MidiPortManager::isCurrentPortListedUnchanged (bool isInput) const
+{
+    MidiPortInfo current;
+    {
+        const juce::ScopedLock g (isInput ? currentInputLock : currentOutputLock);
+        current = isInput ? currentInput : currentOutput;
+    }
+    if (current.isEmpty())
+        return false;
+
+    const juce::ScopedLock g (isInput ? inputListLock : outputListLock);
+    for (auto& entry : isInput ? inputList : outputList)
+        if (entry.name == current.name && entry.identifier == current.identifier)
+            return true;
+    return false;
+}
+
 bool MidiPortManager::isCurrentInputListed() const { return isCurrentListed (true); }
 
 bool MidiPortManager::isCurrentOutputListed() const { return isCurrentListed (false); }
@@ -237,18 +254,20 @@ void MidiPortManager::refreshPortLists()
             entries.add ({device.name, device.name, device.identifier, 0});
         return entries;
     };
-    setInputPorts (toEntries (backend.getInputs()));
-    setOutputPorts (toEntries (backend.getOutputs()));
+    setInputPorts (toEntries (backend->getInputs()));
+    setOutputPorts (toEntries (backend->getOutputs()));
 }
 
-void MidiPortManager::sendMessage (const juce::MidiMessage& message)
+bool MidiPortManager::sendMessage (const juce::MidiMessage& message)
 {
+    bool handedOn = false;
     {
         const juce::ScopedLock handleGuard (outputHandleLock);
         if (output != nullptr)
-            output->send (message);
+            handedOn = output->send (message);
     }
     setMessageSent();
+    return handedOn;
 }
 
 void MidiPortManager::appendReceived (const juce::MidiMessage& message)

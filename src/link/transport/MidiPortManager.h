@@ -17,9 +17,10 @@
 class MidiPortManager
 {
 public:
-    /** Uses the process's MIDI back end as installed at construction. */
+    /** Uses the process's MIDI back end as installed at construction, and keeps it for as
+        long as the manager lives, however soon it is uninstalled. */
     MidiPortManager();
-    explicit MidiPortManager (MidiBackend& backend);
+    explicit MidiPortManager (std::shared_ptr<MidiBackend> backend);
     ~MidiPortManager();
 
     bool openInputPort (int index);
@@ -34,6 +35,11 @@ public:
     bool isOutputPortListed (const juce::String& name) const;
     bool isCurrentInputListed() const;
     bool isCurrentOutputListed() const;
+
+    /** True when the open port's entry is still listed under its name with the identifier
+        it was opened by. A device unplugged and plugged in again between two refreshes may
+        come back under the same name with another identifier: its old port is dead. */
+    bool isCurrentPortListedUnchanged (bool input) const;
 
     bool getCurrentInputName (bool primary, juce::String& name) const;
     bool getCurrentOutputName (bool primary, juce::String& name) const;
@@ -51,8 +57,9 @@ public:
         {name, name, identifier, 0}, in the back end's order. */
     void refreshPortLists();
 
-    /** Sends to the open output (nothing when none is open) and sets message sent. */
-    void sendMessage (const juce::MidiMessage& message);
+    /** Sends to the open output and sets message sent. False when no output is open or
+        the back end could not hand the message on (the device has gone). */
+    bool sendMessage (const juce::MidiMessage& message);
 
     void appendReceived (const juce::MidiMessage& message);
 
@@ -71,7 +78,7 @@ private:
     bool openByName (bool input, const juce::String& name, bool exact);
     bool isCurrentListed (bool input) const;
 
-    MidiBackend& backend;
+    const std::shared_ptr<MidiBackend> backend; // never null
 
     juce::CriticalSection inputHandleLock, outputHandleLock;
     std::unique_ptr<MidiBackend::Input> input;

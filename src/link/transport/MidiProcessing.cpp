@@ -26,13 +26,13 @@ void finish (SysExTransaction& t, int state)
 } // namespace
 
 MidiProcessing::MidiProcessing()
-    : MidiProcessing (MidiBackend::get())
+    : MidiProcessing (MidiBackend::getShared())
 {
 }
 
-MidiProcessing::MidiProcessing (MidiBackend& backend)
+MidiProcessing::MidiProcessing (std::shared_ptr<MidiBackend> backend)
     : juce::Thread ("MidiProcessing")
-    , ports (backend)
+    , ports (std::move (backend))
 {
     sender.setOwner (this);
     ports.setReceiveWaker (this);
@@ -68,8 +68,7 @@ bool MidiProcessing::startProcessing (bool useInput, bool useOutput)
             const juce::ScopedLock sl (openFlagsLock);
             inputOpen = outputOpen = true;
         }
-        if (!isThreadRunning())
-            startThread();
+        startServing();
         return true;
     }
 
@@ -90,9 +89,18 @@ bool MidiProcessing::startProcessing (bool useInput, bool useOutput)
         inputOpen = inMark;
         outputOpen = outMark;
     }
+    startServing();
+    return true;
+}
+
+void MidiProcessing::startServing()
+{
+    {
+        const juce::ScopedLock sl (queueLock);
+        serving = true;
+    }
     if (!isThreadRunning())
         startThread();
-    return true;
 }
 
 void MidiProcessing::stopProcessing()
@@ -150,6 +158,13 @@ bool MidiProcessing::postTransaction (SysExTransaction* transaction)
 
     {
         const juce::ScopedLock sl (queueLock);
+        if (!serving)
+        {
+            // Nothing would ever send it: the poster gets its final state at once.
+            transaction->setQueued (false);
+            transaction->setState (SysExTransaction::cancelled);
+            return true;
+        }
         if (isPausedNow)
             transaction->requestCancel();
         transaction->setQueued (true);
@@ -166,7 +181,13 @@ int MidiProcessing::getNumQueuedTransactions() const
     return queue.size();
 }
 
-void MidiProcessing::requestPurge() { purgeRequested = true; }
+void MidiProcessing::requestPurge()
+{
+    purgeRequested = true;
+    const juce::ScopedLock sl (queueLock);
+    if (!serving)
+        purge();
+}
 
 void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
 {
@@ -175,16 +196,9 @@ void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& t
     for (auto* t : transactions)
         if (t != nullptr && queue.contains (t))
             t->requestCancel();
-
-    // Without the thread nothing would purge them: they end now, so that their posters
-    // see a final state and may delete them.
-    if (!isThreadRunning())
-        for (auto* t : transactions)
-            if (t != nullptr && queue.contains (t))
-            {
-                queue.removeFirstMatchingValue (t);
-                finish (*t, SysExTransaction::cancelled);
-            }
+    // A stopped thread purges nothing: a poster waiting on its request would wait for good.
+    if (!serving)
+        purge();
 }
 
 //==============================================================================
@@ -362,7 +376,12 @@ void MidiProcessing::run()
 
     setPaused (true);
     purgeRequested = false;
-    purge();
+    {
+        // From here on nothing serves the queue: later posts end at once, cancels purge at once.
+        const juce::ScopedLock sl (queueLock);
+        serving = false;
+        purge();
+    }
     clearPauseState();
 
     // A request left outstanding would keep its poster waiting until some later start
@@ -440,7 +459,18 @@ void MidiProcessing::drainAndServe()
     outstanding = next;
     if (usePorts)
     {
-        ports.sendMessage (next->request);
+        if (!ports.sendMessage (next->request))
+        {
+            // The device behind the output has gone, perhaps to come back at once under the
+            // same name: the output counts as closed until the port check has reopened it.
+            sendFailed = true;
+            {
+                const juce::ScopedLock sl (openFlagsLock);
+                outputOpen = false;
+            }
+            outstanding = nullptr;
+            finish (*next, SysExTransaction::timedOut);
+        }
     }
     else
     {
@@ -478,8 +508,13 @@ void MidiProcessing::checkPorts()
     }
     else
     {
-        const bool inListed = ports.isCurrentInputListed();
-        const bool outListed = ports.isCurrentOutputListed();
+        // A port whose identifier changed under the same name is not the one that was
+        // opened, and a failed send means the device went; its ports of that time, the
+        // input with the output, are dead and are reopened by name.
+        const bool deviceWent = std::exchange (sendFailed, false);
+        const bool inListed = !deviceWent && ports.isCurrentInputListed() && ports.isCurrentPortListedUnchanged (true);
+        const bool outListed =
+            !deviceWent && ports.isCurrentOutputListed() && ports.isCurrentPortListedUnchanged (false);
         juce::String inName, outName;
         {
             const juce::ScopedLock sl (openFlagsLock);

@@ -17,7 +17,7 @@ class MidiProcessing : private juce::Thread, private juce::Timer
 public:
     /** Uses the process's MIDI back end as installed at construction. */
     MidiProcessing();
-    explicit MidiProcessing (MidiBackend& backend);
+    explicit MidiProcessing (std::shared_ptr<MidiBackend> backend);
     ~MidiProcessing() override;
 
     /** The process-wide instance, created on first use; null after deleteInstance() and
@@ -35,9 +35,13 @@ public:
     bool openPortsByName (const juce::String& inputName, const juce::String& outputName, bool exact);
     bool openPortsByIndex (int inputIndex, int outputIndex);
 
+    /** Queues the request and wakes the thread. While the link thread is not running the
+        request is not queued but ends at once as cancelled: nothing would ever serve it. */
     bool postTransaction (SysExTransaction* transaction);
     int getNumQueuedTransactions() const;
+    /** Asks the thread to end cancelled requests soon; with the thread stopped they end now. */
     void requestPurge();
+    /** Marks queued requests cancelled; with the thread stopped they end at once. */
     void cancelTransactions (const juce::Array<SysExTransaction*>& transactions);
 
     void setPaused (bool shouldPause);
@@ -92,6 +96,7 @@ private:
     void checkPorts();
     void purge();
     void endAllHeldRequests();
+    void startServing();
 
     SysExMultiMsgTimer sender;
     SysExTransaction* outstanding = nullptr; // link thread only (and the destructor after it stopped)
@@ -100,6 +105,7 @@ private:
 
     mutable juce::CriticalSection queueLock;
     juce::Array<SysExTransaction*> queue;
+    bool serving = false; // under queueLock: a running thread will serve the queue
 
     juce::CriticalSection outgoingLock, incomingLock;
     juce::MidiBuffer internalOutgoing, internalIncoming;
@@ -109,6 +115,7 @@ private:
 
     juce::String rememberedInputName, rememberedOutputName; // written before the thread starts
     juce::uint32 lastPortCheck = 0;                         // link thread only
+    bool sendFailed = false;                                // link thread only
 
     mutable juce::CriticalSection pauseLock;
     bool paused = false;

@@ -95,8 +95,7 @@ juce::uint32 SysExMultiMsgTimer::timeoutFor (int functionId) const
 bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
 {
     const juce::ScopedLock ml (mainLock);
-    const int s = getState();
-    if (s == running || s == paused)
+    if (isBusy (getState()))
         return false;
 
     if (intervalMs <= 1000)
@@ -106,6 +105,7 @@ bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
     disposeCurrent();
     errorResult = 0;
     progress = 0.0;
+    sentAny = false;
 
     juce::uint32 firstPeriod = interval.load();
     if (owner != nullptr && preamble != nullptr)
@@ -125,8 +125,15 @@ bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
     return true;
 }
 
+bool SysExMultiMsgTimer::loadAndStart (const void* data, size_t size, int modelFilter, juce::uint32 intervalMs)
+{
+    const juce::ScopedLock ml (mainLock);
+    return !isBusy (getState()) && setData (data, size, modelFilter) && start (intervalMs);
+}
+
 bool SysExMultiMsgTimer::cancel()
 {
+    const juce::ScopedLock ml (mainLock);
     const juce::ScopedLock sl (stateLock);
     if (state != running && state != paused)
         return false;
@@ -137,6 +144,7 @@ bool SysExMultiMsgTimer::cancel()
 
 bool SysExMultiMsgTimer::setPaused (bool shouldPause)
 {
+    const juce::ScopedLock ml (mainLock);
     const juce::ScopedLock sl (stateLock);
     if (shouldPause && state == running)
     {
@@ -173,6 +181,16 @@ void SysExMultiMsgTimer::setState (int s)
 {
     const juce::ScopedLock sl (stateLock);
     state = s;
+}
+
+bool SysExMultiMsgTimer::finish (int finalState)
+{
+    const juce::ScopedLock sl (stateLock);
+    if (state != running)
+        return false;
+    stopTimer();
+    state = finalState;
+    return true;
 }
 
 void SysExMultiMsgTimer::resetState()
@@ -283,6 +301,7 @@ void SysExMultiMsgTimer::timerCallback()
                 if (noReply)
                     current->setExpectedReplyCount (0);
                 owner->postTransaction (current.get());
+                sentAny = true;
             }
         }
         else
@@ -295,32 +314,35 @@ void SysExMultiMsgTimer::timerCallback()
     progress = size > 0 ? static_cast<double> (reader.getReadPosition()) / static_cast<double> (size) : 0.0;
 
     // The reader skips what the model filter refuses: no message left means the blob is done,
-    // even when the read position stops short of its end.
+    // even when the read position stops short of its end; but a blob of which nothing at
+    // all was let through was not sent.
     if (current == nullptr && !outputWasClosed)
     {
-        progress = 0.999;
-        stopTimer();
-        setState (done);
+        if (!sentAny && size > 0)
+        {
+            finish (nothingAccepted);
+        }
+        else
+        {
+            progress = 0.999;
+            finish (done);
+        }
     }
     else if (error)
     {
-        stopTimer();
-        setState (errorStatus);
+        finish (errorStatus);
     }
     else if (s == SysExTransaction::timedOut)
     {
-        stopTimer();
-        setState (timedOut);
+        finish (timedOut);
     }
     else if (s == SysExTransaction::cancelled)
     {
         // The link cancelled the message (a pause, a stop): the transfer cannot go on.
-        stopTimer();
-        setState (cancelled);
+        finish (cancelled);
     }
     else if (outputWasClosed)
     {
-        stopTimer();
-        setState (outputClosed);
+        finish (outputClosed);
     }
 }

@@ -26,7 +26,8 @@ public:
         done = 4,
         errorStatus = 5,
         outputClosed = 6,
-        timedOut = 7
+        timedOut = 7,
+        nothingAccepted = 8 // the blob held data but no message the model filter let through
     };
 
     SysExMultiMsgTimer() = default;
@@ -43,6 +44,13 @@ public:
     void setDefaultTimeout (juce::uint32 ms);
 
     bool start (juce::uint32 intervalMs);
+
+    /** setData and start as one step: false, changing nothing, while a transfer is
+        running or paused, so two users never load over each other. */
+    bool loadAndStart (const void* data, size_t size, int modelFilter, juce::uint32 intervalMs);
+
+    /** True while a transfer is running or paused. */
+    static bool isBusy (int state) noexcept { return state == running || state == paused; }
     bool cancel();
     bool setPaused (bool shouldPause);
     bool setInterval (juce::uint32 ms);
@@ -61,6 +69,8 @@ public:
 
 private:
     void setState (int s);
+    /** Ends a running transfer in a final state; false when it no longer runs. */
+    bool finish (int finalState);
     void disposeCurrent();
     juce::uint32 timeoutFor (int functionId) const;
     bool findErrorReply (const SysExTransaction& message, int functionId);
@@ -77,10 +87,13 @@ private:
     bool preambleExpectsReply = true;
     juce::uint32 preambleInterval = 0;
     bool preambleOutstanding = false;
+    bool sentAny = false; // a message of the blob went out since the start
 
     std::atomic<juce::uint32> interval{0};
     std::atomic<juce::uint32> errorResult{0};
 
+    // Held by the tick, the start, cancel and pause, taken before stateLock: a state written
+    // by one is never overwritten by a tick that read the state before it.
     juce::CriticalSection mainLock;
     std::unique_ptr<SysExTransaction> current;
     mutable juce::CriticalSection retiredLock;

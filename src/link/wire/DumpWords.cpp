@@ -52,7 +52,7 @@ bool readWordDump (const SysExTransaction& transaction, std::initializer_list<in
         }
         else if (parsers.data (reply, chunk))
         {
-            if (!haveHeader)
+            if (!haveHeader || (parsers.wordsInside && chunk.count > parsers.wordsInside (reply)))
                 return false;
             words.append (chunk.words.getData(), chunk.words.getSize());
             sum ^= xorOfChunk (chunk, parsers.bytesPerWord);

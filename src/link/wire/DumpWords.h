@@ -33,6 +33,15 @@ inline int capacity (const SysExFieldLayout* table, int septetsPerElement) noexc
     return juce::jmax (0, layoutFieldSeptets (table, 1)) / septetsPerElement;
 }
 
+/** How many whole words of `septetsPerWord` septets lie in a message from byte `offset`
+    up to its checksum and end byte. */
+inline int wordsInside (const juce::MidiMessage& message, int offset, int septetsPerWord) noexcept
+{
+    if (septetsPerWord <= 0 || offset < 0)
+        return 0;
+    return juce::jmax (0, message.getRawDataSize() - 2 - offset) / septetsPerWord;
+}
+
 /** Frames a payload for the model and function into the message. */
 inline bool frame (juce::MidiMessage& message, int functionId, const std::vector<juce::uint8>& payload, int modelId)
 {
@@ -65,6 +74,9 @@ struct DumpParsers
     std::function<bool (const juce::MidiMessage&, juce::uint32& wordCount)> header;
     std::function<bool (const juce::MidiMessage&, WordChunk&)> data;
     std::function<bool (const juce::MidiMessage&, juce::uint32& check)> footer;
+    /** The words a data message really holds. A data message announcing more is damaged,
+        and so is its dump: its missing words would read as zeros. */
+    std::function<int (const juce::MidiMessage&)> wordsInside;
     int bytesPerWord = 2;
     bool skipStatusReplies = false;
 };
