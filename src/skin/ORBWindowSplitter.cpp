@@ -1,6 +1,16 @@
 #include "skin/ORBWindowSplitter.h"
 
 #include <cmath>
+#include <limits>
+
+namespace
+{
+int toInt (juce::int64 v)
+{
+    return static_cast<int> (
+        juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v));
+}
+} // namespace
 
 ORBWindowSplitter::ORBWindowSplitter() = default;
 
@@ -50,12 +60,15 @@ void ORBWindowSplitter::setDefaultPosition (double proportion) noexcept
 
 double ORBWindowSplitter::getPosition() const
 {
-    const auto travel = vertical ? limits.getWidth() - getWidth() : limits.getHeight() - getHeight();
+    const auto travel = vertical ? static_cast<juce::int64> (limits.getWidth()) - getWidth()
+                                 : static_cast<juce::int64> (limits.getHeight()) - getHeight();
 
+    // No travel: the position means nothing, so the default stands in for it.
     if (travel <= 0)
         return defaultPosition;
 
-    const auto offset = vertical ? getX() - limits.getX() : getY() - limits.getY();
+    const auto offset = vertical ? static_cast<juce::int64> (getX()) - limits.getX()
+                                 : static_cast<juce::int64> (getY()) - limits.getY();
     return static_cast<double> (offset) / static_cast<double> (travel);
 }
 
@@ -64,17 +77,19 @@ void ORBWindowSplitter::setPosition (double proportion, bool notify)
     if (!(proportion >= 0.0 && proportion <= 1.0))
         proportion = defaultPosition;
 
-    // With no travel the bar sits at the limits' start.
+    // With no travel the bar sits at the limits' start. Skin rectangles may be hostile,
+    // so the arithmetic is done wide and the result kept in range.
+    const auto start = static_cast<juce::int64> (vertical ? limits.getX() : limits.getY());
+    const auto travel =
+        juce::jmax<juce::int64> (0, static_cast<juce::int64> (vertical ? limits.getWidth() : limits.getHeight()) -
+                                        (vertical ? getWidth() : getHeight()));
+    const auto place =
+        toInt (start + static_cast<juce::int64> (std::nearbyint (static_cast<double> (travel) * proportion)));
+
     if (vertical)
-    {
-        const auto travel = juce::jmax (0, limits.getWidth() - getWidth());
-        setTopLeftPosition (limits.getX() + static_cast<int> (std::nearbyint (travel * proportion)), getY());
-    }
+        setTopLeftPosition (place, getY());
     else
-    {
-        const auto travel = juce::jmax (0, limits.getHeight() - getHeight());
-        setTopLeftPosition (getX(), limits.getY() + static_cast<int> (std::nearbyint (travel * proportion)));
-    }
+        setTopLeftPosition (getX(), place);
 
     if (notify)
         notifyChange (2);
@@ -149,22 +164,16 @@ void ORBWindowSplitter::mouseUp (const juce::MouseEvent&)
 
 juce::Rectangle<int> ORBWindowSplitter::clampToLimits (juce::Rectangle<int> b) const
 {
-    if (vertical)
+    const auto clampAxis = [] (juce::int64 value, juce::int64 low, juce::int64 length, juce::int64 size)
     {
-        auto x = b.getX();
-        if (x < limits.getX())
-            x = limits.getX();
-        else if (x > limits.getRight() - b.getWidth())
-            x = limits.getRight() - b.getWidth();
-        return b.withPosition (x, limits.getY());
-    }
+        const auto high = low + length - size;
+        return toInt (value < low ? low : (value > high ? high : value));
+    };
 
-    auto y = b.getY();
-    if (y < limits.getY())
-        y = limits.getY();
-    else if (y > limits.getBottom() - b.getHeight())
-        y = limits.getBottom() - b.getHeight();
-    return b.withPosition (limits.getX(), y);
+    if (vertical)
+        return b.withPosition (clampAxis (b.getX(), limits.getX(), limits.getWidth(), b.getWidth()), limits.getY());
+
+    return b.withPosition (limits.getX(), clampAxis (b.getY(), limits.getY(), limits.getHeight(), b.getHeight()));
 }
 
 juce::MouseCursor ORBWindowSplitter::getMouseCursor()
