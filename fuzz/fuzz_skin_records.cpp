@@ -3,6 +3,7 @@
 
 #include "FuzzSupport.h"
 #include "app/EmbeddedResources.h"
+#include "skin/ORBWindowSplitter.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/CircleProps.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -17,6 +18,8 @@
 #include "skin/widgets/TextEditorProps.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
 
 namespace
 {
@@ -112,7 +115,16 @@ const char* const attributeNames[] = {"bounds",
                                       "selectAllWhenFocused",
                                       "imageOn",
                                       "imageOff",
-                                      "strokeWidth"};
+                                      "strokeWidth",
+                                      "windowBounds",
+                                      "centerStripeWidth",
+                                      "centerDotWidth",
+                                      "centerDotHeight",
+                                      "vertical",
+                                      "defaultPosition",
+                                      "clrBackground",
+                                      "clrCenterStripe",
+                                      "clrCenterDot"};
 
 const char* const interestingValues[] = {"0",
                                          "-1",
@@ -290,6 +302,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* bytes, std::size_t si
     if (std::unique_ptr<ORBLedComponent> c (createLedFromSkin (&skin.skin, &e, "led")); c != nullptr)
     {
         c->setEnabled (data.ConsumeBool());
+        paintSmall (*c);
+    }
+
+    if (std::unique_ptr<ORBWindowSplitter> c (createWindowSplitterFromSkin (&e)); c != nullptr)
+    {
+        c->setPosition (data.ConsumeFloatingPoint<double>(), false);
+        if (!std::isfinite (c->getPosition()))
+            __builtin_trap();
         paintSmall (*c);
     }
 

@@ -1,5 +1,6 @@
 #include "skin/widgets/SkinWidgetFactories.h"
 
+#include "skin/ORBWindowSplitter.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -52,4 +53,26 @@ ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElem
         led->setTooltip (toolTip);
 
     return led;
+}
+
+ORBWindowSplitter* createWindowSplitterFromSkin (const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return nullptr;
+
+    const auto& e = *element;
+    const auto area = e.hasAttribute ("windowBounds") ? parseSkinRectangle (e.getStringAttribute ("windowBounds"))
+                                                      : juce::Rectangle<int>();
+    const auto colour = [&] (juce::StringRef name) { return readSkinColour (e, name, {}).getARGB(); };
+
+    auto* splitter = new ORBWindowSplitter();
+    splitter->setBounds (area.getX(), area.getY(), juce::jmax (0, readSkinInt (e, "width")),
+                         juce::jmax (0, readSkinInt (e, "height")));
+    splitter->setVertical (readSkinFlag (e, "vertical"));
+    splitter->setLimits (area);
+    splitter->setStripeSize (readSkinInt (e, "centerStripeWidth"));
+    splitter->setDotSize (readSkinInt (e, "centerDotWidth"), readSkinInt (e, "centerDotHeight"));
+    splitter->setDefaultPosition (readSkinDouble (e, "defaultPosition"));
+    splitter->setColours (colour ("clrBackground"), colour ("clrCenterStripe"), colour ("clrCenterDot"));
+    return splitter;
 }

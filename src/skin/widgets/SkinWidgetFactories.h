@@ -4,6 +4,7 @@
 
 class SkinManager;
 class ORBLedComponent;
+class ORBWindowSplitter;
 
 /** Widgets built straight from a skin Widget element. Each returns a new object that the
     caller owns, or nullptr (reading nothing) without an element or a skin manager. */
@@ -17,3 +18,7 @@ juce::TextEditor* createTextEditorFromSkin (const SkinManager* skin, const juce:
     image LED takes the component name. */
 ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElement* element,
                                     const juce::String& componentName);
+
+/** A splitter placed at the top left of "windowBounds" and moving inside it, sized by
+    "width" and "height"; "defaultPosition" is clamped to 0..1. Needs no skin manager. */
+ORBWindowSplitter* createWindowSplitterFromSkin (const juce::XmlElement* element);
