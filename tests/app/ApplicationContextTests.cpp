@@ -189,7 +189,7 @@ void PrintTo (const ShutdownCase& c, std::ostream* os) { *os << c.name; }
 class ContextShutdown : public ::testing::TestWithParam<ShutdownCase>
 {
 protected:
-    VirtualMidiBackend backend;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     ScopedMidiBackend installed{backend};
 };
@@ -230,4 +230,4 @@ TEST_P (ContextShutdown, LeavesNoThreadRunningAndNoRequestBehind)
 INSTANTIATE_TEST_SUITE_P (Orders, ContextShutdown,
                           ::testing::Values (ShutdownCase{"LinkStoppedFirst", true},
                                              ShutdownCase{"LinkStillRunning", false}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SkinCase{"MalformedComponents", withComponents ("<SKIN skinEngineVersion=\"2.0\" skin=")},
                        SkinCase{"WrongEngineVersion", withComponents (componentsXml ({}, "1.0"))},
                        SkinCase{"NotASkin", withComponents ("<?xml version=\"1.0\"?>\n<OTHER/>")}),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_P (LayoutFailure, AlertsAndOpensTheWindowWithoutThatFilesLayouts)
 {
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (
                    layoutFile ("name=\"ZQ3-Edit\" version=\"1\"", "<Device model=\"21\" majorVersion=\"1\"/>"),
                    "Invalid firmware version."},
         LayoutCase{"NotXml", "not a layout file", ""}),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (StartUp, OpensTheWindowWithEverythingLoaded)
 {

@@ -2,55 +2,15 @@
 #include "controls/MenuItemDefinition.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "platform/UiServices.h"
+#include "support/BareXDisplay.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 using namespace ControlTest;
 
 namespace
 {
-// An X server without a window manager knows the window-manager protocol atoms only once a
-// client has interned them, and the framework names them when it creates a window. This
-// connection interns them before the framework starts and stays open, so that the server
-// keeps them.
-class WindowManagerAtoms
-{
-public:
-    WindowManagerAtoms()
-    {
-        library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-        auto* openDisplay = reinterpret_cast<void* (*)(const char*)> (dlsym (library, "XOpenDisplay"));
-        auto* internAtom =
-            reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (library, "XInternAtom"));
-        closeDisplay = reinterpret_cast<int (*) (void*)> (dlsym (library, "XCloseDisplay"));
-        if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
-            return;
-        display = openDisplay (nullptr);
-        if (display != nullptr)
-            for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                               "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE",
-                               "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS"})
-                internAtom (display, name, 0);
-    }
-
-    ~WindowManagerAtoms()
-    {
-        // The library stays loaded (the framework uses it too), so that what it keeps until
-        // exit is still known by its name.
-        if (display != nullptr)
-            closeDisplay (display);
-    }
-
-private:
-    void* library = nullptr;
-    void* display = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-};
-
-const WindowManagerAtoms windowManagerAtoms;
+const bool displayPrepared = (prepareBareXDisplay(), true);
 
 // Runs the message loop until `done` holds or 10 s have passed.
 template <typename Condition>

@@ -181,7 +181,7 @@ TEST_F (WorkerLinkTest, AQuitDuringALongTaskWithTheLinkStoppedDoesNotHang)
 
     auto worker = std::make_unique<DeviceManagerThread> (&managerLink, ScriptedWorker::makeDevice());
     worker->setContext (context);
-    ASSERT_TRUE (worker->startTask (DeviceManagerThread::taskReadAllDefinitions, 0));
+    ASSERT_TRUE (worker->startTask (WorkerTask::readAllDefinitions, 0));
     ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() >= 5; }));
     ASSERT_TRUE (device->waitUntilIdle());
 

@@ -274,6 +274,8 @@ TEST (PresetDumpMessages, ADumpWhoseDataMessageHoldsFewerWordsThanItAnnouncesIsR
         PresetDumpData dump;
         EXPECT_EQ (readPresetDumpReplies (*requestWithReplies (replies, 21), dump), c.accepted);
         if (c.accepted)
+        {
             EXPECT_EQ (dump.words.getSize(), static_cast<size_t> (2 * c.held));
+        }
     }
 }

@@ -3,25 +3,13 @@
 
 #include "CellListTestSupport.h"
 
-#include <dlfcn.h>
+#include "support/BareXDisplay.h"
 
 using namespace CellListTest;
 using V = std::vector<int>;
 
 namespace
 {
-/** Without a window manager some atoms do not exist, and JUCE's queries of them fail. A
-    JUCE application ignores such errors; a test runner is not one, so it installs the same
-    kind of handler itself (JUCE loads the same libX11). */
-void ignoreXErrors()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* lib = dlopen ("libX11.so.6", RTLD_NOW))
-        if (auto set = reinterpret_cast<SetHandler> (dlsym (lib, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
-}
-
 constexpr int windowX = 40, windowY = 40;
 
 /** Pumps the message loop until `done` holds or 10 s have passed. */
@@ -127,7 +115,7 @@ bool showing (Host& host)
 class CellListDragWindow : public testing::Test
 {
 protected:
-    void SetUp() override { ignoreXErrors(); }
+    void SetUp() override { prepareBareXDisplay(); }
 
     void TearDown() override
     {
