@@ -298,3 +298,239 @@ TEST (Gen3Translation, ParameterIndicesFollowTheirTables)
     EXPECT_TRUE (mapping.isMissing());
     EXPECT_TRUE (mapping.getMissingText().contains ("13"));
 }
+
+namespace
+{
+struct RuleCase
+{
+    const char* what;
+    int target, source, targetWord, sourceWord, blockId, count;
+    std::vector<std::pair<int, int>> input;    // source index, value
+    std::vector<std::pair<int, int>> expected; // target index, value
+    std::vector<juce::uint16> present{};
+};
+
+std::shared_ptr<Gen3TranslationData> ruleData()
+{
+    auto d = smallData();
+    for (int v = 0; v < 11; ++v)
+    {
+        d->valueTables["11"].push_back ({v, v, v, v});
+        d->valueTables["35"].push_back ({v, v, v, v});
+    }
+    for (int type : {12, 13})
+        for (int i = 0; i < 100; ++i)
+            d->correspondence[type].push_back ({i, i, i, i, i, i});
+    d->footControllerTables[16][0] = {10, 20, 30};
+    d->footControllerTables[17][0] = {11, 21, 31};
+    return d;
+}
+} // namespace
+
+TEST (Gen3Translation, ValueRulesRewriteTheirWords)
+{
+    const std::vector<std::pair<int, int>> none;
+    const RuleCase cases[] = {
+        {"pitch 1 to 2 decades, 0", 18, 16, 323, 322, 110, 60, {{57, 0}}, {{57, 32767}}},
+        {"pitch 1 to 2 decades, middle", 18, 16, 323, 322, 110, 60, {{57, 32767}}, {{57, 49151}}},
+        {"pitch 1 to 2 decades, top", 18, 16, 323, 322, 110, 60, {{57, 65534}}, {{57, 65534}}},
+        {"pitch kept between like layouts", 18, 16, 323, 323, 110, 60, {{57, 0}}, {{57, 0}}},
+        {"input 2 to 3 decades", 17, 16, 324, 323, 37, 8, {{3, 0}}, {{3, 21845}}},
+        {"input 2 to 3 decades, middle", 17, 16, 324, 323, 37, 8, {{3, 32767}}, {{3, 43689}}},
+        {"input not old to new (target too old)", 17, 16, 323, 323, 37, 8, {{3, 0}}, {{3, 0}}},
+        {"gate 3 to 4 decades", 18, 18, 325, 324, 146, 8, {{1, 0}, {5, 3}}, {{1, 16384}, {5, 3}}},
+        {"gate 3 to 4 decades, middle", 16, 18, 324, 324, 146, 8, {{1, 32767}}, {{1, 40959}}},
+        {"amplifier unset word on model 16", 16, 17, 300, 300, 58, 150, {{139, 0}}, {{139, 0xFFFE}}},
+        {"amplifier set word kept", 16, 17, 300, 300, 58, 150, {{139, 7}}, {{139, 7}}},
+        {"amplifier unset word on model 21", 21, 20, 300, 300, 58, 150, {{145, 0}}, {{145, 0xFFFE}}},
+        {"amplifier 50 becomes 25", 17, 16, 324, 300, 58, 150, {{6, 50}, {70, 80}}, {{70, 25}}},
+        {"amplifier 49 leaves it", 17, 16, 324, 300, 58, 150, {{6, 49}, {70, 80}}, {{70, 80}}},
+        {"cabinet times 10 and capped",
+         17,
+         16,
+         300,
+         295,
+         62,
+         90,
+         {{16, 100}, {17, 7000}, {70, 5}, {71, 6}},
+         {{16, 1000}, {17, 65530}, {70, 0}, {71, 0}}},
+        {"cabinet older source word keeps", 17, 16, 300, 294, 62, 90, {{16, 100}}, {{16, 100}}},
+        {"cabinet divided by 10",
+         16,
+         17,
+         295,
+         300,
+         62,
+         90,
+         {{16, 1005}, {70, 5}, {26, 9}, {27, 9}},
+         {{16, 100}, {70, 0}, {26, 1}, {27, 1}}},
+        {"cabinet speaker ids past 13 move down",
+         17,
+         16,
+         318,
+         319,
+         62,
+         90,
+         {{85, 13}, {86, 14}, {87, 12}},
+         {{85, 0}, {86, 13}, {87, 12}}},
+        {"reverb word 43 on model 17", 17, 16, 300, 300, 66, 44, {{43, 9}}, {{43, 0}}},
+        {"reverb of 43 parameters kept", 17, 16, 300, 300, 66, 43, {{42, 9}}, {{42, 9}}},
+        {"delay doubled", 17, 16, 265, 300, 70, 30, {{2, 100}, {26, 0xFFF0}}, {{2, 200}, {26, 0xFFFF}}},
+        {"delay of model 18 doubled", 17, 18, 265, 300, 70, 32, {{12, 7}, {30, 8}}, {{12, 14}, {30, 16}}},
+        {"delay not doubled above 265", 17, 16, 266, 300, 70, 30, {{2, 100}}, {{2, 100}}},
+        {"delay halved", 16, 17, 281, 265, 70, 30, {{8, 101}, {26, 40}}, {{8, 50}, {26, 20}}},
+        {"delay not halved below 281", 16, 17, 280, 265, 70, 30, {{8, 101}}, {{8, 101}}},
+        {"modifier without a value row",
+         17,
+         16,
+         300,
+         300,
+         3,
+         25,
+         {{0, 90}, {8, 58}, {9, 2}},
+         {{0, 0}, {8, 0}, {9, 0}},
+         {58}},
+        {"modifier of an absent block",
+         17,
+         16,
+         300,
+         300,
+         3,
+         25,
+         {{0, 5}, {8, 58}, {9, 2}},
+         {{0, 0}, {8, 0}, {9, 0}},
+         {66}},
+        {"modifier kept", 17, 16, 300, 300, 3, 25, {{0, 5}, {8, 58}, {9, 2}}, {{0, 5}, {8, 58}, {9, 2}}, {58}},
+        {"modifier past the parameter count",
+         17,
+         16,
+         300,
+         300,
+         3,
+         25,
+         {{0, 5}, {8, 58}, {9, 6}},
+         {{0, 0}, {8, 0}, {9, 0}},
+         {58}},
+        {"modifier naming a block while off",
+         17,
+         16,
+         300,
+         300,
+         3,
+         25,
+         {{0, 0}, {8, 58}, {9, 2}},
+         {{0, 0}, {8, 0}, {9, 0}},
+         {58}},
+        {"modifier to model 16", 16, 17, 300, 300, 3, 25, {{0, 5}, {21, 3}, {22, 4}}, {{21, 0xFFFE}, {22, 0xFFFE}}},
+        {"performance entries",
+         17,
+         16,
+         300,
+         300,
+         201,
+         30,
+         {{0, 1}, {10, 126}, {20, 3}, {1, 1}, {11, 128}, {21, 3}},
+         {{0, 1}, {10, 126}, {20, 3}, {1, 0}, {11, 0}, {21, 0}}},
+        {"foot controller remapped", 17, 16, 300, 326, 200, 440, {{0, 4}, {72, 20}}, {{0, 4}, {72, 21}}},
+        {"foot controller unknown parameter", 17, 16, 300, 326, 200, 440, {{1, 4}, {78, 99}}, {{1, 0}, {78, 99}}},
+        {"foot controller other kinds kept", 17, 16, 300, 326, 200, 440, {{2, 3}, {84, 99}}, {{2, 3}, {84, 99}}},
+    };
+    for (const auto& c : cases)
+    {
+        Gen3BlockMapping mapping (ruleData());
+        std::vector<juce::uint16> source ((size_t)c.count, 0), target ((size_t)c.count, 0);
+        for (auto& [i, v] : c.input)
+            source[(size_t)i] = static_cast<juce::uint16> (v);
+        mapping.translateBlockParameters (c.target, c.source, c.targetWord, c.sourceWord, c.blockId, c.count,
+                                          source.data(), target.data(), c.count, &c.present);
+        EXPECT_FALSE (mapping.isMissing()) << c.what << ": " << mapping.getMissingText();
+        for (auto& [j, v] : c.expected)
+            EXPECT_EQ (target[(size_t)j], v) << c.what << " word " << j;
+    }
+}
+
+TEST (Gen3Translation, ValueRulesWithoutTheirTablesAreMissing)
+{
+    struct Case
+    {
+        int target, source, targetWord, sourceWord, blockId, count;
+    } cases[] = {
+        {17, 16, 300, 300, 62, 90}, // cabinet value table
+        {17, 16, 300, 300, 146, 8}, // gate value table
+        {16, 17, 300, 300, 46, 12}, // compressor tables (and its correspondence)
+        {17, 16, 300, 300, 191, 4}, // multiplexer
+        {17, 16, 315, 314, 62, 90}, // cabinet speaker remap
+    };
+    auto data = smallData();
+    data->valueTables["11"] = {{0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        Gen3BlockMapping mapping (c.blockId == 62 && c.sourceWord == 314 ? data : smallData());
+        std::vector<juce::uint16> source ((size_t)c.count, 1), target ((size_t)c.count, 0);
+        mapping.translateBlockParameters (c.target, c.source, c.targetWord, c.sourceWord, c.blockId, c.count,
+                                          source.data(), target.data(), c.count, nullptr);
+        EXPECT_TRUE (mapping.isMissing()) << c.blockId;
+    }
+}
+
+TEST (Gen3Translation, ShippedDataRefusesWithALogLine)
+{
+    const auto cells = grid (84, {{0, 58, 1}});
+    const auto image = gen3Image (16, "Shipped", body (cells, {{58, 2, 4}}));
+    const auto run = translate (image, 16, 17, Gen3TranslationData::shipped());
+    EXPECT_FALSE (run.ok);
+    EXPECT_EQ (run.kind, presetErrorWrongModel);
+    EXPECT_EQ (run.stage, presetStageVerify);
+    EXPECT_NE (run.targetModel, 17);
+    const int start = run.log.indexOf ("Translating V3 preset: Shipped");
+    ASSERT_GE (start, 0) << run.log.joinIntoString ("|");
+    ASSERT_EQ (run.log.size(), start + 2) << run.log.joinIntoString ("|"); // exactly one more line
+    const auto& line = run.log[start + 1];
+    EXPECT_TRUE (line.contains ("YL5") && line.contains ("effect type 3")) << line;
+}
+
+TEST (Gen3Translation, SourcesOtherThanTheThreeModelsAreRefused)
+{
+    for (int source : {20, 21, 10})
+    {
+        TempFolder folder;
+        Gen3TranslationData::ScopedInstall install (smallData());
+        PresetTranslatorGen3 translator (folder.get());
+        translator.setSourceImage (
+            source >= 20 ? gen3Image (source, "x", recordsBody ({58, 62, 1024, 66})) : filled (4096, 0), source);
+        EXPECT_FALSE (translator.translatePreset (17)) << source;
+        EXPECT_EQ (translator.getErrorKind(), presetErrorWrongModel) << source;
+        EXPECT_EQ (translator.getErrorStage(), presetStageVerify) << source;
+    }
+}
+
+TEST (Gen3Translation, BodiesThatDoNotFitFailAndLeaveTheTarget)
+{
+    // A record announcing more values than the body holds.
+    auto cut = body (grid (84, {{0, 182, 0}}), {{182, 2, 1}});
+    cut.resize (cut.size() - 6);
+    putWord (cut, 0);
+    // A kept record far larger than model 17's body (16 KiB): 4 channels of 4000 words.
+    auto big = smallData();
+    big->catalogues[16][28] = {4, 4, 4000};
+    const auto large = body (grid (84, {{0, 126, 0}}), {{126, 4000, 4}});
+    const auto earlier = gen3Image (17, "Earlier", body (grid (48, {}), {}));
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock image;
+        int target;
+        std::shared_ptr<const Gen3TranslationData> data;
+    } cases[] = {
+        {"records past the body", gen3Image (16, "Cut", cut), 18, smallData()},
+        {"assembled body past the work area", gen3Image (16, "Large", large), 18, smallData()},
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = translate (c.image, 16, c.target, c.data, earlier);
+        EXPECT_FALSE (run.ok) << c.what;
+        EXPECT_EQ (run.kind, presetErrorOverflow) << c.what;
+        EXPECT_EQ (run.stage, presetStageVerify) << c.what;
+    }
+}
