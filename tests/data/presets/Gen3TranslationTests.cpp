@@ -510,27 +510,52 @@ TEST (Gen3Translation, BodiesThatDoNotFitFailAndLeaveTheTarget)
     auto cut = body (grid (84, {{0, 182, 0}}), {{182, 2, 1}});
     cut.resize (cut.size() - 6);
     putWord (cut, 0);
-    // A kept record far larger than model 17's body (16 KiB): 4 channels of 4000 words.
-    auto big = smallData();
-    big->catalogues[16][28] = {4, 4, 4000};
-    const auto large = body (grid (84, {{0, 126, 0}}), {{126, 4000, 4}});
-    const auto earlier = gen3Image (17, "Earlier", body (grid (48, {}), {}));
+
+    // Model 18's amplifier parameter 0 lands at 60000 on model 16: far past its body.
+    auto spread = smallData();
+    spread->correspondence[10] = {{60000, 0, 0, 0, 0, 0}};
+    const auto wide = body (grid (84, {{0, 58, 0}}), {{58, 1, 1}});
+
+    // 10000 random words fit model 18's body but not, compressed, its 16 KiB image.
+    auto identity = smallData();
+    identity->correspondence[10].clear();
+    for (int i = 0; i < 10000; ++i)
+        identity->correspondence[10].push_back ({i, i, i, i, i, i});
+    auto noisy = body (grid (84, {{0, 58, 0}}), {});
+    noisy.pop_back();
+    noisy.pop_back();
+    putWord (noisy, 58);
+    for (int i = 0; i < 20; ++i)
+        putWord (noisy, 0);
+    putWord (noisy, 10000);
+    putWord (noisy, 1);
+    for (auto w : randomWords (10000, 7))
+        putWord (noisy, w);
+    putWord (noisy, 0);
 
     struct Case
     {
         const char* what;
         juce::MemoryBlock image;
-        int target;
+        int source, target;
         std::shared_ptr<const Gen3TranslationData> data;
     } cases[] = {
-        {"records past the body", gen3Image (16, "Cut", cut), 18, smallData()},
-        {"assembled body past the work area", gen3Image (16, "Large", large), 18, smallData()},
+        {"records past the body", gen3Image (16, "Cut", cut), 16, 18, smallData()},
+        {"assembled body past the work area", gen3Image (18, "Wide", wide, 300), 18, 16, spread},
+        {"compressed body past the image", gen3Image (16, "Noisy", noisy), 16, 18, identity},
     };
     for (const auto& c : cases)
     {
-        const auto run = translate (c.image, 16, c.target, c.data, earlier);
+        const auto earlier = gen3Image (c.target, "Earlier", body (grid (c.target == 17 ? 48 : 84, {}), {}));
+        const auto run = translate (c.image, c.source, c.target, c.data, earlier);
         EXPECT_FALSE (run.ok) << c.what;
         EXPECT_EQ (run.kind, presetErrorOverflow) << c.what;
         EXPECT_EQ (run.stage, presetStageVerify) << c.what;
+        EXPECT_TRUE (run.target == earlier) << c.what;   // nothing half-written
+        EXPECT_EQ (run.targetModel, c.target) << c.what; // the earlier copy's model, unchanged
+        EXPECT_GT (run.log.size(), 0) << c.what;
     }
+    // The sources themselves are sound: each decodes to the body it was made from.
+    EXPECT_TRUE (PresetTranslatorGen3::checkImageCrc (gen3Image (16, "Noisy", noisy), 16));
+    EXPECT_GT (PresetTranslator::wordAt (gen3Image (16, "Noisy", noisy), 37), 0);
 }
