@@ -168,8 +168,8 @@ TEST (Gen3Translation, Model17GridFillsTheTopLeftOfModel16)
     std::vector<std::array<int, 3>> placed;
     for (int i = 0; i < 48; ++i)
         placed.push_back ({i, i % 2 == 0 ? 182 + (i / 2) % 4 : 0, i});
-    // Model 17 holds one block of type 29 four times over: keep them compatible by using
-    // each id once per cell, which the translation allows.
+    // Every other cell holds one of type 29's four blocks (ids may repeat across cells:
+    // only each id's instance range is checked); the rest are empty with a value.
     const auto image = gen3Image (17, "  Lead  ", body (grid (48, placed), {{2, 1, 1}, {182, 2, 1, 7}}), 300);
     const auto run = translate (image, 17, 16, smallData());
     ASSERT_TRUE (run.ok) << run.kind << "/" << run.stage << " " << run.log.joinIntoString ("|");
