@@ -150,6 +150,8 @@ public:
 protected:
     /** The supported-list rule shared by the derived checks. */
     int checkSupportedModels (const BlockVersion& version, bool& translate) const;
+    /** The configuration given with `setConfiguration`, or nullptr. */
+    const GlobalConfiguration* getConfiguration() const noexcept { return configuration.load(); }
 
 private:
     int translateBlock (LibraryBlock& block);

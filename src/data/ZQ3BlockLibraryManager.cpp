@@ -14,7 +14,7 @@ bool ZQ3BlockLibraryManager::startUp (const GlobalConfiguration& settings)
     return ensureLibraryFolder();
 }
 
-int ZQ3BlockLibraryManager::translateBlockData (const BlockVersion&, juce::MemoryBlock&)
+int ZQ3BlockLibraryManager::translateBlockData (const BlockVersion& version, juce::MemoryBlock& bytes)
 {
-    return blockFileIncompatibleEffectType;
+    return translateBlockDump (version, bytes);
 }

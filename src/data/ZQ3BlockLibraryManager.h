@@ -17,7 +17,6 @@ public:
         the folder could not be made (the user has been told). */
     bool startUp (const GlobalConfiguration& configuration);
 
-    /** Blocks of another model cannot be used until their data is translated into this
-        device's layout, which this build does not do: they are refused as incompatible. */
+    /** Blocks of another model are translated into this device's layout. */
     int translateBlockData (const BlockVersion& version, juce::MemoryBlock& bytes) override;
 };

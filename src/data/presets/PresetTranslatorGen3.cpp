@@ -119,14 +119,6 @@ bool PresetTranslatorGen3::translatePreset (int target)
     }
 }
 
-bool PresetTranslatorGen3::translateGen3Preset (int)
-{
-    clearWorkingState();
-    if (!checkImageCrc (sourceImage, sourceModel))
-        return false;
-    return fail (presetErrorWrongModel, presetStageVerify);
-}
-
 void PresetTranslatorGen3::clearWorkingState()
 {
     sourceFormatWord = sourceSeed = sourceCrc = 0;
@@ -139,6 +131,7 @@ void PresetTranslatorGen3::clearWorkingState()
     carriedWords.fill (0);
     for (auto& cell : grid)
         cell.fill (0);
+    shuntIds.clear();
 }
 
 bool PresetTranslatorGen3::decodeSourceBody()

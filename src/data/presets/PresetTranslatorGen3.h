@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/presets/PresetTranslator.h"
+#include "data/presets/ShuntIdList.h"
 
 #include <array>
 #include <memory>
@@ -54,9 +55,15 @@ protected:
         model or the stream is malformed. */
     bool decodeSourceBody();
 
-    /** The translation between models 16 to 18 (the block mapping); not built yet, so it
-        refuses with a wrong-model error. */
+    /** The translation between models 16 to 18: the grid re-laid for the target, the block
+        records rebuilt in its layouts, the body re-encoded. Blocks the target cannot hold
+        are logged and replaced by shunts or dropped. Refused (kind 4, stage 4, one log line)
+        when the translation data lacks a row it needs or the source is not model 16 to 18;
+        a body that does not fit fails with kind 8, stage 4. The target is written only on
+        success. */
     bool translateGen3Preset (int targetModel);
+
+    ShuntIdList shuntIds;
 
     juce::uint16 sourceFormatWord = 0;
     juce::uint16 sourceSeed = 0;
