@@ -268,7 +268,9 @@ TEST_F (LibraryTest, EntriesReadWhileTheLibraryReloads)
             EXPECT_TRUE (block->name == "Lead" || block->name == "Rhythm") << block->name;
         }
         if (auto first = library.getBlock (0))
+        {
             EXPECT_FALSE (first->name.isEmpty());
+        }
     }
     reloader.join();
     EXPECT_EQ (library.getNumBlocks(), 2);
