@@ -82,8 +82,8 @@ for kind in stop question warning; do
 done
 
 # Logo: the product name over an amber bar.
-convert -size 260x64 xc:none -fill '#e0a21b' -draw 'roundrectangle 0,50 259,55 2,2' \
-    -fill '#f0f0f0' -font DejaVu-Sans-Bold -pointsize 36 -gravity north -annotate +0+2 'ZQ3-Edit' \
+convert -size 240x64 xc:none -fill '#e0a21b' -draw 'roundrectangle 0,50 239,55 2,2' \
+    -fill '#f0f0f0' -font DejaVu-Sans-Bold -pointsize 30 -gravity north -annotate +0+6 'ZQ3-Edit' \
     -strip "PNG32:$ui/logo.png"
 
 # Close button of the message dialogs: off and on.

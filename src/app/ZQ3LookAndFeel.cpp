@@ -433,7 +433,7 @@ void ZQ3LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, j
     const auto top = active ? titleGradientTop : titleGradientTop.contrasting (0.15f);
     const auto bottom = active ? titleGradientBottom : titleGradientBottom.contrasting (0.15f);
     g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, static_cast<float> (h), false));
-    g.fillAll();
+    g.fillRect (0, 0, w, h);
 
     if (window.getName() != applicationName)
     {
