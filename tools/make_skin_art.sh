@@ -23,3 +23,71 @@ convert -size 1538x922 gradient:'#2b2e33'-'#15171a' \
        -draw "$(for x in $(seq 0 64 1538); do printf 'line %d,0 %d,922 ' "$x" "$x"; done)" \
        -draw "$(for y in $(seq 0 64 922); do printf 'line 0,%d 1538,%d ' "$y" "$y"; done)" \) \
     -composite -strip "PNG24:$skin/bg/main_background.png"
+
+# Window chrome: title-bar window buttons (up, over, down; maximise also on states),
+# the three title-bar buttons, dialog icons in two sizes, the logo and the Close button.
+ui="$skin/ui"
+mkdir -p "$ui"
+
+# winbtn FILE FILL GLYPH-DRAW: an 18x18 rounded square with a light glyph.
+winbtn() {
+    convert -size 18x18 xc:none -fill "$2" -stroke '#00000060' -strokewidth 1 \
+        -draw 'roundrectangle 0,0 17,17 4,4' -stroke '#f0f0f0' -strokewidth 2 -fill none \
+        -draw "$3" -strip "PNG32:$1"
+}
+for state in up:'#3a3e45' over:'#50565f' down:'#24272c'; do
+    s=${state%%:*}; c=${state#*:}
+    winbtn "$ui/win_close_$s.png" "$(test "$s" = over && echo '#b8402f' || echo "$c")" 'line 5,5 12,12 line 12,5 5,12'
+    winbtn "$ui/win_minimise_$s.png" "$c" 'line 5,12 12,12'
+    winbtn "$ui/win_maximise_$s.png" "$c" 'rectangle 5,5 12,12'
+    winbtn "$ui/win_maximise_on_$s.png" "$c" 'rectangle 4,7 10,13 line 7,4 13,4 line 13,4 13,10'
+done
+
+# Title-bar buttons: pause (two bars), settings (a cog-like ring), view size (two squares).
+tbtn() {
+    convert -size 22x18 xc:none -fill "$2" -draw 'roundrectangle 0,0 21,17 4,4' \
+        -fill '#e6e6e6' -stroke none -draw "$3" -strip "PNG32:$1"
+}
+for state in up:'#3a3e45' over:'#50565f' down:'#24272c'; do
+    s=${state%%:*}; c=${state#*:}
+    tbtn "$ui/title_pause_$s.png" "$c" 'rectangle 7,4 9,13 rectangle 12,4 14,13'
+    tbtn "$ui/title_settings_$s.png" "$c" 'circle 11,9 11,3 fill '"$c"' circle 11,9 11,7'
+    tbtn "$ui/title_viewsize_$s.png" "$c" 'rectangle 4,4 11,11 fill '"$c"' rectangle 5,5 10,10 fill #e6e6e6 rectangle 12,8 17,13'
+done
+
+# Dialog icons: a red octagon (stop), a blue disc with "?" and an amber triangle with "!".
+icon() { # FILE SIZE
+    local f=$1 n=$2 kind=$3 m=$(( $2 - 1 )) h=$(( $2 / 2 ))
+    case $kind in
+    stop)
+        local a=$(( n * 3 / 10 )) b=$(( n * 7 / 10 ))
+        convert -size "${n}x${n}" xc:none -fill '#c8372d' -stroke '#ffffff' -strokewidth 2 \
+            -draw "polygon $a,1 $b,1 $(( m - 1 )),$a $(( m - 1 )),$b $b,$(( m - 1 )) $a,$(( m - 1 )) 1,$b 1,$a" \
+            -stroke none -fill white -draw "rectangle $(( n / 4 )),$(( h - n / 12 )) $(( m - n / 4 )),$(( h + n / 12 ))" \
+            -strip "PNG32:$f" ;;
+    question)
+        convert -size "${n}x${n}" xc:none -fill '#2f6fb8' -stroke '#ffffff' -strokewidth 2 \
+            -draw "circle $h,$h $h,1" -stroke none -fill white -font DejaVu-Sans-Bold \
+            -pointsize $(( n * 2 / 3 )) -gravity center -annotate +0+1 '?' -strip "PNG32:$f" ;;
+    warning)
+        convert -size "${n}x${n}" xc:none -fill '#e0a21b' -stroke '#3a2a00' -strokewidth 2 \
+            -draw "polygon $h,2 $(( m - 1 )),$(( m - 2 )) 1,$(( m - 2 ))" -stroke none -fill '#2a2000' \
+            -font DejaVu-Sans-Bold -pointsize $(( n / 2 )) -gravity center -annotate +0+$(( n / 10 )) '!' \
+            -strip "PNG32:$f" ;;
+    esac
+}
+for kind in stop question warning; do
+    icon "$ui/icon_${kind}.png" 48 "$kind"
+    icon "$ui/icon_${kind}_small.png" 24 "$kind"
+done
+
+# Logo: the product name over an amber bar.
+convert -size 240x64 xc:none -fill '#e0a21b' -draw 'roundrectangle 0,50 239,55 2,2' \
+    -fill '#f0f0f0' -font DejaVu-Sans-Bold -pointsize 30 -gravity north -annotate +0+6 'ZQ3-Edit' \
+    -strip "PNG32:$ui/logo.png"
+
+# Close button of the message dialogs: off and on.
+convert -size 96x28 xc:none -fill '#3a3e45' -stroke '#70757d' -strokewidth 1 \
+    -draw 'roundrectangle 0,0 95,27 5,5' -strip "PNG32:$ui/dialog_button_up.png"
+convert -size 96x28 xc:none -fill '#24272c' -stroke '#e0a21b' -strokewidth 1 \
+    -draw 'roundrectangle 0,0 95,27 5,5' -strip "PNG32:$ui/dialog_button_down.png"

@@ -125,8 +125,8 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    // The look and feel reads its skin sections with the skinned look and feel; for now it
-    // becomes the default as it is.
+    // The look and feel reads its sections from the loaded skin before it becomes the default.
+    context->lookAndFeel.loadSkin (*skin);
     juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
 
     if (auto* manager = context->deviceManager.get())

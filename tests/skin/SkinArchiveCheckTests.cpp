@@ -1,5 +1,7 @@
 // Checks the skin archives the program is built with: every entry the trees name
-// exists, colours are eight hex digits (or a skin colour name), rectangles parse.
+// exists, colours are eight hex digits (or a skin colour name), rectangles parse, fonts
+// exist and have a size. The look-and-feel sections read colours as plain hex, so there
+// colour names are refused too.
 
 #include "app/EmbeddedResources.h"
 #include "skin/SkinManager.h"
@@ -49,6 +51,20 @@ bool isSkinColourName (const juce::String& v)
         .contains (v);
 }
 
+// Sections whose colours are read as plain hexadecimal: a name would become a wrong colour.
+const juce::StringArray plainHexSections{"PopupMenuSkin", "MenuBarSkin",   "AlertWindowSkin", "TitlebarSkin",
+                                         "TooltipSkin",   "ScrollbarSkin", "TableHeaderSkin", "GenericDialog"};
+
+bool isFontAttribute (const juce::String& name)
+{
+    return name == "font" || (name.endsWith ("Font") && !name.startsWith ("use"));
+}
+
+bool isRectangleAttribute (const juce::String& name)
+{
+    return name == "bounds" || name.containsIgnoreCase ("rect") || name.endsWith ("Position");
+}
+
 void checkTree (Archive& archive, const char* which, const juce::StringArray& requiredSections)
 {
     auto root = archive.tree();
@@ -61,8 +77,9 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
     for (const auto& section : requiredSections)
         EXPECT_NE (root->getChildByName (section), nullptr) << which << " lacks section " << section;
 
-    std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+    std::function<void (const juce::XmlElement&, bool)> visit = [&] (const juce::XmlElement& e, bool plainHex)
     {
+        plainHex = plainHex || plainHexSections.contains (e.getTagName());
         for (int i = 0; i < e.getNumAttributes(); ++i)
         {
             const auto name = e.getAttributeName (i);
@@ -74,10 +91,21 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
                 EXPECT_NE (archive.zip.getEntry (value), nullptr) << where << ": no such entry";
             }
 
-            if (isColourAttribute (name) && value.isNotEmpty() && !isSkinColourName (value))
+            if (isColourAttribute (name) && value.isNotEmpty() && (plainHex || !isSkinColourName (value)))
             {
                 EXPECT_TRUE (value.length() == 8 && value.containsOnly ("0123456789abcdefABCDEF"))
                     << where << ": not 8 hex digits";
+            }
+
+            if (isRectangleAttribute (name) && value.isNotEmpty())
+            {
+                EXPECT_FALSE (value.contains (", ")) << where << ": blank after a comma";
+            }
+
+            if (isFontAttribute (name) && value.isNotEmpty())
+            {
+                EXPECT_NE (archive.zip.getEntry (value), nullptr) << where << ": no such font";
+                EXPECT_TRUE (e.hasAttribute (name + "Size")) << where << ": font without " << name << "Size";
             }
 
             if (name == "bounds" && value.isNotEmpty())
@@ -90,16 +118,72 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
             }
         }
         for (auto* child : e.getChildIterator())
-            visit (*child);
+            visit (*child, plainHex);
     };
-    visit (*root);
+    visit (*root, false);
 }
 
 TEST (SkinArchiveCheck, EditorSkinIsComplete)
 {
     Archive archive (EmbeddedResources::editorSkinArchive());
-    checkTree (archive, "editor", {"MainContent"});
+    juce::StringArray sections ({"MainContent"});
+    sections.addArray (plainHexSections);
+    checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
+}
+
+// The widgets the look and feel and the message dialogs build, with the entries each needs.
+TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+
+    const struct
+    {
+        const char* section;
+        const char* widget; // nullptr: attributes of the section itself
+        juce::StringArray entries;
+    } expected[] = {
+        {"TitlebarSkin", "connectedIcon", {"font"}},
+        {"TitlebarSkin", "pauseButton", {"upImage", "overImage", "downImage"}},
+        {"TitlebarSkin", "settingsButton", {"upImage", "overImage", "downImage"}},
+        {"TitlebarSkin", "netbookButton", {"upImage", "overImage", "downImage"}},
+        {"TitlebarSkin", "closeButton", {"upImage", "overImage", "downImage"}},
+        {"TitlebarSkin", "minimizeButton", {"upImage", "overImage", "downImage"}},
+        {"TitlebarSkin",
+         "maximizeButton",
+         {"upImage", "overImage", "downImage", "upImageOn", "overImageOn", "downImageOn"}},
+        {"GenericDialog",
+         nullptr,
+         {"imageLogo", "iconQuestion", "iconQuestionSmall", "iconWarning", "iconWarningSmall", "iconStop",
+          "iconStopSmall", "textFont"}},
+        {"GenericDialog", "okButton", {"imageUp", "imageDown", "labelFont"}},
+        {"PopupMenuSkin", nullptr, {"font"}},
+        {"MenuBarSkin", nullptr, {"font"}},
+        {"AlertWindowSkin", nullptr, {"font", "msgFont"}},
+        {"TableHeaderSkin", nullptr, {"font"}},
+    };
+    for (const auto& row : expected)
+    {
+        const auto* section = root->getChildByName (row.section);
+        ASSERT_NE (section, nullptr) << row.section;
+        const auto* e = row.widget == nullptr ? section : SkinManager::findWidget (section, row.widget);
+        ASSERT_NE (e, nullptr) << row.section << " lacks widget " << row.widget;
+        for (const auto& attribute : row.entries)
+        {
+            const auto path = e->getStringAttribute (attribute);
+            EXPECT_TRUE (path.isNotEmpty() && archive.zip.getEntry (path) != nullptr)
+                << row.section << "/" << (row.widget ? row.widget : "") << " " << attribute << "=\"" << path << "\"";
+        }
+    }
+    const auto* titleBar = root->getChildByName ("TitlebarSkin");
+    EXPECT_EQ (titleBar->getIntAttribute ("height"), 26);
+    const auto* menuBar = root->getChildByName ("MenuBarSkin");
+    const juce::Rectangle<int> design (0, 0, 1538, 922);
+    EXPECT_TRUE (design.contains (
+        juce::Rectangle<int> (menuBar->getIntAttribute ("positionX"), menuBar->getIntAttribute ("positionY"),
+                              menuBar->getIntAttribute ("width"), menuBar->getIntAttribute ("height"))));
 }
 
 TEST (SkinArchiveCheck, ToolSkinIsComplete)
