@@ -17,8 +17,8 @@ std::shared_ptr<Gen3TranslationData> benchData()
     auto d = std::make_shared<Gen3TranslationData>();
     for (int model : {16, 17, 18})
         for (int type = 1; type < 62; ++type)
-            d->catalogues[model][type] = type == 3 ? Gen3TranslationData::CatalogueRow{32, 1, 25}
-                                                   : Gen3TranslationData::CatalogueRow{4, 2, 20};
+            d->catalogues[model][type] =
+                type == 3 ? Gen3TranslationData::CatalogueRow{32, 1, 25} : Gen3TranslationData::CatalogueRow{4, 2, 20};
     for (int type : {2, 3, 10, 12, 13})
         for (int i = 0; i < 200; ++i)
             d->correspondence[type].push_back ({i, i, i, i, i, i});
