@@ -91,6 +91,24 @@ inline juce::MemoryBlock makeIrImage (const juce::String& name, const std::vecto
     return juce::MemoryBlock (bytes.data(), bytes.size());
 }
 
+/** One framed message: header, function, payload, checksum, F7. */
+inline Bytes frameMessage (juce::uint8 model, juce::uint8 function, const Bytes& payload)
+{
+    Bytes m;
+    m.reserve (payload.size() + 8);
+    for (juce::uint8 b :
+         {juce::uint8 (0xF0), juce::uint8 (0x00), juce::uint8 (0x5E), juce::uint8 (0x21), model, function})
+        m.push_back (b);
+    for (auto b : payload)
+        m.push_back (b);
+    juce::uint8 sum = 0;
+    for (auto b : m)
+        sum ^= b;
+    m.push_back (static_cast<juce::uint8> (sum & 0x7F));
+    m.push_back (0xF7);
+    return m;
+}
+
 inline void putSeptets (Bytes& out, juce::uint32 value, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -108,9 +126,9 @@ inline juce::MemoryBlock makeImage67 (const std::vector<float>& samples,
     CabinetCipher::encipherWords (words.data(), juce::jmin<size_t> (words.size(), 8192), key);
 
     const auto n = static_cast<juce::uint32> (words.size());
-    Bytes all = linktest::frame (21, 0x67,
-                                 {static_cast<juce::uint8> ((n >> 14) & 0x7F), static_cast<juce::uint8> (n & 0x7F),
-                                  static_cast<juce::uint8> ((n >> 7) & 0x7F)});
+    Bytes all = frameMessage (21, 0x67,
+                              {static_cast<juce::uint8> ((n >> 14) & 0x7F), static_cast<juce::uint8> (n & 0x7F),
+                               static_cast<juce::uint8> ((n >> 7) & 0x7F)});
     juce::uint32 sum = 0;
     for (size_t first = 0; first < words.size(); first += 256)
     {
@@ -121,12 +139,12 @@ inline juce::MemoryBlock makeImage67 (const std::vector<float>& samples,
             putSeptets (payload, i < count ? words[first + i] : 0u, 5);
         for (size_t i = 0; i < count; ++i)
             sum ^= words[first + i];
-        const auto message = linktest::frame (21, 0x68, payload);
+        const auto message = frameMessage (21, 0x68, payload);
         all.insert (all.end(), message.begin(), message.end());
     }
     Bytes footer;
     putSeptets (footer, sum, 5);
-    const auto message = linktest::frame (21, 0x69, footer);
+    const auto message = frameMessage (21, 0x69, footer);
     all.insert (all.end(), message.begin(), message.end());
     return juce::MemoryBlock (all.data(), all.size());
 }

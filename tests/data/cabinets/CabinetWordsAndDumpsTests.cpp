@@ -30,8 +30,10 @@ std::vector<Bytes> messagesOf (const juce::MemoryBlock& blob)
 {
     std::vector<Bytes> out;
     Bytes current;
-    for (auto b : linktest::toBytes (blob))
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    for (size_t i = 0; i < blob.getSize(); ++i)
     {
+        const auto b = bytes[i];
         current.push_back (b);
         if (b == 0xF7)
         {
@@ -178,7 +180,9 @@ TEST (CabinetDumps, A5ADumpRefusesFieldsTooNarrowForTheirValues)
         juce::MemoryBlock dump ("keep", 4);
         EXPECT_EQ (buildCabDump5A (words, 21, c.bank, c.slot, dump), c.ok) << c.bank << " " << c.slot;
         if (!c.ok)
+        {
             EXPECT_EQ (dump.getSize(), 4u) << "nothing is appended";
+        }
     }
 
     juce::MemoryBlock tooMany ((1u << 21) * 4, true);
