@@ -1,0 +1,3 @@
+#include "data/cabinets/IrFileInfo.h"
+
+void IrFileInfo::reset() { *this = IrFileInfo(); }
