@@ -216,6 +216,10 @@ void GlobalConfiguration::loadSettings()
 
     checkAutoPauseOnResync = s->getBoolValue (SettingKeys::checkAutoPauseOnResync, true);
 
+    cabCipherKey = s->getValue (SettingKeys::cabCipherKey, defaultCabCipherKey).trim();
+    if (cabCipherKey.length() != 32 || !cabCipherKey.containsOnly ("0123456789abcdefABCDEF"))
+        cabCipherKey = defaultCabCipherKey;
+
     irProcessingMode = s->getIntValue (SettingKeys::irProcessingMode, 3);
     if (!oneOf (irProcessingMode, {1, 2, 3}))
         irProcessingMode = 1;
@@ -271,6 +275,7 @@ void GlobalConfiguration::saveSettings()
         s->setValue (SettingKeys::browserSplitterCab, browserSplitterCab);
         s->setValue (SettingKeys::checkAutoPauseOnResync, checkAutoPauseOnResync);
         s->setValue (SettingKeys::irProcessingMode, irProcessingMode);
+        s->setValue (SettingKeys::cabCipherKey, cabCipherKey);
         s->setValue (SettingKeys::irOutputFormat, irOutputFormat);
         s->setValue (SettingKeys::wavImportFormat, wavImportFormat);
         // The version of this program, not the member: the member says what the cache was built by.

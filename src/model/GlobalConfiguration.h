@@ -57,6 +57,7 @@ inline constexpr const char* autoUpdateDir = "AUTO_UPDATE_DIR";
 inline constexpr const char* autoUpdateSkipCheck = "AUTO_UPDATE_SKIP_CHECK";
 inline constexpr const char* firmwareUpdateDir = "FIRMWARE_UPDATE_DIR";
 inline constexpr const char* firmwareUpdateSkipCheck = "FIRMWARE_UPDATE_SKIP_CHECK";
+inline constexpr const char* cabCipherKey = "CAB_CIPHER_KEY";
 } // namespace SettingKeys
 
 /** Replaces an empty path, or one naming nothing that exists, by the Documents folder. */
@@ -140,6 +141,10 @@ public:
     double browserSplitterCab = 0.0;
     ColorAssignments colorAssignments;
     juce::int32 irProcessingMode = 3;
+    /** The cabinet cipher's base key as 32 hex digits; never logged or shown. A malformed
+        value reads as the default. */
+    juce::String cabCipherKey = defaultCabCipherKey;
+    static constexpr const char* defaultCabCipherKey = "5A3C9E17C4D2816B0F7E3A958B61D4E2";
     juce::int32 irOutputFormat = 2;
     juce::int32 wavImportFormat = 3;
     juce::int32 editorVersion = 0;

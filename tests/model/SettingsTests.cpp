@@ -135,6 +135,7 @@ TEST_F (Settings, EveryKeySurvivesSaveAndLoad)
         cfg->browserSplitterCab = 0.75;
         cfg->checkAutoPauseOnResync = false;
         cfg->irProcessingMode = 2;
+        cfg->cabCipherKey = "00112233445566778899AABBCCDDEEFF";
         cfg->irOutputFormat = 1;
         cfg->wavImportFormat = 1;
         cfg->editorVersion = 12;
@@ -183,6 +184,7 @@ TEST_F (Settings, EveryKeySurvivesSaveAndLoad)
     EXPECT_EQ (cfg->browserSplitterCab, 0.75);
     EXPECT_FALSE (cfg->checkAutoPauseOnResync);
     EXPECT_EQ (cfg->irProcessingMode, 2);
+    EXPECT_EQ (cfg->cabCipherKey, "00112233445566778899AABBCCDDEEFF");
     EXPECT_EQ (cfg->irOutputFormat, 1);
     EXPECT_EQ (cfg->wavImportFormat, 1);
     EXPECT_EQ (cfg->editorVersion, GlobalConfiguration::programVersion); // always written as 65545
@@ -237,6 +239,7 @@ TEST_F (Settings, FileHoldsEveryKeyInTheFrameworkForm)
                           "BROWSER_SPLITTER_CAB",
                           "CHECK_AUTO_PAUSE_ON_RESYNC",
                           "IR_PROCESSING_MODE",
+                          "CAB_CIPHER_KEY",
                           "IR_OUTPUT_FORMAT",
                           "WAV_IMPORT_FORMAT",
                           "EDITOR_VERSION",
@@ -319,7 +322,15 @@ INSTANTIATE_TEST_SUITE_P (
                        RuleCase{"presetsPromptMissing", "PRESETS_PROMPT", nullptr, MEMBER (presetsPrompt), false},
                        RuleCase{"promptEditedMissing", "PROMPT_EDITED", nullptr, MEMBER (promptEdited), true},
                        RuleCase{"readCabsMissing", "READ_CABS_AT_STARTUP", nullptr, MEMBER (readCabsAtStartup), false},
-                       RuleCase{"presetMruMissing", "PRESET_MRU", nullptr, MEMBER (presetMru), ""}));
+                       RuleCase{"presetMruMissing", "PRESET_MRU", nullptr, MEMBER (presetMru), ""},
+                       RuleCase{"cipherKeyMissing", "CAB_CIPHER_KEY", nullptr, MEMBER (cabCipherKey),
+                                GlobalConfiguration::defaultCabCipherKey},
+                       RuleCase{"cipherKeyOwn", "CAB_CIPHER_KEY", " 000102030405060708090a0b0C0D0E0F ",
+                                MEMBER (cabCipherKey), "000102030405060708090a0b0C0D0E0F"},
+                       RuleCase{"cipherKeyShort", "CAB_CIPHER_KEY", "0001020304050607", MEMBER (cabCipherKey),
+                                GlobalConfiguration::defaultCabCipherKey},
+                       RuleCase{"cipherKeyNotHex", "CAB_CIPHER_KEY", "000102030405060708090A0B0C0D0E0G",
+                                MEMBER (cabCipherKey), GlobalConfiguration::defaultCabCipherKey}));
 
 #undef MEMBER
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/GlobalConfiguration.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -14,7 +16,7 @@ public:
     using Key = std::array<juce::uint32, 4>;
 
     /** The settings key holding the base key as 32 hexadecimal digits. */
-    static constexpr const char* settingKey = "CAB_CIPHER_KEY";
+    static constexpr const char* settingKey = SettingKeys::cabCipherKey;
 
     /** The built-in base key. */
     static Key getBuiltInKey() noexcept;

@@ -71,6 +71,7 @@ TEST (CabinetCipher, KeySettingFallsBackToTheBuiltInKeyWhenMalformed)
     const auto text = CabinetCipher::keyToText (builtIn);
     EXPECT_EQ (text.length(), 32);
     EXPECT_EQ (CabinetCipher::keyFromText (text), builtIn);
+    EXPECT_EQ (text, GlobalConfiguration::defaultCabCipherKey); // the setting's default is this key
 
     EXPECT_EQ (CabinetCipher::keyFromText ("000102030405060708090a0b0C0D0E0F"), vectorKey);
 
