@@ -119,17 +119,8 @@ void buildAll (const SkinManager& skin, const juce::XmlElement& e)
 }
 } // namespace
 
-// The framework's list of objects deleted at shutdown is a static made on first use; made
-// before the framework starts, it outlives the framework's shutdown at exit (the fonts this
-// target paints with would otherwise first make it afterwards, and it would be gone by then).
-struct MadeBeforeTheFramework : juce::DeletedAtShutdown
-{
-};
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const bool shutdownListFirst = (new MadeBeforeTheFramework(), true);
-    (void)shutdownListFirst;
     ensureJuceForFuzzing();
     const auto& skin = fuzzSkin();
 

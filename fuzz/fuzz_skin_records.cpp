@@ -197,23 +197,7 @@ void fillAttributes (FuzzedDataProvider& data, const Skin& skin, juce::XmlElemen
                         valueFrom (data, skin));
 }
 
-// Painting text registers the glyph cache for deletion at shutdown. The list that holds it
-// must outlive the static JUCE initialiser, whose destructor empties it at exit, so it is
-// made before the initialiser.
-struct ShutdownListFirst : public juce::DeletedAtShutdown
-{
-};
-
-void startJuce()
-{
-    static const bool started = []
-    {
-        new ShutdownListFirst();
-        ensureJuceForFuzzing();
-        return true;
-    }();
-    (void)started;
-}
+void startJuce() { ensureJuceForFuzzing(); }
 
 void paintSmall (juce::Component& c)
 {

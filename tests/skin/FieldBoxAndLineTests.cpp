@@ -5,6 +5,9 @@
 #include "skin/widgets/ORBLine.h"
 #include "support/PaintHelpers.h"
 
+#include <cmath>
+#include <utility>
+
 using namespace PaintHelpers;
 
 namespace
@@ -122,6 +125,23 @@ TEST (Circle, ShapeFollowsTheRadius)
 
     const auto plain = paint (0.0f);
     EXPECT_EQ (plain.getPixelAt (0, 0).getAlpha(), 255);
+}
+
+// A skin value far beyond any screen once kept the painter flattening arcs for minutes.
+TEST (Circle, ShapesBeyondAnyScreenDrawNothing)
+{
+    for (const auto& [bounds, radius] : {std::pair{juce::Rectangle<float> (0, 0, 1.0e30f, 1.0e30f), 5.0e29f},
+                                         std::pair{juce::Rectangle<float> (0, 0, 20, 10), 1.0e30f},
+                                         std::pair{juce::Rectangle<float> (-1.0e9f, 0, 20, 10), 4.0f},
+                                         std::pair{juce::Rectangle<float> (0, 0, 20, 10), std::nanf ("")}})
+    {
+        CircleProps c;
+        c.fillColour = 0xFFFFFFFF;
+        c.radius = radius;
+        c.bounds = bounds;
+        const auto image = paintWith (20, 10, [&c] (juce::Graphics& g) { paintCircle (g, c); });
+        EXPECT_EQ (image.getPixelAt (10, 5).getAlpha(), 0) << bounds.toString() << " " << radius;
+    }
 }
 
 TEST (Circle, ReaderLeavesTheRecordWithoutAnElement)
