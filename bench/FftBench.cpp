@@ -2,6 +2,8 @@
 
 #include "data/dsp/FFT.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #if ZQ3_HAVE_FFTW
@@ -16,14 +18,6 @@
 
 namespace
 {
-/** CPU seconds of this thread: a loaded machine's preemptions do not count. */
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
-
 using Complex = ORB::dsp::FFT::Complex;
 
 std::vector<Complex> randomSignal (int n)

@@ -5,6 +5,8 @@
 #include "data/dsp/MinimumPhaseStage.h"
 #include "data/dsp/Resampling.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,14 +17,6 @@
 
 namespace
 {
-/** CPU seconds of this thread: a loaded machine's preemptions do not count. */
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
-
 std::vector<double> decayingResponse (int length)
 {
     std::mt19937 random (3);
@@ -33,29 +27,6 @@ std::vector<double> decayingResponse (int length)
     return x;
 }
 
-/** CPU seconds for four 16384-point transforms, best of several batches. */
-double fourTransformsSeconds()
-{
-    using Complex = ORB::dsp::FFT::Complex;
-    const ORB::dsp::FFT fft (14);
-    std::vector<Complex> a (16384, Complex (0.5, 0.0)), b (16384);
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round)
-    {
-        const double start = threadSeconds();
-        for (int i = 0; i < 16; ++i)
-        {
-            fft.perform (a.data(), b.data(), false);
-            fft.perform (b.data(), a.data(), true);
-            fft.perform (a.data(), b.data(), false);
-            fft.perform (b.data(), a.data(), true);
-            benchmark::DoNotOptimize (a.data());
-        }
-        const double took = threadSeconds() - start;
-        best = std::min (best, took / 16);
-    }
-    return best;
-}
 } // namespace
 
 static void BM_MinimumPhase (benchmark::State& state)

@@ -4,6 +4,8 @@
 #include "data/cabinets/IrConverter.h"
 #include "data/dsp/FFT.h"
 
+#include "CpuTime.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -15,36 +17,6 @@
 
 namespace
 {
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
-}
-
-/** Four 16384-point transforms, best of several batches, in CPU seconds. */
-double fourTransformsSeconds()
-{
-    using Complex = ORB::dsp::FFT::Complex;
-    const ORB::dsp::FFT fft (14);
-    std::vector<Complex> a (16384, Complex (0.5, 0.0)), b (16384);
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round)
-    {
-        const double start = threadSeconds();
-        for (int i = 0; i < 16; ++i)
-        {
-            fft.perform (a.data(), b.data(), false);
-            fft.perform (b.data(), a.data(), true);
-            fft.perform (a.data(), b.data(), false);
-            fft.perform (b.data(), a.data(), true);
-            benchmark::DoNotOptimize (a.data());
-        }
-        best = std::min (best, (threadSeconds() - start) / 16);
-    }
-    return best;
-}
-
 /** A one-second decaying noise response at 44.1 kHz, as a 32-bit float WAV file. */
 bool writeResponse (const juce::File& file)
 {
