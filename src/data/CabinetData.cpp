@@ -1,9 +1,10 @@
 #include "data/CabinetData.h"
 
+#include "data/cabinets/CabDumpWords.h"
+
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "link/wire/DumpWords.h"
-#include "link/wire/SysExBlobReader.h"
 
 #include <cstring>
 
@@ -19,22 +20,6 @@ bool isPrintable (juce::uint8 c) noexcept { return c >= 0x20 && c <= 0x7E; }
 juce::uint32 maxSlotField (int modelId) noexcept
 {
     return (isThirdGeneration (modelId) || (modelId >= 6 && modelId <= 8)) ? maxSeptetPair : 0x7F;
-}
-
-void appendMessage (juce::MemoryBlock& out, const juce::MidiMessage& message)
-{
-    out.append (message.getRawData(), static_cast<size_t> (message.getRawDataSize()));
-}
-
-/** One message of a blob, as received: at least the header and function, its checksum
-    right and its F7 in place. */
-bool isWholeMessage (const juce::MemoryBlock& bytes)
-{
-    const auto size = bytes.getSize();
-    if (size < 8)
-        return false;
-    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
-    return b[size - 1] == 0xF7 && b[size - 2] == computeSysExChecksum (b, size - 2);
 }
 } // namespace
 
@@ -140,7 +125,7 @@ bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const F
     {
         juce::MidiMessage header;
         buildCabDumpHeader (header, {slotField, static_cast<juce::uint32> (wordCount)}, model);
-        appendMessage (out, header);
+        appendMessageBytes (out, header);
     }
 
     const auto* all = static_cast<const juce::uint8*> (words.getData());
@@ -154,7 +139,7 @@ bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const F
         juce::MidiMessage data;
         if (!buildCabDumpData (data, chunk, model))
             return false;
-        appendMessage (out, data);
+        appendMessageBytes (out, data);
     }
 
     {
@@ -162,7 +147,7 @@ bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const F
         std::memcpy (values.data(), all, wordCount * 4);
         juce::MidiMessage footer;
         buildCabDumpFooter (footer, xorWords32 (values.data(), values.size()), model);
-        appendMessage (out, footer);
+        appendMessageBytes (out, footer);
     }
 
     dump.append (out.getData(), out.getSize());
@@ -172,82 +157,39 @@ bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const F
 //==============================================================================
 bool parseCabDump (const juce::MemoryBlock& blob, juce::MemoryBlock& words)
 {
-    words.reset();
-    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
-    if (blob.getSize() < 6 || !hasMakerHeader (bytes, blob.getSize()) || bytes[4] > 0x7F)
-        return false;
-
-    SysExBlobReader reader;
-    if (!reader.setData (blob.getData(), blob.getSize(), bytes[4]))
-        return false;
-
-    bool haveHeader = false, haveFooter = false;
-    juce::uint64 announced = 0;
-    juce::uint32 sum = 0;
-    juce::MemoryBlock collected;
-
-    juce::MemoryBlock piece;
-    while (reader.readNextMessage (piece))
+    const auto readPiece = [] (const juce::MidiMessage& message)
     {
-        // Words after the footer would be covered by no check.
-        if (!isWholeMessage (piece) || haveFooter)
-            return false;
-
-        const juce::MidiMessage message (piece.getData(), static_cast<int> (piece.getSize()));
-        piece.reset();
+        CabDumpPiece piece;
         const int function = messageByteAt (message, 5);
-
-        if (function == CabinetFunction::header || function == CabinetFunction::imageHeader)
+        if (function == CabinetFunction::header)
         {
-            if (haveHeader)
-                return false;
-            haveHeader = true;
-            if (function == CabinetFunction::header)
-            {
-                CabDumpHeader header;
-                parseCabDumpHeader (message, header);
-                announced = header.wordCount;
-            }
-            else
-            {
-                CabImageHeader header;
-                parseCabImageHeader (message, header);
-                announced = header.wordCount;
-            }
+            CabDumpHeader header;
+            parseCabDumpHeader (message, header);
+            piece.kind = CabDumpPiece::Kind::header;
+            piece.announcedWords = header.wordCount;
+        }
+        else if (function == CabinetFunction::imageHeader)
+        {
+            CabImageHeader header;
+            parseCabImageHeader (message, header);
+            piece.kind = CabDumpPiece::Kind::header;
+            piece.announcedWords = header.wordCount;
         }
         else if (function == CabinetFunction::data || function == CabinetFunction::imageData)
         {
-            WordChunk chunk;
-            const bool read = function == CabinetFunction::data ? parseCabDumpData (message, chunk)
-                                                                : parseCabImageData (message, chunk);
-            if (!read)
-                return false;
-            const auto count = static_cast<size_t> (juce::jmax (0, chunk.count));
-            std::vector<juce::uint32> values (count);
-            std::memcpy (values.data(), chunk.words.getData(), juce::jmin (count * 4, chunk.words.getSize()));
-            sum ^= xorWords32 (values.data(), values.size());
-            collected.append (values.data(), count * 4);
+            piece.kind = CabDumpPiece::Kind::data;
+            piece.chunkRead = function == CabinetFunction::data ? parseCabDumpData (message, piece.chunk)
+                                                                : parseCabImageData (message, piece.chunk);
         }
         else if (function == CabinetFunction::footer || function == CabinetFunction::imageFooter)
         {
-            juce::uint32 check = 0;
+            piece.kind = CabDumpPiece::Kind::footer;
             if (function == CabinetFunction::footer)
-                parseCabDumpFooter (message, check);
+                parseCabDumpFooter (message, piece.check);
             else
-                parseCabImageFooter (message, check);
-            if ((haveHeader && collected.getSize() / 4 != announced) || check != sum)
-                return false;
-            haveFooter = true;
+                parseCabImageFooter (message, piece.check);
         }
-        else
-        {
-            return false;
-        }
-    }
-
-    // A dump cut short before its footer must not pass for the whole cabinet.
-    if (collected.isEmpty() || (haveHeader && collected.getSize() / 4 != announced))
-        return false;
-    words = std::move (collected);
-    return true;
+        return piece;
+    };
+    return collectCabDumpWords (blob, readPiece, words);
 }

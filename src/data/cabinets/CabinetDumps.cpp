@@ -1,8 +1,8 @@
 #include "data/cabinets/CabinetDumps.h"
 
+#include "data/cabinets/CabDumpWords.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "link/wire/SysExBlobReader.h"
 
 #include <cstring>
 #include <vector>
@@ -12,20 +12,6 @@ namespace
 constexpr size_t imageWords = 8192;
 constexpr size_t maxImageWords = (1u << 21) - 1;
 constexpr size_t imageWordsPerMessage = 256;
-
-bool isWholeMessage (const juce::MemoryBlock& bytes)
-{
-    const auto size = bytes.getSize();
-    if (size < 8)
-        return false;
-    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
-    return b[size - 1] == 0xF7 && b[size - 2] == computeSysExChecksum (b, size - 2);
-}
-
-void appendMessage (juce::MemoryBlock& out, const juce::MidiMessage& message)
-{
-    out.append (message.getRawData(), static_cast<size_t> (message.getRawDataSize()));
-}
 
 bool isCabSysEx (const juce::MemoryBlock& blob)
 {
@@ -40,69 +26,37 @@ int firmwareMajor (const FirmwareVersionInfo& version) { return static_cast<int>
 
 bool parseFn67Dump (const juce::MemoryBlock& blob, juce::MemoryBlock& words, const CabinetCipher::Key& key)
 {
-    words.reset();
-    if (!isCabSysEx (blob))
-        return false;
-    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
-    if (bytes[4] > 0x7F)
-        return false;
-
-    SysExBlobReader reader;
-    if (!reader.setData (blob.getData(), blob.getSize(), bytes[4]))
-        return false;
-
-    bool haveHeader = false, haveFooter = false;
-    juce::uint64 announced = 0;
-    juce::uint32 sum = 0;
-    juce::MemoryBlock collected;
-    juce::MemoryBlock piece;
-    while (reader.readNextMessage (piece))
+    const auto readPiece = [] (const juce::MidiMessage& message)
     {
-        if (!isWholeMessage (piece) || haveFooter)
-            return false;
-        const juce::MidiMessage message (piece.getData(), static_cast<int> (piece.getSize()));
-        piece.reset();
-        const int function = messageByteAt (message, 5);
+        CabDumpPiece piece;
+        switch (messageByteAt (message, 5))
+        {
+            case CabinetFunction::header67:
+            {
+                CabImageHeader header;
+                parseImageHeader67 (message, header);
+                piece.kind = CabDumpPiece::Kind::header;
+                piece.announcedWords = header.wordCount;
+                break;
+            }
+            case CabinetFunction::data68:
+                piece.kind = CabDumpPiece::Kind::data;
+                piece.chunkRead = parseImageData68 (message, piece.chunk);
+                break;
+            case CabinetFunction::footer69:
+                piece.kind = CabDumpPiece::Kind::footer;
+                parseImageFooter69 (message, piece.check);
+                break;
+            default:
+                break;
+        }
+        return piece;
+    };
 
-        if (function == CabinetFunction::header67)
-        {
-            if (haveHeader)
-                return false;
-            haveHeader = true;
-            CabImageHeader header;
-            parseImageHeader67 (message, header);
-            announced = header.wordCount;
-        }
-        else if (function == CabinetFunction::data68)
-        {
-            WordChunk chunk;
-            if (!parseImageData68 (message, chunk))
-                return false;
-            const auto count = static_cast<size_t> (juce::jmax (0, chunk.count));
-            std::vector<juce::uint32> values (count);
-            std::memcpy (values.data(), chunk.words.getData(), juce::jmin (count * 4, chunk.words.getSize()));
-            sum ^= xorWords32 (values.data(), values.size());
-            collected.append (values.data(), count * 4);
-        }
-        else if (function == CabinetFunction::footer69)
-        {
-            juce::uint32 check = 0;
-            parseImageFooter69 (message, check);
-            if ((haveHeader && collected.getSize() / 4 != announced) || check != sum)
-                return false;
-            haveFooter = true;
-        }
-        else
-        {
-            return false;
-        }
-    }
-
-    if (collected.isEmpty() || (haveHeader && collected.getSize() / 4 != announced))
+    if (!collectCabDumpWords (blob, readPiece, words))
         return false;
-    CabinetCipher::decipherWords (static_cast<juce::uint32*> (collected.getData()),
-                                  juce::jmin (imageWords, collected.getSize() / 4), key);
-    words = std::move (collected);
+    CabinetCipher::decipherWords (static_cast<juce::uint32*> (words.getData()),
+                                  juce::jmin (imageWords, words.getSize() / 4), key);
     return true;
 }
 
@@ -123,7 +77,7 @@ bool buildCabDump5A (const juce::MemoryBlock& words, int modelId, int bank, int 
             {static_cast<juce::uint32> (bank), static_cast<juce::uint32> (slot), static_cast<juce::uint32> (wordCount)},
             modelId))
         return false;
-    appendMessage (out, header);
+    appendMessageBytes (out, header);
 
     const auto* all = static_cast<const juce::uint8*> (words.getData());
     for (size_t first = 0; first < wordCount; first += imageWordsPerMessage)
@@ -132,7 +86,7 @@ bool buildCabDump5A (const juce::MemoryBlock& words, int modelId, int bank, int 
         juce::MidiMessage data;
         if (!buildCabImageData (data, all + first * 4, count * 4, modelId))
             return false;
-        appendMessage (out, data);
+        appendMessageBytes (out, data);
     }
 
     std::vector<juce::uint32> values (wordCount);
@@ -140,7 +94,7 @@ bool buildCabDump5A (const juce::MemoryBlock& words, int modelId, int bank, int 
     juce::MidiMessage footer;
     if (!buildCabImageFooter (footer, xorWords32 (values.data(), values.size()), modelId))
         return false;
-    appendMessage (out, footer);
+    appendMessageBytes (out, footer);
 
     dump.append (out.getData(), out.getSize());
     return true;

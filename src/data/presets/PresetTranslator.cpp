@@ -9,11 +9,6 @@ namespace
 constexpr int wordsPerMessageOlder = 64;
 constexpr int wordsPerMessageGen3 = 1024;
 
-void appendMessage (juce::MemoryBlock& out, const juce::MidiMessage& message)
-{
-    out.append (message.getRawData(), static_cast<size_t> (message.getRawDataSize()));
-}
-
 juce::uint16 xorOfImage (const juce::MemoryBlock& image) noexcept
 {
     juce::uint16 x = 0;
@@ -94,7 +89,7 @@ bool PresetTranslator::buildPresetDump (juce::MemoryBlock& out)
     juce::MidiMessage message;
     if (!buildPresetDumpHeader (message, headerRecord, model))
         return fail (presetErrorMalformed, presetStageHeader);
-    appendMessage (out, message);
+    appendMessageBytes (out, message);
 
     const juce::uint32 chunk = isThirdGeneration (model) ? wordsPerMessageGen3 : wordsPerMessageOlder;
     const auto* words = static_cast<const juce::uint8*> (targetImage.getData());
@@ -105,13 +100,13 @@ bool PresetTranslator::buildPresetDump (juce::MemoryBlock& out)
         dataChunk.words.replaceAll (words + 2 * start, 2 * count);
         if (!buildPresetDumpData (message, dataChunk, model))
             return fail (presetErrorMalformed, presetStageData);
-        appendMessage (out, message);
+        appendMessageBytes (out, message);
     }
 
     checksum = xorOfImage (targetImage);
     if (!buildPresetDumpFooter (message, static_cast<juce::uint16> (checksum), model))
         return fail (presetErrorMalformed, presetStageFooter);
-    appendMessage (out, message);
+    appendMessageBytes (out, message);
     return true;
 }
 

@@ -205,6 +205,20 @@ bool readBlockFunctionId (const juce::MemoryBlock& block, juce::uint8& functionI
     return readHeaderByte (static_cast<const juce::uint8*> (block.getData()), block.getSize(), 5, functionId);
 }
 
+bool isWholeSysExMessage (const juce::MemoryBlock& bytes) noexcept
+{
+    const auto size = bytes.getSize();
+    if (size < 8)
+        return false;
+    const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+    return b[size - 1] == 0xF7 && b[size - 2] == computeSysExChecksum (b, size - 2);
+}
+
+void appendMessageBytes (juce::MemoryBlock& out, const juce::MidiMessage& message)
+{
+    out.append (message.getRawData(), static_cast<size_t> (message.getRawDataSize()));
+}
+
 juce::uint8 messageByteAt (const juce::MidiMessage& message, int index) noexcept
 {
     return index >= 0 && index < message.getRawDataSize() ? message.getRawData()[index] : 0;

@@ -67,6 +67,13 @@ bool readModelId (const juce::MidiMessage& message, juce::uint8& modelId) noexce
 bool readBlockModelId (const juce::MemoryBlock& block, juce::uint8& modelId) noexcept;
 bool readBlockFunctionId (const juce::MemoryBlock& block, juce::uint8& functionId) noexcept;
 
+/** True for one message cut from a blob as it was sent: at least header and function,
+    its checksum right and its F7 in place. */
+bool isWholeSysExMessage (const juce::MemoryBlock& bytes) noexcept;
+
+/** Appends the message's bytes to a blob. */
+void appendMessageBytes (juce::MemoryBlock& out, const juce::MidiMessage& message);
+
 /** Byte `index` of a message, or 0 past its end. */
 juce::uint8 messageByteAt (const juce::MidiMessage& message, int index) noexcept;
 
