@@ -7,7 +7,10 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -24,6 +27,13 @@ juce::String singleLegalName (const juce::String& text, bool isFileName)
     while (name.startsWithChar ('~'))
         name = name.substring (1).trimStart();
     return name == "." ? juce::String() : name;
+}
+
+/** Exact equality of two texts; byte-wise, which for paths with long shared beginnings is
+    much faster than comparing character by character. */
+bool sameText (const juce::String& a, const juce::String& b) noexcept
+{
+    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
 }
 
 /** A copy of a library entry, marked as the original is. */
@@ -158,7 +168,7 @@ BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByName (juce::int
 {
     const juce::ScopedLock sl (lock);
     for (const auto& b : blocks)
-        if (b->effectType == effectType && b->name == name)
+        if (b->effectType == effectType && sameText (b->name, name))
             return b;
     return nullptr;
 }
@@ -167,7 +177,7 @@ BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByPath (const juc
 {
     const juce::ScopedLock sl (lock);
     for (const auto& b : blocks)
-        if (b->filePath == path)
+        if (sameText (b->filePath, path))
             return b;
     return nullptr;
 }
@@ -182,7 +192,7 @@ bool BlockLibraryManager::isNameUnique (juce::int32 effectType, const juce::Stri
 {
     const juce::ScopedLock sl (lock);
     for (const auto& b : blocks)
-        if (b->effectType == effectType && b->name == name)
+        if (b->effectType == effectType && sameText (b->name, name))
             return false;
     return true;
 }
@@ -190,11 +200,18 @@ bool BlockLibraryManager::isNameUnique (juce::int32 effectType, const juce::Stri
 bool BlockLibraryManager::makeUniqueName (juce::int32 effectType, const juce::String& name,
                                           juce::String& uniqueName) const
 {
+    // The type's names are gathered once: a folder of many copies of one name would
+    // otherwise search the whole library for every candidate.
     const juce::ScopedLock sl (lock);
+    std::unordered_set<std::string_view> taken;
+    for (const auto& b : blocks)
+        if (b->effectType == effectType)
+            taken.insert (b->name.toRawUTF8());
+
     for (juce::int32 n = 1; n < std::numeric_limits<juce::int32>::max(); ++n)
     {
         const auto candidate = name + "(" + juce::String (n) + ")";
-        if (isNameUnique (effectType, candidate))
+        if (taken.count (candidate.toRawUTF8()) == 0)
         {
             uniqueName = candidate;
             return true;
