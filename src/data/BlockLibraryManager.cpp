@@ -466,6 +466,31 @@ juce::File BlockLibraryManager::composeBlockFilePath (const LibraryBlock& block,
     return file.isAChildOf (folder) ? file : juce::File();
 }
 
+juce::File BlockLibraryManager::avoidOtherEntriesFiles (const juce::File& file, const LibraryBlock& block) const
+{
+    const auto isOtherEntrysFile = [this, &block] (const juce::File& f)
+    {
+        const auto path = f.getFullPathName();
+        return std::any_of (blocks.begin(), blocks.end(),
+                            [&] (const BlockHandle& b) { return b.get() != &block && sameText (b->filePath, path); });
+    };
+
+    if (file == juce::File() || !isOtherEntrysFile (file))
+        return file;
+
+    // Names that differ only in characters a file name cannot hold meet here: the other
+    // entry keeps its file, this one gets a free name beside it.
+    const auto folder = file.getParentDirectory();
+    const auto base = file.getFileNameWithoutExtension();
+    for (int n = 2; n < 10000; ++n)
+    {
+        const auto candidate = folder.getChildFile (base + "(" + juce::String (n) + ")" + file.getFileExtension());
+        if (!candidate.exists() && !isOtherEntrysFile (candidate))
+            return candidate;
+    }
+    return {};
+}
+
 void BlockLibraryManager::saveModifiedBlocks()
 {
     if (!hasConfiguration())
@@ -483,7 +508,7 @@ void BlockLibraryManager::saveModifiedBlocks()
         if (juce::File::isAbsolutePath (entry->filePath) && juce::File (entry->filePath).existsAsFile())
             target = juce::File (entry->filePath);
         else
-            target = composeBlockFilePath (*entry, timeStamp);
+            target = avoidOtherEntriesFiles (composeBlockFilePath (*entry, timeStamp), *entry);
 
         if (target == juce::File())
         {

@@ -207,6 +207,9 @@ protected:
 
 private:
     int translateBlock (LibraryBlock& block);
+    /** `file`, or a numbered name beside it when another entry was read from or saved to
+        it; none when no free name is found. The caller holds the lock. */
+    juce::File avoidOtherEntriesFiles (const juce::File& file, const LibraryBlock& block) const;
     /** The next library id, never 0; the caller holds the lock. */
     juce::uint16 takeNextLibraryId();
     void removeBlockKeepingFile (const LibraryBlock* block);

@@ -213,6 +213,40 @@ TEST_F (LibrarySavingTest, ABlockWithAFileIsWrittenToItAndTheOthersStay)
     EXPECT_TRUE (ui.getCalls().empty());
 }
 
+// Two names that become one file name, or a new block named as a loaded entry's file: each
+// entry keeps a file of its own.
+TEST_F (LibrarySavingTest, ANewBlockNeverTakesAnotherEntrysFile)
+{
+    int code = -1;
+    juce::String message;
+    const auto loadedPath = write ("Amplifier/Lead.blk", {21, 2, 5, 10, "Lead"});
+    ASSERT_NE (library.loadBlockFile (loadedPath, code, message), 0);
+
+    const auto first = add (makeBlock (10, "Lead?", {}, false));
+    const auto second = add (makeBlock (10, "Lead*", {}, false));
+    library.saveModifiedBlocks();
+
+    EXPECT_EQ (relativeFile (first), "Amplifier/Lead(2).blk");
+    EXPECT_EQ (relativeFile (second), "Amplifier/Lead(3).blk");
+    for (const auto& [path, name] : {std::pair<juce::String, juce::String> (loadedPath, "Lead"),
+                                     {library.findBlockById (first)->filePath, "Lead?"},
+                                     {library.findBlockById (second)->filePath, "Lead*"}})
+    {
+        const auto back = readBack (path);
+        ASSERT_NE (back, nullptr) << path;
+        EXPECT_EQ (back->name, name) << path;
+    }
+
+    // A file no entry owns is replaced, as any file of the composed name is.
+    const auto stray = folder().getChildFile ("Amplifier/Stray.blk");
+    ASSERT_TRUE (stray.replaceWithText ("old bytes"));
+    const auto third = add (makeBlock (10, "Stray", {}, false));
+    library.saveModifiedBlocks();
+    EXPECT_EQ (relativeFile (third), "Amplifier/Stray.blk");
+    ASSERT_NE (readBack (stray.getFullPathName()), nullptr);
+    EXPECT_TRUE (ui.getCalls().empty());
+}
+
 // A saved block is found again by the next "Library Load".
 TEST_F (LibrarySavingTest, ASavedBlockReloadsFromItsFile)
 {
