@@ -349,3 +349,27 @@ TEST (BlockLibrarySaveDlgWindow, PaintsThePanelOverADimmedCover)
     EXPECT_EQ (argb (531 + 248, 342 + 200), 0xFF1C1E22u); // the Save slot beside its button
     EXPECT_EQ (argb (531 + 360, 342 + 200), 0xFF1C1E22u); // the Cancel slot
 }
+
+// Without a skin (or without the section) the dialog has no children but still works.
+TEST (BlockLibrarySaveDlgWindow, WithoutASkinNothingBreaks)
+{
+    SkinManager empty;
+    for (const SkinManager* skin :
+         {static_cast<const SkinManager*> (nullptr), static_cast<const SkinManager*> (&empty)})
+    {
+        ZQ3BlockLibrarySaveDlg dlg (skin, nullptr);
+        EXPECT_EQ (dlg.getNumChildComponents(), 0);
+        RecordingListener listener;
+        dlg.setBlock (&listener, BlockLibrarySaveDlg::modeSave, juce::Uuid(), "");
+        EXPECT_EQ (dlg.getBlockName(), "");
+        EXPECT_FALSE (dlg.isCurrentChannelSelected());
+        dlg.hideChannelOptions();
+        dlg.selectNameText();
+        EXPECT_TRUE (dlg.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_EQ (listener.saves, 1);
+        const auto image = PaintHelpers::paintToImage (dlg);
+        EXPECT_EQ (image.getPixelAt (531, 342 + 120).getARGB(), 0xFF444444u);
+        dlg.closeDialog();
+        EXPECT_FALSE (dlg.isVisible());
+    }
+}
