@@ -2,10 +2,49 @@
 
 #include "data/BlockFile.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/GlobalConfiguration.h"
 #include "platform/UiServices.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
+
+namespace
+{
+/** One legal name for a folder or file: the framework's legal-name rule, then nothing that
+    could lead out of the folder it is made in (separators, "..", and a leading "~", which
+    the framework reads as the home folder). Empty when nothing usable is left. */
+juce::String singleLegalName (const juce::String& text, bool isFileName)
+{
+    auto name = isFileName ? juce::File::createLegalFileName (text) : juce::File::createLegalPathName (text);
+    name = name.removeCharacters ("/\\");
+    while (name.contains (".."))
+        name = name.replace ("..", "");
+    name = name.trim();
+    while (name.startsWithChar ('~'))
+        name = name.substring (1).trimStart();
+    return name == "." ? juce::String() : name;
+}
+
+/** Exact equality of two texts; byte-wise, which for paths with long shared beginnings is
+    much faster than comparing character by character. */
+bool sameText (const juce::String& a, const juce::String& b) noexcept
+{
+    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
+}
+
+/** A copy of a library entry, marked as the original is. */
+std::unique_ptr<LibraryBlock> copyOf (const LibraryBlock& block)
+{
+    auto copy = std::make_unique<LibraryBlock>();
+    *copy = block;
+    copy->modified = block.modified;
+    return copy;
+}
+} // namespace
 
 BlockLibraryManager::BlockLibraryManager() = default;
 
@@ -115,11 +154,30 @@ BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockById (juce::uint1
     return nullptr;
 }
 
+BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByUuid (const juce::Uuid& uuid) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : blocks)
+        if (b->uuid == uuid)
+            return b;
+    return nullptr;
+}
+
+BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByName (juce::int32 effectType,
+                                                                       const juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : blocks)
+        if (b->effectType == effectType && sameText (b->name, name))
+            return b;
+    return nullptr;
+}
+
 BlockLibraryManager::BlockHandle BlockLibraryManager::findBlockByPath (const juce::String& path) const
 {
     const juce::ScopedLock sl (lock);
     for (const auto& b : blocks)
-        if (b->filePath == path)
+        if (sameText (b->filePath, path))
             return b;
     return nullptr;
 }
@@ -134,7 +192,7 @@ bool BlockLibraryManager::isNameUnique (juce::int32 effectType, const juce::Stri
 {
     const juce::ScopedLock sl (lock);
     for (const auto& b : blocks)
-        if (b->effectType == effectType && b->name == name)
+        if (b->effectType == effectType && sameText (b->name, name))
             return false;
     return true;
 }
@@ -142,11 +200,18 @@ bool BlockLibraryManager::isNameUnique (juce::int32 effectType, const juce::Stri
 bool BlockLibraryManager::makeUniqueName (juce::int32 effectType, const juce::String& name,
                                           juce::String& uniqueName) const
 {
+    // The type's names are gathered once: a folder of many copies of one name would
+    // otherwise search the whole library for every candidate.
     const juce::ScopedLock sl (lock);
+    std::unordered_set<std::string_view> taken;
+    for (const auto& b : blocks)
+        if (b->effectType == effectType)
+            taken.insert (b->name.toRawUTF8());
+
     for (juce::int32 n = 1; n < std::numeric_limits<juce::int32>::max(); ++n)
     {
         const auto candidate = name + "(" + juce::String (n) + ")";
-        if (isNameUnique (effectType, candidate))
+        if (taken.count (candidate.toRawUTF8()) == 0)
         {
             uniqueName = candidate;
             return true;
@@ -161,6 +226,42 @@ bool BlockLibraryManager::isUuidUnique (const juce::Uuid& uuid) const
     for (const auto& b : blocks)
         if (b->uuid == uuid)
             return false;
+    return true;
+}
+
+int BlockLibraryManager::compareBlockNames (const juce::String& a, const juce::String& b)
+{
+    return a.compareNatural (b, false);
+}
+
+bool BlockLibraryManager::getBlockUuidsForEffectType (juce::int32 effectType, juce::Array<juce::Uuid>& uuids) const
+{
+    std::vector<BlockHandle> ofType;
+    {
+        const juce::ScopedLock sl (lock);
+        for (const auto& b : blocks)
+            if (b->effectType == effectType)
+                ofType.push_back (b);
+    }
+
+    // Stable: names that compare equal keep the order they were added in.
+    std::stable_sort (ofType.begin(), ofType.end(),
+                      [] (const BlockHandle& x, const BlockHandle& y)
+                      { return compareBlockNames (x->name, y->name) < 0; });
+
+    uuids.clearQuick();
+    for (const auto& b : ofType)
+        uuids.add (b->uuid);
+    return !uuids.isEmpty();
+}
+
+bool BlockLibraryManager::collectEffectTypes (juce::Array<int>& effectTypes) const
+{
+    const juce::ScopedLock sl (lock);
+    if (blocks.empty())
+        return false;
+    for (const auto& b : blocks)
+        effectTypes.addIfNotAlreadyThere (b->effectType);
     return true;
 }
 
@@ -288,14 +389,19 @@ juce::uint16 BlockLibraryManager::validateAndAddBlock (std::unique_ptr<LibraryBl
     if (!isUuidUnique (block->uuid))
         block->generateUuid();
 
-    // 0 stands for "not loaded": the counter skips it when it wraps.
-    if (nextLibraryId == 0)
-        nextLibraryId = 1;
-    const auto id = nextLibraryId++;
+    const auto id = takeNextLibraryId();
     block->libraryId = id;
     blocks.push_back (BlockHandle (block.release()));
     resultCode = blockFileOkay;
     return id;
+}
+
+juce::uint16 BlockLibraryManager::takeNextLibraryId()
+{
+    // 0 stands for "not loaded": the counter skips it when it wraps.
+    if (nextLibraryId == 0)
+        nextLibraryId = 1;
+    return nextLibraryId++;
 }
 
 int BlockLibraryManager::translateBlock (LibraryBlock& block)
@@ -319,6 +425,140 @@ int BlockLibraryManager::translateBlock (LibraryBlock& block)
 }
 
 //==============================================================================
+juce::uint16 BlockLibraryManager::addBlock (std::unique_ptr<LibraryBlock> block, bool markModified, bool stampDevice)
+{
+    if (block == nullptr)
+        return 0;
+
+    if (stampDevice)
+        block->setDeviceVersion (connectedModelId.load(), connectedMajor.load(), connectedMinor.load());
+    if (markModified)
+        block->modified = true;
+
+    const juce::ScopedLock sl (lock);
+    const auto id = takeNextLibraryId();
+    block->libraryId = id;
+    blocks.push_back (BlockHandle (block.release()));
+    return id;
+}
+
+juce::File BlockLibraryManager::composeBlockFilePath (const LibraryBlock& block, const juce::String& timeStamp) const
+{
+    const auto folder = getLibraryFolder();
+    if (folder == juce::File())
+        return {};
+
+    auto typeFolder = block.typeName;
+    if (typeFolder.isEmpty())
+        textForId (typeFolder, getEffectTypeDisplayNames(), block.effectType);
+    typeFolder = singleLegalName (typeFolder, false);
+    if (typeFolder.isEmpty())
+        typeFolder = "unnamed";
+
+    // An empty result would make a hidden ".blk" file.
+    auto fileName = singleLegalName (block.name.trim(), true);
+    if (fileName.isEmpty())
+        fileName = "unnamed";
+    if (block.timestampInFileName)
+        fileName << timeStamp;
+
+    const auto file = folder.getChildFile (typeFolder).getChildFile (fileName + ".blk");
+    return file.isAChildOf (folder) ? file : juce::File();
+}
+
+juce::File BlockLibraryManager::avoidOtherEntriesFiles (const juce::File& file, const LibraryBlock& block) const
+{
+    const auto isOtherEntrysFile = [this, &block] (const juce::File& f)
+    {
+        const auto path = f.getFullPathName();
+        return std::any_of (blocks.begin(), blocks.end(),
+                            [&] (const BlockHandle& b) { return b.get() != &block && sameText (b->filePath, path); });
+    };
+
+    if (file == juce::File() || !isOtherEntrysFile (file))
+        return file;
+
+    // Names that differ only in characters a file name cannot hold meet here: the other
+    // entry keeps its file, this one gets a free name beside it.
+    const auto folder = file.getParentDirectory();
+    const auto base = file.getFileNameWithoutExtension();
+    for (int n = 2; n < 10000; ++n)
+    {
+        const auto candidate = folder.getChildFile (base + "(" + juce::String (n) + ")" + file.getFileExtension());
+        if (!candidate.exists() && !isOtherEntrysFile (candidate))
+            return candidate;
+    }
+    return {};
+}
+
+void BlockLibraryManager::saveModifiedBlocks()
+{
+    if (!hasConfiguration())
+        return;
+
+    const auto timeStamp = juce::Time::getCurrentTime().formatted ("_%Y%m%d_%H%M%S");
+
+    const juce::ScopedLock sl (lock);
+    for (auto& entry : blocks)
+    {
+        if (!entry->modified)
+            continue;
+
+        juce::File target;
+        if (juce::File::isAbsolutePath (entry->filePath) && juce::File (entry->filePath).existsAsFile())
+            target = juce::File (entry->filePath);
+        else
+            target = avoidOtherEntriesFiles (composeBlockFilePath (*entry, timeStamp), *entry);
+
+        if (target == juce::File())
+        {
+            UiServices::get().showMessageAsync (UiServices::Icon::warning, "Library Write",
+                                                "No file in the library folder for \"" + entry->name + "\".");
+            continue;
+        }
+
+        // Handed-out entries never change: the written copy takes the entry's place.
+        auto copy = copyOf (*entry);
+        if (!copy->writeToFile (target.getFullPathName()))
+            continue;
+
+        copy->modified = false;
+        entry = BlockHandle (copy.release());
+    }
+}
+
+bool BlockLibraryManager::removeBlock (const juce::Uuid& uuid, bool deleteFile)
+{
+    const juce::ScopedLock sl (lock);
+    const auto it =
+        std::find_if (blocks.begin(), blocks.end(), [&uuid] (const BlockHandle& b) { return b->uuid == uuid; });
+    if (it == blocks.end())
+        return false;
+
+    const auto& path = (*it)->filePath;
+    if (deleteFile && juce::File::isAbsolutePath (path))
+    {
+        const juce::File file (path);
+        if (file.existsAsFile() && !file.deleteFile())
+            UiServices::get().showMessageAsync (UiServices::Icon::warning, "Library",
+                                                "Failed deleting file:" + path +
+                                                    juce::String::formatted ("\n\nwriteAccess(%d), hidden(%d).",
+                                                                             file.hasWriteAccess() ? 1 : 0,
+                                                                             file.isHidden() ? 1 : 0));
+    }
+
+    blocks.erase (it);
+    return true;
+}
+
+bool BlockLibraryManager::removeBlockById (juce::uint16 libraryId)
+{
+    const juce::ScopedLock sl (lock);
+    const auto block = findBlockById (libraryId);
+    return block != nullptr && removeBlock (block->uuid, true);
+}
+
+//==============================================================================
 void BlockLibraryManager::setAssignedBlockId (juce::int16 effectId, juce::int32 channel, juce::uint16 libraryId)
 {
     const juce::ScopedLock sl (lock);
@@ -335,6 +575,66 @@ juce::int32 BlockLibraryManager::getAssignedBlockId (juce::int16 effectId, juce:
         if (a.effectId == effectId && a.channel == channel)
             return a.libraryId;
     return -1;
+}
+
+bool BlockLibraryManager::removeAssignment (juce::int16 effectId, juce::int32 channel)
+{
+    const juce::ScopedLock sl (lock);
+    for (int i = 0; i < assignments.size(); ++i)
+    {
+        const auto& a = assignments.getReference (i);
+        if (a.effectId == effectId && a.channel == channel)
+        {
+            assignments.remove (i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BlockLibraryManager::removeAssignmentsOfEffect (juce::int16 effectId)
+{
+    const juce::ScopedLock sl (lock);
+    assignments.removeIf ([effectId] (const BlockAssignment& a) { return a.effectId == effectId; });
+}
+
+void BlockLibraryManager::removeAssignmentsOfBlock (juce::uint16 libraryId)
+{
+    const juce::ScopedLock sl (lock);
+    assignments.removeIf ([libraryId] (const BlockAssignment& a) { return a.libraryId == libraryId; });
+}
+
+bool BlockLibraryManager::setAssignmentMatched (juce::int16 effectId, juce::int32 channel)
+{
+    const juce::ScopedLock sl (lock);
+    for (auto& a : assignments)
+        if (a.effectId == effectId && a.channel == channel)
+        {
+            a.matched = true;
+            return true;
+        }
+    return false;
+}
+
+bool BlockLibraryManager::clearAssignmentMatched (juce::uint16 libraryId)
+{
+    const juce::ScopedLock sl (lock);
+    for (auto& a : assignments)
+        if (a.libraryId == libraryId)
+        {
+            a.matched = false;
+            return true;
+        }
+    return false;
+}
+
+bool BlockLibraryManager::isAssignmentMatched (juce::uint16 libraryId) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& a : assignments)
+        if (a.libraryId == libraryId)
+            return a.matched;
+    return false;
 }
 
 void BlockLibraryManager::clearAssignedBlockIds()

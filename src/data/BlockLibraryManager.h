@@ -43,7 +43,8 @@ struct BlockVersion
     The "Library Load" job reads the folder on a worker while the message thread may ask
     for the connected device, so the lists, the scan and the counter are kept under one
     lock and the connected device in atomics. Blocks are handed out as shared handles: a
-    window holding one keeps reading it after a reload has replaced the library. */
+    window holding one keeps reading it after a reload has replaced the library. Saving,
+    removing and the assignments run under the same lock, so a reload waits for them. */
 class BlockLibraryManager
 {
 public:
@@ -93,6 +94,9 @@ public:
     /** Block `index` in the order they were added, or nullptr. */
     BlockHandle getBlock (int index) const;
     BlockHandle findBlockById (juce::uint16 libraryId) const;
+    BlockHandle findBlockByUuid (const juce::Uuid& uuid) const;
+    /** The block of the type with exactly this name (case-sensitive). */
+    BlockHandle findBlockByName (juce::int32 effectType, const juce::String& name) const;
     BlockHandle findBlockByPath (const juce::String& path) const;
     /** Every block, in the order they were added. */
     std::vector<BlockHandle> getBlocks() const;
@@ -101,6 +105,43 @@ public:
     /** name + "(n)" for the first n from 1 that is unique for the type. */
     bool makeUniqueName (juce::int32 effectType, const juce::String& name, juce::String& uniqueName) const;
     bool isUuidUnique (const juce::Uuid& uuid) const;
+
+    /** The uuids of every block of the type in name order (`compareBlockNames`; equal
+        names in the order they were added); true when there is any. */
+    bool getBlockUuidsForEffectType (juce::int32 effectType, juce::Array<juce::Uuid>& uuids) const;
+    /** Natural order ignoring case: runs of digits compare by value ("clean 9" before
+        "Clean 10"). */
+    static int compareBlockNames (const juce::String& a, const juce::String& b);
+    /** Appends each effect type of the library not yet in the list; false when the library
+        is empty. */
+    bool collectEffectTypes (juce::Array<int>& effectTypes) const;
+
+    //==============================================================================
+    // Adding, saving and removing (message thread)
+    /** Appends a block the editor built from device data, without checks. With
+        `stampDevice` it takes the connected device's model and firmware and is marked
+        modified; with `markModified` it is marked modified. Returns its library id (0 for
+        no block). */
+    juce::uint16 addBlock (std::unique_ptr<LibraryBlock> block, bool markModified, bool stampDevice);
+
+    /** Writes every modified block: to its own file when that exists, else to a new file
+        in the library folder (`composeBlockFilePath`). A block whose write failed stays
+        modified, so the next save tries again; the writer has told the user. An entry
+        that was written is replaced by a copy that knows its file. */
+    void saveModifiedBlocks();
+
+    /** Where a block without a file is saved: the library folder / the type's folder /
+        the block's name, the time stamp when the block asks for one, ".blk". Both names
+        are single legal names, so the path never leaves the library folder. None without
+        a library folder. */
+    juce::File composeBlockFilePath (const LibraryBlock& block, const juce::String& timeStamp) const;
+
+    /** Takes the block out of the library; with `deleteFile` its file goes too (a file
+        that cannot be deleted is reported, and the entry leaves anyway). Assignments stay.
+        False when no block has the uuid. */
+    bool removeBlock (const juce::Uuid& uuid, bool deleteFile);
+    /** Removes the block and always deletes its file. */
+    bool removeBlockById (juce::uint16 libraryId);
 
     /** Deletes every block. */
     void clearBlocks();
@@ -131,8 +172,19 @@ public:
     void setAssignedBlockId (juce::int16 effectId, juce::int32 channel, juce::uint16 libraryId);
     /** The library id assigned to (effect id, channel), or -1. */
     juce::int32 getAssignedBlockId (juce::int16 effectId, juce::int32 channel) const;
+    /** Removes the first assignment of (effect id, channel); false when none. */
+    bool removeAssignment (juce::int16 effectId, juce::int32 channel);
+    void removeAssignmentsOfEffect (juce::int16 effectId);
+    void removeAssignmentsOfBlock (juce::uint16 libraryId);
     void clearAssignedBlockIds();
     int getNumAssignments() const;
+
+    /** Sets the matched flag of the first assignment of (effect id, channel). */
+    bool setAssignmentMatched (juce::int16 effectId, juce::int32 channel);
+    /** Clears the matched flag of the first assignment of the library id. */
+    bool clearAssignmentMatched (juce::uint16 libraryId);
+    /** The matched flag of the first assignment of the library id; false when none. */
+    bool isAssignmentMatched (juce::uint16 libraryId) const;
 
     //==============================================================================
     // Log
@@ -155,6 +207,11 @@ protected:
 
 private:
     int translateBlock (LibraryBlock& block);
+    /** `file`, or a numbered name beside it when another entry was read from or saved to
+        it; none when no free name is found. The caller holds the lock. */
+    juce::File avoidOtherEntriesFiles (const juce::File& file, const LibraryBlock& block) const;
+    /** The next library id, never 0; the caller holds the lock. */
+    juce::uint16 takeNextLibraryId();
     void removeBlockKeepingFile (const LibraryBlock* block);
     void openLog();
 

@@ -126,7 +126,7 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
 TEST (SkinArchiveCheck, EditorSkinIsComplete)
 {
     Archive archive (EmbeddedResources::editorSkinArchive());
-    juce::StringArray sections ({"MainContent"});
+    juce::StringArray sections ({"MainContent", "BlockLibraryNameDialog"});
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
@@ -163,6 +163,18 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"MenuBarSkin", nullptr, {"font"}},
         {"AlertWindowSkin", nullptr, {"font", "msgFont"}},
         {"TableHeaderSkin", nullptr, {"font"}},
+        {"BlockLibraryNameDialog", "labelTitle", {"font"}},
+        {"BlockLibraryNameDialog", "btnClose", {"upImage", "overImage", "downImage"}},
+        {"BlockLibraryNameDialog", "labelDescription", {"font"}},
+        {"BlockLibraryNameDialog", "editBox", {"font"}},
+        {"BlockLibraryNameDialog", "checkEntireBlock", {"font"}},
+        {"BlockLibraryNameDialog", "checkCurrentChannel", {"font"}},
+        {"BlockLibraryNameDialog", "labelChannelSvg", {"backgroundSvg"}},
+        {"BlockLibraryNameDialog", "labelBlockSvg", {"backgroundSvg"}},
+        {"BlockLibraryNameDialog", "slotSaveButton", {}},
+        {"BlockLibraryNameDialog", "btnSave", {"labelFont"}},
+        {"BlockLibraryNameDialog", "slotCancelButton", {}},
+        {"BlockLibraryNameDialog", "btnCancel", {"labelFont"}},
     };
     for (const auto& row : expected)
     {
