@@ -1,6 +1,7 @@
 #include "controls/ORBSliderComponent.h"
 
 #include "controls/ORBSliderButton.h"
+#include "controls/PaintLimits.h"
 #include "controls/TravelMapping.h"
 #include "controls/VekFxReadout.h"
 
@@ -392,15 +393,15 @@ void ORBSliderComponent::enablementChanged()
 void ORBSliderComponent::paint (juce::Graphics& g)
 {
     // The component's own alpha is applied by the framework to everything painted here.
-    if (background != nullptr)
+    if (background != nullptr && isWithinPaintLimits (backgroundBounds.toFloat()))
         background->drawWithin (g, backgroundBounds.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    if (slot != nullptr)
+    if (slot != nullptr && isWithinPaintLimits (slotBounds.toFloat()))
         slot->drawWithin (g, slotBounds.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 
     paintIndicator (g);
 
-    if (labelBackground.getAlpha() != 0)
+    if (labelBackground.getAlpha() != 0 && isWithinPaintLimits (labelBounds.toFloat()))
     {
         const auto r = labelBounds.toFloat().reduced (1.0f);
         g.setColour (labelBackground);
@@ -419,7 +420,7 @@ void ORBSliderComponent::paint (juce::Graphics& g)
 void ORBSliderComponent::paintIndicator (juce::Graphics& g)
 {
     const auto r = getIndicatorRect();
-    if (r.isEmpty())
+    if (r.isEmpty() || !isWithinPaintLimits (r, indicatorCornerSize))
         return;
 
     g.setColour (

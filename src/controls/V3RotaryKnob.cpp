@@ -1,6 +1,7 @@
 #include "controls/V3RotaryKnob.h"
 
 #include "controls/ORBDrawableButton.h"
+#include "controls/PaintLimits.h"
 
 #include <cmath>
 
@@ -77,8 +78,9 @@ void V3RotaryKnob::setValueArcFrom (float radians)
 //==============================================================================
 void V3RotaryKnob::paintArc (juce::Graphics& g, float from, float to, juce::Colour colour) const
 {
+    // No arc without a positive radius, nor one far beyond any screen.
     const float radius = arcBounds.getWidth() / 2.0f - arcWidth / 2.0f;
-    if (!(radius > 0.0f))
+    if (!(radius > 0.0f) || !isWithinPaintLimits (arcBounds, arcWidth))
         return;
 
     juce::Path arc;
@@ -89,13 +91,13 @@ void V3RotaryKnob::paintArc (juce::Graphics& g, float from, float to, juce::Colo
 
 void V3RotaryKnob::paint (juce::Graphics& g)
 {
-    if (backgroundImage.isValid())
+    if (backgroundImage.isValid() && isWithinPaintLimits (backgroundRect))
         g.drawImage (backgroundImage, backgroundRect);
 
-    if (bodyDrawable != nullptr)
+    if (bodyDrawable != nullptr && isWithinPaintLimits (bodyRect))
         bodyDrawable->drawWithin (g, bodyRect, juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    if (pointerDrawable != nullptr)
+    if (pointerDrawable != nullptr && isWithinPaintLimits (pointerRect))
     {
         const auto source = pointerDrawable->getDrawableBounds();
         auto transform = juce::AffineTransform::translation (-source.getX(), -source.getY());

@@ -280,6 +280,22 @@ TEST (FaderIndicator, PaintsOpaqueWhileEnabledAndFadedWhileDisabled)
     EXPECT_NEAR (image.getPixelAt (20, 20).getAlpha(), 128, 1);
 }
 
+TEST (FaderIndicator, ABarBeyondAnyScreenDrawsNothing)
+{
+    ORBSliderComponent slider ({0, 0, 40, 40}, {}, {}, {}, {});
+    slider.setThumbProportion (1.0f);
+    for (const auto& [bounds, corner] : {std::pair{juce::Rectangle<float> (0, 0, 1.0e30f, 1.0e30f), 1.0e29f},
+                                         std::pair{juce::Rectangle<float> (0, 0, 40, 40), 1.0e30f},
+                                         std::pair{juce::Rectangle<float> (-1.0e9f, 0, 40, 40), 2.0f}})
+    {
+        slider.setIndicator (2, bounds, corner, juce::Colours::red, 0.6f, 0.5f);
+        juce::Image image (juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g (image);
+        slider.paint (g);
+        EXPECT_FALSE (containsColour (image, juce::Colours::red, 40)) << bounds.toString();
+    }
+}
+
 TEST (FaderProps, IndicatorWordsAndDefaults)
 {
     const std::pair<const char*, int> words[] = {

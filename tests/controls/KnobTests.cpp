@@ -506,6 +506,35 @@ TEST_F (KnobTest, TheGlyphShowsOnlyWithAModifier)
     EXPECT_EQ (paintArcsOnly().getPixelAt (8, 8), juce::Colours::yellow);
 }
 
+// Skin values far beyond any screen once kept the painter flattening curves for minutes.
+TEST_F (KnobTest, ShapesBeyondAnyScreenDrawNothing)
+{
+    const auto e = widget (knobTemplate (R"(knobCenter="1e30,1e30")"));
+    readKnobProps (&skin.skin, e.get(), props);
+    std::unique_ptr<V3RotaryKnob> far (createV3RotaryKnob (props, "far", false, -1));
+    far->setRotationRange (300.0f);
+    far->setNormalisedValue (1.0f);
+    const auto image = paintToImage (*far);
+    EXPECT_FALSE (containsColour (image, juce::Colours::lime, 40)); // no pointer
+    EXPECT_FALSE (containsColour (image, juce::Colours::red, 40));  // no arc
+
+    ModifierGlyph glyph;
+    glyph.bounds = {0.0f, 0.0f, 1.0e15f, 1.0e15f};
+    glyph.onFill = true;
+    glyph.onColour = juce::Colours::yellow;
+    glyph.offLineThickness = 2.0f;
+    far->setModifierGlyph (glyph);
+    far->setHasModifier (true);
+    for (bool enabled : {true, false})
+    {
+        far->setModifierEnabled (enabled);
+        EXPECT_FALSE (containsColour (paintToImage (*far), juce::Colours::yellow, 40));
+    }
+
+    knob->setArc ({-1.0e9f, 0.0f, 2.0e9f, 2.0e9f}, juce::Colours::red, juce::Colours::blue, 4.0f, 0);
+    EXPECT_FALSE (containsColour (paintArcsOnly(), juce::Colours::red, 40));
+}
+
 //==============================================================================
 TEST (KnobPropsReading, TheCentrePlacesBodyPointerAndArcs)
 {
