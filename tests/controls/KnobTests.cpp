@@ -488,6 +488,43 @@ TEST_F (KnobTest, ATranslucentValueColourPaintsOpaqueAndTheTrackKeepsItsAlpha)
     EXPECT_LT (track.getRed(), 10);
 }
 
+TEST_F (KnobTest, ThePointerTurnsAboutItsCentre)
+{
+    // A 20 x 20 pointer picture with a red bar at the top, fitted over the whole knob.
+    auto svgXml = juce::parseXML (R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
+        <rect x="0" y="0" width="20" height="20" fill="none"/>
+        <rect x="8" y="0" width="4" height="6" fill="#ff0000"/></svg>)");
+    ASSERT_NE (svgXml, nullptr);
+    const auto pointer = juce::Drawable::createFromSVG (*svgXml);
+    knob->setArc ({}, juce::Colours::blue, juce::Colours::blue, 0.0f, 0);
+
+    const auto paintPointer = [&]
+    {
+        knob->setDrawables (nullptr, {}, pointer.get(), {0.0f, 0.0f, 100.0f, 100.0f});
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        juce::Graphics g (image);
+        knob->paint (g);
+        return image;
+    };
+
+    knob->setNormalisedValue (0.5f); // straight up
+    auto image = paintPointer();
+    EXPECT_EQ (image.getPixelAt (50, 10), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (90, 50).getAlpha(), 0);
+
+    knob->setNormalisedValue (0.8f); // +90 degrees: pointing right
+    image = paintPointer();
+    EXPECT_EQ (image.getPixelAt (90, 50), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (50, 10).getAlpha(), 0);
+
+    juce::AffineTransform t;
+    knob->getPointerTransform ({0.0f, 0.0f, 20.0f, 20.0f}, {10.0f, 10.0f, 40.0f, 40.0f}, t);
+    float x = 10.0f, y = 0.0f; // the top centre of the source turns to the right centre
+    t.transformPoint (x, y);
+    EXPECT_NEAR (x, 50.0f, 1e-3f);
+    EXPECT_NEAR (y, 30.0f, 1e-3f);
+}
+
 TEST_F (KnobTest, TheGlyphShowsOnlyWithAModifier)
 {
     ModifierGlyph glyph;
