@@ -1,5 +1,6 @@
 #include "controls/V3ToggleCtrl.h"
 
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 void readV3ToggleCtrlProps (const SkinManager* skin, const juce::XmlElement* element, V3ToggleCtrlProps& props)
@@ -10,7 +11,7 @@ void readV3ToggleCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
 
     const auto bounds = element->getStringAttribute ("bounds");
     if (bounds.isNotEmpty())
-        props.bounds = juce::Rectangle<int>::fromString (bounds);
+        props.bounds = parseSkinRectangle (bounds);
 
     for (auto* child : element->getChildWithTagNameIterator ("Widget"))
     {
