@@ -300,6 +300,16 @@ TEST_F (ReadoutTest, AccessibleTitleJoinsLabelTextAndModifierState)
     EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::editableText);
 }
 
+TEST_F (ReadoutTest, ZoomScalesTheReadoutAndKeepsTheLabelInItsDesignPlace)
+{
+    readout.setLabelBounds ({2, 1, 50, 18});
+    readout.setScale (2.0, true);
+    EXPECT_EQ (readout.getTransform(), juce::AffineTransform::scale (2.0f));
+    EXPECT_EQ (readout.getUnscaledBounds(), juce::Rectangle<int> (0, 0, 60, 20));
+    // The readout's transform already zooms its children.
+    EXPECT_EQ (readout.getLabel()->getBounds(), juce::Rectangle<int> (2, 1, 50, 18));
+}
+
 //==============================================================================
 TEST (ReadoutProps, ReaderRestoresDefaultsAndReadsTheElement)
 {
