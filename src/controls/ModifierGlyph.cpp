@@ -1,5 +1,6 @@
 #include "controls/ModifierGlyph.h"
 
+#include "controls/PaintLimits.h"
 #include "skin/SkinParsers.h"
 
 namespace
@@ -30,6 +31,9 @@ void readModifierGlyph (const juce::XmlElement* element, ModifierGlyph& glyph)
 
 void paintModifierGlyph (juce::Graphics& g, const ModifierGlyph& glyph, bool on)
 {
+    if (!isWithinPaintLimits (glyph.bounds))
+        return;
+
     if (on)
     {
         g.setColour (glyph.onColour);

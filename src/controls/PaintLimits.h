@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+/** Whether a skin rectangle can be painted: finite and within 100000 px of the origin. Curves
+    far beyond any screen are flattened into millions of segments before the clip cuts them,
+    so the controls draw nothing for such a skin value. */
+inline bool isWithinPaintLimits (juce::Rectangle<float> r, float extra = 0.0f)
+{
+    constexpr float limit = 100000.0f;
+    const auto sane = [] (float v) { return std::isfinite (v) && std::abs (v) <= limit; };
+    return sane (r.getX()) && sane (r.getY()) && sane (r.getWidth()) && sane (r.getHeight()) && sane (extra);
+}

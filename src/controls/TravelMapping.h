@@ -1,0 +1,9 @@
+#pragma once
+
+#include "model/ORBEffectParam.h"
+
+/** The 16-bit value that a knob or fader reports at the fraction `f` (clamped to 0..1) of
+    its travel: for a stepped parameter (display type 1) with a range other than 0..0, the
+    closest value of the range, min + round((max − min) × f), held within it; otherwise
+    trunc(f × 65534). */
+juce::int16 mapTravelToValue (const ORBEffectParam& param, float f);
