@@ -43,9 +43,11 @@ UiServices::Choice ScriptedUiServices::askYesNoCancel (Icon icon, const juce::St
     return next (choices, Choice::cancel);
 }
 
-int ScriptedUiServices::showPopupMenu (const juce::PopupMenu&, juce::Component*)
+int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component* target)
 {
     calls.push_back ({"menu", Icon::none, {}, {}});
+    lastMenu = menu;
+    lastMenuTarget = target;
     return next (menuItems, 0);
 }
 

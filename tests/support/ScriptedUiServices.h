@@ -33,6 +33,10 @@ public:
     std::function<void()> whileAsking;
 
     const std::vector<Call>& getCalls() const noexcept { return calls; }
+
+    /** The last popup menu shown and the component it was attached to. */
+    juce::PopupMenu lastMenu;
+    juce::Component* lastMenuTarget = nullptr;
     juce::StringArray getTexts() const;
     void clear() { calls.clear(); }
 
