@@ -18,6 +18,14 @@ namespace
 {
 constexpr int versionFunction = 0x08;
 
+/** The device lock is machine-wide: tests running side by side (other runners, other
+    checkouts) each name their simulated device differently. */
+juce::String uniquePortName()
+{
+    static int counter = 0;
+    return "ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
+}
+
 /** Records the device manager's codes in the order its listeners are told. */
 class CodeLog final : public juce::ChangeListener
 {
@@ -95,8 +103,8 @@ protected:
         record.modelId = 21;
         context->deviceManager->setModelList();
         context->deviceManager->addModel (record);
-        context->configuration->midiIn = SimulatedZQ3::defaultPortName;
-        context->configuration->midiOut = SimulatedZQ3::defaultPortName;
+        context->configuration->midiIn = portName;
+        context->configuration->midiOut = portName;
         context->configuration->openPortsByIndex = 0;
         context->configuration->mainWindowState.clear();
     }
@@ -132,9 +140,14 @@ protected:
             timeout);
     }
 
-    bool connected()
+    ::testing::AssertionResult connected()
     {
-        return runUntil ([&] { return window->getStatusText().startsWith ("Connected! ") && window->isConnected(); });
+        if (runUntil ([&] { return window->getStatusText().startsWith ("Connected! ") && window->isConnected(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "not connected: \"" << window->getStatusText() << "\", link open " << link().isInputOpen()
+               << link().isOutputOpen() << ", processing " << link().isProcessing()
+               << ", alerts: " << ui.getTexts().joinIntoString (" | ");
     }
 
     SimulatedZQ3& device() { return sim->getDevice(); }
@@ -168,7 +181,8 @@ protected:
 
     ProgramMode programMode;
     ScriptedUiServices ui;
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession>();
+    const juce::String portName = uniquePortName();
+    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
     std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
     bool skinLoaded = false;
     std::unique_ptr<MainAppWindow> window;
@@ -337,8 +351,8 @@ TEST_F (MainWindowTest, ALostVersionReplyClosesThePortsKeepsTheNamesAndDoesNotRe
     EXPECT_FALSE (link().isProcessing());
     EXPECT_FALSE (link().isInputOpen());
     EXPECT_FALSE (link().isOutputOpen());
-    EXPECT_EQ (context->configuration->midiIn, SimulatedZQ3::defaultPortName);
-    EXPECT_EQ (context->configuration->midiOut, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (context->configuration->midiIn, portName);
+    EXPECT_EQ (context->configuration->midiOut, portName);
     EXPECT_EQ (window->getStatusText(), "Disconnected!");
 
     // Several reopening periods later the ports are still closed and nothing was sent.
