@@ -56,6 +56,10 @@ public:
     bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
     /** While set, the link counts as disconnected and no port is reopened (device search). */
     void setCommSuspended (bool suspended) noexcept { commSuspended = suspended; }
+    /** True while one of the content's modal panels shows. */
+    bool isModalPanelVisible() const { return findVisibleModalPanel() != nullptr; }
+    /** A short message over the main screen (the content's bubble). */
+    void showBubbleMessage (const juce::String& text);
     /** Code of the window's last change message: 1, communication paused or resumed. */
     int getNotificationCode() const;
     void notifyListeners();
@@ -152,7 +156,6 @@ private:
     // Places for the main content's panels and tools.
     juce::Component* findVisibleModalPanel() const { return nullptr; }
     bool isBackupToolOpen() const { return false; }
-    void showBubbleMessage (const juce::String& text);
 
     DeferredActions deferred;
     bool toolLaunchedForFirmware = false;

@@ -4,9 +4,11 @@
 
 #include "StartUpTestSupport.h"
 #include "app/MainAppWindow.h"
+#include "controls/GenericDialogContent.h"
 #include "controls/ORBDrawableButton.h"
 #include "platform/Clock.h"
 #include "sim/SimulatorSession.h"
+#include "support/RecordingShell.h"
 #include "support/WaitUntil.h"
 
 #include <sys/wait.h>
@@ -421,6 +423,42 @@ TEST_F (MainWindowTest, CanCloseStoresTheStateAndPausesTheLink)
     window.reset();
     open();
     EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (40, 50, 770, 475));
+}
+
+TEST_F (MainWindowTest, AboutBoxIsModalAndItsLinkOpensThroughTheShell)
+{
+    RecordingShell shell;
+    open();
+    juce::String title;
+    bool hadLink = false;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (modal);
+            auto* body =
+                dialog != nullptr ? dynamic_cast<GenericDialogContent*> (dialog->getContentComponent()) : nullptr;
+            if (body == nullptr)
+            {
+                if (modal != nullptr)
+                    modal->exitModalState (0);
+                return;
+            }
+            title = dialog->getName();
+            if (auto* link = body->getLinkButton(); link != nullptr && link->isVisible())
+            {
+                hadLink = true;
+                link->triggerClick();
+            }
+            juce::MessageManager::callAsync ([body] { body->closeDialog(); });
+        });
+    window->showAboutBox(); // returns once the dialog has closed
+
+    EXPECT_EQ (title, "About ZQ3-Edit");
+    EXPECT_TRUE (hadLink);
+    ASSERT_EQ (shell.calls.size(), 1u);
+    EXPECT_EQ (shell.calls[0].kind, "url");
+    EXPECT_TRUE (shell.calls[0].target.startsWith ("https://")) << shell.calls[0].target;
 }
 
 TEST_F (MainWindowTest, StateOutsideEveryDisplayOrUnreadableIsNotUsed)
