@@ -72,8 +72,12 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
 
     configuration->loadSettings();
 
-    ownCommandTarget = std::make_unique<ZQ3CommandTarget> (ZQ3CommandTarget::Sources{
-        deviceManager.get(), configuration.get(), midiProcessing, snapshotList.get(), commandManager.get()});
+    ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
+        [this]
+        {
+            return ZQ3CommandTarget::Sources{deviceManager.get(), configuration.get(), midiProcessing,
+                                             snapshotList.get(), commandManager.get()};
+        });
     commandTarget = ownCommandTarget.get();
 }
 

@@ -43,4 +43,8 @@ public:
     virtual void requestPauseToggle() = 0;
     /** While set the window treats the link as disconnected and leaves the ports alone. */
     virtual void setCommSuspended (bool suspended) = 0;
+    /** "Full Screen": the window takes its monitor's user area. */
+    virtual void fitToMonitorArea() = 0;
+    /** "Normal Size": the window's design size at its position. */
+    virtual void restoreNormalSize() = 0;
 };

@@ -33,8 +33,7 @@ constexpr IdRange awaitingReceiver[] = {
     {2663, 2665},
     {2667, 2687},
     {2689, 2689},
-    // Window size, ports, tooltips, update checks and About
-    {1401, 1402},
+    // Ports, tooltips, update checks and About
     {1406, 1408},
     {2300, 2301},
     {2303, 2303},

@@ -45,16 +45,23 @@ bool isUnlockingCode (int code) noexcept { return code == notifyJobStopped || is
 } // namespace
 
 ZQ3CommandTarget::ZQ3CommandTarget (const Sources& s)
-    : sources (s)
+    : ZQ3CommandTarget (std::function<Sources()> ([s] { return s; }))
 {
-    if (sources.deviceManager != nullptr)
-        sources.deviceManager->addChangeListener (this);
+}
+
+ZQ3CommandTarget::ZQ3CommandTarget (std::function<Sources()> sourceProvider)
+    : provider (std::move (sourceProvider))
+{
+    listenedTo = getSources().deviceManager;
+    if (listenedTo != nullptr)
+        listenedTo->addChangeListener (this);
 }
 
 ZQ3CommandTarget::~ZQ3CommandTarget()
 {
-    if (sources.deviceManager != nullptr)
-        sources.deviceManager->removeChangeListener (this);
+    // A device manager deleted before us has dropped its listeners already.
+    if (listenedTo != nullptr && getSources().deviceManager == listenedTo)
+        listenedTo->removeChangeListener (this);
 }
 
 bool ZQ3CommandTarget::hasReceiver (int commandId) const { return !InterimCommands::isAwaitingReceiver (commandId); }
@@ -70,7 +77,7 @@ CommandState ZQ3CommandTarget::takeState (int commandId)
     CommandState s;
     s.commandsLocked = !areCommandsEnabled();
 
-    if (auto* link = sources.link)
+    if (auto* link = getSources().link)
     {
         s.portsOpen = link->arePortsOpen();
         s.paused = link->isPaused();
@@ -103,7 +110,7 @@ CommandState ZQ3CommandTarget::takeState (int commandId)
                 s.channelNames.add (panels->getChannelName (s.shownBlock, channel));
     }
 
-    if (auto* dm = sources.deviceManager)
+    if (auto* dm = getSources().deviceManager)
     {
         s.hasDeviceManager = true;
         s.modelId = dm->getConnectedModel();
@@ -135,14 +142,14 @@ CommandState ZQ3CommandTarget::takeState (int commandId)
         // The device manager keeps no routing value per slot yet: "Series" shows ticked.
     }
 
-    if (auto* settings = sources.settings)
+    if (auto* settings = getSources().settings)
     {
         s.irProcessingMode = settings->irProcessingMode;
         s.irOutputFormat = settings->irOutputFormat;
         s.wavImportFormat = settings->wavImportFormat;
     }
 
-    if (auto* snapshots = sources.snapshots)
+    if (auto* snapshots = getSources().snapshots)
         s.snapshotCount = snapshots->size();
 
     return s;
@@ -168,14 +175,14 @@ void ZQ3CommandTarget::getCommandInfo (juce::CommandID commandId, juce::Applicat
 void ZQ3CommandTarget::getCommandTooltip (int commandId, juce::String& text)
 {
     text.clear();
-    if (sources.commandManager == nullptr)
+    if (getSources().commandManager == nullptr)
         return;
 
     juce::ApplicationCommandInfo info (commandId);
     getCommandInfo (commandId, info);
     text = info.description.isNotEmpty() ? info.description : info.shortName;
 
-    for (const auto& key : sources.commandManager->getKeyMappings()->getKeyPressesAssignedToCommand (commandId))
+    for (const auto& key : getSources().commandManager->getKeyMappings()->getKeyPressesAssignedToCommand (commandId))
         text << " [" << key.getTextDescription() << "]";
 
     text = text.trim();
@@ -190,6 +197,12 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
     {
         case 1100:
             clearPreset();
+            break;
+        case 1401:
+            setFullScreen();
+            break;
+        case 1402:
+            setNormalSize();
             break;
         case 1404:
             requestPauseToggle();
@@ -226,7 +239,7 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 
 void ZQ3CommandTarget::clearPreset()
 {
-    auto* dm = sources.deviceManager;
+    auto* dm = getSources().deviceManager;
     if (dm == nullptr)
         return;
 
@@ -238,37 +251,49 @@ void ZQ3CommandTarget::clearPreset()
 
 void ZQ3CommandTarget::requestPauseToggle()
 {
-    if (window != nullptr && sources.link != nullptr)
+    if (window != nullptr && getSources().link != nullptr)
         window->requestPauseToggle();
+}
+
+void ZQ3CommandTarget::setFullScreen()
+{
+    if (window != nullptr)
+        window->fitToMonitorArea();
+}
+
+void ZQ3CommandTarget::setNormalSize()
+{
+    if (window != nullptr)
+        window->restoreNormalSize();
 }
 
 void ZQ3CommandTarget::refreshAfterNewFirmware()
 {
-    if (auto* dm = sources.deviceManager)
+    if (auto* dm = getSources().deviceManager)
         dm->queryAllParamDefinitions();
 }
 
 void ZQ3CommandTarget::bypassAllBlocksInScene()
 {
-    if (auto* dm = sources.deviceManager)
+    if (auto* dm = getSources().deviceManager)
         dm->setBlockBypass (-1, 1, false);
 }
 
 void ZQ3CommandTarget::clearSnapshotList()
 {
-    if (auto* snapshots = sources.snapshots)
+    if (auto* snapshots = getSources().snapshots)
         snapshots->clear();
 }
 
 void ZQ3CommandTarget::refreshPresetNames()
 {
-    if (auto* dm = sources.deviceManager; dm != nullptr && dm->isConnected())
+    if (auto* dm = getSources().deviceManager; dm != nullptr && dm->isConnected())
         dm->refreshPresetNames();
 }
 
 void ZQ3CommandTarget::copyAmpOrCabChannelToAll (int blockId, int channel, int flags)
 {
-    if (auto* dm = sources.deviceManager)
+    if (auto* dm = getSources().deviceManager)
         dm->copyChannelToAll (blockId, channel, flags);
 }
 
@@ -297,7 +322,8 @@ bool ZQ3CommandTarget::invokeEditBlock (int blockId)
 {
     const bool alwaysEditable = blockId == idGlobal || blockId == CommandInformation::idControl ||
                                 blockId == CommandInformation::idInput1 || blockId == CommandInformation::idOutput1;
-    const bool placed = sources.deviceManager != nullptr && sources.deviceManager->findBlockSlot (blockId) >= 0;
+    const bool placed =
+        getSources().deviceManager != nullptr && getSources().deviceManager->findBlockSlot (blockId) >= 0;
     if (!alwaysEditable && !placed)
         return false;
 
@@ -310,7 +336,7 @@ bool ZQ3CommandTarget::invokeEditBlock (int blockId)
 //==============================================================================
 void ZQ3CommandTarget::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* dm = sources.deviceManager;
+    auto* dm = getSources().deviceManager;
     if (dm == nullptr || source != dm)
         return;
 
@@ -345,14 +371,14 @@ void ZQ3CommandTarget::releaseStaleCommandLock()
     if (commandsEnabled)
         return;
 
-    const auto* dm = sources.deviceManager;
+    const auto* dm = getSources().deviceManager;
     if (dm == nullptr || !dm->isConnected() || !isLockingJobRunning())
         commandsEnabled = true;
 }
 
 bool ZQ3CommandTarget::isLockingJobRunning() const
 {
-    auto* dm = sources.deviceManager;
+    auto* dm = getSources().deviceManager;
     for (int i = 0; i < numDeviceJobs; ++i)
     {
         const auto job = static_cast<DeviceJob> (i);

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class MidiProcessing;
 class SnapshotList;
 class ZQ3DeviceManager;
@@ -31,6 +33,9 @@ public:
 
     /** Listens to the device manager until destroyed. */
     explicit ZQ3CommandTarget (const Sources& sources);
+    /** Reads its sources afresh each time from the provider (the context's members, which
+        may be deleted one by one). */
+    explicit ZQ3CommandTarget (std::function<Sources()> sourceProvider);
     ~ZQ3CommandTarget() override;
 
     /** The main screen's panels and the main window; null while they do not exist. */
@@ -89,13 +94,18 @@ private:
 
     void clearPreset();
     void requestPauseToggle();
+    void setFullScreen();
+    void setNormalSize();
     void refreshAfterNewFirmware();
     void bypassAllBlocksInScene();
     void clearSnapshotList();
     void refreshPresetNames();
     void copyAmpOrCabChannelToAll (int blockId, int channel, int flags);
 
-    Sources sources;
+    Sources getSources() const { return provider ? provider() : Sources{}; }
+
+    std::function<Sources()> provider;
+    ZQ3DeviceManager* listenedTo = nullptr;
     CommandPanels* panels = nullptr;
     CommandWindow* window = nullptr;
 

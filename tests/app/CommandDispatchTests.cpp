@@ -2,6 +2,7 @@
 // the invocation operations, keys shared by two commands, and the command lock.
 
 #include "CommandTestSupport.h"
+#include "app/ApplicationContext.h"
 #include "link/transport/MidiProcessing.h"
 #include "platform/VirtualMidiBackend.h"
 #include "support/ScriptedUiServices.h"
@@ -35,6 +36,10 @@ TEST_F (CommandTargetTest, RowsCarriedOutHereReachTheirReceivers)
 {
     target.invokeCommand (1404);
     EXPECT_EQ (window.pauseRequests, 0); // no link: nothing to pause
+
+    target.invokeCommand (1401);
+    target.invokeCommand (1402);
+    EXPECT_EQ (window.sizes, (juce::StringArray{"full", "normal"}));
 
     target.invokeCommand (1405);
     EXPECT_TRUE (manager.getJob (DeviceJob::queryAllParamDefinitions).isRunning());
@@ -102,7 +107,7 @@ TEST_F (CommandTargetTest, ClearAsksFirstAndCancelLeavesThePreset)
 
     // Without a device manager nothing is asked.
     ui.clear();
-    ZQ3CommandTarget bare{{}};
+    ZQ3CommandTarget bare{ZQ3CommandTarget::Sources{}};
     bare.invokeCommand (1100);
     EXPECT_TRUE (ui.getCalls().empty());
 }
@@ -120,7 +125,7 @@ TEST_F (CommandTargetTest, InvocationsCarryTheirArgumentAndEditChecksThePreset)
     EXPECT_FALSE (target.invokeEditBlock (70));
     EXPECT_EQ (target.performed, (juce::Array<int>{2004 + (37 << 16), 2004 + (66 << 16)}));
 
-    ZQ3CommandTarget bare{{}};
+    ZQ3CommandTarget bare{ZQ3CommandTarget::Sources{}};
     EXPECT_TRUE (bare.invokeEditBlock (1));
     EXPECT_FALSE (bare.invokeEditBlock (66));
 }
@@ -227,4 +232,24 @@ TEST_F (CommandTargetTest, VersionEndTakesTheDeviceIdentity)
     EXPECT_TRUE (target.getDeviceIdentity().valid);
     EXPECT_TRUE (target.getDeviceIdentity().connected);
     EXPECT_EQ (target.getDeviceIdentity().version.modelId, 21);
+}
+
+// The context's members may go one by one (start-up without them, shutdown): the target
+// reads them afresh and does nothing without them.
+TEST (CommandTargetOfTheContext, ReadsTheMembersThatAreLeft)
+{
+    auto context = ApplicationContext::createStandalone();
+    auto* target = context->commandTarget;
+    ASSERT_NE (target, nullptr);
+
+    context->deviceManager.reset();
+    context->snapshotList.reset();
+    juce::ApplicationCommandInfo info (1100);
+    target->getCommandInfo (1100, info);
+    EXPECT_EQ (info.shortName, "Clear Preset");
+    ScriptedUiServices ui;
+    EXPECT_TRUE (target->invokeCommand (1100));
+    EXPECT_TRUE (target->invokeCommand (1901));
+    EXPECT_TRUE (ui.getCalls().empty());
+    context.reset();
 }

@@ -327,7 +327,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1301, 1206, 2408, 1105, 2200, 1401})
+    for (int id : {1301, 1206, 2408, 1105, 2200, 1400})
         EXPECT_FALSE (isEnabled (id)) << id;
     for (int id : {1100, 1404, 1405, 1611, 2605})
         EXPECT_TRUE (isEnabled (id)) << id;
@@ -339,7 +339,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     panels.shownBlock = 66;
 
     target.allReceivers = true;
-    for (int id : {1301, 1206, 2408, 1105, 1401})
+    for (int id : {1301, 1206, 2408, 1105, 1400})
         EXPECT_TRUE (isEnabled (id)) << id;
 }
 

@@ -42,10 +42,13 @@ struct FakeWindow final : public CommandWindow
     void requestPauseToggle() override { ++pauseRequests; }
     void setCommSuspended (bool s) override { suspended = s; }
     void queueDeferredAction (int action) override { actions.add (action); }
+    void fitToMonitorArea() override { sizes.add ("full"); }
+    void restoreNormalSize() override { sizes.add ("normal"); }
 
     int pauseRequests = 0;
     bool suspended = false;
     juce::Array<int> actions;
+    juce::StringArray sizes;
 };
 
 /** A device manager whose model and slot block states the test sets. */
