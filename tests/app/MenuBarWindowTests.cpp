@@ -109,16 +109,27 @@ protected:
         target = context->commandTarget;
         ASSERT_NE (target, nullptr);
 
-        // Connected, with the start-up jobs done and the commands free.
+        // Connected, with the start-up work done (the version, the initialisation, the reading
+        // of the definitions a fresh settings folder lacks) and the commands free for a while.
         auto& manager = *context->deviceManager;
+        juce::uint32 idleSince = 0;
         ASSERT_TRUE (pumpUntil (
             [&]
             {
                 FirmwareVersionInfo version;
-                return window->isConnected() && manager.getVersionInfo (version, false) &&
-                       manager.getNumQueuedJobs() == 0 && target->areCommandsEnabled();
+                const auto& deferred = window->getDeferredActions();
+                const bool idle = window->isConnected() && manager.getVersionInfo (version, false) &&
+                                  manager.getNumQueuedJobs() == 0 && !manager.isNotificationPending() &&
+                                  deferred.getCurrent() == 0 && deferred.getQueue().isEmpty() &&
+                                  target->areCommandsEnabled();
+                const auto now = juce::Time::getMillisecondCounter();
+                if (!idle)
+                    idleSince = 0;
+                else if (idleSince == 0)
+                    idleSince = now;
+                return idle && now - idleSince >= 1000;
             },
-            60000))
+            90000))
             << "not connected";
         xdotool ({"windowactivate", "--sync", windowId()});
     }
@@ -228,7 +239,8 @@ TEST_F (MenuBarWindow, RefreshPresetNamesLocksTheMenusWhileItRuns)
 
     auto& job = context->deviceManager->getJob (DeviceJob::refreshPresetNames);
     ASSERT_TRUE (choose (0, "Refresh Preset Names", [&] { return job.isRunning() && !target->areCommandsEnabled(); }))
-        << "the refresh did not start";
+        << "the refresh did not start; last result " << job.getResult() << ", commands enabled "
+        << target->areCommandsEnabled() << ", menu item " << (findItem ("Refresh Preset Names") != nullptr);
 
     // Meanwhile every command but the pause is greyed, and a greyed item does nothing.
     const auto preset = host().getModel().getMenuForIndex (0, "Preset");
