@@ -58,6 +58,10 @@ public:
     bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
     /** While set, the link counts as disconnected and no port is reopened (device search). */
     void setCommSuspended (bool suspended) noexcept override { commSuspended = suspended; }
+    /** True while one of the content's modal panels shows. */
+    bool isModalPanelVisible() const override { return findVisibleModalPanel() != nullptr; }
+    /** A short message over the main screen (the content's bubble). */
+    void showBubbleMessage (const juce::String& text);
     /** Code of the window's last change message: 1, communication paused or resumed. */
     int getNotificationCode() const;
     void notifyListeners();
@@ -143,6 +147,7 @@ private:
     void runDeferredActions (bool toolOpen);
     void carryOutAction (int code);
     void handleDeviceNotification (int code);
+    void checkVersionQueryEnd();
     void startInitialization();
     void stopReopeningPorts();
     void showStatus (const juce::String& text);
@@ -154,7 +159,6 @@ private:
     // Places for the main content's panels and tools.
     juce::Component* findVisibleModalPanel() const { return nullptr; }
     bool isBackupToolOpen() const { return false; }
-    void showBubbleMessage (const juce::String& text);
 
     DeferredActions deferred;
     bool toolLaunchedForFirmware = false;
@@ -174,6 +178,7 @@ private:
     SavedPortReopener reopener;
     bool reopeningStopped = false;
     bool deviceVersionKnown = false;
+    bool awaitingVersion = false; // "Query device version" started for this connection, not yet checked
     FirmwareVersionInfo deviceVersion;
     bool pauseTogglePending = false;
     bool commSuspended = false;
