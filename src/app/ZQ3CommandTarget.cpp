@@ -301,6 +301,7 @@ void ZQ3CommandTarget::copyAmpOrCabChannelToAll (int blockId, int channel, int f
 bool ZQ3CommandTarget::invokeCommand (int commandId)
 {
     InvocationInfo info (commandId);
+    info.invocationMethod = InvocationInfo::fromMenu;
     return perform (info);
 }
 
