@@ -8,7 +8,8 @@ namespace
     after them is ignored. None without digits or outside 0 to 65535. */
 std::optional<juce::int32> parsePresetNumber (const juce::String& piece)
 {
-    auto p = piece.trim().getCharPointer();
+    const auto text = piece.trim(); // owns the characters read below
+    auto p = text.getCharPointer();
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = (p.getAndAdvance() == '-');
