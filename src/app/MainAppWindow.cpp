@@ -153,6 +153,8 @@ void MainAppWindow::buildTitleBar()
             image->setImage (skinManager->getImage (SkinManager::imageKey (path)));
             drawable = std::move (image);
         }
+        if (drawable == nullptr)
+            return drawable; // no art named: no indicator
         drawable->setTopLeftPosition (widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"));
         drawable->setInterceptsMouseClicks (false, false);
         return drawable;
@@ -166,14 +168,16 @@ void MainAppWindow::buildTitleBar()
             if (connectedLamp != nullptr)
                 removeChildComponent (connectedLamp.get());
             connectedLamp = lamp (*widget);
-            Component::addChildComponent (connectedLamp.get());
+            if (connectedLamp != nullptr)
+                Component::addChildComponent (connectedLamp.get());
         }
         else if (name == "svgDisonnected")
         {
             if (disconnectedLamp != nullptr)
                 removeChildComponent (disconnectedLamp.get());
             disconnectedLamp = lamp (*widget);
-            Component::addAndMakeVisible (disconnectedLamp.get());
+            if (disconnectedLamp != nullptr)
+                Component::addAndMakeVisible (disconnectedLamp.get());
         }
         else if (name == "labelConnectedStatus")
         {
