@@ -2,6 +2,8 @@
 
 #include "app/ApplicationContext.h"
 #include "app/MainTimerSteps.h"
+#include "app/MenuBarHost.h"
+#include "app/ZQ3CommandTarget.h"
 #include "controls/ORBDrawableButton.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -56,10 +58,32 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
                                 juce::jmax (constrainer.getMinimumHeight(), monitor.getHeight()));
     setConstrainer (&constrainer);
 
-    // The commands are registered here once the command target exists.
+    // Every command of the target, with its default keys.
+    auto* commands = context.commandManager.get();
+    auto* target = context.commandTarget;
+    if (commands != nullptr && target != nullptr)
+    {
+        commands->setFirstCommandTarget (target);
+        commands->registerAllCommandsForTarget (target);
+    }
 
     holder = new Holder (*skinManager);
     setContentOwned (holder, false);
+
+    // The main content hosts the menu bar until the control strip does.
+    holder->content.menuBar = std::make_unique<MenuBarHost> (ZQ3MenuBarModel::Sources::fromContext (&context));
+    holder->content.addAndMakeVisible (*holder->content.menuBar);
+
+    if (target != nullptr)
+    {
+        target->setPanels (this);
+        target->setMainWindow (this);
+    }
+    if (commands != nullptr)
+    {
+        commands->getKeyMappings()->resetToDefaultMappings();
+        addKeyListener (commands->getKeyMappings());
+    }
     centreWithSize (defaultWidth, defaultHeight);
 
     restoreWindowState();
@@ -81,6 +105,13 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
 MainAppWindow::~MainAppWindow()
 {
     stopTimer();
+    if (auto* commands = context.commandManager.get())
+        removeKeyListener (commands->getKeyMappings());
+    if (auto* target = context.commandTarget)
+    {
+        target->setPanels (nullptr);
+        target->setMainWindow (nullptr);
+    }
     context.getDataHooks().setDeferredActionQueue (nullptr);
     if (deviceManager != nullptr)
         deviceManager->removeChangeListener (this);
@@ -494,6 +525,12 @@ bool MainAppWindow::canClose()
 //==============================================================================
 void MainAppWindow::performCommand (int commandId)
 {
+    if (auto* target = context.commandTarget)
+    {
+        target->invokeCommand (commandId);
+        return;
+    }
+
     switch (commandId)
     {
         case pauseCommand:
@@ -506,7 +543,7 @@ void MainAppWindow::performCommand (int commandId)
             fitToMonitorArea();
             break;
         default:
-            break; // the preferences open through the command target
+            break; // the preferences need the command target
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuBarHost.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/SkinManager.h"
 
@@ -18,6 +19,9 @@ public:
     void rescale (bool apply) override { applyScaleTo (*this, apply); }
 
     bool hasBackgroundImage() const noexcept { return background.isValid(); }
+
+    /** The menu bar, placed by the main window, until the control strip hosts it. */
+    std::unique_ptr<MenuBarHost> menuBar;
 
 private:
     juce::Image background;
