@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P (
         GestureCase{"rightClickSelected", true, false, false, {1, 3}, 3, right, 0, false, V{}, V{10}, V{1, 3}},
         GestureCase{"ctrlClickSelected", true, false, false, {1, 3}, 3, left, ctrl, false, V{}, V{11}, V{1}},
         GestureCase{"ctrlClickUnselected", true, false, false, {1}, 3, left, ctrl, false, V{11}, V{}, V{1, 3}}),
-    [] (const testing::TestParamInfo<GestureCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<GestureCase>& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (CellListGestures, DoubleClickSendsTwoOnTheSecondPress)
 {

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P (
                      CellColourCase{"itemBackground", true, false, false, false, true, 0xFFFFFF00},
                      CellColourCase{"emptyUnderMouse", false, false, true, false, true, 0},
                      CellColourCase{"emptySelected", false, true, false, false, false, 0xFF00FF00}),
-    [] (const testing::TestParamInfo<CellColourCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<CellColourCase>& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ListCell, DropMarkerAndFavouriteImage)
 {
