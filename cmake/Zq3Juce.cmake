@@ -41,6 +41,16 @@ function(zq3_link_juce target)
         JUCE_STANDALONE_APPLICATION=1
         JUCE_APPLICATION_NAME_STRING="ZQ3-Edit"
         JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+    # JUCE's own sources are compiled alone (they set up macros before their module header)
+    # and without the project's warnings.
+    foreach(module IN LISTS ZQ3_JUCE_MODULES)
+        get_target_property(sources ${module} INTERFACE_SOURCES)
+        if(sources)
+            set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES
+                SKIP_UNITY_BUILD_INCLUSION ON
+                COMPILE_OPTIONS "${ZQ3_NO_WARNING_FLAGS}")
+        endif()
+    endforeach()
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE

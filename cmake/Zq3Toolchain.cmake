@@ -34,8 +34,12 @@ endif()
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-# Warnings for the project's own sources (not JUCE's): zq3_project_warnings(SOURCES...)
+# Warnings for the project's own targets: zq3_project_warnings(TARGET [extra flags...]).
+# They are target options, not source properties, so that the unity build can batch the
+# sources; JUCE's own sources turn them off again (zq3_link_juce).
 set(ZQ3_WARNING_FLAGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
-function(zq3_project_warnings)
-    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${ZQ3_WARNING_FLAGS})
+set(ZQ3_NO_WARNING_FLAGS -Wno-all -Wno-extra -Wno-shadow)
+function(zq3_project_warnings target)
+    target_compile_options(${target} PRIVATE ${ZQ3_WARNING_FLAGS} ${ARGN})
 endfunction()
+
