@@ -7,12 +7,6 @@
 
 namespace
 {
-float readFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue)
-{
-    const auto v = static_cast<float> (readSkinDouble (e, name, defaultValue));
-    return std::isfinite (v) ? v : defaultValue;
-}
-
 std::shared_ptr<juce::Drawable> drawable (const SkinManager& skin, const juce::XmlElement& e, juce::StringRef name)
 {
     const auto path = e.getStringAttribute (name);
@@ -59,16 +53,16 @@ void readKnobProps (const SkinManager* skin, const juce::XmlElement* element, Kn
     f.bounds = parseSkinRectangle (e.getStringAttribute ("fieldRect"));
     f.backgroundColour = juce::Colour (parseSkinColour (e.getStringAttribute ("fieldColor")));
     f.font = font (*skin, e, "fieldFont");
-    f.fontHeight = readFloat (e, "fieldFontSize", 0.0f);
+    f.fontHeight = readSkinFloat (e, "fieldFontSize", 0.0f);
     f.justification = juce::Justification (parseJustification (e.getStringAttribute ("fieldTextJustify")));
     f.textColour = juce::Colour (parseSkinColour (e.getStringAttribute ("fieldFontColor")));
-    f.minHorizontalScale = readFloat (e, "fieldMinHorzScaling", 1.0f);
+    f.minHorizontalScale = readSkinFloat (e, "fieldMinHorzScaling", 1.0f);
     f.textRect = parseSkinRectangle (e.getStringAttribute ("fieldTextRect"));
     f.hide = readSkinFlag (e, "fieldHide", false);
 
     props.labelFont = font (*skin, e, "labelFont");
     props.labelFontColour = juce::Colour (parseSkinColour (e.getStringAttribute ("labelFontColor")));
-    props.labelFontSize = readFloat (e, "labelFontSize", 0.0f);
+    props.labelFontSize = readSkinFloat (e, "labelFontSize", 0.0f);
     props.labelTextJustify = juce::Justification (parseJustification (e.getStringAttribute ("labelTextJustify")));
     props.labelTextRect = parseSkinRectangle (e.getStringAttribute ("labelTextRect"));
 
@@ -83,7 +77,7 @@ void readKnobProps (const SkinManager* skin, const juce::XmlElement* element, Kn
     props.arcBounds = parseSkinRectangleF (e.getStringAttribute ("arcBounds"));
     props.arcValueColour = juce::Colour (parseSkinColour (e.getStringAttribute ("arcValueColor")));
     props.arcTrackColour = juce::Colour (parseSkinColour (e.getStringAttribute ("arcTrackColor")));
-    props.arcWidth = juce::jlimit (0.0f, 1000.0f, readFloat (e, "arcWidth", 0.0f));
+    props.arcWidth = juce::jlimit (0.0f, 1000.0f, readSkinFloat (e, "arcWidth", 0.0f));
     const auto direction = e.getStringAttribute ("arcDirection");
     if (direction == "reverse")
         props.arcDirection = KnobProps::reverse;

@@ -1,4 +1,5 @@
 #include "controls/ORBDrawableButton.h"
+#include "controls/PaintLimits.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -9,7 +10,6 @@ namespace
 // answer shared by all of them.
 bool lastModalAnswer = true;
 
-float clampUnit (float v) { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 1.0f; }
 } // namespace
 
 ORBDrawableButton::ORBDrawableButton (const juce::String& buttonName, juce::DrawableButton::ButtonStyle buttonStyle)
@@ -80,9 +80,9 @@ void ORBDrawableButton::setLabelColour (juce::Colour colour)
 void ORBDrawableButton::setOpacities (bool use, float normal, float down, float over)
 {
     useOpacity = use;
-    opacityNormal = clampUnit (normal);
-    opacityDown = clampUnit (down);
-    opacityOver = clampUnit (over);
+    opacityNormal = clampOpacity (normal);
+    opacityDown = clampOpacity (down);
+    opacityOver = clampOpacity (over);
     buttonStateChanged();
 }
 

@@ -1,4 +1,5 @@
 #include "controls/ORBPaintedButton.h"
+#include "controls/PaintLimits.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -6,7 +7,6 @@
 namespace
 {
 float clampFontHeight (float h) { return std::isfinite (h) ? juce::jlimit (0.1f, 10000.0f, h) : 0.1f; }
-float clampUnit (float v) { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 1.0f; }
 
 template <typename T>
 bool change (T& field, T value)
@@ -150,9 +150,9 @@ void ORBPaintedButton::setImages (const juce::Drawable* normal, const juce::Draw
 void ORBPaintedButton::setOpacity (bool use, float normal, float down, float over)
 {
     useOpacity = use;
-    opacityNormal = clampUnit (normal);
-    opacityDown = clampUnit (down);
-    opacityOver = clampUnit (over);
+    opacityNormal = clampOpacity (normal);
+    opacityDown = clampOpacity (down);
+    opacityOver = clampOpacity (over);
     repaint();
 }
 

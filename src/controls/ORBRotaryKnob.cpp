@@ -12,13 +12,6 @@ namespace
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 2.0f * pi;
 
-// A position from the device outside 0..127 (as unsigned 16 bits) counts as 127.
-float positionFraction (int position)
-{
-    const auto p = static_cast<juce::uint16> (position);
-    return static_cast<float> (juce::jmin<int> (p, 127)) / 127.0f;
-}
-
 bool isModifierKey (const juce::KeyPress& key)
 {
     const auto c = key.getTextCharacter();
@@ -303,7 +296,7 @@ double ORBRotaryKnob::getFloatValue() { return valueField != nullptr ? valueFiel
 void ORBRotaryKnob::updateFromDevice (int, int position, const juce::String& text)
 {
     if (isModifierEnabled() || !dragging)
-        setNormalisedValue (positionFraction (position));
+        setNormalisedValue (devicePositionFraction (position));
 
     setValueText (text);
     updateTooltip();

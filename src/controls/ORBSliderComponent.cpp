@@ -18,12 +18,6 @@ std::unique_ptr<juce::Drawable> imageDrawable (const juce::Image& image)
     return d;
 }
 
-float positionFraction (int position)
-{
-    const auto p = static_cast<juce::uint16> (position);
-    return static_cast<float> (juce::jmin<int> (p, 127)) / 127.0f;
-}
-
 juce::uint8 alphaByte (float a)
 {
     return static_cast<juce::uint8> (juce::jlimit (0, 255, std::isfinite (a) ? juce::roundToInt (a * 255.0f) : 0));
@@ -317,7 +311,7 @@ juce::int16 ORBSliderComponent::getValue() { return mapTravelToValue (*this, get
 
 void ORBSliderComponent::updateFromDevice (int, int position, const juce::String& text)
 {
-    setValueAndText (positionFraction (position), text);
+    setValueAndText (devicePositionFraction (position), text);
 }
 
 bool ORBSliderComponent::hitTestLabel (const juce::MouseEvent& e)

@@ -13,3 +13,6 @@ inline bool isWithinPaintLimits (juce::Rectangle<float> r, float extra = 0.0f)
     const auto sane = [] (float v) { return std::isfinite (v) && std::abs (v) <= limit; };
     return sane (r.getX()) && sane (r.getY()) && sane (r.getWidth()) && sane (r.getHeight()) && sane (extra);
 }
+
+/** An opacity from the skin or a caller held in 0..1; one that is not finite draws fully. */
+inline float clampOpacity (float v) { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 1.0f; }

@@ -41,11 +41,6 @@ int readShapeType (const juce::String& text)
     return RectTextButtonShape::rectFill;
 }
 
-float readFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue = 0.0f)
-{
-    return static_cast<float> (readSkinDouble (e, name, defaultValue));
-}
-
 // A label's rectangle: the whole button when its width or height is not positive.
 juce::Rectangle<float> labelBounds (const juce::XmlElement& e, const juce::Component& button)
 {
@@ -102,9 +97,9 @@ RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juc
         RectTextButtonShape shape;
         shape.bounds = parseSkinRectangleF (child->getStringAttribute ("bounds"));
         shape.colour = parseSkinColour (child->getStringAttribute ("color"));
-        shape.opacity = readFloat (*child, "opacity", 1.0f);
-        shape.cornerRadius = readFloat (*child, "radius");
-        shape.lineThickness = juce::jlimit (0.0f, 1000.0f, readFloat (*child, "lineThickness"));
+        shape.opacity = readSkinFloat (*child, "opacity", 1.0f);
+        shape.cornerRadius = readSkinFloat (*child, "radius");
+        shape.lineThickness = juce::jlimit (0.0f, 1000.0f, readSkinFloat (*child, "lineThickness"));
         shape.type = readShapeType (child->getStringAttribute ("type"));
         shape.mouseOver = readSkinFlag (*child, "mouseOver") ? 1 : 0;
         for (const int state : statesOf (*child))
@@ -121,7 +116,7 @@ RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juc
         if (l.getStringAttribute ("font").isNotEmpty())
             label.font = fontFromSkin (*skin, l.getStringAttribute ("font"), label.font.getHeight());
         if (l.getStringAttribute ("fontSize").isNotEmpty())
-            label.fontSize = readFloat (l, "fontSize", 12.0f);
+            label.fontSize = readSkinFloat (l, "fontSize", 12.0f);
         if (full)
         {
             label.mouseOver = readSkinFlag (l, "mouseOver") ? 1 : 0;
@@ -158,7 +153,7 @@ RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juc
         auto where = parseSkinRectangleF (child->getStringAttribute ("imageBounds"));
         if (child->getStringAttribute ("imageBounds").isEmpty())
             where = button->getLocalBounds().toFloat();
-        const float opacity = readFloat (*child, "opacityNormal", 1.0f);
+        const float opacity = readSkinFloat (*child, "opacityNormal", 1.0f);
         const bool on = readSkinFlag (*child, "mouseOver");
         for (const int state : statesOf (*child))
             button->addStateImage (state, drawable, where, opacity, on);
@@ -183,7 +178,7 @@ ORBToggleButton* createToggleButtonFromSkin (const SkinManager* skin, const juce
         offImage = skin->getImage (SkinManager::imageKey (e.getStringAttribute ("imageOff")));
     const auto labelFontPath = e.getStringAttribute ("labelFont");
     const juce::uint32 labelColour = parseSkinColour (e.getStringAttribute ("labelFontColor"));
-    const float labelSize = readFloat (e, "labelFontSize");
+    const float labelSize = readSkinFloat (e, "labelFontSize");
     const auto labelRect = parseSkinRectangle (e.getStringAttribute ("labelTextRect"));
     const auto justification = readSkinJustification (e, "labelTextJustify", juce::Justification (36));
     const auto text = e.getStringAttribute ("text");
@@ -220,7 +215,7 @@ ORBCheckBox* createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlEle
     const auto text = e.getStringAttribute ("text");
     const auto font = fontFromSkin (*skin, e.getStringAttribute ("font"), 14.0f);
     const int fontSize = readSkinInt (e, "fontSize");
-    const float disabledOpacity = readFloat (e, "disabledOpacity", 0.5f);
+    const float disabledOpacity = readSkinFloat (e, "disabledOpacity", 0.5f);
 
     CheckBoxProps props;
     props.text = text;
@@ -253,8 +248,8 @@ ORBPaintedButton* createPaintedButtonFromSkin (const SkinManager* skin, const ju
     const auto toolTip = e.getStringAttribute ("toolTip");
     const auto bounds = readSkinBounds (e);
     const bool toggleMode = readSkinFlag (e, "toggleMode");
-    const float cornerSize = readFloat (e, "buttonCornerSize");
-    const float borderThickness = readFloat (e, "borderThickness");
+    const float cornerSize = readSkinFloat (e, "buttonCornerSize");
+    const float borderThickness = readSkinFloat (e, "borderThickness");
 
     // Each family's first colour defaults to transparent black, the others to the first.
     struct Family
@@ -289,14 +284,14 @@ ORBPaintedButton* createPaintedButtonFromSkin (const SkinManager* skin, const ju
     const auto primary = fontOf ("labelFont");
     const auto secondary = fontOf ("labelFontSecondary");
     const auto justification = readSkinJustification (e, "labelJustify", juce::Justification (36));
-    const float labelFontSize = readFloat (e, "labelFontSize");
+    const float labelFontSize = readSkinFloat (e, "labelFontSize");
     const bool useOpacity = readSkinFlag (e, "useOpacity");
-    const float opacityNormal = readFloat (e, "opacityNormal", 1.0f);
-    const float opacityDown = readFloat (e, "opacityDown", 1.0f);
-    const float opacityOver = readFloat (e, "opacityOver", 1.0f);
+    const float opacityNormal = readSkinFloat (e, "opacityNormal", 1.0f);
+    const float opacityDown = readSkinFloat (e, "opacityDown", 1.0f);
+    const float opacityOver = readSkinFloat (e, "opacityOver", 1.0f);
     const bool useAlpha = readSkinFlag (e, "useAlpha");
-    const float alphaEnabled = readFloat (e, "alphaEnabled");
-    const float alphaDisabled = readFloat (e, "alphaDisabled");
+    const float alphaEnabled = readSkinFloat (e, "alphaEnabled");
+    const float alphaDisabled = readSkinFloat (e, "alphaDisabled");
     const bool useFocusRect = readSkinFlag (e, "useFocusRect");
 
     auto* button = new ORBPaintedButton (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
@@ -412,7 +407,7 @@ ORBDrawableButton* createDrawableButtonFromSkin (const SkinManager* skin, const 
         const auto rect = parseSkinRectangle (e.getStringAttribute ("labelTextRect"));
         const auto justification = readSkinJustification (e, "labelTextJustify", juce::Justification (0));
         const auto font = fontFromSkin (*skin, e.getStringAttribute ("labelFont"), 14.0f);
-        const float size = readFloat (e, "labelFontSize");
+        const float size = readSkinFloat (e, "labelFontSize");
         const juce::uint32 colour = parseSkinColour (e.getStringAttribute ("labelFontColor"));
         juce::uint32 over = colour, down = colour;
         readColourIfGiven (e, "labelFontColorOver", over);

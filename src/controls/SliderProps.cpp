@@ -13,11 +13,9 @@ void readRect (const juce::XmlElement& e, juce::StringRef name, juce::Rectangle<
         target = parseSkinRectangle (e.getStringAttribute (name));
 }
 
-void readFloat (const juce::XmlElement& e, juce::StringRef name, float& target)
+void readFloatInto (const juce::XmlElement& e, juce::StringRef name, float& target)
 {
-    const auto v = static_cast<float> (readSkinDouble (e, name, target));
-    if (std::isfinite (v))
-        target = v;
+    target = readSkinFloat (e, name, target);
 }
 
 void readColour (const juce::XmlElement& e, juce::StringRef name, juce::Colour& target)
@@ -93,24 +91,24 @@ void readSliderProps (const SkinManager* skin, const juce::XmlElement* element, 
     readRect (e, "fieldRect", props.fieldRect);
     readColour (e, "fieldColor", props.fieldColour);
     readFont (*skin, e, "fieldFont", props.fieldFont);
-    readFloat (e, "fieldFontSize", props.fieldFontSize);
+    readFloatInto (e, "fieldFontSize", props.fieldFontSize);
     readJustification (e, "fieldTextJustify", props.fieldTextJustify);
     readColour (e, "fieldFontColor", props.fieldFontColour);
-    readFloat (e, "fieldMinHorzScaling", props.fieldMinHorzScaling);
+    readFloatInto (e, "fieldMinHorzScaling", props.fieldMinHorzScaling);
     readRect (e, "fieldTextRect", props.fieldTextRect);
 
     readFont (*skin, e, "labelFont", props.labelFont);
     readColour (e, "labelFontColor", props.labelFontColour);
-    readFloat (e, "labelFontSize", props.labelFontSize);
+    readFloatInto (e, "labelFontSize", props.labelFontSize);
     readJustification (e, "labelTextJustify", props.labelTextJustify);
     readRect (e, "labelTextRect", props.labelTextRect);
 
     if (e.hasAttribute ("indicatorRect"))
         props.indicatorRect = parseSkinRectangleF (e.getStringAttribute ("indicatorRect"));
     readColour (e, "indicatorColor", props.indicatorColour);
-    readFloat (e, "indicatorRadius", props.indicatorRadius);
+    readFloatInto (e, "indicatorRadius", props.indicatorRadius);
     props.indicatorType = indicatorModeFromText (e.getStringAttribute ("indicatorType"));
-    readFloat (e, "indicatorCenter", props.indicatorCenter);
+    readFloatInto (e, "indicatorCenter", props.indicatorCenter);
 
     for (auto* child : e.getChildWithTagNameIterator ("Widget"))
         if (child->getStringAttribute ("name") == "modifier")

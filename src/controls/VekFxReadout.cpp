@@ -31,11 +31,6 @@ juce::uint8 alphaByte (float a)
     return static_cast<juce::uint8> (juce::roundToInt (a * 255.0f));
 }
 
-float readFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue)
-{
-    const auto v = static_cast<float> (readSkinDouble (e, name, defaultValue));
-    return std::isfinite (v) ? v : defaultValue;
-}
 } // namespace
 
 //==============================================================================
@@ -79,7 +74,7 @@ void readVekFxReadoutProps (const SkinManager* skin, const juce::XmlElement* ele
         props.bounds = parseSkinRectangle (e.getStringAttribute ("bounds"));
 
     props.backgroundColour = parseSkinColour (e.getStringAttribute ("backgroundColor"));
-    props.strokeWidth = readFloat (e, "strokeWidth", 0.0f);
+    props.strokeWidth = readSkinFloat (e, "strokeWidth", 0.0f);
     props.strokeColour = parseSkinColour (e.getStringAttribute ("strokeColor"));
     props.strokeColourFocus = e.hasAttribute ("strokeColorFocus")
                                   ? parseSkinColour (e.getStringAttribute ("strokeColorFocus"))
@@ -90,17 +85,17 @@ void readVekFxReadoutProps (const SkinManager* skin, const juce::XmlElement* ele
     if (fontPath.isNotEmpty())
         props.font = skin->getFont (fontPath, props.font.getHeight());
 
-    props.fontSize = readFloat (e, "fontSize", 0.0f);
+    props.fontSize = readSkinFloat (e, "fontSize", 0.0f);
     props.fontColour = parseSkinColour (e.getStringAttribute ("fontColor"));
     props.textJustify = parseJustification (e.getStringAttribute ("textJustify"));
-    props.minHorzScaling = readFloat (e, "minHorzScaling", 1.0f);
+    props.minHorzScaling = readSkinFloat (e, "minHorzScaling", 1.0f);
     props.toolTip = e.getStringAttribute ("toolTip");
     props.accessibilityLabel = e.getStringAttribute ("accessibilityLabel");
     props.useAlpha = readSkinFlag (e, "useAlpha", false);
-    props.alpha = readFloat (e, "alpha", 1.0f);
+    props.alpha = readSkinFloat (e, "alpha", 1.0f);
     props.useCharMask = readSkinFlag (e, "useCharMask", false);
     props.charMaskIndex = readSkinInt (e, "charMaskIndex", 0);
-    props.charMaskAlpha = readFloat (e, "charMaskAlpha", 1.0f);
+    props.charMaskAlpha = readSkinFloat (e, "charMaskAlpha", 1.0f);
     props.editable = readSkinFlag (e, "editable", true);
 
     if (e.hasAttribute ("input_restrictions_length"))

@@ -1,5 +1,8 @@
 #include "skin/SkinParsers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 struct NamedColour
@@ -88,6 +91,12 @@ double readSkinDouble (const juce::XmlElement& e, juce::StringRef name, double d
 {
     const double v = e.getDoubleAttribute (name, defaultValue);
     return std::isfinite (v) ? v : defaultValue;
+}
+
+float readSkinFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue)
+{
+    const auto v = readSkinDouble (e, name, defaultValue);
+    return std::abs (v) <= std::numeric_limits<float>::max() ? static_cast<float> (v) : defaultValue;
 }
 
 bool readSkinFlag (const juce::XmlElement& e, juce::StringRef name, bool defaultValue)

@@ -18,6 +18,8 @@ juce::Rectangle<float> parseSkinRectangleF (const juce::String& text);
 /** Attribute readers with the reader's own default for a missing attribute. */
 int readSkinInt (const juce::XmlElement& e, juce::StringRef name, int defaultValue = 0);
 double readSkinDouble (const juce::XmlElement& e, juce::StringRef name, double defaultValue = 0.0);
+/** A float attribute: a real that a float cannot hold (or no number at all) reads as `defaultValue`. */
+float readSkinFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue = 0.0f);
 bool readSkinFlag (const juce::XmlElement& e, juce::StringRef name, bool defaultValue = false);
 
 /** A colour attribute, or the default when the attribute is missing or empty. */

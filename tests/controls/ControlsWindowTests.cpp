@@ -2,7 +2,7 @@
 #include "controls/MenuItemDefinition.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "platform/UiServices.h"
-#include "support/BareXDisplay.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +10,6 @@ using namespace ControlTest;
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-// Runs the message loop until `done` holds or 10 s have passed.
-template <typename Condition>
-bool runUntil (Condition done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 // A real top-level window holding two device buttons.
 class ButtonWindow : public juce::Component
 {
@@ -52,17 +40,17 @@ public:
 TEST (ControlsWindow, FocusByTabOrClickSendsOne)
 {
     ButtonWindow window;
-    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
 
     EventRecorder firstEvents (*window.first);
     EventRecorder secondEvents (*window.second);
 
     window.first->grabKeyboardFocus();
-    ASSERT_TRUE (runUntil ([&] { return window.first->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.first->hasKeyboardFocus (false); }));
     EXPECT_TRUE (firstEvents.take().empty()); // focus given directly is not a selection
 
     window.first->moveKeyboardFocusToSibling (true);
-    ASSERT_TRUE (runUntil ([&] { return window.second->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.second->hasKeyboardFocus (false); }));
     EXPECT_EQ (secondEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
 
     // A press on the first button through the window's peer: focus by the click, then its click.
@@ -71,7 +59,7 @@ TEST (ControlsWindow, FocusByTabOrClickSendsOne)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f,
                             juce::Time::currentTimeMillis());
-    ASSERT_TRUE (runUntil ([&] { return window.first->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.first->hasKeyboardFocus (false); }));
     EXPECT_EQ (firstEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
 
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
@@ -79,53 +67,19 @@ TEST (ControlsWindow, FocusByTabOrClickSendsOne)
     EXPECT_EQ (firstEvents.takeCodes(), std::vector<int>{ORBEvent::clickOrToggle});
 }
 
-// Picks the second item of whatever popup menu is showing, with the keys a user would press;
-// dismisses every menu if none has shown up in time.
-class MenuPicker : private juce::Timer
-{
-public:
-    MenuPicker() { startTimer (20); }
-
-    bool picked = false;
-
-private:
-    void timerCallback() override
-    {
-        if (auto* menu = juce::Component::getCurrentlyModalComponent())
-        {
-            if (menu->isShowing())
-            {
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-                picked = true;
-                stopTimer();
-                return;
-            }
-        }
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            stopTimer();
-        }
-    }
-
-    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
-};
-
 TEST (ControlsWindow, TablePopupOpensThroughUiServicesAndReturnsTheChoice)
 {
     JuceUiServices services;
     UiServices::install (&services);
 
     ButtonWindow window;
-    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr; }));
 
     const MenuItemDefinition table[] = {{1900, "Show Folder", "", "Snapshots", 1, 0},
                                         {menuSeparatorId, "", "", "", 0, 0},
                                         {1901, "Clear Snapshot List", "", "Snapshots", 1, 0},
                                         {menuTableEndId, "", "", "", 0, 0}};
-    MenuPicker picker;
+    PopupMenuPicker picker;
     const int chosen = showPopupMenuFromTable (table, nullptr, window.first.get());
     UiServices::install (nullptr);
 

@@ -3,6 +3,7 @@
 #include "controls/GenericDialogContent.h"
 #include "controls/ORBToggleButton.h"
 #include "support/RecordingShell.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 
 namespace
 {
-template <typename Condition>
-bool runUntilWithin10s (Condition done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 // Shows the body in a modal dialog window, as the information dialogs do.
 void showModally (GenericDialogContent& body)
 {
@@ -45,7 +37,7 @@ TEST (DialogBodyWindow, KeysAndTheCloseButtonCloseTheModalDialog)
         GenericDialogContent body (dialogBodyProps());
         body.setMessage ("Preset saved.");
         showModally (body);
-        ASSERT_TRUE (runUntilWithin10s ([&] { return body.isShowing(); })) << c.what;
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return body.isShowing(); })) << c.what;
         EXPECT_TRUE (body.isCurrentlyBlockedByAnotherModalComponent() == false) << c.what;
 
         if (c.key == 0)
@@ -59,8 +51,8 @@ TEST (DialogBodyWindow, KeysAndTheCloseButtonCloseTheModalDialog)
             ASSERT_NE (peer, nullptr);
             peer->handleKeyPress (juce::KeyPress (c.key, {}, c.key == juce::KeyPress::spaceKey ? ' ' : 0));
         }
-        EXPECT_TRUE (runUntilWithin10s ([&] { return body.getParentComponent() == nullptr; })) << c.what;
-        EXPECT_TRUE (runUntilWithin10s ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }))
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return body.getParentComponent() == nullptr; })) << c.what;
+        EXPECT_TRUE (runMessageLoopUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }))
             << c.what;
     }
 }
@@ -72,16 +64,16 @@ TEST (DialogBodyWindow, HyperlinkOpensThroughTheShell)
     body.setMessage ("ZQ3-Edit");
     body.setHyperlink ("Product page", "https://example.com/zq3");
     showModally (body);
-    ASSERT_TRUE (runUntilWithin10s ([&] { return body.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return body.isShowing(); }));
 
     body.getLinkButton()->triggerClick();
-    ASSERT_TRUE (runUntilWithin10s ([&] { return !shell.calls.empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !shell.calls.empty(); }));
     EXPECT_EQ (shell.calls[0].kind, "url");
     EXPECT_EQ (shell.calls[0].target, "https://example.com/zq3");
 
     body.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (runUntilWithin10s ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    EXPECT_TRUE (runMessageLoopUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     // The dialog window lets go of the body when it is deleted.
-    EXPECT_TRUE (runUntilWithin10s ([&] { return body.getParentComponent() == nullptr; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return body.getParentComponent() == nullptr; }));
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/BareXDisplay.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +13,6 @@ using namespace ControlTest;
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-// Runs the message loop until `done` holds or 10 s have passed.
-template <typename Condition>
-bool runUntil (Condition done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
-// Picks the second item of the popup menu that shows up, with the keys a user would press;
-// dismisses every menu if none has shown up in time.
-class MenuPicker : private juce::Timer
-{
-public:
-    MenuPicker() { startTimer (20); }
-
-    bool picked = false;
-
-private:
-    void timerCallback() override
-    {
-        if (auto* menu = juce::Component::getCurrentlyModalComponent())
-        {
-            if (menu->isShowing())
-            {
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-                menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-                picked = true;
-                stopTimer();
-                return;
-            }
-        }
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            juce::PopupMenu::dismissAllActiveMenus();
-            stopTimer();
-        }
-    }
-
-    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
-};
-
 // A real top-level window with a painted drop-down, a device drop-down and a mic pad.
 class ControlWindow : public juce::Component
 {
@@ -121,16 +75,16 @@ protected:
 TEST_F (DropDownWindow, PaintedDropDownOpensItsPopupUnderTheMouseAndRequestsTheChoice)
 {
     ControlWindow window;
-    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
     EventRecorder events (*window.painted);
 
-    MenuPicker picker;
+    PopupMenuPicker picker;
     const auto onValue =
         window.painted->getValueLabel()->getScreenBounds().getCentre().toFloat() - window.getScreenPosition().toFloat();
     window.mouse (onValue, true);
     window.mouse (onValue, false);
 
-    ASSERT_TRUE (runUntil ([&] { return picker.picked && events.waitForEvent(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return picker.picked && events.waitForEvent(); }));
     EXPECT_EQ (events.takeCodes().back(), ORBEvent::valueChanged);
     EXPECT_EQ (window.painted->getRequestedIndex(), 1);
     EXPECT_EQ (window.painted->getSelectedId(), 20);
@@ -140,16 +94,16 @@ TEST_F (DropDownWindow, PaintedDropDownOpensItsPopupUnderTheMouseAndRequestsTheC
 TEST_F (DropDownWindow, DeviceDropDownBoxClickOpensThePopup)
 {
     ControlWindow window;
-    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
     EventRecorder events (*window.device);
 
-    MenuPicker picker;
+    PopupMenuPicker picker;
     const auto onBox =
         window.device->getBox()->getScreenBounds().getCentre().toFloat() - window.getScreenPosition().toFloat();
     window.mouse (onBox, true);
     window.mouse (onBox, false); // the click opens the menu; the picker answers it
 
-    ASSERT_TRUE (runUntil ([&] { return picker.picked && events.waitForEvent(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return picker.picked && events.waitForEvent(); }));
     EXPECT_EQ (events.takeCodes().back(), ORBEvent::valueChanged);
     EXPECT_EQ (window.device->getPendingValue(), 1);
     EXPECT_EQ (window.device->getDisplayedText(), "Off");
@@ -158,7 +112,7 @@ TEST_F (DropDownWindow, DeviceDropDownBoxClickOpensThePopup)
 TEST_F (DropDownWindow, MicHandleFollowsADragAndReportsTheFractions)
 {
     ControlWindow window;
-    ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.isShowing(); }));
     EventRecorder events (*window.pad);
 
     const auto padOrigin = window.pad->getPosition().toFloat();

@@ -6,7 +6,7 @@
 #include "controls/V3SliderComponent.h"
 #include "controls/V3ToggleCtrl.h"
 #include "controls/VekFxReadout.h"
-#include "support/BareXDisplay.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,6 @@ using namespace ControlTest;
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-// Runs the message loop until `done` holds or 10 s have passed.
-template <typename Condition>
-bool runUntil (Condition done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 // A real top-level window with, left to right: a focusable start box, a knob, a fader, a
 // switch and a readout.
 class ControlsWindow : public juce::Component
@@ -110,7 +98,8 @@ class ValueControlsWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (runUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+        ASSERT_TRUE (
+            runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
     }
 
     ControlsWindow window;
@@ -123,23 +112,23 @@ TEST_F (ValueControlsWindow, FocusByTabSendsOneForKnobFaderAndSwitch)
     EventRecorder toggleEvents (*window.toggle);
 
     window.start.grabKeyboardFocus();
-    ASSERT_TRUE (runUntil ([&] { return window.start.hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.start.hasKeyboardFocus (false); }));
 
     window.start.moveKeyboardFocusToSibling (true);
-    ASSERT_TRUE (runUntil ([&] { return window.knob->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.knob->hasKeyboardFocus (false); }));
     EXPECT_EQ (knobEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
 
     window.knob->moveKeyboardFocusToSibling (true);
-    ASSERT_TRUE (runUntil ([&] { return window.fader->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.fader->hasKeyboardFocus (false); }));
     EXPECT_EQ (faderEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
 
     window.fader->moveKeyboardFocusToSibling (true);
-    ASSERT_TRUE (runUntil ([&] { return window.toggle->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.toggle->hasKeyboardFocus (false); }));
     EXPECT_EQ (toggleEvents.takeCodes(), std::vector<int>{ORBEvent::focus});
 
     // Focus given directly by the program is no selection.
     window.knob->grabKeyboardFocus();
-    ASSERT_TRUE (runUntil ([&] { return window.knob->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.knob->hasKeyboardFocus (false); }));
     EXPECT_TRUE (knobEvents.take().empty());
 }
 
@@ -150,7 +139,8 @@ TEST_F (ValueControlsWindow, AMouseDragTurnsTheKnob)
 
     // Up and to the right, in the knob's linear tracking.
     window.drag ({60.0f, 60.0f}, {100.0f, 40.0f}, 6);
-    ASSERT_TRUE (runUntil ([&] { return window.knob->getNormalisedValue() > 0.0f && !window.knob->isDragging(); }));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return window.knob->getNormalisedValue() > 0.0f && !window.knob->isDragging(); }));
     const auto codes = events.takeCodes();
     ASSERT_FALSE (codes.empty());
     EXPECT_EQ (codes.back(), ORBEvent::valueChanged);
@@ -166,7 +156,7 @@ TEST_F (ValueControlsWindow, AMouseDragMovesTheFaderThumb)
 
     // From the middle of the thumb to 50 px higher: the thumb's top follows to 60.
     window.drag ({160.0f, 120.0f}, {160.0f, 70.0f}, 5);
-    ASSERT_TRUE (runUntil ([&] { return thumb.getY() == 60 && !thumb.isDragging(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return thumb.getY() == 60 && !thumb.isDragging(); }));
     EXPECT_FLOAT_EQ (window.fader->getThumbProportion(), 0.5f);
     const auto codes = events.takeCodes();
     ASSERT_FALSE (codes.empty());
@@ -174,7 +164,7 @@ TEST_F (ValueControlsWindow, AMouseDragMovesTheFaderThumb)
 
     // Dragging on the track away from the thumb moves nothing.
     window.drag ({150.0f, 20.0f}, {150.0f, 5.0f}, 3);
-    runUntil ([&] { return !thumb.isDragging(); });
+    runMessageLoopUntil ([&] { return !thumb.isDragging(); });
     EXPECT_EQ (thumb.getY(), 10); // the press on the track moved it once, the drag did not
 }
 
@@ -191,7 +181,7 @@ TEST_F (ValueControlsWindow, TypingIntoTheReadout)
                             juce::Time::currentTimeMillis());
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
                             juce::Time::currentTimeMillis());
-    ASSERT_TRUE (runUntil (
+    ASSERT_TRUE (runMessageLoopUntil (
         [&]
         {
             auto* editor = window.readout->getLabel()->getCurrentTextEditor();
@@ -205,7 +195,7 @@ TEST_F (ValueControlsWindow, TypingIntoTheReadout)
     EXPECT_EQ (window.readout->getLabel()->getCurrentTextEditor()->getText(), "42.5");
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
 
-    ASSERT_TRUE (runUntil ([&] { return !window.readout->isTextEditorOpen(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !window.readout->isTextEditorOpen(); }));
     ASSERT_TRUE (events.waitForEvent());
     EXPECT_EQ (events.takeCodes(), std::vector<int>{ORBEvent::valueTyped});
     EXPECT_EQ (window.readout->getDisplayedText(), "42.5");

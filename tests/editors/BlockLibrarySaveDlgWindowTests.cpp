@@ -9,25 +9,13 @@
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/BareXDisplay.h"
 #include "support/PaintHelpers.h"
+#include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-// Runs the message loop until `done` holds or 10 s have passed.
-template <typename Condition>
-bool runUntil (Condition done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 /** The editor's skin as the program embeds it. */
 struct EditorSkin
 {
@@ -71,7 +59,8 @@ struct DialogHost
         window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         window.setVisible (true);
         window.toFront (true);
-        EXPECT_TRUE (runUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+        EXPECT_TRUE (
+            runMessageLoopUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
     }
 
     ~DialogHost() { window.removeFromDesktop(); }
@@ -273,16 +262,16 @@ TEST (BlockLibrarySaveDlgWindow, ButtonsReachTheListener)
     dlg.setBlock (&listener, BlockLibrarySaveDlg::modeSaveAs, juce::Uuid::null(), "Lead");
 
     dlg.getSaveButton()->triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return listener.saves == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.saves == 1; }));
     dlg.getCancelButton()->triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return listener.cancels == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.cancels == 1; }));
     dlg.getCloseButton()->triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return listener.cancels == 2; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.cancels == 2; }));
     EXPECT_EQ (listener.saves, 1);
 
     // Toggles only choose; they tell nobody.
     dlg.getEntireBlockToggle()->triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return dlg.getEntireBlockToggle()->getToggleState(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dlg.getEntireBlockToggle()->getToggleState(); }));
     EXPECT_FALSE (dlg.isCurrentChannelSelected());
     EXPECT_EQ (listener.saves + listener.cancels, 3);
 }

@@ -2,12 +2,6 @@
 
 #include "skin/SkinParsers.h"
 
-float readSkinFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue)
-{
-    const auto v = readSkinDouble (e, name, defaultValue);
-    return std::abs (v) <= std::numeric_limits<float>::max() ? static_cast<float> (v) : defaultValue;
-}
-
 void readFieldBoxProps (const juce::XmlElement* element, FieldBoxProps& out)
 {
     out = FieldBoxProps();

@@ -30,6 +30,3 @@ void readFieldBoxProps (const juce::XmlElement* element, FieldBoxProps& out);
 /** Fill, gradient (offsets along x, or y when vertical, in the painted component's
     coordinates), outline, then the two dividers. */
 void paintFieldBox (juce::Graphics& g, const FieldBoxProps& props);
-
-/** Skin readers' float attribute: a real that a float cannot hold reads as `defaultValue`. */
-float readSkinFloat (const juce::XmlElement& e, juce::StringRef name, float defaultValue = 0.0f);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "BareXDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Prepares the display once per runner, before any test makes a window. */
+inline const bool windowTestDisplayPrepared = (prepareBareXDisplay(), true);
+
+/** Runs the message loop until the condition holds or the deadline (real time) has passed,
+    and answers whether it holds. */
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Picks the second item of the popup menu that shows up, with the keys a user would press;
+    dismisses every menu if none has shown up within 10 s. */
+class PopupMenuPicker : private juce::Timer
+{
+public:
+    PopupMenuPicker() { startTimer (20); }
+
+    bool picked = false;
+
+private:
+    void timerCallback() override
+    {
+        if (auto* menu = juce::Component::getCurrentlyModalComponent(); menu != nullptr && menu->isShowing())
+        {
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            picked = true;
+            stopTimer();
+            return;
+        }
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            stopTimer();
+        }
+    }
+
+    const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
+};
