@@ -1,24 +1,11 @@
 #include "app/MainAppWindow.h"
 
-MainAppWindow::Holder::Holder (SkinManager& skin)
-    : content (skin)
-{
-    addAndMakeVisible (content);
-    setSize (MainContentComponent::designWidth, MainContentComponent::designHeight);
-}
-
-void MainAppWindow::Holder::resized()
-{
-    content.setBounds (0, 0, MainContentComponent::designWidth, MainContentComponent::designHeight);
-    content.setScale (static_cast<double> (getWidth()) / MainContentComponent::designWidth, true);
-}
-
-MainAppWindow::MainAppWindow (const juce::String& title, SkinManager& skin)
+MainAppWindow::MainAppWindow (const juce::String& title, SkinManager&, ApplicationContext* context)
     : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    holder = new Holder (skin);
-    setContentOwned (holder, true);
+    content = new MainContentComponent (this, context);
+    setContentOwned (content, false);
     setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (static_cast<double> (MainContentComponent::designWidth) /
                                            MainContentComponent::designHeight);

@@ -4,22 +4,19 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ApplicationContext;
+class SkinManager;
+
 /** The resizable main window titled "ZQ3-Edit"; it keeps the design's aspect ratio. */
 class MainAppWindow : public juce::DocumentWindow
 {
 public:
-    MainAppWindow (const juce::String& title, SkinManager& skin);
+    MainAppWindow (const juce::String& title, SkinManager& skin, ApplicationContext* context = nullptr);
 
     void closeButtonPressed() override;
 
-private:
-    class Holder : public juce::Component
-    {
-    public:
-        explicit Holder (SkinManager& skin);
-        void resized() override;
-        MainContentComponent content;
-    };
+    MainContentComponent* getContent() const noexcept { return content; }
 
-    Holder* holder = nullptr;
+private:
+    MainContentComponent* content = nullptr; // owned as the window's content
 };

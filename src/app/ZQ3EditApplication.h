@@ -74,7 +74,7 @@ protected:
     /** The last step of start-up. */
     virtual std::unique_ptr<MainAppWindow> createMainWindow (SkinManager& skin)
     {
-        return std::make_unique<MainAppWindow> (getApplicationName(), skin);
+        return std::make_unique<MainAppWindow> (getApplicationName(), skin, context);
     }
 
     /** Ends the message loop. */
