@@ -3,16 +3,31 @@
 #if ZQ3_HAVE_SIMULATOR
 #include "sim/SimulatorSession.h"
 
+/** Attaches the simulated device before the application object exists: the link takes the
+    process's MIDI back end when the context builds it, which the application's constructor
+    does. */
+struct SimulatedDeviceAtStart
+{
+    SimulatedDeviceAtStart()
+    {
+        if (ZQ3EditApplication::wantsSimulator (juce::JUCEApplicationBase::getCommandLineParameters()))
+            session = std::make_unique<SimulatorSession>();
+    }
+
+    std::unique_ptr<SimulatorSession> session;
+};
+
 /** The editor with the simulated device behind its --simulate switch. The simulator is
     built into the program, not the core library, so the switch is wired here. */
-class ZQ3EditProgram final : public ZQ3EditApplication
+class ZQ3EditProgram final : private SimulatedDeviceAtStart, public ZQ3EditApplication
 {
 protected:
-    void startSimulatedDevice() override { session = std::make_unique<SimulatorSession>(); }
+    void startSimulatedDevice() override
+    {
+        if (session == nullptr)
+            session = std::make_unique<SimulatorSession>();
+    }
     void stopSimulatedDevice() override { session.reset(); }
-
-private:
-    std::unique_ptr<SimulatorSession> session;
 };
 
 START_JUCE_APPLICATION (ZQ3EditProgram)

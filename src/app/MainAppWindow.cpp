@@ -1,17 +1,574 @@
 #include "app/MainAppWindow.h"
 
-MainAppWindow::MainAppWindow (const juce::String& title, SkinManager&, ApplicationContext* context)
-    : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons)
+#include "app/ApplicationContext.h"
+#include "app/MainTimerSteps.h"
+#include "app/PausedCommContent.h"
+#include "app/ZQ3DeviceEnumerator.h"
+#include "controls/ORBDrawableButton.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "skin/widgets/LabelProps.h"
+#include "skin/widgets/ORBLabelComponent.h"
+
+#include <cstdlib>
+
+//==============================================================================
+MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
+    : juce::DocumentWindow (title, juce::Colour (backgroundColour), juce::DocumentWindow::allButtons, true)
+    , context (c)
 {
-    setUsingNativeTitleBar (true);
-    content = new MainContentComponent (this, context);
+    configuration = context.configuration.get();
+    deviceManager = context.deviceManager.get();
+    textStore = context.textStore.get();
+    skinManager = context.skinManager.get();
+    link = context.getLink();
+    deviceLockHolder = context.deviceLockHolder.get();
+
+    setUsingNativeTitleBar (false);
+    buildTitleBar();
+
+    setColour (juce::TabbedComponent::backgroundColourId, juce::Colours::black);
+    setResizable (true, true); // a corner resizer: the border is 1
+
+    const int b = getBorderThickness().getLeft();
+    defaultWidth = MainContentComponent::designWidth + 2 * b;
+    defaultHeight = MainContentComponent::designHeight + getTitleBarHeight() + 2 * b;
+
+    constrainer.setFixedAspectRatio (static_cast<double> (defaultWidth) / defaultHeight);
+    constrainer.setMinimumOnscreenAmounts (65536, 16, 24, 16);
+    const auto quarter = [] (int v) { return v / 4 >= 1 ? v / 4 : 0; };
+    constrainer.setMinimumSize (quarter (defaultWidth), quarter (defaultHeight));
+    const auto monitor = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
+                             ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
+                             : juce::Rectangle<int> (defaultWidth, defaultHeight);
+    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), monitor.getWidth()),
+                                juce::jmax (constrainer.getMinimumHeight(), monitor.getHeight()));
+    setConstrainer (&constrainer);
+
+    // The commands are registered here once the command target exists.
+
+    content = new MainContentComponent (this, &context);
     setContentOwned (content, false);
-    setResizable (true, true);
-    getConstrainer()->setFixedAspectRatio (static_cast<double> (MainContentComponent::designWidth) /
-                                           MainContentComponent::designHeight);
-    setResizeLimits (MainContentComponent::designWidth / 4, MainContentComponent::designHeight / 4, 8192, 8192);
-    centreWithSize (1153, 691);
+    centreWithSize (defaultWidth, defaultHeight);
+
+    restoreWindowState();
+
+    if (deviceManager != nullptr && configuration != nullptr)
+    {
+        deviceManager->clearRecentPresets();
+        deviceManager->loadRecentPresets (configuration->presetMru);
+    }
+    if (deviceManager != nullptr)
+        deviceManager->addChangeListener (this);
+    context.getDataHooks().setDeferredActionQueue (this);
+    offerDeviceChoice();
+
+    updateConnectionStatus();
     setVisible (true);
+    startTimer (timerIntervalMs);
 }
 
-void MainAppWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+MainAppWindow::~MainAppWindow()
+{
+    stopTimer();
+    context.getDataHooks().setDeferredActionQueue (nullptr);
+    if (deviceManager != nullptr)
+        deviceManager->removeChangeListener (this);
+    removeTitleBarChildren();
+    statusLabel.reset();
+    connectedLamp.reset();
+    disconnectedLamp.reset();
+    clearContentComponent();
+}
+
+//==============================================================================
+void MainAppWindow::buildTitleBar()
+{
+    auto& skinLook = context.lookAndFeel;
+    if (skinLook.titleBarHeight > 0)
+        setTitleBarHeight (skinLook.titleBarHeight);
+
+    for (auto* button : {skinLook.viewSizeButton.get(), skinLook.settingsButton.get(), skinLook.pauseButton.get()})
+    {
+        if (button == nullptr)
+            continue;
+        button->addListener (this);
+        titleButtons.add (button);
+        titleButtonOffsets.add (button->getX()); // offsets from the title bar's right end
+        Component::addAndMakeVisible (button);
+    }
+
+    auto* section = skinManager != nullptr ? skinManager->getSection ("TitlebarSkin") : nullptr;
+    if (section == nullptr)
+        return;
+
+    const auto lamp = [this] (const juce::XmlElement& widget) -> std::unique_ptr<juce::Drawable>
+    {
+        const auto path = widget.getStringAttribute ("image");
+        std::unique_ptr<juce::Drawable> drawable (skinManager->getDrawable (path, true));
+        if (drawable == nullptr && path.isNotEmpty())
+        {
+            auto image = std::make_unique<juce::DrawableImage>();
+            image->setImage (skinManager->getImage (SkinManager::imageKey (path)));
+            drawable = std::move (image);
+        }
+        drawable->setTopLeftPosition (widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"));
+        drawable->setInterceptsMouseClicks (false, false);
+        return drawable;
+    };
+
+    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = widget->getStringAttribute ("name");
+        if (name == "svgConnected")
+        {
+            if (connectedLamp != nullptr)
+                removeChildComponent (connectedLamp.get());
+            connectedLamp = lamp (*widget);
+            Component::addChildComponent (connectedLamp.get());
+        }
+        else if (name == "svgDisonnected")
+        {
+            if (disconnectedLamp != nullptr)
+                removeChildComponent (disconnectedLamp.get());
+            disconnectedLamp = lamp (*widget);
+            Component::addAndMakeVisible (disconnectedLamp.get());
+        }
+        else if (name == "labelConnectedStatus")
+        {
+            LabelProps props;
+            readLabelProps (skinManager, widget, props);
+            if (statusLabel != nullptr)
+                removeChildComponent (statusLabel.get());
+            statusLabel.reset (createLabel (props));
+            if (statusLabel != nullptr)
+            {
+                statusLabel->setInterceptsMouseClicks (false, false);
+                Component::addAndMakeVisible (statusLabel.get());
+            }
+        }
+    }
+}
+
+void MainAppWindow::removeTitleBarChildren()
+{
+    for (auto& button : titleButtons)
+        if (auto* b = button.getComponent())
+        {
+            b->removeListener (this);
+            if (b->getParentComponent() == this)
+                removeChildComponent (b);
+        }
+    titleButtons.clear();
+    titleButtonOffsets.clear();
+    for (auto* child :
+         std::initializer_list<juce::Component*>{connectedLamp.get(), disconnectedLamp.get(), statusLabel.get()})
+        if (child != nullptr)
+            removeChildComponent (child);
+}
+
+juce::Rectangle<int> MainAppWindow::placeRestoredBounds (juce::Rectangle<int> restored,
+                                                         const juce::Array<juce::Rectangle<int>>& displayAreas,
+                                                         juce::Rectangle<int> mainArea)
+{
+    for (const auto& area : displayAreas)
+        if (area.intersects (restored))
+            return restored;
+    const auto size = restored.withZeroOrigin().getIntersection (mainArea.withZeroOrigin());
+    return size.withCentre (mainArea.getCentre());
+}
+
+void MainAppWindow::restoreWindowState()
+{
+    if (configuration == nullptr || configuration->mainWindowState.isEmpty())
+        return;
+
+    // Outside input: text that does not parse keeps the design size.
+    if (!restoreWindowStateFromString (configuration->mainWindowState))
+        return;
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    juce::Array<juce::Rectangle<int>> areas;
+    for (const auto& d : displays.displays)
+        areas.add (d.userArea);
+    const auto* primary = displays.getPrimaryDisplay();
+    if (primary == nullptr)
+        return;
+    const auto placed = placeRestoredBounds (getBounds(), areas, primary->userArea);
+    if (placed != getBounds())
+        setBounds (placed);
+
+    const auto monitor = displays.getDisplayForRect (getBounds()) != nullptr
+                             ? displays.getDisplayForRect (getBounds())->userArea
+                             : primary->userArea;
+    if (getWidth() > monitor.getWidth() || getHeight() > monitor.getHeight())
+    {
+        juce::Component::SafePointer<MainAppWindow> safe (this);
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->performCommand (fullScreenCommand);
+            });
+    }
+}
+
+//==============================================================================
+void MainAppWindow::queueDeferredAction (int code) { deferred.queue (code); }
+
+void MainAppWindow::requestPauseToggle()
+{
+    if (link != nullptr)
+        pauseTogglePending = true;
+}
+
+int MainAppWindow::getNotificationCode() const
+{
+    const juce::ScopedLock sl (notificationLock);
+    return notificationCode;
+}
+
+void MainAppWindow::notifyListeners()
+{
+    {
+        const juce::ScopedLock sl (notificationLock);
+        notificationCode = 1;
+    }
+    sendChangeMessage();
+}
+
+//==============================================================================
+void MainAppWindow::timerCallback()
+{
+    // A modal box inside a tick (a message of the notifications, a firmware alert, a
+    // question) runs a nested loop in which this timer fires again: that tick does nothing,
+    // so nothing is handled twice or out of order.
+    if (inTick)
+        return;
+    const juce::ScopedValueSetter<bool> guard (inTick, true);
+    runTick();
+}
+
+void MainAppWindow::runTick()
+{
+    const bool toolOpen = isBackupToolOpen();
+
+    // The one-shot update task is collected here once the update checks exist.
+
+    bool linkPaused = false;
+    if (link != nullptr && deviceManager != nullptr)
+    {
+        MainTimerSteps::deliverNotifications (*deviceManager, *deviceManager);
+        checkConnection (linkPaused);
+        servicePanels();
+        if (pauseTogglePending)
+            handlePauseToggle();
+    }
+
+    updatePollingIntervals (linkPaused, toolOpen);
+    runDeferredActions (toolOpen);
+}
+
+void MainAppWindow::checkConnection (bool& linkPaused)
+{
+    if (commSuspended)
+    {
+        setConnected (false);
+        return;
+    }
+
+    linkPaused = link->isPaused();
+    if (link->isInputOpen() && link->isOutputOpen() && link->isProcessing())
+    {
+        setConnected (link->arePortsOpen());
+        return;
+    }
+
+    setConnected (false);
+    if (!reopeningStopped)
+        reopenPorts();
+}
+
+void MainAppWindow::reopenPorts()
+{
+    if (link == nullptr || configuration == nullptr || deviceLockHolder == nullptr)
+        return;
+
+    SavedPortChoice choice;
+    choice.inputName = configuration->midiIn;
+    choice.outputName = configuration->midiOut;
+    choice.inputIndex = configuration->inputPortIndex;
+    choice.outputIndex = configuration->outputPortIndex;
+    choice.openByIndex = configuration->openPortsByIndex != 0;
+    // The reopener keeps to one attempt per 1000 ms itself.
+    reopener.tick (*link, *deviceLockHolder, choice);
+    if (!choice.openByIndex)
+        configuration->openPortsByIndex = 0;
+}
+
+void MainAppWindow::setConnected (bool isNowConnected)
+{
+    if (isNowConnected != connected)
+    {
+        if (deviceManager != nullptr)
+            deviceManager->setConnected (isNowConnected);
+
+        if (connectedLamp != nullptr && disconnectedLamp != nullptr)
+        {
+            connectedLamp->setVisible (isNowConnected);
+            disconnectedLamp->setVisible (!isNowConnected);
+            if (!isNowConnected)
+            {
+                deviceVersionKnown = false;
+                updateConnectionStatus();
+            }
+        }
+
+        // (The editor's update window, once it exists, holds the change back while it shows.)
+        if (isNowConnected && deviceManager != nullptr)
+            deviceManager->queryDeviceVersion();
+        connected = isNowConnected;
+
+        if (!isNowConnected)
+        {
+            // Queued actions belong to the device that went: a definitions read would wait
+            // for an end that never comes.
+            deferred.clear();
+            if (content != nullptr)
+            {
+                content->closeModalPanels (false, false);
+                content->hideQuickBuildAndScenePanels();
+            }
+        }
+    }
+
+    // The panels follow the connection state here as they are built.
+    if (content != nullptr)
+        if (auto* panel = content->getPausedPanel())
+            panel->connectionChanged (isNowConnected);
+}
+
+void MainAppWindow::servicePanels()
+{
+    if (deviceManager != nullptr)
+        deviceManager->tick (!connected);
+    // The open panels' update cycles (connected) or request polls (not) follow here.
+}
+
+void MainAppWindow::handlePauseToggle()
+{
+    const auto verdict = MainTimerSteps::decidePause (findVisibleModalPanel() != nullptr,
+                                                      deviceManager != nullptr ? deviceManager->getHeadJob() : nullptr);
+    if (verdict == MainTimerSteps::PauseVerdict::wait)
+        return;
+
+    pauseTogglePending = false;
+    if (verdict == MainTimerSteps::PauseVerdict::refuse)
+    {
+        juce::String text ("Communications can only be paused from the ZQ3-Edit home screen.");
+        if (textStore != nullptr)
+            textStore->getLocalisedText (98, text);
+        showBubbleMessage (text);
+        return;
+    }
+
+    const bool pause = !link->isPaused();
+    if (!updateDeviceLockForPause (pause))
+        return;
+
+    link->setPaused (pause);
+    showPausePanel (pause);
+    if (auto* button = context.lookAndFeel.pauseButton.get())
+        button->setToggleState (pause, juce::dontSendNotification);
+    notifyListeners();
+}
+
+bool MainAppWindow::updateDeviceLockForPause (bool pause)
+{
+    if (deviceLockHolder == nullptr || link == nullptr)
+        return false;
+    if (pause)
+    {
+        releaseDeviceLock (*deviceLockHolder);
+        return true;
+    }
+
+    juce::String inputName, outputName;
+    link->getPausedPortName (true, inputName);
+    link->getPausedPortName (false, outputName);
+    if (inputName.isEmpty() && !link->getInputPortName (true, inputName))
+        inputName.clear();
+    if (outputName.isEmpty() && !link->getOutputPortName (true, outputName))
+        outputName.clear();
+    const auto model = deviceManager != nullptr ? deviceManager->getConnectedModel() : juce::uint8 (0);
+    return acquireDeviceLock (*deviceLockHolder, model, inputName, outputName, true);
+}
+
+void MainAppWindow::updatePollingIntervals (bool linkPaused, bool toolOpen)
+{
+    if (configuration != nullptr)
+        MainTimerSteps::writePollingIntervals (*configuration, linkPaused, toolOpen);
+}
+
+void MainAppWindow::runDeferredActions (bool toolOpen)
+{
+    const bool definitionsRunning =
+        deviceManager != nullptr && deviceManager->getJob (DeviceJob::queryAllParamDefinitions).isRunning();
+    deferred.checkCompletion (definitionsRunning, toolLaunchedForFirmware, toolOpen);
+
+    if (const int code = deferred.startNext(); code != 0)
+        carryOutAction (code);
+}
+
+void MainAppWindow::carryOutAction (int code)
+{
+    switch (code)
+    {
+        case DeferredActions::readAllDefinitions:
+            if (deviceManager != nullptr)
+                deviceManager->queryAllParamDefinitions();
+            break;
+        // The update checks and prompts are not built yet: their actions end at once.
+        case DeferredActions::checkSoftwareUpdate:
+        case DeferredActions::backgroundUpdateCheck:
+        case DeferredActions::checkFirmwareUpdate:
+        default:
+            deferred.complete (code);
+            break;
+    }
+}
+
+//==============================================================================
+bool MainAppWindow::canClose()
+{
+    // (Refused while the preset and cabinet manager is open, once it exists.)
+    if (configuration != nullptr)
+        configuration->clearPollingIntervals();
+    if (link != nullptr)
+    {
+        link->setPaused (true);
+        link->requestPurge();
+    }
+    if (content != nullptr)
+        content->closeModalPanels (true, true);
+
+    stopTimer();
+    timerCallback();
+
+    removeTitleBarChildren();
+
+    if (configuration != nullptr)
+    {
+        configuration->mainWindowState = getWindowStateAsString();
+        if (deviceManager != nullptr)
+            deviceManager->saveRecentPresets (configuration->presetMru);
+    }
+    if (deviceManager != nullptr)
+        deviceManager->saveEffectDefinitionsIfChanged();
+    return true;
+}
+
+//==============================================================================
+void MainAppWindow::performCommand (int commandId)
+{
+    switch (commandId)
+    {
+        case pauseCommand:
+            requestPauseToggle();
+            break;
+        case normalSizeCommand:
+            restoreNormalSize();
+            break;
+        case fullScreenCommand:
+            fitToMonitorArea();
+            break;
+        default:
+            break; // the preferences open through the command target
+    }
+}
+
+void MainAppWindow::buttonClicked (juce::Button* button)
+{
+    auto& skinLook = context.lookAndFeel;
+    if (button == skinLook.settingsButton.get())
+        performCommand (preferencesCommand);
+    else if (button == skinLook.viewSizeButton.get())
+        performCommand (normalSizeCommand);
+    else if (button == skinLook.pauseButton.get())
+        performCommand (pauseCommand);
+}
+
+void MainAppWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+void MainAppWindow::maximiseButtonPressed() { performCommand (fullScreenCommand); }
+
+void MainAppWindow::resized()
+{
+    const auto border = getBorderThickness();
+    const int base = isKioskMode() ? 0 : getWidth() - border.getLeftAndRight();
+    for (int i = 0; i < titleButtons.size(); ++i)
+        if (auto* b = titleButtons.getReference (i).getComponent())
+            b->setTopLeftPosition (base + titleButtonOffsets[i], b->getY());
+    juce::DocumentWindow::resized();
+}
+
+void MainAppWindow::restoreNormalSize()
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
+        constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), display->userArea.getWidth()),
+                                    juce::jmax (constrainer.getMinimumHeight(), display->userArea.getHeight()));
+    const juce::Rectangle<int> target (getX(), getY(), defaultWidth, defaultHeight);
+    constrainer.setBoundsForComponent (this, target, false, false, false, false);
+}
+
+void MainAppWindow::fitToMonitorArea()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());
+    if (display == nullptr)
+        return;
+    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), display->userArea.getWidth()),
+                                juce::jmax (constrainer.getMinimumHeight(), display->userArea.getHeight()));
+    setBounds (display->userArea);
+}
+
+double MainAppWindow::getContentScale() const
+{
+    auto* shown = getContentComponent();
+    return shown != nullptr && defaultWidth > 0 ? static_cast<double> (shown->getWidth()) / defaultWidth : 1.0;
+}
+
+void MainAppWindow::showBubbleMessage (const juce::String& text)
+{
+    juce::Logger::writeToLog ("Bubble: " + text);
+    if (content != nullptr)
+        content->showBubbleMessage (text, -1);
+}
+
+void MainAppWindow::showPausePanel (bool pause)
+{
+    if (content != nullptr)
+        if (auto* panel = content->getPausedPanel())
+            panel->showPanel (pause);
+}
+
+void MainAppWindow::offerDeviceChoice()
+{
+    if (content == nullptr || content->getDeviceFinder() == nullptr || link == nullptr)
+        return;
+
+    juce::Array<MidiPortInfo> inputs;
+    link->getInputPorts (inputs);
+    int ports = 0;
+    for (const auto& port : inputs)
+        if (port.name.contains (deviceNameInPorts))
+            ++ports;
+
+    // More than one port of the device: let the user choose the one to use.
+    if (ports >= 2 && !content->getDeviceFinder()->isVisible())
+        if (auto* commands = context.commandManager.get())
+            commands->invokeDirectly (showAvailableDevicesCommand, false);
+}

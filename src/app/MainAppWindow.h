@@ -1,22 +1,191 @@
 #pragma once
 
+#include "app/ContextDataHooks.h"
+#include "app/DeferredActions.h"
 #include "app/MainContentComponent.h"
+#include "app/SavedPortReopener.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ApplicationContext;
-class SkinManager;
+class LocalisedTextStore;
+class ORBLabelComponent;
+class ZQ3DeviceManager;
+class ZQ3GlobalConfiguration;
 
-/** The resizable main window titled "ZQ3-Edit"; it keeps the design's aspect ratio. */
-class MainAppWindow : public juce::DocumentWindow
+/** The editor's top-level window: the skinned title bar with the connection lamp and
+    status, the main content at design size, and the one 33 ms timer that drives the
+    program: the device manager's notifications, the connection state, reopening the
+    saved ports, the device manager's tick and the panels' updates, pausing and resuming
+    communication, the polling intervals and the deferred actions. It decides whether the
+    program may close and stores its state when it does. Message thread. */
+class MainAppWindow : public juce::DocumentWindow,
+                      public juce::Button::Listener,
+                      public juce::Timer,
+                      public juce::ChangeBroadcaster,
+                      public juce::ChangeListener,
+                      public DeferredActionQueue
 {
 public:
-    MainAppWindow (const juce::String& title, SkinManager& skin, ApplicationContext* context = nullptr);
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int reopenIntervalMs = 1000;
+    static constexpr juce::uint32 backgroundColour = 0xFFD3D3D3;
 
-    void closeButtonPressed() override;
+    /** Command ids the window performs or asks for. */
+    enum CommandIds
+    {
+        preferencesCommand = 1400,
+        fullScreenCommand = 1401,
+        normalSizeCommand = 1402,
+        pauseCommand = 1404,
+        showAvailableDevicesCommand = 1312,
+    };
 
+    /** What the names of the device's MIDI ports contain. */
+    static constexpr const char* deviceNameInPorts = "ZQ3";
+
+    /** Builds the window on the context (its skin loaded, its look and feel read from it),
+        shows it and starts the timer. The context must outlive the window. */
+    MainAppWindow (const juce::String& title, ApplicationContext& context);
+    ~MainAppWindow() override;
+
+    //==============================================================================
+    // Services for the commands and panels
+    /** Queues a deferred action (1 definitions, 2 and 3 update checks, 5 background check)
+        unless it is queued already. */
+    void queueDeferredAction (int code) override;
+    /** Asks the next tick to pause or resume communication (when there is a link). */
+    void requestPauseToggle();
+    bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
+    /** While set, the link counts as disconnected and no port is reopened (device search). */
+    void setCommSuspended (bool suspended) noexcept { commSuspended = suspended; }
+    /** Code of the window's last change message: 1, communication paused or resumed. */
+    int getNotificationCode() const;
+    void notifyListeners();
+
+    /** May the program quit? When yes, communication is paused and the window's state
+        and the recent presets are stored. */
+    bool canClose();
+
+    //==============================================================================
+    // Steps of the tick
+    void setConnected (bool isNowConnected);
+    bool isConnected() const noexcept { return connected; }
+    void reopenPorts();
+    void servicePanels();
+    bool updateDeviceLockForPause (bool pause);
+    void updatePollingIntervals (bool linkPaused, bool toolOpen);
+
+    //==============================================================================
+    // Connection state and firmware
+    bool checkFirmwareVersion();
+    void updateConnectionStatus();
+    void disconnectAndForgetPorts();
+    /** Close the port and open the saved one (the preferences' port choice); they also
+        let the timer reopen ports again after a device whose version could not be read. */
+    void reopenInputPort();
+    void reopenOutputPort();
+    /** True after a device whose version could not be read: its ports are closed and not
+        reopened for the rest of this run, unless the user chooses ports again. */
+    bool isPortReopeningStopped() const noexcept { return reopeningStopped; }
+
+    void showAboutBox();
+    void showInfoDialog (const juce::String& title, const juce::String& message, const juce::String& linkText,
+                         const juce::String& linkUrl);
+
+    //==============================================================================
+    // Window size
+    void restoreNormalSize();
+    void fitToMonitorArea();
+    double getContentScale() const;
+    int getDefaultWidth() const noexcept { return defaultWidth; }
+    int getDefaultHeight() const noexcept { return defaultHeight; }
+
+    /** Where restored bounds go: kept when they overlap a display's area, otherwise
+        centred (and fitted) on the main display. */
+    static juce::Rectangle<int> placeRestoredBounds (juce::Rectangle<int> restored,
+                                                     const juce::Array<juce::Rectangle<int>>& displayAreas,
+                                                     juce::Rectangle<int> mainArea);
+
+    //==============================================================================
+    // For the tests and the panels
     MainContentComponent* getContent() const noexcept { return content; }
+    const DeferredActions& getDeferredActions() const noexcept { return deferred; }
+    juce::String getStatusText() const;
+    bool isConnectedLampShown() const;
+    bool isDisconnectedLampShown() const;
+    bool isDeviceVersionKnown() const noexcept { return deviceVersionKnown; }
+
+    //==============================================================================
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void buttonClicked (juce::Button* button) override;
+    void buttonStateChanged (juce::Button*) override {}
+    void closeButtonPressed() override;
+    void maximiseButtonPressed() override;
+    void resized() override;
 
 private:
+    void buildTitleBar();
+    void removeTitleBarChildren();
+    void restoreWindowState();
+    void runTick();
+    void checkConnection (bool& linkPaused);
+    void handlePauseToggle();
+    void runDeferredActions (bool toolOpen);
+    void carryOutAction (int code);
+    void handleDeviceNotification (int code);
+    void startInitialization();
+    void stopReopeningPorts();
+    void showStatus (const juce::String& text);
+
+    /** What the commands will do once the command target exists; until then the title-bar
+        buttons reach the window's own operations here. */
+    void performCommand (int commandId);
+
+    juce::Component* findVisibleModalPanel() const
+    {
+        return content != nullptr ? content->findVisibleModalPanel() : nullptr;
+    }
+    bool isBackupToolOpen() const { return content != nullptr && content->isBackupToolOpen(); }
+    void showBubbleMessage (const juce::String& text);
+    /** Shows the pause panel (pausing) or hides it (resuming). */
+    void showPausePanel (bool pause);
+    /** Offers the device finder when more than one port of the device is found. */
+    void offerDeviceChoice();
+
+    DeferredActions deferred;
+    bool toolLaunchedForFirmware = false;
     MainContentComponent* content = nullptr; // owned as the window's content
+
+    ApplicationContext& context;
+    ZQ3GlobalConfiguration* configuration = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    LocalisedTextStore* textStore = nullptr;
+    SkinManager* skinManager = nullptr;
+    MidiProcessing* link = nullptr;
+    DeviceLockHolder* deviceLockHolder = nullptr;
+
+    int defaultWidth = 0, defaultHeight = 0;
+    juce::ComponentBoundsConstrainer constrainer;
+    bool connected = false;
+    SavedPortReopener reopener;
+    bool reopeningStopped = false;
+    bool deviceVersionKnown = false;
+    FirmwareVersionInfo deviceVersion;
+    bool pauseTogglePending = false;
+    bool commSuspended = false;
+    bool inTick = false; // a modal box inside a tick runs a nested loop in which the timer fires again
+
+    int notificationCode = 0;
+    juce::CriticalSection notificationLock;
+
+    // Title bar: the look and feel's buttons (not owned) and this window's own children.
+    juce::Array<juce::Component::SafePointer<juce::Button>> titleButtons;
+    juce::Array<int> titleButtonOffsets;
+    std::unique_ptr<juce::Drawable> connectedLamp, disconnectedLamp;
+    std::unique_ptr<ORBLabelComponent> statusLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainAppWindow)
 };

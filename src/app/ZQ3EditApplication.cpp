@@ -203,7 +203,14 @@ void ZQ3EditApplication::shutdown()
         stopSimulatedDevice(); // last: everything that talks MIDI is closed by now
 }
 
-void ZQ3EditApplication::systemRequestedQuit() { requestQuit(); }
+void ZQ3EditApplication::systemRequestedQuit()
+{
+    // The main window may refuse (a tool that must finish is open); it stores its state
+    // when it agrees.
+    if (mainWindow != nullptr && !mainWindow->canClose())
+        return;
+    requestQuit();
+}
 
 void ZQ3EditApplication::anotherInstanceStarted (const juce::String&)
 {

@@ -74,7 +74,8 @@ protected:
     /** The last step of start-up. */
     virtual std::unique_ptr<MainAppWindow> createMainWindow (SkinManager& skin)
     {
-        return std::make_unique<MainAppWindow> (getApplicationName(), skin, context);
+        juce::ignoreUnused (skin);
+        return std::make_unique<MainAppWindow> (getApplicationName(), *context);
     }
 
     /** Ends the message loop. */

@@ -15,14 +15,14 @@ TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
     const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty()) << "no window titled ZQ3-Edit\n" << editor.readLog();
 
-    // Opens at its starting size, in the proportions of the main screen's design (1538 x 922).
+    // Opens at its design size: the 1538 x 922 screen, the skin's title bar of 26 and a
+    // border of 1 around both.
     const auto geometry = LaunchedProgram::runAndRead ({"xdotool", "getwindowgeometry", window});
     const auto size = geometry.fromFirstOccurrenceOf ("Geometry:", false, false).trim();
     const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
     const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
-    EXPECT_EQ (width, 1153) << geometry;
-    EXPECT_EQ (height, 691) << geometry;
-    EXPECT_NEAR (width / static_cast<double> (juce::jmax (1, height)), 1538.0 / 922.0, 0.01) << geometry;
+    EXPECT_EQ (width, 1540) << geometry;
+    EXPECT_EQ (height, 950) << geometry;
 
     editor.sendSignal (SIGINT);
     const auto code = editor.waitForExit (windowTimeoutMs);

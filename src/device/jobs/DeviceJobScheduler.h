@@ -44,6 +44,8 @@ public:
     /** The head job when it runs and has begun, else nullptr. */
     DeviceMgrStateMachine* getActiveJob() const noexcept;
     bool isJobActive() const noexcept { return getActiveJob() != nullptr; }
+    /** The first queued job, running or not, or nullptr. */
+    DeviceMgrStateMachine* getHeadJob() const noexcept { return jobQueue.getFirst(); }
     int getNumQueuedJobs() const noexcept { return jobQueue.size(); }
 
     void setStepAction (juce::int32 stepCode, StepAction action);
