@@ -183,25 +183,40 @@ void MainAppWindow::restoreWindowState()
     if (configuration == nullptr || configuration->mainWindowState.isEmpty())
         return;
 
-    // Outside input: text that does not parse keeps the design size.
-    if (!restoreWindowStateFromString (configuration->mainWindowState))
+    // Outside input: text that does not parse keeps the design size; bounds that lie on
+    // no display (one that was unplugged) are centred on the main display.
+    juce::StringArray tokens;
+    tokens.addTokens (configuration->mainWindowState, false);
+    tokens.removeEmptyStrings();
+    tokens.trim();
+    const bool fullScreen = tokens[0].startsWithIgnoreCase ("fs");
+    const int first = fullScreen ? 1 : 0;
+    if (tokens.size() < first + 4)
+        return;
+    for (int i = first; i < first + 4; ++i)
+        if (!tokens[i].containsOnly ("-0123456789"))
+            return;
+    juce::Rectangle<int> restored (tokens[first].getIntValue(), tokens[first + 1].getIntValue(),
+                                   tokens[first + 2].getIntValue(), tokens[first + 3].getIntValue());
+    if (restored.isEmpty())
         return;
 
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    juce::Array<juce::Rectangle<int>> areas;
-    for (const auto& d : displays.displays)
-        areas.add (d.userArea);
     const auto* primary = displays.getPrimaryDisplay();
-    if (primary == nullptr)
+    if (primary != nullptr)
+    {
+        juce::Array<juce::Rectangle<int>> areas;
+        for (const auto& d : displays.displays)
+            areas.add (d.userArea);
+        restored = placeRestoredBounds (restored, areas, primary->userArea);
+    }
+    if (!restoreWindowStateFromString ((fullScreen ? "fs " : "") + restored.toString()))
         return;
-    const auto placed = placeRestoredBounds (getBounds(), areas, primary->userArea);
-    if (placed != getBounds())
-        setBounds (placed);
 
-    const auto monitor = displays.getDisplayForRect (getBounds()) != nullptr
-                             ? displays.getDisplayForRect (getBounds())->userArea
-                             : primary->userArea;
-    if (getWidth() > monitor.getWidth() || getHeight() > monitor.getHeight())
+    const auto* display = displays.getDisplayForRect (getBounds());
+    if (display == nullptr)
+        return;
+    if (getWidth() > display->userArea.getWidth() || getHeight() > display->userArea.getHeight())
     {
         juce::Component::SafePointer<MainAppWindow> safe (this);
         juce::MessageManager::callAsync (
@@ -259,6 +274,7 @@ void MainAppWindow::runTick()
     if (link != nullptr && deviceManager != nullptr)
     {
         MainTimerSteps::deliverNotifications (*deviceManager, *deviceManager);
+        checkVersionQueryEnd();
         checkConnection (linkPaused);
         servicePanels();
         if (pauseTogglePending)
@@ -326,7 +342,7 @@ void MainAppWindow::setConnected (bool isNowConnected)
 
         // (The editor's update window, once it exists, holds the change back while it shows.)
         if (isNowConnected && deviceManager != nullptr)
-            deviceManager->queryDeviceVersion();
+            awaitingVersion = deviceManager->queryDeviceVersion() || awaitingVersion;
         connected = isNowConnected;
 
         if (!isNowConnected)
@@ -334,6 +350,7 @@ void MainAppWindow::setConnected (bool isNowConnected)
             // Queued actions belong to the device that went: a definitions read would wait
             // for an end that never comes.
             deferred.clear();
+            awaitingVersion = false;
             if (content != nullptr)
             {
                 content->closeModalPanels (false, false);

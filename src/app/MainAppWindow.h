@@ -136,6 +136,7 @@ private:
     void runDeferredActions (bool toolOpen);
     void carryOutAction (int code);
     void handleDeviceNotification (int code);
+    void checkVersionQueryEnd();
     void startInitialization();
     void stopReopeningPorts();
     void showStatus (const juce::String& text);
@@ -173,6 +174,7 @@ private:
     SavedPortReopener reopener;
     bool reopeningStopped = false;
     bool deviceVersionKnown = false;
+    bool awaitingVersion = false; // "Query device version" started for this connection, not yet checked
     FirmwareVersionInfo deviceVersion;
     bool pauseTogglePending = false;
     bool commSuspended = false;

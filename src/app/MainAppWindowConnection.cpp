@@ -34,6 +34,7 @@ void MainAppWindow::handleDeviceNotification (int code)
             break;
 
         case notifyQueryVersionEnded:
+            awaitingVersion = false;
             if (checkFirmwareVersion())
             {
                 deferred.clear();
@@ -61,6 +62,18 @@ void MainAppWindow::handleDeviceNotification (int code)
         default:
             break;
     }
+}
+
+void MainAppWindow::checkVersionQueryEnd()
+{
+    if (!awaitingVersion || deviceManager == nullptr)
+        return;
+    const auto& job = deviceManager->getJob (DeviceJob::queryDeviceVersion);
+    // A job that completed reports its end code; one that gave up (its version request
+    // timed out) says nothing, yet its version is just as missing.
+    const auto result = job.getResult();
+    if (!job.isRunning() && (result == OrbStateMachine::resultTimedOut || result == OrbStateMachine::resultFailed))
+        handleDeviceNotification (notifyQueryVersionEnded);
 }
 
 void MainAppWindow::startInitialization()

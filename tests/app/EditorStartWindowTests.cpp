@@ -1,13 +1,28 @@
 // End-to-end start of the real program under a display (run under Xvfb).
 
 #include "support/LaunchedProgram.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace
 {
 constexpr int windowTimeoutMs = 20000;
+
+/** "Position: X,Y" and "Geometry: WxH" of `xdotool getwindowgeometry`. */
+juce::Rectangle<int> windowBounds (const juce::String& window)
+{
+    const auto text = LaunchedProgram::runAndRead ({"xdotool", "getwindowgeometry", window});
+    const auto position = text.fromFirstOccurrenceOf ("Position:", false, false).trim();
+    const auto size = text.fromFirstOccurrenceOf ("Geometry:", false, false).trim();
+    return {position.upToFirstOccurrenceOf (",", false, false).getIntValue(),
+            position.fromFirstOccurrenceOf (",", false, false).getIntValue(),
+            size.upToFirstOccurrenceOf ("x", false, false).getIntValue(),
+            size.fromFirstOccurrenceOf ("x", false, false).getIntValue()};
+}
 
 TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
 {
@@ -49,5 +64,55 @@ TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)
     }
     ASSERT_TRUE (code.has_value()) << "the program kept running after the alert";
     EXPECT_EQ (*code, 1);
+}
+// The program end to end on a fresh home: it connects to the simulated device, shows the
+// green lamp, quits on its own close button and opens again where it was.
+TEST (EditorStart, ConnectsShowsTheGreenLampAndReopensWhereItWasClosed)
+{
+    TempFolder home;
+    const juce::StringArray environment{"HOME=" + home.get().getFullPathName()};
+    juce::Rectangle<int> closedAt;
+    {
+        LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, environment);
+        const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
+        ASSERT_TRUE (window.isNotEmpty()) << editor.readLog();
+        ASSERT_TRUE (waitUntil ([&] { return editor.readLog().contains ("Status: Connected!"); },
+                                std::chrono::milliseconds (windowTimeoutMs)))
+            << editor.readLog();
+
+        const auto bounds = windowBounds (window);
+        EXPECT_EQ (bounds.getWidth(), 1540);
+        EXPECT_EQ (bounds.getHeight(), 950);
+
+        // The connected lamp (16 x 16 at 6, 5 in the title bar) is green.
+        const auto shot = home.file ("window.png");
+        LaunchedProgram::runAndRead ({"import", "-window", window, shot.getFullPathName()});
+        const auto image = juce::ImageFileFormat::loadFrom (shot);
+        ASSERT_TRUE (image.isValid()) << "no screenshot";
+        const auto lamp = image.getPixelAt (14, 13);
+        EXPECT_GT (lamp.getGreen(), 150) << lamp.toDisplayString (true);
+        EXPECT_LT (lamp.getRed(), 120) << lamp.toDisplayString (true);
+
+        LaunchedProgram::runAndRead ({"xdotool", "windowmove", window, "37", "29"});
+        ASSERT_TRUE (waitUntil ([&] { return windowBounds (window).getPosition() == juce::Point<int> (37, 29); }))
+            << windowBounds (window).toString();
+        closedAt = windowBounds (window);
+
+        // The skinned close button: 18 x 18 at 25 from the title bar's right end.
+        LaunchedProgram::runAndRead (
+            {"xdotool", "mousemove", "--window", window, juce::String (1538 - 25 + 9), "13", "click", "1"});
+        const auto code = editor.waitForExit (windowTimeoutMs);
+        ASSERT_TRUE (code.has_value()) << "the close button did not quit\n" << editor.readLog();
+        EXPECT_EQ (*code, 0) << editor.readLog();
+    }
+    {
+        LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, environment);
+        const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
+        ASSERT_TRUE (window.isNotEmpty()) << editor.readLog();
+        EXPECT_TRUE (waitUntil ([&] { return windowBounds (window) == closedAt; }))
+            << windowBounds (window).toString() << " instead of " << closedAt.toString();
+        editor.sendSignal (SIGINT);
+        EXPECT_TRUE (editor.waitForExit (windowTimeoutMs).has_value());
+    }
 }
 } // namespace

@@ -11,6 +11,8 @@ juce::StringArray ScriptedUiServices::getTexts() const
 void ScriptedUiServices::showMessage (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
     calls.push_back ({"message", icon, title, text});
+    if (whileShowing)
+        whileShowing();
 }
 
 void ScriptedUiServices::showMessageAsync (Icon icon, const juce::String& title, const juce::String& text,

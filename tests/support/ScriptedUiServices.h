@@ -31,6 +31,8 @@ public:
 
     /** Runs inside each question before it is answered, as timers run inside a modal loop. */
     std::function<void()> whileAsking;
+    /** The same inside each modal message (showMessage). */
+    std::function<void()> whileShowing;
 
     const std::vector<Call>& getCalls() const noexcept { return calls; }
     juce::StringArray getTexts() const;
