@@ -7,8 +7,14 @@
 class SimulatorSession
 {
 public:
+    /** The port pair is named by the environment variable ZQ3_SIMULATOR_PORT when it is set
+        (tests running side by side must not share a device lock, which is machine-wide),
+        else "ZQ3 Simulator". */
     SimulatorSession();
+    explicit SimulatorSession (const juce::String& portName);
     ~SimulatorSession();
+
+    static juce::String portNameFromEnvironment();
 
     SimulatedZQ3& getDevice() noexcept { return *device; }
 

@@ -60,6 +60,10 @@ public:
     bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
     /** While set, the link counts as disconnected and no port is reopened (device search). */
     void setCommSuspended (bool suspended) noexcept { commSuspended = suspended; }
+    /** True while one of the content's modal panels shows. */
+    bool isModalPanelVisible() const { return findVisibleModalPanel() != nullptr; }
+    /** A short message over the main screen (the content's bubble). */
+    void showBubbleMessage (const juce::String& text);
     /** Code of the window's last change message: 1, communication paused or resumed. */
     int getNotificationCode() const;
     void notifyListeners();
@@ -150,7 +154,6 @@ private:
         return content != nullptr ? content->findVisibleModalPanel() : nullptr;
     }
     bool isBackupToolOpen() const { return content != nullptr && content->isBackupToolOpen(); }
-    void showBubbleMessage (const juce::String& text);
     /** Shows the pause panel (pausing) or hides it (resuming). */
     void showPausePanel (bool pause);
     /** Offers the device finder when more than one port of the device is found. */

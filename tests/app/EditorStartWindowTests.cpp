@@ -7,10 +7,19 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
+#include <unistd.h>
 
 namespace
 {
 constexpr int windowTimeoutMs = 20000;
+
+/** The device lock is machine-wide: each run names its simulated device differently. */
+juce::String simulatorPortVariable()
+{
+    static int counter = 0;
+    return "ZQ3_SIMULATOR_PORT=ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" +
+           juce::String (++counter);
+}
 
 /** "Position: X,Y" and "Geometry: WxH" of `xdotool getwindowgeometry`. */
 juce::Rectangle<int> windowBounds (const juce::String& window)
@@ -26,7 +35,7 @@ juce::Rectangle<int> windowBounds (const juce::String& window)
 
 TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
 {
-    LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"});
+    LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, {simulatorPortVariable()});
     const auto window = LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs);
     ASSERT_TRUE (window.isNotEmpty()) << "no window titled ZQ3-Edit\n" << editor.readLog();
 
@@ -70,7 +79,7 @@ TEST (EditorStart, BrokenSkinShowsTheResourcesMessageAndExits)
 TEST (EditorStart, ConnectsShowsTheGreenLampAndReopensWhereItWasClosed)
 {
     TempFolder home;
-    const juce::StringArray environment{"HOME=" + home.get().getFullPathName()};
+    const juce::StringArray environment{"HOME=" + home.get().getFullPathName(), simulatorPortVariable()};
     juce::Rectangle<int> closedAt;
     {
         LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, environment);

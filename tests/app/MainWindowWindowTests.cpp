@@ -4,9 +4,11 @@
 
 #include "StartUpTestSupport.h"
 #include "app/MainAppWindow.h"
+#include "controls/GenericDialogContent.h"
 #include "controls/ORBDrawableButton.h"
 #include "platform/Clock.h"
 #include "sim/SimulatorSession.h"
+#include "support/RecordingShell.h"
 #include "support/WaitUntil.h"
 
 #include <sys/wait.h>
@@ -17,6 +19,14 @@ using namespace apptest;
 namespace
 {
 constexpr int versionFunction = 0x08;
+
+/** The device lock is machine-wide: tests running side by side (other runners, other
+    checkouts) each name their simulated device differently. */
+juce::String uniquePortName()
+{
+    static int counter = 0;
+    return "ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
+}
 
 /** Records the device manager's codes in the order its listeners are told. */
 class CodeLog final : public juce::ChangeListener
@@ -95,8 +105,8 @@ protected:
         record.modelId = 21;
         context->deviceManager->setModelList();
         context->deviceManager->addModel (record);
-        context->configuration->midiIn = SimulatedZQ3::defaultPortName;
-        context->configuration->midiOut = SimulatedZQ3::defaultPortName;
+        context->configuration->midiIn = portName;
+        context->configuration->midiOut = portName;
         context->configuration->openPortsByIndex = 0;
         context->configuration->mainWindowState.clear();
     }
@@ -132,9 +142,14 @@ protected:
             timeout);
     }
 
-    bool connected()
+    ::testing::AssertionResult connected()
     {
-        return runUntil ([&] { return window->getStatusText().startsWith ("Connected! ") && window->isConnected(); });
+        if (runUntil ([&] { return window->getStatusText().startsWith ("Connected! ") && window->isConnected(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "not connected: \"" << window->getStatusText() << "\", link open " << link().isInputOpen()
+               << link().isOutputOpen() << ", processing " << link().isProcessing()
+               << ", alerts: " << ui.getTexts().joinIntoString (" | ");
     }
 
     SimulatedZQ3& device() { return sim->getDevice(); }
@@ -168,7 +183,8 @@ protected:
 
     ProgramMode programMode;
     ScriptedUiServices ui;
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession>();
+    const juce::String portName = uniquePortName();
+    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
     std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
     bool skinLoaded = false;
     std::unique_ptr<MainAppWindow> window;
@@ -337,8 +353,8 @@ TEST_F (MainWindowTest, ALostVersionReplyClosesThePortsKeepsTheNamesAndDoesNotRe
     EXPECT_FALSE (link().isProcessing());
     EXPECT_FALSE (link().isInputOpen());
     EXPECT_FALSE (link().isOutputOpen());
-    EXPECT_EQ (context->configuration->midiIn, SimulatedZQ3::defaultPortName);
-    EXPECT_EQ (context->configuration->midiOut, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (context->configuration->midiIn, portName);
+    EXPECT_EQ (context->configuration->midiOut, portName);
     EXPECT_EQ (window->getStatusText(), "Disconnected!");
 
     // Several reopening periods later the ports are still closed and nothing was sent.
@@ -407,6 +423,42 @@ TEST_F (MainWindowTest, CanCloseStoresTheStateAndPausesTheLink)
     window.reset();
     open();
     EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (40, 50, 770, 475));
+}
+
+TEST_F (MainWindowTest, AboutBoxIsModalAndItsLinkOpensThroughTheShell)
+{
+    RecordingShell shell;
+    open();
+    juce::String title;
+    bool hadLink = false;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (modal);
+            auto* body =
+                dialog != nullptr ? dynamic_cast<GenericDialogContent*> (dialog->getContentComponent()) : nullptr;
+            if (body == nullptr)
+            {
+                if (modal != nullptr)
+                    modal->exitModalState (0);
+                return;
+            }
+            title = dialog->getName();
+            if (auto* link = body->getLinkButton(); link != nullptr && link->isVisible())
+            {
+                hadLink = true;
+                link->triggerClick();
+            }
+            juce::MessageManager::callAsync ([body] { body->closeDialog(); });
+        });
+    window->showAboutBox(); // returns once the dialog has closed
+
+    EXPECT_EQ (title, "About ZQ3-Edit");
+    EXPECT_TRUE (hadLink);
+    ASSERT_EQ (shell.calls.size(), 1u);
+    EXPECT_EQ (shell.calls[0].kind, "url");
+    EXPECT_TRUE (shell.calls[0].target.startsWith ("https://")) << shell.calls[0].target;
 }
 
 TEST_F (MainWindowTest, StateOutsideEveryDisplayOrUnreadableIsNotUsed)

@@ -97,6 +97,10 @@ void DeviceJobScheduler::tick (bool disconnected)
 
         if (mayStep)
         {
+            // Replies that came in since the last tick are read first, so that an answered
+            // step moves on in this tick rather than the next.
+            if (currentRequest != nullptr)
+                handleRequestReplies();
             executeStep (head);
 
             if (!head.isRunning())
@@ -183,6 +187,9 @@ void DeviceJobScheduler::executeStep (DeviceMgrStateMachine& job)
             {
                 currentRequest.reset();
                 job.advance();
+                // The next step starts in the same tick: one tick per answered step.
+                if (job.isRunning())
+                    executeStep (job);
             }
             else if (state == JobRequest::refused)
             {
