@@ -71,10 +71,24 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     }
 
     configuration->loadSettings();
+
+    ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
+        [this]
+        {
+            return ZQ3CommandTarget::Sources{deviceManager.get(), configuration.get(), midiProcessing,
+                                             snapshotList.get(), commandManager.get()};
+        });
+    commandTarget = ownCommandTarget.get();
 }
 
 ApplicationContext::~ApplicationContext()
 {
+    // The command target goes first: it listens to the device manager.
+    if (commandManager != nullptr)
+        commandManager->setFirstCommandTarget (nullptr);
+    commandTarget = nullptr;
+    ownCommandTarget.reset();
+
     // The link's thread stops first, ending every request it still holds, so that the
     // manager deletes its requests instead of leaving them to a thread that is gone.
     if (midiProcessing != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ContextDataHooks.h"
+#include "app/ZQ3CommandTarget.h"
 #include "app/ZQ3LookAndFeel.h"
 #include "data/ZQ3BlockLibraryManager.h"
 #include "device/comm/MidiProcessingLink.h"
@@ -21,7 +22,6 @@
 
 // Members whose classes come with later parts of the shell; they stay null until then.
 class ZQ3ControlManager;
-class ZQ3CommandTarget;
 class PresetTranslatorGen3;
 
 /** The process-wide owner of the editor's managers: settings, skin, images, texts, effect
@@ -61,7 +61,7 @@ public:
     ZQ3ControlManager* controlManager = nullptr;
     std::unique_ptr<ZQ3BlockLibraryManager> blockLibraryManager;
     std::unique_ptr<ZQ3DeviceManager> deviceManager;
-    ZQ3CommandTarget* commandTarget = nullptr;
+    ZQ3CommandTarget* commandTarget = nullptr; // owned, built once the managers exist
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<DeviceLockHolder> deviceLockHolder;
     PresetTranslatorGen3* presetTranslator = nullptr;
@@ -74,6 +74,7 @@ private:
     bool usesProcessLink = true;
     std::unique_ptr<MidiProcessingLink> deviceLink;
     std::unique_ptr<ContextDataHooks> dataHooks;
+    std::unique_ptr<ZQ3CommandTarget> ownCommandTarget;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

@@ -2,7 +2,9 @@
 
 #include "app/ApplicationContext.h"
 #include "app/MainTimerSteps.h"
+#include "app/MenuBarHost.h"
 #include "app/PausedCommContent.h"
+#include "app/ZQ3CommandTarget.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBDrawableButton.h"
 #include "platform/Clock.h"
@@ -45,10 +47,34 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
                                 juce::jmax (constrainer.getMinimumHeight(), monitor.getHeight()));
     setConstrainer (&constrainer);
 
-    // The commands are registered here once the command target exists.
+    // Every command of the target, with its default keys.
+    auto* commands = context.commandManager.get();
+    auto* target = context.commandTarget;
+    if (commands != nullptr && target != nullptr)
+    {
+        commands->setFirstCommandTarget (target);
+        commands->registerAllCommandsForTarget (target);
+    }
 
     content = new MainContentComponent (this, &context);
     setContentOwned (content, false);
+
+    // The main content hosts the menu bar until the control strip does.
+    content->menuBar = std::make_unique<MenuBarHost> (ZQ3MenuBarModel::Sources::fromContext (&context));
+    content->addAndMakeVisible (*content->menuBar);
+    content->resized();
+
+    if (target != nullptr)
+    {
+        target->setPanels (this);
+        target->setMainWindow (this);
+        target->setDeviceFinder (content->getDeviceFinder());
+    }
+    if (commands != nullptr)
+    {
+        commands->getKeyMappings()->resetToDefaultMappings();
+        addKeyListener (commands->getKeyMappings());
+    }
     centreWithSize (defaultWidth, defaultHeight);
 
     restoreWindowState();
@@ -71,6 +97,14 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
 MainAppWindow::~MainAppWindow()
 {
     stopTimer();
+    if (auto* commands = context.commandManager.get())
+        removeKeyListener (commands->getKeyMappings());
+    if (auto* target = context.commandTarget)
+    {
+        target->setPanels (nullptr);
+        target->setMainWindow (nullptr);
+        target->setDeviceFinder (nullptr);
+    }
     context.getDataHooks().setDeferredActionQueue (nullptr);
     if (deviceManager != nullptr)
         deviceManager->removeChangeListener (this);
@@ -112,6 +146,8 @@ void MainAppWindow::buildTitleBar()
             image->setImage (skinManager->getImage (SkinManager::imageKey (path)));
             drawable = std::move (image);
         }
+        if (drawable == nullptr)
+            return drawable; // no art named: no indicator
         drawable->setTopLeftPosition (widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"));
         drawable->setInterceptsMouseClicks (false, false);
         return drawable;
@@ -125,14 +161,16 @@ void MainAppWindow::buildTitleBar()
             if (connectedLamp != nullptr)
                 removeChildComponent (connectedLamp.get());
             connectedLamp = lamp (*widget);
-            Component::addChildComponent (connectedLamp.get());
+            if (connectedLamp != nullptr)
+                Component::addChildComponent (connectedLamp.get());
         }
         else if (name == "svgDisonnected")
         {
             if (disconnectedLamp != nullptr)
                 removeChildComponent (disconnectedLamp.get());
             disconnectedLamp = lamp (*widget);
-            Component::addAndMakeVisible (disconnectedLamp.get());
+            if (disconnectedLamp != nullptr)
+                Component::addAndMakeVisible (disconnectedLamp.get());
         }
         else if (name == "labelConnectedStatus")
         {
@@ -359,10 +397,11 @@ void MainAppWindow::setConnected (bool isNowConnected)
         }
     }
 
-    // The panels follow the connection state here as they are built.
-    if (content != nullptr)
-        if (auto* panel = content->getPausedPanel())
-            panel->connectionChanged (isNowConnected);
+    // The panels follow the connection state here as they are built. A lost connection ends
+    // the pause: the pause command is performed whatever its state in the menus.
+    if (!isNowConnected && content != nullptr)
+        if (auto* panel = content->getPausedPanel(); panel != nullptr && panel->isVisible())
+            performCommand (pauseCommand);
 }
 
 void MainAppWindow::servicePanels()
@@ -488,6 +527,12 @@ bool MainAppWindow::canClose()
 //==============================================================================
 void MainAppWindow::performCommand (int commandId)
 {
+    if (auto* target = context.commandTarget)
+    {
+        target->invokeCommand (commandId);
+        return;
+    }
+
     switch (commandId)
     {
         case pauseCommand:
@@ -500,7 +545,7 @@ void MainAppWindow::performCommand (int commandId)
             fitToMonitorArea();
             break;
         default:
-            break; // the preferences open through the command target
+            break; // the preferences need the command target
     }
 }
 
@@ -586,6 +631,6 @@ void MainAppWindow::offerDeviceChoice()
 
     // More than one port of the device: let the user choose the one to use.
     if (ports >= 2 && !content->getDeviceFinder()->isVisible())
-        if (auto* commands = context.commandManager.get())
-            commands->invokeDirectly (showAvailableDevicesCommand, false);
+        if (auto* target = context.commandTarget)
+            target->invokeCommand (showAvailableDevicesCommand);
 }

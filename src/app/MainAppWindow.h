@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandPanels.h"
 #include "app/ContextDataHooks.h"
 #include "app/DeferredActions.h"
 #include "app/MainContentComponent.h"
@@ -25,7 +26,8 @@ class MainAppWindow : public juce::DocumentWindow,
                       public juce::Timer,
                       public juce::ChangeBroadcaster,
                       public juce::ChangeListener,
-                      public DeferredActionQueue
+                      public CommandWindow,
+                      public CommandPanels
 {
 public:
     static constexpr int timerIntervalMs = 33;
@@ -56,12 +58,12 @@ public:
         unless it is queued already. */
     void queueDeferredAction (int code) override;
     /** Asks the next tick to pause or resume communication (when there is a link). */
-    void requestPauseToggle();
+    void requestPauseToggle() override;
     bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
     /** While set, the link counts as disconnected and no port is reopened (device search). */
-    void setCommSuspended (bool suspended) noexcept { commSuspended = suspended; }
+    void setCommSuspended (bool suspended) noexcept override { commSuspended = suspended; }
     /** True while one of the content's modal panels shows. */
-    bool isModalPanelVisible() const { return findVisibleModalPanel() != nullptr; }
+    bool isModalPanelVisible() const override { return findVisibleModalPanel() != nullptr; }
     /** A short message over the main screen (the content's bubble). */
     void showBubbleMessage (const juce::String& text);
     /** Code of the window's last change message: 1, communication paused or resumed. */
@@ -100,8 +102,8 @@ public:
 
     //==============================================================================
     // Window size
-    void restoreNormalSize();
-    void fitToMonitorArea();
+    void restoreNormalSize() override;
+    void fitToMonitorArea() override;
     double getContentScale() const;
     int getDefaultWidth() const noexcept { return defaultWidth; }
     int getDefaultHeight() const noexcept { return defaultHeight; }
@@ -115,6 +117,7 @@ public:
     //==============================================================================
     // For the tests and the panels
     MainContentComponent* getContent() const noexcept { return content; }
+    juce::Component* getMainContent() override { return getContent(); }
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
     bool isConnectedLampShown() const;
@@ -145,8 +148,8 @@ private:
     void stopReopeningPorts();
     void showStatus (const juce::String& text);
 
-    /** What the commands will do once the command target exists; until then the title-bar
-        buttons reach the window's own operations here. */
+    /** The title-bar buttons' commands, performed on the command target; without one the
+        window's own operations. */
     void performCommand (int commandId);
 
     juce::Component* findVisibleModalPanel() const

@@ -254,11 +254,6 @@ void MainContentComponent::createChildren (MidiProcessing* link)
 
     // The amp channel colour palette, the preset-sharing and leveling windows come with
     // their panels.
-
-    // The menu bar, until the control strip hosts it.
-    if (const auto* bar = skinManager != nullptr ? skinManager->getSection ("MenuBarSkin") : nullptr)
-        menuBar.setBounds (readSkinBounds (*bar));
-    addAndMakeVisible (menuBar);
 }
 
 //==============================================================================
@@ -277,7 +272,8 @@ void MainContentComponent::resized()
         if (child != nullptr)
             child->setScale (zoom, true);
 
-    menuBar.setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
+    if (menuBar != nullptr)
+        menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
 
     if (background != nullptr)
     {

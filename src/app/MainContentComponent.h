@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -71,11 +72,6 @@ public:
     /** Text 98: pausing is refused while a panel is open. */
     void showPauseRefusedBubble();
 
-    //==============================================================================
-    /** The menu bar's place until the control strip hosts it. */
-    void setMenuBarModel (juce::MenuBarModel* model) { menuBar.setModel (model); }
-    juce::MenuBarComponent& getMenuBar() noexcept { return menuBar; }
-
     ORBProgressBar* getProgressBar() const noexcept { return progressBar.get(); }
     V3BubbleMessage* getBubble() const noexcept { return bubble.get(); }
     PausedCommContent* getPausedPanel() const noexcept { return pausedPanel.get(); }
@@ -88,6 +84,10 @@ public:
     juce::uint32 getBubbleTextColour() const noexcept { return bubbleTextColour; }
     juce::uint32 getBubbleBackgroundColour() const noexcept { return bubbleBackgroundColour; }
     juce::int32 getBubblePopTimeMs() const noexcept { return bubblePopTimeMs; }
+
+    /** The menu bar, given by the main window, until the control strip hosts it; zoomed
+        with the screen. */
+    std::unique_ptr<MenuBarHost> menuBar;
 
 private:
     void readSkin();
@@ -126,8 +126,6 @@ private:
     std::unique_ptr<PausedCommContent> pausedPanel;
     std::unique_ptr<ZQ3DeviceEnumerator> deviceFinder;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
-
-    juce::MenuBarComponent menuBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -131,7 +131,7 @@ TEST (ApplicationContextMembers, EveryManagerBuiltSoFarIsThereAndLaterOnesAreNul
     EXPECT_NE (context->commandManager, nullptr);
     EXPECT_NE (context->deviceLockHolder, nullptr);
     EXPECT_EQ (context->controlManager, nullptr);
-    EXPECT_EQ (context->commandTarget, nullptr);
+    EXPECT_NE (context->commandTarget, nullptr);
     EXPECT_EQ (context->presetTranslator, nullptr);
     EXPECT_EQ (context->configuration->colorFileName, "color-assignments_iii.dat");
     EXPECT_EQ (context->textStore->getLanguage(), 1);

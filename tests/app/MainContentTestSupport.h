@@ -56,14 +56,15 @@ inline juce::String loadSkin (SkinManager& skin, const juce::MemoryBlock& archiv
     return error;
 }
 
-/** A context on a virtual back end with the simulated device attached and a silent second
-    pair whose name also contains "ZQ3". */
+/** A context on a virtual back end with the simulated device attached and, unless asked
+    otherwise, a silent second pair whose name also contains "ZQ3". */
 class Rig
 {
 public:
-    explicit Rig (const juce::MemoryBlock& archive)
+    explicit Rig (const juce::MemoryBlock& archive, bool withSilentPair = true)
     {
-        backend->addDecoyPair ("ZQ3 Silent Port");
+        if (withSilentPair)
+            backend->addDecoyPair ("ZQ3 Silent Port");
         context = ApplicationContext::createStandalone();
         context->skinManager = std::make_unique<SkinManager>();
         skinError = loadSkin (*context->skinManager, archive);

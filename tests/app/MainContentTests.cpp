@@ -208,7 +208,7 @@ protected:
     MainContentComponent& content = rig.makeContent();
 };
 
-TEST_F (MainContent, AfterConstructionOnlyBackgroundAndMenuBarShowAtDesignSize)
+TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
 {
     EXPECT_EQ (content.getWidth(), 1538);
     EXPECT_EQ (content.getHeight(), 922);
@@ -217,7 +217,8 @@ TEST_F (MainContent, AfterConstructionOnlyBackgroundAndMenuBarShowAtDesignSize)
     for (auto* child : content.getChildren())
         if (child->isVisible())
             visible.add (child);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground(), &content.getMenuBar()}));
+    // The menu bar comes from the main window.
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground()}));
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              content.getPausedPanel(), content.getDeviceFinder(), content.getProgressBar(), content.getHelpOverlay()})

@@ -3,9 +3,11 @@
 // the pause, and more than one port of the device offers the finder (run under Xvfb).
 
 #include "MainContentTestSupport.h"
+#include "app/DeviceEnumerator.h"
 #include "app/MainAppWindow.h"
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
+#include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
 #include "support/BareXDisplay.h"
 #include "support/ScriptedUiServices.h"
@@ -24,71 +26,102 @@ bool runUntil (const std::function<bool()>& done)
     return done();
 }
 
-/** Stands in for the command target: records the finder command and lets the pause
-    command toggle the window's pause, as the pause button does. */
-class WindowCommands : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override
-    {
-        ids.add (MainAppWindow::pauseCommand);
-        ids.add (MainAppWindow::showAvailableDevicesCommand);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        info.setInfo (id == MainAppWindow::pauseCommand ? "Pause Communications" : "Show Available Devices...", {},
-                      "Test", 0);
-        info.commandID = id;
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        if (info.commandID == MainAppWindow::showAvailableDevicesCommand)
-            ++finderRequests;
-        else if (window != nullptr)
-            window->requestPauseToggle();
-        return true;
-    }
-
-    MainAppWindow* window = nullptr;
-    int finderRequests = 0;
-};
-
 class MainWindowPanels : public ::testing::Test
 {
 protected:
-    MainWindowPanels()
+    explicit MainWindowPanels (bool withSilentPair = false)
+        : rig (shippedArchive(), withSilentPair)
     {
         rig.context->lookAndFeel.loadSkin (*rig.context->skinManager);
         rig.context->configuration->midiIn = SimulatedZQ3::defaultPortName;
         rig.context->configuration->midiOut = SimulatedZQ3::defaultPortName;
-        rig.context->commandManager->registerAllCommandsForTarget (&commands);
-        rig.context->commandManager->setFirstCommandTarget (&commands);
         window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *rig.context);
-        commands.window = window.get();
     }
 
-    ~MainWindowPanels() override
-    {
-        commands.window = nullptr;
-        window.reset();
-        rig.context->commandManager->setFirstCommandTarget (nullptr);
-    }
+    ~MainWindowPanels() override { window.reset(); }
 
     MainContentComponent& content() { return *window->getContent(); }
     PausedCommContent& panel() { return *content().getPausedPanel(); }
     MidiProcessing& link() { return *rig.context->midiProcessing; }
 
     ScriptedUiServices ui;
-    Rig rig{shippedArchive()};
-    WindowCommands commands;
+    Rig rig;
     std::unique_ptr<MainAppWindow> window;
 };
 
-TEST_F (MainWindowPanels, MoreThanOnePortOfTheDeviceOffersTheFinder)
+/** Two ports carry the device's name: the simulated device's and a silent one. */
+class MainWindowFinder : public MainWindowPanels
 {
-    // The simulated device and the silent pair both carry the device's name.
-    ASSERT_TRUE (runUntil ([&] { return commands.finderRequests == 1; }));
+protected:
+    MainWindowFinder()
+        : MainWindowPanels (true)
+    {
+    }
+};
+
+TEST_F (MainWindowPanels, OnlyBackgroundAndMenuBarShowAndZoomWithTheWindow)
+{
+    juce::Array<juce::Component*> visible;
+    for (auto* child : content().getChildren())
+        if (child->isVisible())
+            visible.add (child);
+    ASSERT_NE (content().menuBar, nullptr);
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().menuBar.get()}));
+    EXPECT_EQ (content().getWidth(), 1538);
+
+    window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
+    EXPECT_EQ (content().getWidth(), 2 * 1538);
+    EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
+    EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
+    EXPECT_EQ (content().menuBar->getBoundsInParent().getWidth(), 2 * content().menuBar->getWidth());
+}
+
+/** Runs the message loop until `done` holds or `seconds` have passed. */
+bool runFor (int seconds, const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (seconds * 1000);
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+// The simulated device and the silent pair both carry the device's name: the window offers
+// the finder, which scans with the default names while the window leaves the link alone;
+// Connect stores the chosen ports and the window connects to them.
+TEST_F (MainWindowFinder, MoreThanOnePortOfTheDeviceOffersTheFinderAndConnectReconnects)
+{
+    auto& finder = *content().getDeviceFinder();
+    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    EXPECT_EQ (finder.getRequestedPorts().inputPortName, "ZQ3");
+    EXPECT_EQ (finder.getRequestedPorts().outputPortName, "ZQ3");
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultShown; }));
+    EXPECT_FALSE (finder.getTestButton()->isVisible());
+
+    // Each silent pair takes a probe's time-out.
+    ASSERT_TRUE (runFor (30, [&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
+    EXPECT_FALSE (window->isConnected()) << "the window stays away while the finder is open";
+    ASSERT_EQ (finder.getRows().size(), 1u);
+    EXPECT_FALSE (finder.getTestButton()->isVisible()) << "disallowed by the finder command";
+
+    rig.context->configuration->midiIn = "something else";
+    finder.triggerConnect();
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultConnect; }));
+    EXPECT_EQ (rig.context->configuration->midiIn, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (rig.context->configuration->midiOut, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (rig.context->configuration->inputPortIndex, finder.getRows()[0].inputPortIndex);
+    EXPECT_EQ (rig.context->configuration->outputPortIndex, finder.getRows()[0].outputPortIndex);
+    ASSERT_TRUE (runFor (20, [&] { return window->isConnected(); }));
+}
+
+TEST_F (MainWindowFinder, CancellingTheFinderLetsTheWindowReconnect)
+{
+    auto& finder = *content().getDeviceFinder();
+    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    ASSERT_TRUE (runFor (30, [&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
+    EXPECT_TRUE (finder.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultCancelled; }));
+    EXPECT_FALSE (finder.isVisible());
+    ASSERT_TRUE (runFor (30, [&] { return window->isConnected(); }));
 }
 
 TEST_F (MainWindowPanels, PauseShowsThePanelAndAClickOnItResumes)

@@ -210,6 +210,18 @@ TEST_F (MainWindowTest, HasTheDesignSizeAndTheSkinnedTitleBar)
     EXPECT_NEAR (window->getContentScale(), 0.5, 0.01);
 }
 
+TEST_F (MainWindowTest, ALampWithoutArtIsLeftOutAndTheOtherOneStays)
+{
+    auto* widget = SkinManager::findWidget (context->skinManager->getSection ("TitlebarSkin"), "svgConnected");
+    ASSERT_NE (widget, nullptr);
+    widget->removeAttribute ("image");
+    open();
+    EXPECT_TRUE (window->isDisconnectedLampShown());
+    ASSERT_TRUE (connected());
+    EXPECT_FALSE (window->isConnectedLampShown());
+    EXPECT_TRUE (window->isDisconnectedLampShown()) << "the lamps switch only as a pair";
+}
+
 TEST_F (MainWindowTest, ConnectsQueriesTheVersionInitialisesAndPolls)
 {
     CodeLog log (manager());

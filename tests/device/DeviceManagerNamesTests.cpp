@@ -184,10 +184,10 @@ TEST (MostRecentPresets, SavedTextLoadsBackToTheSameList)
     MostRecentPresetList list;
     for (int n : {1, 3, 5})
         list.addPreset (n);
-    EXPECT_EQ (list.toText(), "5,3,1,");
+    EXPECT_EQ (list.toString(), "5,3,1,");
 
     MostRecentPresetList loaded;
-    loaded.fromText (list.toText());
+    loaded.restoreFromString (list.toString());
     EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32>{5, 3, 1}));
 
     struct Case
@@ -202,13 +202,64 @@ TEST (MostRecentPresets, SavedTextLoadsBackToTheSameList)
     };
     for (const auto& c : cases)
     {
-        loaded.fromText (c.text);
+        loaded.restoreFromString (c.text);
         EXPECT_EQ (loaded.getPresets(), c.expected) << c.text;
     }
 
-    loaded.fromText ("1,2,3");
+    loaded.restoreFromString ("1,2,3");
     loaded.addPreset (3);
     EXPECT_EQ (loaded.getPresets(), (juce::Array<juce::int32>{3, 1, 2}));
+}
+
+// PRESET_MRU comes from the settings file: anything that is no preset number is dropped, so
+// that no menu id is built from it.
+TEST (MostRecentPresets, RestoreDropsPiecesThatAreNoPresetNumber)
+{
+    struct Case
+    {
+        const char* text;
+        juce::Array<juce::int32> expected;
+    };
+    const Case cases[] = {
+        {"-1,4,", {4}},    {"65535,65536,", {65535}},  {"99999999999999999999,2,", {2}},
+        {"-,+,x,3,", {3}}, {" 5 ,12x,0,", {5, 12, 0}}, {"-0,", {0}},
+    };
+    MostRecentPresetList list;
+    for (const auto& c : cases)
+    {
+        list.restoreFromString (c.text);
+        EXPECT_EQ (list.getPresets(), c.expected) << c.text;
+    }
+}
+
+TEST (MostRecentPresets, MaximumNeverBelowOneAndRemovalTakesEveryOccurrence)
+{
+    MostRecentPresetList none (0);
+    EXPECT_EQ (none.getMaximum(), 1);
+
+    MostRecentPresetList list;
+    for (int n = 0; n < 11; ++n)
+        list.addPreset (n);
+    EXPECT_EQ (list.getPresets().size(), 10);
+    EXPECT_EQ (list.getPresets().getLast(), 1); // the oldest went
+
+    list.setMaxNumberOfItems (3);
+    EXPECT_EQ (list.getPresets(), (juce::Array<juce::int32>{10, 9, 8}));
+    for (int m : {0, -4})
+    {
+        list.setMaxNumberOfItems (m);
+        EXPECT_EQ (list.getMaximum(), 1);
+        EXPECT_EQ (list.getPresets(), (juce::Array<juce::int32>{10}));
+    }
+
+    list.setMaxNumberOfItems (10);
+    list.restoreFromString ("5,12,0,");
+    list.removePreset (12);
+    EXPECT_EQ (list.toString(), "5,0,");
+    list.removePreset (99);
+    EXPECT_EQ (list.toString(), "5,0,");
+    list.clear();
+    EXPECT_EQ (list.toString(), "");
 }
 
 //==============================================================================

@@ -135,8 +135,8 @@ public:
     };
     void setScratchCabinets (const juce::Array<ScratchCabinet>& cabinets) { scratchCabinets = cabinets; }
 
-    void loadRecentPresets (const juce::String& text) { recentPresets.fromText (text); }
-    void saveRecentPresets (juce::String& text) const { text = recentPresets.toText(); }
+    void loadRecentPresets (const juce::String& text) { recentPresets.restoreFromString (text); }
+    void saveRecentPresets (juce::String& text) const { text = recentPresets.toString(); }
     void clearRecentPresets() { recentPresets.clear(); }
     const MostRecentPresetList& getRecentPresets() const noexcept { return recentPresets; }
 

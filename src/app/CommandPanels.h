@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/ContextDataHooks.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** What the command target reads of the main screen's panels (grid, effect editor, manager
+    window and its browser, modal panels, the focused undo client). The main content answers
+    for the panels it has; every answer defaults to "absent", as when a panel does not exist.
+    Message thread. */
+class CommandPanels
+{
+public:
+    virtual ~CommandPanels() = default;
+
+    virtual juce::Component* getMainContent() { return nullptr; }
+    virtual bool isModalPanelVisible() const { return false; }
+    virtual bool isManagerVisible() const { return false; }
+
+    /** The selected grid cell: 0-3 an FX slot, -1 Input, -2 Output; false when none. */
+    virtual bool getSelectedGridSlot (int& /*slot*/) const { return false; }
+
+    virtual bool hasEffectEditor() const { return false; }
+    /** The block the effect editor shows; 0 for none. */
+    virtual int getShownBlockId() const { return 0; }
+    /** The effect editor's own name of a channel (0-3) of the block; empty for none. */
+    virtual juce::String getChannelName (int /*blockId*/, int /*channel*/) const { return {}; }
+    virtual bool hasLibrarySelection() const { return false; }
+    virtual bool isLibraryEntryReadOnly() const { return false; }
+
+    /** The undo manager of the focused undo client; nullptr without one. */
+    virtual juce::UndoManager* findFocusedUndoManager() const { return nullptr; }
+
+    virtual int getNumSelectedBrowserCells() const { return 0; }
+    virtual bool isShowingOnlyFavourites() const { return false; }
+};
+
+/** What the command target asks of the main window. */
+class CommandWindow : public DeferredActionQueue
+{
+public:
+    /** Pauses or resumes communication on a later tick (when the window has its link). */
+    virtual void requestPauseToggle() = 0;
+    /** While set the window treats the link as disconnected and leaves the ports alone. */
+    virtual void setCommSuspended (bool suspended) = 0;
+    /** "Full Screen": the window takes its monitor's user area. */
+    virtual void fitToMonitorArea() = 0;
+    /** "Normal Size": the window's design size at its position. */
+    virtual void restoreNormalSize() = 0;
+};

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/CommandInformation.h"
+#include "app/CommandPanels.h"
+#include "link/messages/DeviceInfoMessages.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MidiProcessing;
+class SnapshotList;
+class ZQ3DeviceManager;
+class ZQ3GlobalConfiguration;
+class DeviceEnumerator;
+
+/** The one target of every command: menu items, popup items, keys and panel buttons. It
+    gives each command its information afresh from the live state (texts, default key,
+    enabled and ticked), carries the commands out, and follows the device manager's
+    notifications: some jobs lock every command but "Pause Communications" while they run.
+    Message thread. */
+class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener
+{
+public:
+    /** What the target reads and drives; any may be null (the command then does nothing). */
+    struct Sources
+    {
+        ZQ3DeviceManager* deviceManager = nullptr;
+        ZQ3GlobalConfiguration* settings = nullptr;
+        MidiProcessing* link = nullptr;
+        SnapshotList* snapshots = nullptr;
+        juce::ApplicationCommandManager* commandManager = nullptr;
+    };
+
+    /** Listens to the device manager until destroyed. */
+    explicit ZQ3CommandTarget (const Sources& sources);
+    /** Reads its sources afresh each time from the provider (the context's members, which
+        may be deleted one by one). */
+    explicit ZQ3CommandTarget (std::function<Sources()> sourceProvider);
+    ~ZQ3CommandTarget() override;
+
+    /** The main screen's panels and the main window; null while they do not exist. */
+    void setPanels (CommandPanels* newPanels) noexcept { panels = newPanels; }
+    void setMainWindow (CommandWindow* newWindow) noexcept { window = newWindow; }
+    /** The device finder the finder command shows; the target follows its results. */
+    void setDeviceFinder (DeviceEnumerator* finder);
+
+    //==============================================================================
+    ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result) override;
+    /** Runs the command named by the low 16 bits, with the upper 16 bits as its argument
+        where it takes one; true for every id. */
+    bool perform (const InvocationInfo& info) override;
+
+    /** A button's tooltip: the description (or the short name) and each assigned key in
+        brackets. */
+    void getCommandTooltip (int commandId, juce::String& text);
+
+    /** The state the information of a command is computed from. */
+    CommandState takeState (int commandId);
+
+    //==============================================================================
+    /** Runs the command directly, whatever its enabled state. */
+    bool invokeCommand (int commandId);
+    void invokeInsertBlock (int blockType);
+    void invokeLibraryInsert (int entry);
+    /** Edits the block when it is always editable or placed in the preset; false otherwise. */
+    bool invokeEditBlock (int blockId);
+
+    //==============================================================================
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    /** False while a job that locks the commands runs. */
+    bool areCommandsEnabled();
+
+    /** The identity of the device, as the last version query left it. */
+    struct DeviceIdentity
+    {
+        bool valid = false;
+        bool connected = false;
+        FirmwareVersionInfo version;
+        bool hasSystemInfo = false;
+        DeviceSystemInfo systemInfo;
+    };
+    const DeviceIdentity& getDeviceIdentity() const noexcept { return deviceIdentity; }
+
+protected:
+    /** False for commands whose receiver is not built yet: they show greyed. */
+    virtual bool hasReceiver (int commandId) const;
+
+private:
+    void applyCommandLock (int code);
+    /** A locking job that never ended (cancelled when the device went away) releases the lock. */
+    void releaseStaleCommandLock();
+    bool isLockingJobRunning() const;
+
+    void clearPreset();
+    void requestPauseToggle();
+    void showAvailableDevices();
+    void deviceFinderChanged (DeviceEnumerator& finder);
+    void setFullScreen();
+    void setNormalSize();
+    void refreshAfterNewFirmware();
+    void bypassAllBlocksInScene();
+    void clearSnapshotList();
+    void refreshPresetNames();
+    void copyAmpOrCabChannelToAll (int blockId, int channel, int flags);
+
+    Sources getSources() const { return provider ? provider() : Sources{}; }
+
+    std::function<Sources()> provider;
+    ZQ3DeviceManager* listenedTo = nullptr;
+    CommandPanels* panels = nullptr;
+    CommandWindow* window = nullptr;
+    juce::Component::SafePointer<DeviceEnumerator> deviceFinder;
+
+    bool commandsEnabled = true;
+    DeviceIdentity deviceIdentity;
+
+    JUCE_DECLARE_NON_COPYABLE (ZQ3CommandTarget)
+};
