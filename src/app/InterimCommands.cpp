@@ -73,9 +73,8 @@ constexpr IdRange awaitingReceiver[] = {
     {2688, 2688},
     {2690, 2690},
     // Side panels and tool windows: tuner, preferences, scene manager, setup, controllers, scene MIDI,
-    // mix and routing, quick build, leveling, device finder
+    // mix and routing, quick build, leveling
     {1301, 1301},
-    {1312, 1312},
     {1400, 1400},
     {2403, 2405},
     {2407, 2407},

@@ -3,7 +3,9 @@
 #include "app/ApplicationContext.h"
 #include "app/MainTimerSteps.h"
 #include "app/MenuBarHost.h"
+#include "app/PausedCommContent.h"
 #include "app/ZQ3CommandTarget.h"
+#include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBDrawableButton.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -11,19 +13,6 @@
 #include "skin/widgets/ORBLabelComponent.h"
 
 #include <cstdlib>
-
-MainAppWindow::Holder::Holder (SkinManager& skin)
-    : content (skin)
-{
-    addAndMakeVisible (content);
-    setSize (MainContentComponent::designWidth, MainContentComponent::designHeight);
-}
-
-void MainAppWindow::Holder::resized()
-{
-    content.setBounds (0, 0, MainContentComponent::designWidth, MainContentComponent::designHeight);
-    content.setScale (static_cast<double> (getWidth()) / MainContentComponent::designWidth, true);
-}
 
 //==============================================================================
 MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
@@ -67,17 +56,19 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
         commands->registerAllCommandsForTarget (target);
     }
 
-    holder = new Holder (*skinManager);
-    setContentOwned (holder, false);
+    content = new MainContentComponent (this, &context);
+    setContentOwned (content, false);
 
     // The main content hosts the menu bar until the control strip does.
-    holder->content.menuBar = std::make_unique<MenuBarHost> (ZQ3MenuBarModel::Sources::fromContext (&context));
-    holder->content.addAndMakeVisible (*holder->content.menuBar);
+    content->menuBar = std::make_unique<MenuBarHost> (ZQ3MenuBarModel::Sources::fromContext (&context));
+    content->addAndMakeVisible (*content->menuBar);
+    content->resized();
 
     if (target != nullptr)
     {
         target->setPanels (this);
         target->setMainWindow (this);
+        target->setDeviceFinder (content->getDeviceFinder());
     }
     if (commands != nullptr)
     {
@@ -96,6 +87,7 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (this);
     context.getDataHooks().setDeferredActionQueue (this);
+    offerDeviceChoice();
 
     updateConnectionStatus();
     setVisible (true);
@@ -111,6 +103,7 @@ MainAppWindow::~MainAppWindow()
     {
         target->setPanels (nullptr);
         target->setMainWindow (nullptr);
+        target->setDeviceFinder (nullptr);
     }
     context.getDataHooks().setDeferredActionQueue (nullptr);
     if (deviceManager != nullptr)
@@ -396,11 +389,19 @@ void MainAppWindow::setConnected (bool isNowConnected)
             // for an end that never comes.
             deferred.clear();
             awaitingVersion = false;
-            // The content's modal panels are closed here once the main content has them.
+            if (content != nullptr)
+            {
+                content->closeModalPanels (false, false);
+                content->hideQuickBuildAndScenePanels();
+            }
         }
     }
 
-    // The panels follow the connection state here once the main content has them.
+    // The panels follow the connection state here as they are built. A lost connection ends
+    // the pause: the pause command is performed whatever its state in the menus.
+    if (!isNowConnected && content != nullptr)
+        if (auto* panel = content->getPausedPanel(); panel != nullptr && panel->isVisible())
+            performCommand (pauseCommand);
 }
 
 void MainAppWindow::servicePanels()
@@ -432,7 +433,7 @@ void MainAppWindow::handlePauseToggle()
         return;
 
     link->setPaused (pause);
-    // The pause panel shows (pausing) or hides (resuming) here once the main content has it.
+    showPausePanel (pause);
     if (auto* button = context.lookAndFeel.pauseButton.get())
         button->setToggleState (pause, juce::dontSendNotification);
     notifyListeners();
@@ -504,7 +505,8 @@ bool MainAppWindow::canClose()
         link->setPaused (true);
         link->requestPurge();
     }
-    // The panels are closed here once the main content has them.
+    if (content != nullptr)
+        content->closeModalPanels (true, true);
 
     stopTimer();
     timerCallback();
@@ -597,12 +599,38 @@ void MainAppWindow::fitToMonitorArea()
 
 double MainAppWindow::getContentScale() const
 {
-    auto* content = getContentComponent();
-    return content != nullptr && defaultWidth > 0 ? static_cast<double> (content->getWidth()) / defaultWidth : 1.0;
+    auto* shown = getContentComponent();
+    return shown != nullptr && defaultWidth > 0 ? static_cast<double> (shown->getWidth()) / defaultWidth : 1.0;
 }
 
 void MainAppWindow::showBubbleMessage (const juce::String& text)
 {
-    // The main content's bubble shows it once the content has one.
     juce::Logger::writeToLog ("Bubble: " + text);
+    if (content != nullptr)
+        content->showBubbleMessage (text, -1);
+}
+
+void MainAppWindow::showPausePanel (bool pause)
+{
+    if (content != nullptr)
+        if (auto* panel = content->getPausedPanel())
+            panel->showPanel (pause);
+}
+
+void MainAppWindow::offerDeviceChoice()
+{
+    if (content == nullptr || content->getDeviceFinder() == nullptr || link == nullptr)
+        return;
+
+    juce::Array<MidiPortInfo> inputs;
+    link->getInputPorts (inputs);
+    int ports = 0;
+    for (const auto& port : inputs)
+        if (port.name.contains (deviceNameInPorts))
+            ++ports;
+
+    // More than one port of the device: let the user choose the one to use.
+    if (ports >= 2 && !content->getDeviceFinder()->isVisible())
+        if (auto* target = context.commandTarget)
+            target->invokeCommand (showAvailableDevicesCommand);
 }

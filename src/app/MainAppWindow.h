@@ -41,7 +41,11 @@ public:
         fullScreenCommand = 1401,
         normalSizeCommand = 1402,
         pauseCommand = 1404,
+        showAvailableDevicesCommand = 1312,
     };
+
+    /** What the names of the device's MIDI ports contain. */
+    static constexpr const char* deviceNameInPorts = "ZQ3";
 
     /** Builds the window on the context (its skin loaded, its look and feel read from it),
         shows it and starts the timer. The context must outlive the window. */
@@ -112,7 +116,7 @@ public:
 
     //==============================================================================
     // For the tests and the panels
-    MainContentComponent* getContent() const noexcept { return holder != nullptr ? &holder->content : nullptr; }
+    MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
@@ -130,14 +134,6 @@ public:
     void resized() override;
 
 private:
-    class Holder : public juce::Component
-    {
-    public:
-        explicit Holder (SkinManager& skin);
-        void resized() override;
-        MainContentComponent content;
-    };
-
     void buildTitleBar();
     void removeTitleBarChildren();
     void restoreWindowState();
@@ -156,13 +152,19 @@ private:
         window's own operations. */
     void performCommand (int commandId);
 
-    // Places for the main content's panels and tools.
-    juce::Component* findVisibleModalPanel() const { return nullptr; }
-    bool isBackupToolOpen() const { return false; }
+    juce::Component* findVisibleModalPanel() const
+    {
+        return content != nullptr ? content->findVisibleModalPanel() : nullptr;
+    }
+    bool isBackupToolOpen() const { return content != nullptr && content->isBackupToolOpen(); }
+    /** Shows the pause panel (pausing) or hides it (resuming). */
+    void showPausePanel (bool pause);
+    /** Offers the device finder when more than one port of the device is found. */
+    void offerDeviceChoice();
 
     DeferredActions deferred;
     bool toolLaunchedForFirmware = false;
-    Holder* holder = nullptr; // owned as the window's content
+    MainContentComponent* content = nullptr; // owned as the window's content
 
     ApplicationContext& context;
     ZQ3GlobalConfiguration* configuration = nullptr;

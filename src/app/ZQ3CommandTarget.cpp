@@ -1,6 +1,7 @@
 #include "app/ZQ3CommandTarget.h"
 
 #include "app/CommandTables.h"
+#include "app/DeviceEnumerator.h"
 #include "app/InterimCommands.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/MidiProcessing.h"
@@ -204,6 +205,9 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case 1402:
             setNormalSize();
             break;
+        case 1312:
+            showAvailableDevices();
+            break;
         case 1404:
             requestPauseToggle();
             break;
@@ -335,8 +339,69 @@ bool ZQ3CommandTarget::invokeEditBlock (int blockId)
 }
 
 //==============================================================================
+void ZQ3CommandTarget::setDeviceFinder (DeviceEnumerator* finder)
+{
+    if (auto* old = deviceFinder.getComponent())
+        old->removeChangeListener (this);
+    deviceFinder = finder;
+    if (finder != nullptr)
+        finder->addChangeListener (this);
+}
+
+void ZQ3CommandTarget::showAvailableDevices()
+{
+    auto* finder = deviceFinder.getComponent();
+    if (finder == nullptr)
+        return;
+    // The scan's filters are the default names: a saved name may be empty or belong to a
+    // port that is gone, and would hide the device sought.
+    juce::String inputName ("ZQ3"), outputName ("ZQ3");
+    if (auto* settings = getSources().settings)
+    {
+        inputName = settings->defaultMidiIn;
+        outputName = settings->defaultMidiOut;
+    }
+    finder->disallowTestButton();
+    finder->showForPorts (inputName, outputName);
+}
+
+void ZQ3CommandTarget::deviceFinderChanged (DeviceEnumerator& finder)
+{
+    switch (finder.getResult())
+    {
+        case DeviceEnumerator::resultShown:
+            // The finder drives the link while it is open.
+            if (window != nullptr)
+                window->setCommSuspended (true);
+            break;
+        case DeviceEnumerator::resultConnect:
+            if (auto* settings = getSources().settings)
+            {
+                finder.getChosenPorts (settings->midiIn, settings->inputPortIndex, settings->midiOut,
+                                       settings->outputPortIndex);
+                settings->openPortsByIndex = 1;
+                settings->portsChanged = 1;
+            }
+            if (window != nullptr)
+                window->setCommSuspended (false);
+            break;
+        case DeviceEnumerator::resultCancelled:
+            if (window != nullptr)
+                window->setCommSuspended (false);
+            break;
+        default:
+            break;
+    }
+}
+
 void ZQ3CommandTarget::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (auto* finder = deviceFinder.getComponent(); finder != nullptr && source == finder)
+    {
+        deviceFinderChanged (*finder);
+        return;
+    }
+
     auto* dm = getSources().deviceManager;
     if (dm == nullptr || source != dm)
         return;

@@ -12,6 +12,7 @@ class MidiProcessing;
 class SnapshotList;
 class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
+class DeviceEnumerator;
 
 /** The one target of every command: menu items, popup items, keys and panel buttons. It
     gives each command its information afresh from the live state (texts, default key,
@@ -41,6 +42,8 @@ public:
     /** The main screen's panels and the main window; null while they do not exist. */
     void setPanels (CommandPanels* newPanels) noexcept { panels = newPanels; }
     void setMainWindow (CommandWindow* newWindow) noexcept { window = newWindow; }
+    /** The device finder the finder command shows; the target follows its results. */
+    void setDeviceFinder (DeviceEnumerator* finder);
 
     //==============================================================================
     ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -94,6 +97,8 @@ private:
 
     void clearPreset();
     void requestPauseToggle();
+    void showAvailableDevices();
+    void deviceFinderChanged (DeviceEnumerator& finder);
     void setFullScreen();
     void setNormalSize();
     void refreshAfterNewFirmware();
@@ -108,6 +113,7 @@ private:
     ZQ3DeviceManager* listenedTo = nullptr;
     CommandPanels* panels = nullptr;
     CommandWindow* window = nullptr;
+    juce::Component::SafePointer<DeviceEnumerator> deviceFinder;
 
     bool commandsEnabled = true;
     DeviceIdentity deviceIdentity;

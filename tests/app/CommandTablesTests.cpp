@@ -315,7 +315,7 @@ TEST (CommandKeys, EveryDefaultKeyAsAKeyPress)
 // awaiting theirs; those built here are not in it.
 TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
 {
-    const std::set<int> withReceiver{1100, 1401, 1402, 1404, 1405, 1611, 1901, 2605,
+    const std::set<int> withReceiver{1100, 1312, 1401, 1402, 1404, 1405, 1611, 1901, 2605,
                                      2618, 2622, 2626, 2630, 2654, 2658, 2662, 2666};
     const std::set<int> withoutAction{1500, 2001, 2402};
 

@@ -52,8 +52,13 @@ bool isSkinColourName (const juce::String& v)
 }
 
 // Sections whose colours are read as plain hexadecimal: a name would become a wrong colour.
-const juce::StringArray plainHexSections{"PopupMenuSkin", "MenuBarSkin",   "AlertWindowSkin", "TitlebarSkin",
-                                         "TooltipSkin",   "ScrollbarSkin", "TableHeaderSkin", "GenericDialog"};
+const juce::StringArray plainHexSections{"PopupMenuSkin",          "MenuBarSkin",      "AlertWindowSkin",
+                                         "TitlebarSkin",           "TooltipSkin",      "ScrollbarSkin",
+                                         "TableHeaderSkin",        "GenericDialog",    "PauseModeBubbleMsgSkin",
+                                         "PauseCommunicationMode", "DeviceEnumerator", "ColorFilterMenu"};
+
+// Sections the main screen reads besides those.
+const juce::StringArray mainScreenSections{"MainContent", "BlockLibraryMenu", "CabPickerIcons", "BlockIcons"};
 
 bool isFontAttribute (const juce::String& name)
 {
@@ -126,7 +131,8 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
 TEST (SkinArchiveCheck, EditorSkinIsComplete)
 {
     Archive archive (EmbeddedResources::editorSkinArchive());
-    juce::StringArray sections ({"MainContent", "BlockLibraryNameDialog"});
+    juce::StringArray sections (mainScreenSections);
+    sections.add ("BlockLibraryNameDialog");
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
@@ -175,6 +181,19 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"BlockLibraryNameDialog", "btnSave", {"labelFont"}},
         {"BlockLibraryNameDialog", "slotCancelButton", {}},
         {"BlockLibraryNameDialog", "btnCancel", {"labelFont"}},
+        {"PauseModeBubbleMsgSkin", nullptr, {"font"}},
+        {"PauseCommunicationMode", nullptr, {"textFont"}},
+        {"DeviceEnumerator", "labelTitle", {"font"}},
+        {"DeviceEnumerator", "labelDescription", {"font"}},
+        {"DeviceEnumerator", "listbox", {"font"}},
+        {"DeviceEnumerator", "btnScan", {"labelFont"}},
+        {"DeviceEnumerator", "btnPing", {"labelFont"}},
+        {"DeviceEnumerator", "btnCancel", {"labelFont"}},
+        {"DeviceEnumerator", "btnConnect", {"labelFont"}},
+        {"DeviceEnumerator", "progressBar", {}},
+        {"BlockLibraryMenu", "menuBlock", {"image"}},
+        {"BlockLibraryMenu", "menuChannel", {"image"}},
+        {"CabPickerIcons", nullptr, {"iconStandard", "iconLumora", "iconOmnira"}},
     };
     for (const auto& row : expected)
     {
@@ -196,6 +215,56 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
     EXPECT_TRUE (design.contains (
         juce::Rectangle<int> (menuBar->getIntAttribute ("positionX"), menuBar->getIntAttribute ("positionY"),
                               menuBar->getIntAttribute ("width"), menuBar->getIntAttribute ("height"))));
+}
+
+// Every label says its text colour: without one its text would be invisible.
+TEST (SkinArchiveCheck, EveryLabelHasAFontColour)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    int labels = 0;
+    std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+    {
+        const auto name = e.getStringAttribute ("name");
+        if (e.hasTagName ("Widget") && name.startsWithIgnoreCase ("label"))
+        {
+            ++labels;
+            EXPECT_TRUE (e.getStringAttribute ("fontColor").isNotEmpty() ||
+                         e.getStringAttribute ("normalTextColor").isNotEmpty())
+                << "label " << name << " has no font colour";
+        }
+        for (auto* child : e.getChildIterator())
+            visit (*child);
+    };
+    visit (*root);
+    EXPECT_GE (labels, 2);
+}
+
+// Each block icon names its three pictures, its two gradient colours and its font.
+TEST (SkinArchiveCheck, EveryBlockIconIsComplete)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* icons = root->getChildByName ("BlockIcons");
+    ASSERT_NE (icons, nullptr);
+    juce::StringArray names;
+    for (const auto* icon : icons->getChildWithTagNameIterator ("BlockIcon"))
+    {
+        const auto name = icon->getStringAttribute ("name");
+        EXPECT_FALSE (names.contains (name)) << "repeated " << name;
+        names.add (name);
+        for (const auto* attribute : {"iconMenu", "svgNormal", "svgBypassed", "font"})
+        {
+            const auto path = icon->getStringAttribute (attribute);
+            EXPECT_TRUE (path.isNotEmpty() && archive.zip.getEntry (path) != nullptr) << name << " " << attribute;
+        }
+        for (const auto* attribute : {"clrGradiant1", "clrGradiant2"})
+            EXPECT_EQ (icon->getStringAttribute (attribute).length(), 8) << name << " " << attribute;
+    }
+    for (const auto* kind : {"Amp", "Cab", "Drive", "Reverb", "Input1", "Output4", "4CM", "shunt"})
+        EXPECT_TRUE (names.contains (kind)) << kind;
 }
 
 TEST (SkinArchiveCheck, ToolSkinIsComplete)

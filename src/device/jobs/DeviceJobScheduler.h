@@ -69,6 +69,7 @@ public:
     int getNumRetiredWorkers() const noexcept { return static_cast<int> (retiredWorkers.size()); }
 
     void setProgressBar (JobProgressDisplay* display) noexcept { progressBar = display; }
+    JobProgressDisplay* getProgressBar() const noexcept { return progressBar; }
     void setProgressText (const juce::String& text);
     void setProgress (double fraction);
     void setProgressFull() { setProgress (1.0); }

@@ -1,0 +1,165 @@
+// The main window's use of the main content against the simulated device: the pause panel
+// follows the pause, a pause is refused while a modal panel shows, a lost connection ends
+// the pause, and more than one port of the device offers the finder (run under Xvfb).
+
+#include "MainContentTestSupport.h"
+#include "app/DeviceEnumerator.h"
+#include "app/MainAppWindow.h"
+#include "app/PausedCommContent.h"
+#include "app/ZQ3DeviceEnumerator.h"
+#include "controls/ORBPaintedButton.h"
+#include "controls/V3BubbleMessage.h"
+#include "support/BareXDisplay.h"
+#include "support/ScriptedUiServices.h"
+
+using namespace maincontent;
+
+namespace
+{
+const bool displayPrepared = (prepareBareXDisplay(), true);
+
+bool runUntil (const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+class MainWindowPanels : public ::testing::Test
+{
+protected:
+    explicit MainWindowPanels (bool withSilentPair = false)
+        : rig (shippedArchive(), withSilentPair)
+    {
+        rig.context->lookAndFeel.loadSkin (*rig.context->skinManager);
+        rig.context->configuration->midiIn = SimulatedZQ3::defaultPortName;
+        rig.context->configuration->midiOut = SimulatedZQ3::defaultPortName;
+        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *rig.context);
+    }
+
+    ~MainWindowPanels() override { window.reset(); }
+
+    MainContentComponent& content() { return *window->getContent(); }
+    PausedCommContent& panel() { return *content().getPausedPanel(); }
+    MidiProcessing& link() { return *rig.context->midiProcessing; }
+
+    ScriptedUiServices ui;
+    Rig rig;
+    std::unique_ptr<MainAppWindow> window;
+};
+
+/** Two ports carry the device's name: the simulated device's and a silent one. */
+class MainWindowFinder : public MainWindowPanels
+{
+protected:
+    MainWindowFinder()
+        : MainWindowPanels (true)
+    {
+    }
+};
+
+TEST_F (MainWindowPanels, OnlyBackgroundAndMenuBarShowAndZoomWithTheWindow)
+{
+    juce::Array<juce::Component*> visible;
+    for (auto* child : content().getChildren())
+        if (child->isVisible())
+            visible.add (child);
+    ASSERT_NE (content().menuBar, nullptr);
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().menuBar.get()}));
+    EXPECT_EQ (content().getWidth(), 1538);
+
+    window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
+    EXPECT_EQ (content().getWidth(), 2 * 1538);
+    EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
+    EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
+    EXPECT_EQ (content().menuBar->getBoundsInParent().getWidth(), 2 * content().menuBar->getWidth());
+}
+
+/** Runs the message loop until `done` holds or `seconds` have passed. */
+bool runFor (int seconds, const std::function<bool()>& done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (seconds * 1000);
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+// The simulated device and the silent pair both carry the device's name: the window offers
+// the finder, which scans with the default names while the window leaves the link alone;
+// Connect stores the chosen ports and the window connects to them.
+TEST_F (MainWindowFinder, MoreThanOnePortOfTheDeviceOffersTheFinderAndConnectReconnects)
+{
+    auto& finder = *content().getDeviceFinder();
+    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    EXPECT_EQ (finder.getRequestedPorts().inputPortName, "ZQ3");
+    EXPECT_EQ (finder.getRequestedPorts().outputPortName, "ZQ3");
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultShown; }));
+    EXPECT_FALSE (finder.getTestButton()->isVisible());
+
+    // Each silent pair takes a probe's time-out.
+    ASSERT_TRUE (runFor (30, [&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
+    EXPECT_FALSE (window->isConnected()) << "the window stays away while the finder is open";
+    ASSERT_EQ (finder.getRows().size(), 1u);
+    EXPECT_FALSE (finder.getTestButton()->isVisible()) << "disallowed by the finder command";
+
+    rig.context->configuration->midiIn = "something else";
+    finder.triggerConnect();
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultConnect; }));
+    EXPECT_EQ (rig.context->configuration->midiIn, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (rig.context->configuration->midiOut, SimulatedZQ3::defaultPortName);
+    EXPECT_EQ (rig.context->configuration->inputPortIndex, finder.getRows()[0].inputPortIndex);
+    EXPECT_EQ (rig.context->configuration->outputPortIndex, finder.getRows()[0].outputPortIndex);
+    ASSERT_TRUE (runFor (20, [&] { return window->isConnected(); }));
+}
+
+TEST_F (MainWindowFinder, CancellingTheFinderLetsTheWindowReconnect)
+{
+    auto& finder = *content().getDeviceFinder();
+    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    ASSERT_TRUE (runFor (30, [&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
+    EXPECT_TRUE (finder.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultCancelled; }));
+    EXPECT_FALSE (finder.isVisible());
+    ASSERT_TRUE (runFor (30, [&] { return window->isConnected(); }));
+}
+
+TEST_F (MainWindowPanels, PauseShowsThePanelAndAClickOnItResumes)
+{
+    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    window->requestPauseToggle();
+    ASSERT_TRUE (runUntil ([&] { return link().isPaused() && panel().isVisible(); }));
+    EXPECT_TRUE (panel().getWantsKeyboardFocus());
+    EXPECT_EQ (panel().getLargeText(), "Communications paused.\nClick to resume...");
+
+    const auto now = juce::Time::getCurrentTime();
+    panel().mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f,
+                                         0.0f, 0.0f, 0.0f, 0.0f, &panel(), &panel(), now, {5.0f, 5.0f}, now, 1, false));
+    ASSERT_TRUE (runUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
+    EXPECT_FALSE (panel().getWantsKeyboardFocus());
+}
+
+TEST_F (MainWindowPanels, PausingIsRefusedWhileTheHelpOverlayShows)
+{
+    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    content().showHelpOverlay ({}, {});
+    window->requestPauseToggle();
+    ASSERT_TRUE (runUntil ([&] { return !window->isPauseTogglePending(); }));
+    EXPECT_FALSE (link().isPaused());
+    EXPECT_FALSE (panel().isVisible());
+    EXPECT_TRUE (content().getBubble()->isVisible());
+    EXPECT_EQ (content().getBubble()->getText(), "Communications can only be paused from the ZQ3-Edit home screen.");
+    EXPECT_TRUE (window->isConnected());
+}
+
+TEST_F (MainWindowPanels, LosingTheDeviceEndsThePause)
+{
+    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    window->requestPauseToggle();
+    ASSERT_TRUE (runUntil ([&] { return link().isPaused() && panel().isVisible(); }));
+
+    rig.device.unplug();
+    ASSERT_TRUE (runUntil ([&] { return !window->isConnected(); }));
+    ASSERT_TRUE (runUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
+}
+} // namespace
