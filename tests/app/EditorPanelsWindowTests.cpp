@@ -6,6 +6,7 @@
 #include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
+#include "support/WindowTestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr int windowTimeoutMs = 20000;
 
 /** The brightness of one pixel of a screenshot of the window; negative without one. */
 float brightnessAt (const TempFolder& home, const juce::String& window, int x, int y)

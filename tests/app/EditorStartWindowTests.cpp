@@ -3,6 +3,7 @@
 #include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
+#include "support/WindowTestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr int windowTimeoutMs = 20000;
 
 /** The device lock is machine-wide: each run names its simulated device differently. */
 juce::String simulatorPortVariable()

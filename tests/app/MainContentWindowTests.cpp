@@ -8,28 +8,13 @@
 #include "controls/ORBPaintedButton.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
-#include "support/BareXDisplay.h"
 #include "support/ScriptedUiServices.h"
+#include "support/WindowTestSupport.h"
 
 using namespace maincontent;
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-/** Runs the message loop until `done` holds or 10 s have passed; `step` may drive work. */
-bool runUntil (const std::function<bool()>& done, const std::function<void()>& step = {})
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-    {
-        if (step)
-            step();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return done();
-}
-
 /** Records what the pause command receives. */
 class PauseCommandTarget : public juce::ApplicationCommandTarget
 {
@@ -82,12 +67,12 @@ protected:
         answered, so that only silent pairs time out. */
     bool runSearchToEnd()
     {
-        return runUntil ([&] { return !finder().isSearching() && !finder().isTimerRunning(); },
-                         [&]
-                         {
-                             rig.device.waitUntilIdle (10000);
-                             clock.advance (50);
-                         });
+        return runMessageLoopUntil ([&] { return !finder().isSearching() && !finder().isTimerRunning(); }, 10000,
+                                    [&]
+                                    {
+                                        rig.device.waitUntilIdle (10000);
+                                        clock.advance (50);
+                                    });
     }
 
     juce::MouseEvent pressOn (juce::Component& c)
@@ -110,7 +95,7 @@ protected:
 //==============================================================================
 TEST_F (MainContentWindow, FinderScansAtOnceAndListsTheDevice)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
     f.showForPorts ("ZQ3", "ZQ3");
 
@@ -137,7 +122,7 @@ TEST_F (MainContentWindow, FinderScansAtOnceAndListsTheDevice)
 
     // A second scan empties the list before its results arrive.
     f.getScanButton()->triggerClick();
-    ASSERT_TRUE (runUntil ([&] { return f.isSearching() || f.getRows().empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.isSearching() || f.getRows().empty(); }));
     EXPECT_TRUE (f.getRows().empty());
     ASSERT_TRUE (runSearchToEnd());
     EXPECT_EQ (f.getRows().size(), 1u);
@@ -145,7 +130,7 @@ TEST_F (MainContentWindow, FinderScansAtOnceAndListsTheDevice)
 
 TEST_F (MainContentWindow, ConnectUntouchedTakesRowZero)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
     int changes = 0;
     struct Counter : juce::ChangeListener
@@ -162,7 +147,7 @@ TEST_F (MainContentWindow, ConnectUntouchedTakesRowZero)
     f.showForPorts ("ZQ3", "ZQ3");
     ASSERT_TRUE (runSearchToEnd());
     f.triggerConnect();
-    ASSERT_TRUE (runUntil ([&] { return f.getResult() == DeviceEnumerator::resultConnect; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.getResult() == DeviceEnumerator::resultConnect; }));
     EXPECT_FALSE (f.isVisible());
 
     juce::String in, out;
@@ -173,19 +158,19 @@ TEST_F (MainContentWindow, ConnectUntouchedTakesRowZero)
     EXPECT_EQ (inIndex, f.getRows()[0].inputPortIndex);
     EXPECT_GE (inIndex, 0);
     EXPECT_GE (outIndex, 0);
-    ASSERT_TRUE (runUntil ([&] { return changes >= 2; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return changes >= 2; }));
     f.removeChangeListener (&counter);
 }
 
 TEST_F (MainContentWindow, EscapeMidScanCancelsWhileTheHiddenListStillFills)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
     f.showForPorts ("ZQ3", "ZQ3");
     ASSERT_TRUE (f.isSearching());
 
     EXPECT_TRUE (f.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (runUntil ([&] { return f.getResult() == DeviceEnumerator::resultCancelled; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return f.getResult() == DeviceEnumerator::resultCancelled; }));
     EXPECT_FALSE (f.isVisible());
 
     ASSERT_TRUE (runSearchToEnd());
@@ -195,14 +180,14 @@ TEST_F (MainContentWindow, EscapeMidScanCancelsWhileTheHiddenListStillFills)
 
 TEST_F (MainContentWindow, ConnectWithAnEmptyListAsksForADevice)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
     f.showForPorts ("No such device", "No such device");
     ASSERT_TRUE (runSearchToEnd());
     EXPECT_TRUE (f.getRows().empty());
 
     f.triggerConnect();
-    ASSERT_TRUE (runUntil ([&] { return !ui.getCalls().empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !ui.getCalls().empty(); }));
     EXPECT_EQ (ui.getCalls()[0].kind, "messageAsync");
     EXPECT_EQ (ui.getCalls()[0].title, "ZQ3-Edit");
     EXPECT_EQ (ui.getCalls()[0].text, "Please select a device.");
@@ -213,7 +198,7 @@ TEST_F (MainContentWindow, ConnectWithAnEmptyListAsksForADevice)
 
 TEST_F (MainContentWindow, TestButtonStaysHiddenWhenDisallowed)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
     f.disallowTestButton();
     f.showForPorts ("ZQ3", "ZQ3");
@@ -224,7 +209,7 @@ TEST_F (MainContentWindow, TestButtonStaysHiddenWhenDisallowed)
 
 TEST_F (MainContentWindow, DestroyingTheFinderMidScanEndsItsThreadFirst)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     finder().showForPorts ("ZQ3", "ZQ3");
     ASSERT_TRUE (finder().isSearching());
     host.removeChildComponent (content);
@@ -239,7 +224,7 @@ TEST_F (MainContentWindow, DestroyingTheFinderMidScanEndsItsThreadFirst)
 //==============================================================================
 TEST_F (MainContentWindow, PausePanelShowsItsTextsAndAClickOrSpaceResumes)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& panel = *content->getPausedPanel();
     EXPECT_EQ (panel.getLargeFontSize(), 50.0f);
     EXPECT_EQ (panel.getSmallFontSize(), 18.0f);
@@ -255,9 +240,9 @@ TEST_F (MainContentWindow, PausePanelShowsItsTextsAndAClickOrSpaceResumes)
     EXPECT_NE (image.getPixelAt (420, 340), image.getPixelAt (5, 5));
 
     panel.mouseDown (pressOn (panel));
-    ASSERT_TRUE (runUntil ([&] { return commands.invocations == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return commands.invocations == 1; }));
     EXPECT_TRUE (panel.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
-    ASSERT_TRUE (runUntil ([&] { return commands.invocations == 2; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return commands.invocations == 2; }));
 
     // Other keys and a press on a child do nothing.
     EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
@@ -286,7 +271,7 @@ TEST_F (MainContentWindow, LosingTheConnectionEndsThePause)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (commands.invocations, 0);
     panel.connectionChanged (false);
-    ASSERT_TRUE (runUntil ([&] { return commands.invocations == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return commands.invocations == 1; }));
 }
 
 TEST (PausePanel, SizesFromTheDialogWhenTheSkinGivesNone)
@@ -305,7 +290,7 @@ TEST (PausePanel, SizesFromTheDialogWhenTheSkinGivesNone)
 //==============================================================================
 TEST_F (MainContentWindow, HelpOverlayDimsShowsItsBoxAndClosesOnEscapeReturningTheFocus)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
     focusable.grabKeyboardFocus();
     ASSERT_TRUE (focusable.hasKeyboardFocus (false));
 
@@ -334,7 +319,7 @@ TEST_F (MainContentWindow, HelpOverlayDimsShowsItsBoxAndClosesOnEscapeReturningT
 
 TEST_F (MainContentWindow, AClickClosesTheOverlayAndShowingAgainReplacesItsContent)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
     focusable.grabKeyboardFocus();
 
     OverlayBalloon balloon;
@@ -356,7 +341,7 @@ TEST_F (MainContentWindow, AClickClosesTheOverlayAndShowingAgainReplacesItsConte
 
 TEST_F (MainContentWindow, TheOverlayForgetsAFocusedComponentThatIsDeleted)
 {
-    ASSERT_TRUE (runUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing() && host.getPeer()->isFocused(); }));
     auto doomed = std::make_unique<juce::Component>();
     doomed->setWantsKeyboardFocus (true);
     doomed->setBounds (20, 0, 10, 10);

@@ -9,23 +9,13 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
-#include "support/BareXDisplay.h"
 #include "support/ScriptedUiServices.h"
+#include "support/WindowTestSupport.h"
 
 using namespace maincontent;
 
 namespace
 {
-const bool displayPrepared = (prepareBareXDisplay(), true);
-
-bool runUntil (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
 class MainWindowPanels : public ::testing::Test
 {
 protected:
@@ -91,10 +81,10 @@ bool runFor (int seconds, const std::function<bool()>& done)
 TEST_F (MainWindowFinder, MoreThanOnePortOfTheDeviceOffersTheFinderAndConnectReconnects)
 {
     auto& finder = *content().getDeviceFinder();
-    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.isVisible(); }));
     EXPECT_EQ (finder.getRequestedPorts().inputPortName, "ZQ3");
     EXPECT_EQ (finder.getRequestedPorts().outputPortName, "ZQ3");
-    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultShown; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.getResult() == DeviceEnumerator::resultShown; }));
     EXPECT_FALSE (finder.getTestButton()->isVisible());
 
     // Each silent pair takes a probe's time-out.
@@ -105,7 +95,7 @@ TEST_F (MainWindowFinder, MoreThanOnePortOfTheDeviceOffersTheFinderAndConnectRec
 
     rig.context->configuration->midiIn = "something else";
     finder.triggerConnect();
-    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultConnect; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.getResult() == DeviceEnumerator::resultConnect; }));
     EXPECT_EQ (rig.context->configuration->midiIn, SimulatedZQ3::defaultPortName);
     EXPECT_EQ (rig.context->configuration->midiOut, SimulatedZQ3::defaultPortName);
     EXPECT_EQ (rig.context->configuration->inputPortIndex, finder.getRows()[0].inputPortIndex);
@@ -116,35 +106,35 @@ TEST_F (MainWindowFinder, MoreThanOnePortOfTheDeviceOffersTheFinderAndConnectRec
 TEST_F (MainWindowFinder, CancellingTheFinderLetsTheWindowReconnect)
 {
     auto& finder = *content().getDeviceFinder();
-    ASSERT_TRUE (runUntil ([&] { return finder.isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.isVisible(); }));
     ASSERT_TRUE (runFor (30, [&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
     EXPECT_TRUE (finder.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (runUntil ([&] { return finder.getResult() == DeviceEnumerator::resultCancelled; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.getResult() == DeviceEnumerator::resultCancelled; }));
     EXPECT_FALSE (finder.isVisible());
     ASSERT_TRUE (runFor (30, [&] { return window->isConnected(); }));
 }
 
 TEST_F (MainWindowPanels, PauseShowsThePanelAndAClickOnItResumes)
 {
-    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isConnected(); }));
     window->requestPauseToggle();
-    ASSERT_TRUE (runUntil ([&] { return link().isPaused() && panel().isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return link().isPaused() && panel().isVisible(); }));
     EXPECT_TRUE (panel().getWantsKeyboardFocus());
     EXPECT_EQ (panel().getLargeText(), "Communications paused.\nClick to resume...");
 
     const auto now = juce::Time::getCurrentTime();
     panel().mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, {}, 0.0f,
                                          0.0f, 0.0f, 0.0f, 0.0f, &panel(), &panel(), now, {5.0f, 5.0f}, now, 1, false));
-    ASSERT_TRUE (runUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
     EXPECT_FALSE (panel().getWantsKeyboardFocus());
 }
 
 TEST_F (MainWindowPanels, PausingIsRefusedWhileTheHelpOverlayShows)
 {
-    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isConnected(); }));
     content().showHelpOverlay ({}, {});
     window->requestPauseToggle();
-    ASSERT_TRUE (runUntil ([&] { return !window->isPauseTogglePending(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !window->isPauseTogglePending(); }));
     EXPECT_FALSE (link().isPaused());
     EXPECT_FALSE (panel().isVisible());
     EXPECT_TRUE (content().getBubble()->isVisible());
@@ -154,12 +144,12 @@ TEST_F (MainWindowPanels, PausingIsRefusedWhileTheHelpOverlayShows)
 
 TEST_F (MainWindowPanels, LosingTheDeviceEndsThePause)
 {
-    ASSERT_TRUE (runUntil ([&] { return window->isConnected(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isConnected(); }));
     window->requestPauseToggle();
-    ASSERT_TRUE (runUntil ([&] { return link().isPaused() && panel().isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return link().isPaused() && panel().isVisible(); }));
 
     rig.device.unplug();
-    ASSERT_TRUE (runUntil ([&] { return !window->isConnected(); }));
-    ASSERT_TRUE (runUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !window->isConnected(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !link().isPaused() && !panel().isVisible(); }));
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/LaunchedProgram.h"
+#include "support/WindowTestSupport.h"
 
 using namespace apptest;
 
@@ -28,19 +29,6 @@ public:
 protected:
     void requestQuit() override {}
 };
-
-/** Runs the message loop until the condition holds or the deadline in real time passes. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 /** Lets the window system deliver what was sent (a fixed pause, not a wait for a result). */
 void settle (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -113,7 +101,7 @@ protected:
         // of the definitions a fresh settings folder lacks) and the commands free for a while.
         auto& manager = *context->deviceManager;
         juce::uint32 idleSince = 0;
-        ASSERT_TRUE (pumpUntil (
+        ASSERT_TRUE (runMessageLoopUntil (
             [&]
             {
                 FirmwareVersionInfo version;
@@ -166,9 +154,10 @@ protected:
         for (int attempt = 0; attempt < 5; ++attempt)
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
+            runMessageLoopUntil (
+                [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
             clickAt (bar.localPointToGlobal (juce::Point<int> (x + w / 2, bar.getHeight() / 2)));
-            if (pumpUntil ([&] { return findItem (itemText) != nullptr; }, 3000))
+            if (runMessageLoopUntil ([&] { return findItem (itemText) != nullptr; }, 3000))
             {
                 settle (300); // the popup ignores a release right after it opened
                 if (auto* item = findItem (itemText))
@@ -187,7 +176,7 @@ protected:
             if (item == nullptr)
                 return false;
             clickAt (item->getScreenBounds().getCentre());
-            if (pumpUntil (effect, 3000))
+            if (runMessageLoopUntil (effect, 3000))
                 return true;
         }
         return false;
@@ -220,14 +209,14 @@ TEST_F (MenuBarWindow, PauseFromTheSettingsMenuIsTickedAndF8Resumes)
     EXPECT_TRUE (pause->isTicked);
     EXPECT_TRUE (pause->isEnabled);
     juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (pumpUntil ([] { return findItem ("Pause Communications") == nullptr; }));
+    ASSERT_TRUE (runMessageLoopUntil ([] { return findItem ("Pause Communications") == nullptr; }));
 
     // F8, the default key of "Pause Communications", resumes.
     bool resumed = false;
     for (int attempt = 0; attempt < 5 && !resumed; ++attempt)
     {
         xdotool ({"key", "--window", windowId(), "F8"});
-        resumed = pumpUntil ([&] { return !isPaused(); }, 3000);
+        resumed = runMessageLoopUntil ([&] { return !isPaused(); }, 3000);
     }
     EXPECT_TRUE (resumed) << "F8 did not resume";
 }
@@ -259,7 +248,7 @@ TEST_F (MenuBarWindow, RefreshPresetNamesLocksTheMenusWhileItRuns)
     juce::PopupMenu::dismissAllActiveMenus();
 
     // Once the names are read the commands are free again.
-    ASSERT_TRUE (pumpUntil ([&] { return !job.isRunning() && target->areCommandsEnabled(); }, 30000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !job.isRunning() && target->areCommandsEnabled(); }, 30000));
     EXPECT_EQ (job.getResult(), OrbStateMachine::resultCompleted);
     const auto after = host().getModel().getMenuForIndex (0, "Preset");
     EXPECT_TRUE (findCommandItem (after, refreshNamesCommand)->isEnabled);

@@ -6,18 +6,24 @@
 
 #include <functional>
 
+/** How long a test waits for a launched program's window or log line. */
+constexpr int windowTimeoutMs = 20000;
+
 /** Prepares the display once per runner, before any test makes a window. */
 inline const bool windowTestDisplayPrepared = (prepareBareXDisplay(), true);
 
 /** Runs the message loop until the condition holds or the deadline (real time) has passed,
-    and answers whether it holds. */
-inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+    and answers whether it holds; `step`, when given, runs on every pass to drive work. */
+inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = windowTimeoutMs,
+                                 const std::function<void()>& step = {})
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return condition();
+        if (step)
+            step();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
