@@ -14,12 +14,15 @@ juce::String uniquePort (const char* base)
     return juce::String (base) + " " + juce::String (static_cast<int> (::getpid())) + " " +
            juce::Uuid().toString().substring (0, 8);
 }
-// Another process asking for the lock, as a second copy of the application would.
-bool otherProcessAcquires (const juce::String& in, const juce::String& out)
+// Another process asking for the lock, as a second copy of the application would; with a
+// scope, one whose ZQ3_DEVICE_LOCK_SCOPE differs (another test runner).
+bool otherProcessAcquires (const juce::String& in, const juce::String& out, const char* scope = nullptr)
 {
     const pid_t pid = ::fork();
     if (pid == 0)
     {
+        if (scope != nullptr)
+            ::setenv ("ZQ3_DEVICE_LOCK_SCOPE", scope, 1);
         DeviceLockHolder h;
         ::_exit (acquireDeviceLock (h, 21, in, out, false) ? 1 : 0);
     }
@@ -68,6 +71,7 @@ TEST (DeviceLock, RefusedToASecondProcessAndFreedOnRelease)
     EXPECT_FALSE (otherProcessAcquires (in, out));
     EXPECT_FALSE (otherProcessAcquires ("  " + in + " ", out + "\t")); // same lock despite surrounding blanks
     EXPECT_TRUE (otherProcessAcquires (in, out + "x"));
+    EXPECT_TRUE (otherProcessAcquires (in, out, "another-runner"));
 
     releaseDeviceLock (holder);
     EXPECT_FALSE (isDeviceLockHeld (holder));
@@ -92,10 +96,7 @@ TEST (DeviceLock, LockFileThatCannotBeOpenedIsNotAcquired)
 {
     ScriptedUiServices ui;
     const auto in = uniquePort ("In"), out = uniquePort ("Out");
-    juce::File folder ("/var/tmp");
-    if (!folder.isDirectory())
-        folder = juce::File ("/tmp");
-    const auto blocker = folder.getChildFile (makeDeviceLockName (21, in, out));
+    const auto blocker = getDeviceLockFile (makeDeviceLockName (21, in, out));
     ASSERT_TRUE (blocker.createDirectory());
     DeviceLockHolder holder;
     EXPECT_FALSE (acquireDeviceLock (holder, 21, in, out, true));

@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
@@ -18,6 +20,10 @@ int main (int argc, char** argv)
     setenv ("HOME", home, 1);
     for (auto* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
         unsetenv (var);
+
+    // The device lock is machine-wide: runners side by side (ctest -j) each get their own, which
+    // the processes they fork or launch share.
+    setenv ("ZQ3_DEVICE_LOCK_SCOPE", ("test-" + std::to_string (::getpid())).c_str(), 1);
 
     int result = 0;
     {

@@ -38,6 +38,16 @@ juce::File lockFolder()
     return folder.isDirectory() ? folder : juce::File ("/tmp");
 }
 
+/** The lock's file name: the name, and the ZQ3_DEVICE_LOCK_SCOPE environment variable when set
+    (test runners set it so that runs side by side do not share one machine-wide lock). */
+juce::String lockFileName (const juce::String& name)
+{
+    const auto scope = safePart (juce::SystemStats::getEnvironmentVariable ("ZQ3_DEVICE_LOCK_SCOPE", {}))
+                           .retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_")
+                           .substring (0, 40);
+    return scope.isEmpty() ? name : name + "." + scope;
+}
+
 // The framework reports a lock file it could not open as a lock held.
 bool canOpenLockFile (const juce::String& name)
 {
@@ -49,6 +59,11 @@ bool canOpenLockFile (const juce::String& name)
     return true;
 }
 } // namespace
+
+juce::File getDeviceLockFile (const juce::String& lockName)
+{
+    return lockFolder().getChildFile (lockFileName (lockName));
+}
 
 juce::String makeDeviceLockName (juce::uint16 modelId, const juce::String& inputName, const juce::String& outputName)
 {
@@ -87,9 +102,9 @@ bool acquireDeviceLock (DeviceLockHolder& holder, juce::uint16 modelId, const ju
             holder.name = name;
             acquired = true;
         }
-        else if (canOpenLockFile (name))
+        else if (canOpenLockFile (lockFileName (name)))
         {
-            std::shared_ptr<juce::InterProcessLock> lock (new juce::InterProcessLock (name),
+            std::shared_ptr<juce::InterProcessLock> lock (new juce::InterProcessLock (lockFileName (name)),
                                                           [] (juce::InterProcessLock* l)
                                                           {
                                                               l->exit();

@@ -17,6 +17,10 @@ struct DeviceLockHolder
     file name (no path separators, "..", or control characters). */
 juce::String makeDeviceLockName (juce::uint16 modelId, const juce::String& inputName, const juce::String& outputName);
 
+/** The file of the lock of that name: in the machine's shared temporary folder, its name
+    scoped by ZQ3_DEVICE_LOCK_SCOPE when that is set (test runners set it). */
+juce::File getDeviceLockFile (const juce::String& lockName);
+
 /** True when this process now holds the lock; with showMessage, a refusal is explained. */
 bool acquireDeviceLock (DeviceLockHolder& holder, juce::uint16 modelId, const juce::String& inputName,
                         const juce::String& outputName, bool showMessage);
