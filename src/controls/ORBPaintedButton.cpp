@@ -1,4 +1,5 @@
 #include "controls/ORBPaintedButton.h"
+#include "controls/ModifierKey.h"
 #include "controls/PaintLimits.h"
 
 #include "skin/SkinManager.h"
@@ -259,9 +260,7 @@ bool ORBPaintedButton::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if ((juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-         juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode())) == 'M') &&
-        !key.getModifiers().isCtrlDown() && hasModifier())
+    if (isModifierMenuKey (key) && hasModifier())
     {
         notify (ORBEvent::modifierMenu, false, 0);
         return true;

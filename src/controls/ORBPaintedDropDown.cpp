@@ -1,4 +1,5 @@
 #include "controls/ORBPaintedDropDown.h"
+#include "controls/ModifierKey.h"
 
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
@@ -410,9 +411,7 @@ bool ORBPaintedDropDown::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const bool isM = juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-                     juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (code)) == 'M';
-    if (isM && !key.getModifiers().isCtrlDown())
+    if (isModifierMenuKey (key))
     {
         if (!hasModifier())
             return false;

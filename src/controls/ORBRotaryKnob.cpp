@@ -1,4 +1,5 @@
 #include "controls/ORBRotaryKnob.h"
+#include "controls/ModifierKey.h"
 
 #include "controls/ORBDrawableButton.h"
 #include "controls/TravelMapping.h"
@@ -12,12 +13,6 @@ namespace
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 2.0f * pi;
 
-bool isModifierKey (const juce::KeyPress& key)
-{
-    const auto c = key.getTextCharacter();
-    const bool isM = c == 'm' || c == 'M' || key.getKeyCode() == 'M' || key.getKeyCode() == 'm';
-    return isM && !key.getModifiers().isCtrlDown();
-}
 } // namespace
 
 ORBRotaryKnob::ORBRotaryKnob()
@@ -455,7 +450,7 @@ bool ORBRotaryKnob::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (isModifierKey (key))
+    if (isModifierMenuKey (key))
     {
         if (!hasModifier())
             return false;

@@ -1,4 +1,5 @@
 #include "controls/ORBSliderBar.h"
+#include "controls/ModifierKey.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -229,9 +230,7 @@ bool ORBSliderBar::keyPressed (const juce::KeyPress& key)
         return false;
 
     const int code = key.getKeyCode();
-    const bool isM = juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-                     juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (code)) == 'M';
-    if (isM && !key.getModifiers().isCtrlDown())
+    if (isModifierMenuKey (key))
     {
         if (!hasModifier())
             return false;

@@ -1,4 +1,5 @@
 #include "controls/ORBSliderComponent.h"
+#include "controls/ModifierKey.h"
 
 #include "controls/ORBSliderButton.h"
 #include "controls/PaintLimits.h"
@@ -441,9 +442,7 @@ bool ORBSliderComponent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const auto c = key.getTextCharacter();
-    const bool isM = c == 'm' || c == 'M' || key.getKeyCode() == 'M' || key.getKeyCode() == 'm';
-    if (isM && !key.getModifiers().isCtrlDown() && hasModifier())
+    if (isModifierMenuKey (key) && hasModifier())
     {
         notify (ORBEvent::modifierMenu, false, 0);
         return true;

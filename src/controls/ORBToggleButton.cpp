@@ -1,4 +1,5 @@
 #include "controls/ORBToggleButton.h"
+#include "controls/ModifierKey.h"
 
 ORBToggleButton::ORBToggleButton (juce::Rectangle<int> bounds, int imageX, int imageY, const juce::Image& off,
                                   const juce::Image& on)
@@ -225,9 +226,7 @@ bool ORBToggleButton::keyPressed (const juce::KeyPress& key)
             return false;
         flip = true;
     }
-    else if ((juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-              juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode())) == 'M') &&
-             !key.getModifiers().isCtrlDown())
+    else if (isModifierMenuKey (key))
     {
         if (hasModifier() && active)
         {

@@ -1,4 +1,5 @@
 #include "controls/V3ToggleCtrl.h"
+#include "controls/ModifierKey.h"
 
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -169,9 +170,7 @@ bool V3ToggleCtrl::keyPressed (const juce::KeyPress& key)
         return false;
     }
 
-    const auto c = key.getTextCharacter();
-    const bool isM = c == 'm' || c == 'M' || key.getKeyCode() == 'M' || key.getKeyCode() == 'm';
-    if (isM && !key.getModifiers().isCtrlDown() && hasModifier())
+    if (isModifierMenuKey (key) && hasModifier())
     {
         notify (ORBEvent::modifierMenu, false, 0);
         return true;

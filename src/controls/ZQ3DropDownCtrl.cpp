@@ -1,4 +1,5 @@
 #include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ModifierKey.h"
 
 #include "controls/RectTextButton.h"
 #include "platform/UiServices.h"
@@ -363,9 +364,7 @@ bool ZQ3DropDownCtrl::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const bool isM = juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-                     juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (code)) == 'M';
-    if (isM && !key.getModifiers().isCtrlDown())
+    if (isModifierMenuKey (key))
     {
         if (!hasModifier())
             return false;

@@ -1,4 +1,5 @@
 #include "controls/ZQ3RectTextBtn.h"
+#include "controls/ModifierKey.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -158,9 +159,7 @@ bool ZQ3RectTextBtn::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const bool isM = juce::CharacterFunctions::toUpperCase (key.getTextCharacter()) == 'M' ||
-                     juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode())) == 'M';
-    if (isM && !key.getModifiers().isCtrlDown() && hasModifier())
+    if (isModifierMenuKey (key) && hasModifier())
     {
         notify (ORBEvent::modifierMenu, false, 0);
         return true;
