@@ -77,17 +77,9 @@ double CabNumReadout::getFloatValue()
 }
 
 //==============================================================================
-bool CabNumReadout::isEnabledInTree() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
-            return false;
-    return true;
-}
-
 void CabNumReadout::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabledInTree() || !e.mods.isRightButtonDown())
+    if (!isEnabled() || !e.mods.isRightButtonDown())
         return;
 
     const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
@@ -97,7 +89,7 @@ void CabNumReadout::mouseDown (const juce::MouseEvent& e)
 void CabNumReadout::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // The first display flag is the wheel switch, the second reverses its direction.
-    if (isEnabledInTree() && getFirstDisplayFlag())
+    if (isEnabled() && getFirstDisplayFlag())
     {
         const bool up = (wheel.deltaY > 0.0f) != getSecondDisplayFlag();
         notify (getStepEventCode (up), false, 0);
@@ -107,7 +99,7 @@ void CabNumReadout::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
 bool CabNumReadout::keyPressed (const juce::KeyPress& key)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return false;
 
     const int code = key.getKeyCode();

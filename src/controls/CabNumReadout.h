@@ -56,8 +56,6 @@ public:
     void rescale (bool apply) override;
 
 private:
-    bool isEnabledInTree() const;
-
     int numberOffset = 1;
     std::unique_ptr<ORBLabelComponent> nameLabel;
     std::unique_ptr<VekFxReadout> readout;

@@ -21,13 +21,7 @@ void DropDownCtrl::setImageLabelDrawable (const juce::Drawable* drawable, juce::
 void DropDownCtrl::setModifierGlyph (const ModifierGlyph& glyph)
 {
     modifierGlyph = glyph;
-    auto& b = modifierGlyph.bounds;
-    if (b.getX() == 0.0f && b.getY() == 0.0f)
-    {
-        const auto box = props.field.bounds;
-        b.setPosition (box.getX() + box.getWidth() / 2.0f - b.getWidth() / 2.0f,
-                       box.getY() + box.getHeight() - b.getHeight() / 2.0f);
-    }
+    placeModifierGlyphOnBox (modifierGlyph, props.field.bounds);
     repaint();
 }
 

@@ -57,3 +57,11 @@ void paintModifierGlyph (juce::Graphics& g, const ModifierGlyph& glyph, bool on)
     else
         g.drawEllipse (glyph.bounds, glyph.offLineThickness);
 }
+
+void placeModifierGlyphOnBox (ModifierGlyph& glyph, juce::Rectangle<float> box)
+{
+    auto& b = glyph.bounds;
+    if (b.getX() == 0.0f && b.getY() == 0.0f)
+        b.setPosition (box.getX() + box.getWidth() / 2.0f - b.getWidth() / 2.0f,
+                       box.getY() + box.getHeight() - b.getHeight() / 2.0f);
+}

@@ -25,3 +25,6 @@ public:
 void readModifierGlyph (const juce::XmlElement* element, ModifierGlyph& glyph);
 
 void paintModifierGlyph (juce::Graphics& g, const ModifierGlyph& glyph, bool on);
+
+/** A glyph the skin placed at (0, 0) goes centred on the bottom edge of the control's box. */
+void placeModifierGlyphOnBox (ModifierGlyph& glyph, juce::Rectangle<float> box);

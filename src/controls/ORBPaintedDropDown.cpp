@@ -250,7 +250,7 @@ void ORBPaintedDropDown::createNameLabel (const LabelProps& props) { replaceLabe
 //==============================================================================
 void ORBPaintedDropDown::showPopupOrEditor()
 {
-    if (!isEnabledInTree() || !isTextEntryEnabled())
+    if (!isEnabled() || !isTextEntryEnabled())
         return;
 
     if (!freeEntry)
@@ -338,17 +338,9 @@ bool ORBPaintedDropDown::isFrom (const juce::MouseEvent& e, const juce::Componen
     return c != nullptr && (e.eventComponent == c || c->isParentOf (e.eventComponent));
 }
 
-bool ORBPaintedDropDown::isEnabledInTree() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
-            return false;
-    return true;
-}
-
 const FieldBoxProps& ORBPaintedDropDown::currentFieldBox() const
 {
-    return !isEnabledInTree() && hasPositiveSize (disabledFieldBox) ? disabledFieldBox : fieldBox;
+    return !isEnabled() && hasPositiveSize (disabledFieldBox) ? disabledFieldBox : fieldBox;
 }
 
 void ORBPaintedDropDown::paint (juce::Graphics& g) { paintFieldBox (g, currentFieldBox()); }
@@ -361,7 +353,7 @@ void ORBPaintedDropDown::enablementChanged()
 
 void ORBPaintedDropDown::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return;
 
     if (e.mods.isRightButtonDown())
@@ -390,7 +382,7 @@ void ORBPaintedDropDown::timerCallback()
 
 bool ORBPaintedDropDown::keyPressed (const juce::KeyPress& key)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return false;
 
     const int code = key.getKeyCode();

@@ -124,8 +124,6 @@ public:
     void timerCallback() override;
 
 protected:
-    /** True while this control and every ancestor are enabled. */
-    bool isEnabledInTree() const;
     /** Replaces `slot` by a label built from `props`, listened to and shown. */
     void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& props);
     /** The field box that paint draws now. */

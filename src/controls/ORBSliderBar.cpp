@@ -139,7 +139,7 @@ void ORBSliderBar::setValueText (const juce::String& text)
 {
     if (disabledRule)
     {
-        const bool wasEnabled = isEnabledInTree();
+        const bool wasEnabled = isEnabled();
         const bool enable = text.isEmpty() || text[0] != marker;
         setEnabled (enable);
 
@@ -196,17 +196,9 @@ void ORBSliderBar::nameChanged()
 }
 
 //==============================================================================
-bool ORBSliderBar::isEnabledInTree() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
-            return false;
-    return true;
-}
-
 void ORBSliderBar::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return;
 
     if (e.mods.isRightButtonDown())
@@ -226,7 +218,7 @@ void ORBSliderBar::paint (juce::Graphics& g)
 
 bool ORBSliderBar::keyPressed (const juce::KeyPress& key)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return false;
 
     const int code = key.getKeyCode();

@@ -130,7 +130,6 @@ public:
     void textValueEntered (ORBSlider* s) override;
 
 private:
-    bool isEnabledInTree() const;
     void setProportionSilently (float p);
 
     SliderBarProps props;

@@ -231,13 +231,7 @@ void ZQ3DropDownCtrl::setLabelImageDrawable (const juce::Drawable* drawable, juc
 void ZQ3DropDownCtrl::setModifierGlyph (const ModifierGlyph& glyph)
 {
     modifierGlyph = glyph;
-    auto& b = modifierGlyph.bounds;
-    if (b.getX() == 0.0f && b.getY() == 0.0f)
-    {
-        const auto r = props.dropdown.bounds;
-        b.setPosition (r.getX() + r.getWidth() / 2.0f - b.getWidth() / 2.0f,
-                       r.getY() + r.getHeight() - b.getHeight() / 2.0f);
-    }
+    placeModifierGlyphOnBox (modifierGlyph, props.dropdown.bounds);
     repaint();
 }
 
@@ -319,17 +313,9 @@ void ZQ3DropDownCtrl::nameChanged()
 }
 
 //==============================================================================
-bool ZQ3DropDownCtrl::isEnabledInTree() const
-{
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (!c->isEnabled())
-            return false;
-    return true;
-}
-
 void ZQ3DropDownCtrl::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return;
 
     if (e.mods.isRightButtonDown())
@@ -349,7 +335,7 @@ void ZQ3DropDownCtrl::paint (juce::Graphics& g)
 
 bool ZQ3DropDownCtrl::keyPressed (const juce::KeyPress& key)
 {
-    if (!isEnabledInTree())
+    if (!isEnabled())
         return false;
 
     const int code = key.getKeyCode();
@@ -385,7 +371,7 @@ void ZQ3DropDownCtrl::focusGained (FocusChangeType cause)
 
 void ZQ3DropDownCtrl::buttonClicked (juce::Button* button)
 {
-    if (button == box.get() && isEnabledInTree())
+    if (button == box.get() && isEnabled())
         showList();
 }
 

@@ -124,7 +124,6 @@ public:
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
 private:
-    bool isEnabledInTree() const;
     void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& labelProps);
     void showPopup();
     int currentPosition();
