@@ -2,6 +2,8 @@
 
 // A small skin shared by the fuzz targets that build controls from skin widgets.
 
+#include "FuzzSupport.h"
+#include "platform/SafeXml.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,5 +46,28 @@ inline const SkinManager& fuzzSkin()
         skin.loadResources (zip);
     }
     return skin;
+}
+
+/** One fuzz input as a skin widget: `build` runs on the parsed element and on each of its
+    first eight children (templates carry children). */
+inline int buildFromFuzzedWidget (const std::uint8_t* data, std::size_t size,
+                                  void (*build) (const SkinManager&, const juce::XmlElement&))
+{
+    ensureJuceForFuzzing();
+    const auto& skin = fuzzSkin();
+
+    auto root = SafeXml::parse (fuzzText (data, size));
+    if (root == nullptr)
+        return 0;
+
+    build (skin, *root);
+    int children = 0;
+    for (auto* child : root->getChildIterator())
+    {
+        if (++children > 8)
+            break;
+        build (skin, *child);
+    }
+    return 0;
 }
 } // namespace fuzzskin

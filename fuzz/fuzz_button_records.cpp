@@ -86,20 +86,5 @@ void buildAll (const SkinManager& skin, const juce::XmlElement& e)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    ensureJuceForFuzzing();
-    const auto& skin = fuzzSkin();
-
-    auto root = SafeXml::parse (fuzzText (data, size));
-    if (root == nullptr)
-        return 0;
-
-    buildAll (skin, *root);
-    int children = 0;
-    for (auto* child : root->getChildIterator())
-    {
-        if (++children > 8)
-            break;
-        buildAll (skin, *child);
-    }
-    return 0;
+    return fuzzskin::buildFromFuzzedWidget (data, size, buildAll);
 }
