@@ -113,6 +113,8 @@ public:
     int mode = 0;                // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
     std::array<std::uint8_t, 5> systemValues{21, 1, 0, 0, 0};
+    /** The preset count its system information reports, which a firmware may give as 0. */
+    int reportedPresetCount = SimContent::numPresets;
     /** Channel counts that block states report instead of the block's own, as a faulty
         firmware might. */
     std::map<int, int> reportedChannelCounts;

@@ -95,7 +95,7 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
             Bytes payload;
             for (int i = 0; i < 4; ++i)
                 SimWire::putSeptets (payload, state.systemValues[static_cast<size_t> (i)], 2);
-            SimWire::putSeptets (payload, SimContent::numPresets, 2);
+            SimWire::putSeptets (payload, state.reportedPresetCount, 2);
             return {SimWire::frame (0x47, payload)};
         }
         case 0x01:

@@ -19,6 +19,8 @@ public:
 
     /** The selected grid cell: 0-3 an FX slot, -1 Input, -2 Output; false when none. */
     virtual bool getSelectedGridSlot (int& /*slot*/) const { return false; }
+    /** The block of the selected grid cell; 0 for none. */
+    virtual int getSelectedBlockId() const { return 0; }
 
     virtual bool hasEffectEditor() const { return false; }
     /** The block the effect editor shows; 0 for none. */
@@ -47,4 +49,10 @@ public:
     virtual void fitToMonitorArea() = 0;
     /** "Normal Size": the window's design size at its position. */
     virtual void restoreNormalSize() = 0;
+    /** Close one MIDI port and open the saved one. */
+    virtual void reopenInputPort() {}
+    virtual void reopenOutputPort() {}
+    virtual void showAboutBox() {}
+    /** Switches the running application's tooltips on or off. */
+    virtual void applyTooltips (bool /*on*/) {}
 };

@@ -9,34 +9,6 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // Preset, scene, amp-only and cab-only, library refresh and undo handlers
-    {1000, 1000},
-    {1002, 1002},
-    {1004, 1004},
-    {1102, 1102},
-    {1105, 1105},
-    {1109, 1112},
-    {1118, 1118},
-    {1123, 1124},
-    {1603, 1606},
-    {1705, 1705},
-    {2480, 2489},
-    {2542, 2543},
-    {2609, 2610},
-    {2613, 2617},
-    {2619, 2621},
-    {2623, 2625},
-    {2627, 2629},
-    {2631, 2653},
-    {2655, 2657},
-    {2659, 2661},
-    {2663, 2665},
-    {2667, 2687},
-    {2689, 2689},
-    // Ports, tooltips, update checks and About
-    {1406, 1408},
-    {2300, 2301},
-    {2303, 2303},
     // Files, snapshots, logs, release notes and the preset list window with its name lists
     {1001, 1001},
     {1003, 1003},
@@ -84,7 +56,8 @@ constexpr IdRange awaitingReceiver[] = {
     // Preset and cabinet manager with its browser, backup and firmware tool
     {1300, 1300},
     {1302, 1303},
-    {2200, 2234},
+    {2200, 2224},
+    {2230, 2231},
 };
 } // namespace
 

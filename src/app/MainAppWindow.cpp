@@ -578,23 +578,59 @@ void MainAppWindow::resized()
     juce::DocumentWindow::resized();
 }
 
+juce::Rectangle<int> MainAppWindow::findMonitorUserArea (juce::Rectangle<int> windowBounds,
+                                                         const juce::Array<MonitorArea>& monitors,
+                                                         juce::Rectangle<int> mainUserArea)
+{
+    // The monitor that shows most of the window; a window on none takes the main one.
+    juce::Rectangle<int> best = mainUserArea;
+    int bestArea = 0;
+    for (const auto& m : monitors)
+    {
+        const auto overlap = m.totalArea.getIntersection (windowBounds);
+        const int area = overlap.getWidth() * overlap.getHeight();
+        if (area > bestArea)
+        {
+            bestArea = area;
+            best = m.userArea;
+        }
+    }
+    return best;
+}
+
+juce::Rectangle<int> MainAppWindow::getMonitorUserArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    juce::Array<MonitorArea> monitors;
+    for (const auto& d : displays.displays)
+        monitors.add ({d.totalArea, d.userArea});
+    const auto* main = displays.getPrimaryDisplay();
+    return findMonitorUserArea (getBounds(), monitors, main != nullptr ? main->userArea : juce::Rectangle<int>());
+}
+
+void MainAppWindow::limitSizeToMonitor (juce::Rectangle<int> userArea)
+{
+    if (userArea.isEmpty())
+        return;
+    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), userArea.getWidth()),
+                                juce::jmax (constrainer.getMinimumHeight(), userArea.getHeight()));
+}
+
 void MainAppWindow::restoreNormalSize()
 {
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds()))
-        constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), display->userArea.getWidth()),
-                                    juce::jmax (constrainer.getMinimumHeight(), display->userArea.getHeight()));
+    limitSizeToMonitor (getMonitorUserArea());
     const juce::Rectangle<int> target (getX(), getY(), defaultWidth, defaultHeight);
     constrainer.setBoundsForComponent (this, target, false, false, false, false);
 }
 
 void MainAppWindow::fitToMonitorArea()
 {
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());
-    if (display == nullptr)
+    const auto area = getMonitorUserArea();
+    if (area.isEmpty())
         return;
-    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), display->userArea.getWidth()),
-                                juce::jmax (constrainer.getMinimumHeight(), display->userArea.getHeight()));
-    setBounds (display->userArea);
+    limitSizeToMonitor (area);
+    // Exactly the monitor's area: the constrainer's aspect ratio would leave a margin.
+    setBounds (area);
 }
 
 double MainAppWindow::getContentScale() const

@@ -90,13 +90,14 @@ public:
     void disconnectAndForgetPorts();
     /** Close the port and open the saved one (the preferences' port choice); they also
         let the timer reopen ports again after a device whose version could not be read. */
-    void reopenInputPort();
-    void reopenOutputPort();
+    void reopenInputPort() override;
+    void reopenOutputPort() override;
     /** True after a device whose version could not be read: its ports are closed and not
         reopened for the rest of this run, unless the user chooses ports again. */
     bool isPortReopeningStopped() const noexcept { return reopeningStopped; }
 
-    void showAboutBox();
+    void showAboutBox() override;
+    void applyTooltips (bool on) override;
     void showInfoDialog (const juce::String& title, const juce::String& message, const juce::String& linkText,
                          const juce::String& linkUrl);
 
@@ -104,6 +105,17 @@ public:
     // Window size
     void restoreNormalSize() override;
     void fitToMonitorArea() override;
+
+    /** A monitor's whole area and the part of it that windows may use. */
+    struct MonitorArea
+    {
+        juce::Rectangle<int> totalArea, userArea;
+    };
+    /** The user area of the monitor that shows most of the window; the main monitor's
+        user area for a window that no monitor shows. */
+    static juce::Rectangle<int> findMonitorUserArea (juce::Rectangle<int> windowBounds,
+                                                     const juce::Array<MonitorArea>& monitors,
+                                                     juce::Rectangle<int> mainUserArea);
     double getContentScale() const;
     int getDefaultWidth() const noexcept { return defaultWidth; }
     int getDefaultHeight() const noexcept { return defaultHeight; }
@@ -134,6 +146,8 @@ public:
     void resized() override;
 
 private:
+    juce::Rectangle<int> getMonitorUserArea() const;
+    void limitSizeToMonitor (juce::Rectangle<int> userArea);
     void buildTitleBar();
     void removeTitleBarChildren();
     void restoreWindowState();

@@ -4,6 +4,7 @@
 #include "app/ApplicationContext.h"
 #include "app/FirmwareCompatibility.h"
 #include "app/MainAppWindow.h"
+#include "app/ZQ3EditApplication.h"
 #include "controls/GenericDialogContent.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -184,6 +185,8 @@ void MainAppWindow::reopenOutputPort()
     if (name.isNotEmpty() && name != "<< none >>" && link->openOutputPortByName (name))
         link->startProcessing (true, true);
 }
+
+void MainAppWindow::applyTooltips (bool on) { setApplicationTooltipsEnabled (on); }
 
 //==============================================================================
 void MainAppWindow::showAboutBox()

@@ -194,6 +194,9 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 {
     const int id = info.commandID & 0xFFFF;
 
+    if (performPresetCommand (id) || performWindowCommand (id))
+        return true;
+
     switch (id)
     {
         case 1100:

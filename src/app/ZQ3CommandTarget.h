@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class LocalisedTextStore;
 class MidiProcessing;
 class SnapshotList;
 class ZQ3DeviceManager;
@@ -30,6 +31,7 @@ public:
         MidiProcessing* link = nullptr;
         SnapshotList* snapshots = nullptr;
         juce::ApplicationCommandManager* commandManager = nullptr;
+        LocalisedTextStore* textStore = nullptr;
     };
 
     /** Listens to the device manager until destroyed. */
@@ -41,6 +43,7 @@ public:
 
     /** The main screen's panels and the main window; null while they do not exist. */
     void setPanels (CommandPanels* newPanels) noexcept { panels = newPanels; }
+    CommandPanels* getPanels() const noexcept { return panels; }
     void setMainWindow (CommandWindow* newWindow) noexcept { window = newWindow; }
     /** The device finder the finder command shows; the target follows its results. */
     void setDeviceFinder (DeviceEnumerator* finder);
@@ -85,6 +88,10 @@ public:
     };
     const DeviceIdentity& getDeviceIdentity() const noexcept { return deviceIdentity; }
 
+    /** The preset list's "Save a Copy To": asks before replacing the preset at `index` with
+        the current one; true when it saved. */
+    bool confirmSavePreset (int index);
+
 protected:
     /** False for commands whose receiver is not built yet: they show greyed. */
     virtual bool hasReceiver (int commandId) const;
@@ -106,6 +113,36 @@ private:
     void clearSnapshotList();
     void refreshPresetNames();
     void copyAmpOrCabChannelToAll (int blockId, int channel, int flags);
+
+    // Preset, scene, amp-only and cab-only channel, library and undo commands
+    // (ZQ3CommandTargetPresets.cpp); false for the ids they do not handle.
+    bool performPresetCommand (int id);
+    void revertPreset();
+    void savePreset();
+    void stepPreset (bool next);
+    void startPresetFileJob (int kind);
+    void saveAllBlocksToLibrary();
+    void selectScene (int scene);
+    void swapCurrentScene (int scene);
+    void copyCurrentScene (int mask);
+    void copySceneToEnd();
+    void fullyResetChannel (int blockId, bool allChannels, bool ampOnly);
+    void copyChannel (int from, int to, int flag, int blockId);
+    void swapChannels (int from, int to, int flag, int blockId);
+    void copyChannelToClipboard (int flag, int blockId);
+    void refreshLibrary();
+    void undoRedo (bool undo);
+
+    // Port, tooltip, update-check, About and converter settings commands
+    // (ZQ3CommandTargetWindow.cpp); false for the ids they do not handle.
+    bool performWindowCommand (int id);
+    void reopenMidiPort (bool input);
+    void applyTooltipSetting();
+    void queueUpdateCheck (int code);
+    void showAbout();
+    void setIrProcessingMode (int mode);
+    void setIrOutputFormat (int format);
+    void setWavImportFormat (int format);
 
     Sources getSources() const { return provider ? provider() : Sources{}; }
 

@@ -1,5 +1,6 @@
 #include "app/ZQ3EditApplication.h"
 
+#include "app/BlockMenus.h"
 #include "model/LocalisedTextTables.h"
 #include "platform/MidiBackend.h"
 #include "platform/UiServices.h"
@@ -224,6 +225,23 @@ void ZQ3EditApplication::setTooltipsEnabled (bool on)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, tooltipDelayMs);
     else if (!on)
         tooltipWindow.reset();
+}
+
+juce::PopupMenu& ZQ3EditApplication::addInsertBlockMenuItems (juce::PopupMenu& menu)
+{
+    return BlockMenus (BlockMenus::Sources::fromContext (context)).addInsertBlockMenuItems (menu);
+}
+
+std::unique_ptr<juce::PopupMenu> ZQ3EditApplication::createInsertBlockMenu()
+{
+    auto menu = std::make_unique<juce::PopupMenu>();
+    addInsertBlockMenuItems (*menu);
+    return menu;
+}
+
+std::unique_ptr<juce::PopupMenu> ZQ3EditApplication::createLibraryRecallMenu()
+{
+    return BlockMenus (BlockMenus::Sources::fromContext (context)).createLibraryRecallMenu();
 }
 
 void setApplicationTooltipsEnabled (bool on)

@@ -43,6 +43,13 @@ public:
         command line to the running instance and ends without initialising. */
     bool initialiseApp() override;
 
+    /** The blocks that can be inserted into the preset, added to `menu` ("No Effect" first). */
+    virtual juce::PopupMenu& addInsertBlockMenuItems (juce::PopupMenu& menu);
+    /** A new insert-block menu. */
+    std::unique_ptr<juce::PopupMenu> createInsertBlockMenu();
+    /** The block library's menu with its "Recall" submenu; null without a block library. */
+    virtual std::unique_ptr<juce::PopupMenu> createLibraryRecallMenu();
+
     /** Creates the tooltip window (1250 ms) when on and there is none; deletes it when off. */
     void setTooltipsEnabled (bool on);
 

@@ -4,6 +4,7 @@
 #include "app/CommandTables.h"
 #include "app/RecentPresetsMenu.h"
 #include "app/ZQ3CommandTarget.h"
+#include "app/ZQ3EditApplication.h"
 #include "app/ZQ3LookAndFeel.h"
 
 namespace
@@ -38,6 +39,19 @@ ZQ3MenuBarModel::Sources ZQ3MenuBarModel::Sources::fromContext (ApplicationConte
         if (context->configuration != nullptr)
             s.presetNumberOffset = context->configuration->presetNumberOffset;
     }
+    // "Insert" and "Library" come from the running application, asked at each opening.
+    const auto runningApplication = []
+    { return dynamic_cast<ZQ3EditApplication*> (juce::JUCEApplicationBase::getInstance()); };
+    s.createInsertBlockMenu = [runningApplication]() -> std::unique_ptr<juce::PopupMenu>
+    {
+        auto* app = runningApplication();
+        return app != nullptr ? app->createInsertBlockMenu() : nullptr;
+    };
+    s.createLibraryRecallMenu = [runningApplication]() -> std::unique_ptr<juce::PopupMenu>
+    {
+        auto* app = runningApplication();
+        return app != nullptr ? app->createLibraryRecallMenu() : nullptr;
+    };
     return s;
 }
 

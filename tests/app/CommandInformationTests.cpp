@@ -327,19 +327,20 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1301, 1206, 2408, 1105, 2200, 1400})
+    for (int id : {1301, 1206, 2408, 1108, 2200, 1400})
         EXPECT_FALSE (isEnabled (id)) << id;
-    for (int id : {1100, 1404, 1405, 1611, 2605})
+    for (int id : {1100, 1105, 1404, 1405, 1611, 2605})
         EXPECT_TRUE (isEnabled (id)) << id;
     EXPECT_FALSE (isEnabled (2618)); // built, but the Amp block is not shown
     panels.shownBlock = CommandInformation::idDistort1;
     EXPECT_TRUE (isEnabled (2618));
     EXPECT_TRUE (isEnabled (2666));
-    EXPECT_FALSE (isEnabled (2617));
+    EXPECT_TRUE (isEnabled (2617));
+    EXPECT_FALSE (isEnabled (2611)); // the soft reset waits for the effect editor
     panels.shownBlock = 66;
 
     target.allReceivers = true;
-    for (int id : {1301, 1206, 2408, 1105, 1400})
+    for (int id : {1301, 1206, 2408, 1108, 1400})
         EXPECT_TRUE (isEnabled (id)) << id;
 }
 

@@ -315,8 +315,18 @@ TEST (CommandKeys, EveryDefaultKeyAsAKeyPress)
 // awaiting theirs; those built here are not in it.
 TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
 {
-    const std::set<int> withReceiver{1100, 1312, 1401, 1402, 1404, 1405, 1611, 1901, 2605,
-                                     2618, 2622, 2626, 2630, 2654, 2658, 2662, 2666};
+    std::set<int> withReceiver{1100, 1312, 1401, 1402, 1404, 1405, 1611, 1901, 2605,
+                               2618, 2622, 2626, 2630, 2654, 2658, 2662, 2666};
+    // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, update,
+    // About and converter settings commands.
+    const std::pair<int, int> builtRanges[] = {
+        {1000, 1000}, {1002, 1002}, {1004, 1004}, {1102, 1102}, {1105, 1105}, {1109, 1112}, {1118, 1118},
+        {1123, 1124}, {1406, 1408}, {1603, 1606}, {1705, 1705}, {2225, 2229}, {2232, 2234}, {2300, 2301},
+        {2303, 2303}, {2480, 2483}, {2488, 2489}, {2542, 2543}, {2609, 2610}, {2613, 2687}, {2689, 2689},
+    };
+    for (const auto& [first, last] : builtRanges)
+        for (int id = first; id <= last; ++id)
+            withReceiver.insert (id);
     const std::set<int> withoutAction{1500, 2001, 2402};
 
     juce::Array<int> ids;

@@ -331,4 +331,27 @@ TEST (RestoredBounds, KeptOnADisplayElseCentredOnTheMainOne)
     for (const auto& c : cases)
         EXPECT_EQ (MainAppWindow::placeRestoredBounds (c.restored, displays, main), c.expected) << c.what;
 }
+// Full Screen and Normal Size measure against the monitor that shows most of the window;
+// a window that none shows takes the main monitor.
+TEST (MonitorUserArea, OfTheMonitorShowingMostOfTheWindowElseTheMainOne)
+{
+    const MainAppWindow::MonitorArea main{{0, 0, 1600, 1000}, {0, 30, 1600, 970}};
+    const MainAppWindow::MonitorArea second{{1600, 0, 1280, 1024}, {1600, 0, 1280, 1000}};
+    const juce::Array<MainAppWindow::MonitorArea> monitors{main, second};
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> window, expected;
+    } cases[] = {
+        {"on the main monitor", {30, 40, 770, 475}, main.userArea},
+        {"mostly on the second monitor", {1400, 40, 770, 475}, second.userArea},
+        {"mostly on the main monitor", {1000, 40, 770, 475}, main.userArea},
+        {"on no monitor", {9000, 9000, 770, 475}, main.userArea},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (MainAppWindow::findMonitorUserArea (c.window, monitors, main.userArea), c.expected) << c.what;
+
+    // No monitors known at all: the main area given.
+    EXPECT_EQ (MainAppWindow::findMonitorUserArea ({10, 10, 50, 50}, {}, main.userArea), main.userArea);
+}
 } // namespace

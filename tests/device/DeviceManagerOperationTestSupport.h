@@ -84,6 +84,26 @@ public:
         presetStateValid = true;
     }
 
+    /** The current scene of the published preset state (little-endian at offset 8). */
+    void setPolledScene (juce::int32 scene)
+    {
+        const juce::ScopedLock sl (stateLock);
+        for (int i = 0; i < 4; ++i)
+            presetState.bytes[(size_t)(8 + i)] =
+                static_cast<juce::uint8> (static_cast<juce::uint32> (scene) >> (8 * i));
+    }
+
+    /** The block state the poller would have published for an FX slot. */
+    void setPolledBlock (int slot, int blockId, int channel, int channelCount)
+    {
+        const juce::ScopedLock sl (blockStateLock);
+        auto& b = blockStates[(size_t)slot];
+        b = BlockState();
+        b.setBlockId (static_cast<juce::int16> (blockId));
+        b.setChannel (static_cast<juce::uint16> (channel));
+        b.setChannelCount (static_cast<juce::uint16> (channelCount));
+    }
+
     void invalidatePresetState()
     {
         const juce::ScopedLock sl (stateLock);
