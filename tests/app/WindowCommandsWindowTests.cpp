@@ -97,7 +97,9 @@ TEST_F (WindowCommands, AboutOpensAndEscapeClosesIt)
             if (dialog == nullptr)
                 return;
             title = dialog->getName();
-            closedByEscape = dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            // As the key reaches the focused dialog.
+            auto& asComponent = static_cast<juce::Component&> (*dialog);
+            closedByEscape = asComponent.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         });
     ModalDeadline deadline (10000);
     invoke (2301); // returns once the box has closed
@@ -121,19 +123,32 @@ TEST_F (WindowCommands, ReopeningAPortLeavesTheOtherOne)
     auto& link = *context->getLink();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return link.isInputOpen() && link.isOutputOpen(); }));
 
+    const auto inputOpen = [&]
+    {
+        juce::String name;
+        return link.getInputPortName (true, name) && name == portName;
+    };
+    const auto outputOpen = [&]
+    {
+        juce::String name;
+        return link.getOutputPortName (true, name) && name == portName;
+    };
+
     context->configuration->midiIn = "<< none >>";
     invoke (1406);
-    EXPECT_FALSE (link.isInputOpen());
-    EXPECT_TRUE (link.isOutputOpen());
+    EXPECT_FALSE (inputOpen());
+    EXPECT_TRUE (outputOpen());
 
-    context->configuration->midiOut = "<< none >>";
     context->configuration->midiIn = portName;
     invoke (1406);
-    EXPECT_TRUE (link.isInputOpen());
-    EXPECT_TRUE (link.isOutputOpen());
+    EXPECT_TRUE (inputOpen());
+    EXPECT_TRUE (outputOpen());
+    EXPECT_TRUE (link.arePortsOpen()); // the link runs again on both
+
+    context->configuration->midiOut = "<< none >>";
     invoke (1407);
-    EXPECT_TRUE (link.isInputOpen());
-    EXPECT_FALSE (link.isOutputOpen());
+    EXPECT_TRUE (inputOpen());
+    EXPECT_FALSE (outputOpen());
 
     app->shutdown();
     app.reset();
