@@ -75,8 +75,8 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
         [this]
         {
-            return ZQ3CommandTarget::Sources{deviceManager.get(), configuration.get(), midiProcessing,
-                                             snapshotList.get(), commandManager.get()};
+            return ZQ3CommandTarget::Sources{deviceManager.get(), configuration.get(),  midiProcessing,
+                                             snapshotList.get(),  commandManager.get(), textStore.get()};
         });
     commandTarget = ownCommandTarget.get();
 }

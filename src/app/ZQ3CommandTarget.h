@@ -2,17 +2,22 @@
 
 #include "app/CommandInformation.h"
 #include "app/CommandPanels.h"
+#include "app/PresetListItems.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class MidiProcessing;
 class SnapshotList;
 class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
 class DeviceEnumerator;
+class LocalisedTextStore;
+class ReleaseNotesViewer;
 
 /** The one target of every command: menu items, popup items, keys and panel buttons. It
     gives each command its information afresh from the live state (texts, default key,
@@ -30,6 +35,7 @@ public:
         MidiProcessing* link = nullptr;
         SnapshotList* snapshots = nullptr;
         juce::ApplicationCommandManager* commandManager = nullptr;
+        LocalisedTextStore* texts = nullptr; // the built-in texts without it
     };
 
     /** Listens to the device manager until destroyed. */
@@ -85,6 +91,24 @@ public:
     };
     const DeviceIdentity& getDeviceIdentity() const noexcept { return deviceIdentity; }
 
+    //==============================================================================
+    // Files, snapshots, name lists, logs and release notes (ZQ3CommandTargetFiles.cpp)
+
+    /** Takes a dropped or chosen file: pastes its preset into the edit buffer or refuses
+        it with a message naming the reason. True when the file was taken. With
+        `rememberFolder` its folder becomes MRU_DIR_IMPORT. */
+    bool openFile (const juce::String& path, bool rememberFolder);
+    /** Pastes one preset dump into the edit buffer, asking first when the current preset is
+        edited and PROMPT_EDITED is on; false when declined or not started. */
+    bool importPresetToEditBuffer (const juce::MemoryBlock& dump);
+
+    int getPresetListMode() const noexcept { return presetListMode; }
+    /** The items the preset list window shows, as the last `showPresetList` built them. */
+    const std::vector<PresetListItems::Item>& getPresetListItems() const noexcept { return presetListItems; }
+    bool isPresetListExportPending() const noexcept { return presetListExportPending; }
+    /** The release notes viewer once shown; the target keeps it until destroyed. */
+    ReleaseNotesViewer* getReleaseNotesViewer() const noexcept { return releaseNotes.get(); }
+
 protected:
     /** False for commands whose receiver is not built yet: they show greyed. */
     virtual bool hasReceiver (int commandId) const;
@@ -107,6 +131,27 @@ private:
     void refreshPresetNames();
     void copyAmpOrCabChannelToAll (int blockId, int channel, int flags);
 
+    void importPreset();
+    void newFromTemplate();
+    void chooseAndOpen (const juce::String& folder, int titleTextId, const juce::String& patterns, bool rememberFolder);
+    void refuseFile (int textId, const juce::String& fixedText, const juce::String& modelName);
+    void showSysExFileInformation();
+    void loadSnapshot (int index);
+    void showSnapshotsFolder();
+    void createPresetList();
+    void createPresetSceneList();
+    void showLog (const juce::String& folder, const juce::String& fileName, const juce::String& missingText);
+    void showReleaseNotes();
+    void showPresetList();
+    int getNumDevicePresets() const;
+    void exportPresetList();
+    void exportPresetSceneNames();
+    void writeTextExport (const juce::String& title, const juce::String& defaultName, const juce::String& text);
+    /** Finishes the commands that wait for a job: the name lists. */
+    void followFileJobs (int code);
+    juce::String getText (int textId) const;
+    juce::Component* getMainContent() const;
+
     Sources getSources() const { return provider ? provider() : Sources{}; }
 
     std::function<Sources()> provider;
@@ -117,6 +162,16 @@ private:
 
     bool commandsEnabled = true;
     DeviceIdentity deviceIdentity;
+
+    int presetListMode = PresetListItems::modeUnused;
+    bool presetListFocusSearch = false;
+    bool presetListKeepOpen = false;
+    juce::String presetListSearchText;
+    std::vector<PresetListItems::Item> presetListItems;
+    bool presetListExportPending = false;
+    std::vector<juce::MemoryBlock> loadedPresets;
+    int loadedPresetsModel = 0xFE;
+    std::unique_ptr<ReleaseNotesViewer> releaseNotes;
 
     JUCE_DECLARE_NON_COPYABLE (ZQ3CommandTarget)
 };
