@@ -60,7 +60,7 @@ TEST_F (FileCommandsTest, RefusedFilesSayWhyAndTouchNothing)
         {"stage.syx", presetFile (20), wrongModel.replace ("<ORBMODEL>", "ZQ3 Stage")},
         {"nine.syx", presetFile (9), wrongModel.replace ("<ORBMODEL>", "")},
         {"script.XML", presetFile (21), builtInText (28)},
-        {"bundle.orbBundle", presetFile (21), builtInText (28)},
+        {"bundle.orbBundle", presetFile (21), "Unable to import.\nThe selected file is not a valid preset file."},
         {"firmware.syx", firmwareFile (21), builtInText (28)},
         {"bank.syx", presetBankFile (21, 2), builtInText (62)},
     };

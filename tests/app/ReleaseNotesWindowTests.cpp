@@ -18,8 +18,6 @@ TEST (ReleaseNotesWindow, ShownTwiceTheSameViewerShowsTheSameText)
     const auto text = viewer->getText();
     EXPECT_TRUE (text.startsWith ("ZQ3-Edit Release Notes")) << text.substring (0, 40);
     EXPECT_EQ (viewer->getName(), "Release Notes");
-    EXPECT_EQ (viewer->getWidth(), 800);
-    EXPECT_EQ (viewer->getHeight(), 500);
 
     juce::Component::SafePointer<juce::DialogWindow> first (viewer->getDialog());
     ASSERT_NE (first.getComponent(), nullptr);
@@ -39,7 +37,7 @@ TEST (ReleaseNotesWindow, ShownTwiceTheSameViewerShowsTheSameText)
 
     // Escape closes the dialog; the target keeps its viewer.
     juce::Component::SafePointer<juce::DialogWindow> open (second);
-    second->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    static_cast<juce::Component*> (second)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return open == nullptr; }));
     EXPECT_EQ (target.getReleaseNotesViewer(), viewer);
     EXPECT_EQ (viewer->getText(), text);
@@ -66,6 +64,11 @@ TEST (ReleaseNotesWindow, TheEntryIsReadWithinItsCap)
     EXPECT_TRUE (ReleaseNotesViewer::readFromArchive (other.getData(), other.getSize()).isEmpty());
     const auto huge = zipWith (ReleaseNotesViewer::entryName, (size_t)ReleaseNotesViewer::maxEntrySize + 1);
     EXPECT_TRUE (ReleaseNotesViewer::readFromArchive (huge.getData(), huge.getSize()).isEmpty());
+    // Its own size, before a dialog frames it.
+    const ReleaseNotesViewer alone ("text");
+    EXPECT_EQ (alone.getWidth(), 800);
+    EXPECT_EQ (alone.getHeight(), 500);
+
     const auto garbage = juce::MemoryBlock (100, true);
     EXPECT_TRUE (ReleaseNotesViewer::readFromArchive (garbage.getData(), garbage.getSize()).isEmpty());
 }
