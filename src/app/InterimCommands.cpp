@@ -9,18 +9,9 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // Files, snapshots, logs, release notes and the preset list window with its name lists
-    {1001, 1001},
-    {1003, 1003},
+    // The preset list window (the picker)
     {1117, 1117},
     {1119, 1119},
-    {1304, 1304},
-    {1314, 1314},
-    {1316, 1316},
-    {1900, 1900},
-    {2003, 2003},
-    {2302, 2302},
-    {2548, 2549},
     {2691, 2691},
     // Control strip: preset and scene rename, preset number entry
     {1108, 1108},

@@ -3,6 +3,7 @@
 #include "app/CommandTables.h"
 #include "app/DeviceEnumerator.h"
 #include "app/InterimCommands.h"
+#include "app/ReleaseNotesViewer.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/MidiProcessing.h"
 #include "model/SnapshotList.h"
@@ -223,6 +224,42 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case 1901:
             clearSnapshotList();
             break;
+        case 1001:
+            importPreset();
+            break;
+        case 1003:
+            newFromTemplate();
+            break;
+        case 1316:
+            showSysExFileInformation();
+            break;
+        case 2003:
+            loadSnapshot (SnapshotList::entryIndexForCommand (info.commandID));
+            break;
+        case 1900:
+            showSnapshotsFolder();
+            break;
+        case 1304:
+            createPresetList();
+            break;
+        case 1314:
+            createPresetSceneList();
+            break;
+        case 2548:
+        case 2549:
+            if (auto* settings = getSources().settings)
+            {
+                if (id == 2549)
+                    showLog (settings->editorDocumentsFolder, "preset_translator.log",
+                             "The Preset Translator log has not been created.");
+                else
+                    showLog (settings->blocksDefsDir, "block_library.log",
+                             "The Block Library log has not been created.");
+            }
+            break;
+        case 2302:
+            showReleaseNotes();
+            break;
         case 2605:
             refreshPresetNames();
             break;
@@ -422,6 +459,7 @@ void ZQ3CommandTarget::changeListenerCallback (juce::ChangeBroadcaster* source)
         dm->saveEffectDefinitionsIfChanged();
     }
 
+    followFileJobs (code);
     applyCommandLock (code);
 }
 

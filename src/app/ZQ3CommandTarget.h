@@ -2,11 +2,14 @@
 
 #include "app/CommandInformation.h"
 #include "app/CommandPanels.h"
+#include "app/PresetListItems.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class LocalisedTextStore;
 class MidiProcessing;
@@ -14,6 +17,8 @@ class SnapshotList;
 class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
 class DeviceEnumerator;
+class LocalisedTextStore;
+class ReleaseNotesViewer;
 
 /** The one target of every command: menu items, popup items, keys and panel buttons. It
     gives each command its information afresh from the live state (texts, default key,
@@ -92,6 +97,24 @@ public:
         the current one; true when it saved. */
     bool confirmSavePreset (int index);
 
+    //==============================================================================
+    // Files, snapshots, name lists, logs and release notes (ZQ3CommandTargetFiles.cpp)
+
+    /** Takes a dropped or chosen file: pastes its preset into the edit buffer or refuses
+        it with a message naming the reason. True when the file was taken. With
+        `rememberFolder` its folder becomes MRU_DIR_IMPORT. */
+    bool openFile (const juce::String& path, bool rememberFolder);
+    /** Pastes one preset dump into the edit buffer, asking first when the current preset is
+        edited and PROMPT_EDITED is on; false when declined or not started. */
+    bool importPresetToEditBuffer (const juce::MemoryBlock& dump);
+
+    int getPresetListMode() const noexcept { return presetListMode; }
+    /** The items the preset list window shows, as the last `showPresetList` built them. */
+    const std::vector<PresetListItems::Item>& getPresetListItems() const noexcept { return presetListItems; }
+    bool isPresetListExportPending() const noexcept { return presetListExportPending; }
+    /** The release notes viewer once shown; the target keeps it until destroyed. */
+    ReleaseNotesViewer* getReleaseNotesViewer() const noexcept { return releaseNotes.get(); }
+
 protected:
     /** False for commands whose receiver is not built yet: they show greyed. */
     virtual bool hasReceiver (int commandId) const;
@@ -144,6 +167,27 @@ private:
     void setIrOutputFormat (int format);
     void setWavImportFormat (int format);
 
+    void importPreset();
+    void newFromTemplate();
+    void chooseAndOpen (const juce::String& folder, int titleTextId, const juce::String& patterns, bool rememberFolder);
+    void refuseFile (int textId, const juce::String& fixedText, const juce::String& modelName);
+    void showSysExFileInformation();
+    void loadSnapshot (int index);
+    void showSnapshotsFolder();
+    void createPresetList();
+    void createPresetSceneList();
+    void showLog (const juce::String& folder, const juce::String& fileName, const juce::String& missingText);
+    void showReleaseNotes();
+    void showPresetList();
+    int getNumDevicePresets() const;
+    void exportPresetList();
+    void exportPresetSceneNames();
+    void writeTextExport (const juce::String& title, const juce::String& defaultName, const juce::String& text);
+    /** Finishes the commands that wait for a job: the name lists. */
+    void followFileJobs (int code);
+    juce::String getText (int textId) const;
+    juce::Component* getMainContent() const;
+
     Sources getSources() const { return provider ? provider() : Sources{}; }
 
     std::function<Sources()> provider;
@@ -154,6 +198,16 @@ private:
 
     bool commandsEnabled = true;
     DeviceIdentity deviceIdentity;
+
+    int presetListMode = PresetListItems::modeUnused;
+    bool presetListFocusSearch = false;
+    bool presetListKeepOpen = false;
+    juce::String presetListSearchText;
+    std::vector<PresetListItems::Item> presetListItems;
+    bool presetListExportPending = false;
+    std::vector<juce::MemoryBlock> loadedPresets;
+    int loadedPresetsModel = 0xFE;
+    std::unique_ptr<ReleaseNotesViewer> releaseNotes;
 
     JUCE_DECLARE_NON_COPYABLE (ZQ3CommandTarget)
 };

@@ -1,6 +1,7 @@
 #include "data/CabinetData.h"
 
 #include "data/cabinets/CabDumpWords.h"
+#include "data/cabinets/CabinetWords.h"
 
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceInfoMessages.h"
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr int nameBytes = 32;
-constexpr int nameCharacters = 31; // byte 31 is the resolution byte
 constexpr juce::uint32 maxSeptetPair = 0x3FFF;
 
 bool isPrintable (juce::uint8 c) noexcept { return c >= 0x20 && c <= 0x7E; }
@@ -31,7 +30,7 @@ bool unpackCabName (const juce::MemoryBlock& words, juce::String& name)
         return false;
 
     const auto* bytes = static_cast<const juce::uint8*> (words.getData());
-    const auto available = juce::jmin (words.getSize(), static_cast<size_t> (nameCharacters));
+    const auto available = juce::jmin (words.getSize(), static_cast<size_t> (cabNameCharacters));
     if (!isPrintable (bytes[0]))
         return true;
 
@@ -44,12 +43,12 @@ bool unpackCabName (const juce::MemoryBlock& words, juce::String& name)
 
 bool packCabName (juce::MemoryBlock& words, const juce::String& name)
 {
-    if (words.getSize() < static_cast<size_t> (nameBytes))
+    if (words.getSize() < static_cast<size_t> (cabNameBytes))
         return false;
 
     auto* bytes = static_cast<juce::uint8*> (words.getData());
     auto c = name.getCharPointer();
-    for (int i = 0; i < nameCharacters; ++i)
+    for (int i = 0; i < cabNameCharacters; ++i)
     {
         const auto ch = c.isEmpty() ? static_cast<juce::juce_wchar> (' ') : c.getAndAdvance();
         bytes[i] = static_cast<juce::uint8> (ch & 0xFF);

@@ -158,7 +158,7 @@ const LocalisedTextEntry localisedTextDefaults[] = {
          "main ZQ3-Edit window."},
     {27, "Unable to import.\nThe selected file is a Preset.\nPlease use Manage Presets, found in the Tools menu of the "
          "main ZQ3-Edit window."},
-    {28, "Unable to import.\nThe selected file does not hold data that ZQ3-Edit can import."},
+    {28, "Unable to import.\nThe selected file is not a valid preset file."},
     {29,
      "Unable to import.\nThe selected file contains data for the <ORBMODEL> and is not compatible with this firmware."},
     {30, "Unable to import.\nThe selected file is a Preset-Cab Bundle.\nPlease use the IMPORT button in the main "

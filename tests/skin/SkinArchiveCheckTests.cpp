@@ -136,6 +136,9 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
+    const auto* notes = archive.zip.getEntry ("ZQ3-Edit-Release-Notes.txt");
+    ASSERT_NE (notes, nullptr);
+    EXPECT_GT (notes->uncompressedSize, 0);
 }
 
 // The widgets the look and feel and the message dialogs build, with the entries each needs.

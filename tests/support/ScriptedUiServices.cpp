@@ -53,9 +53,10 @@ int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Compon
     return next (menuItems, 0);
 }
 
-juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, const juce::File&, const juce::String&)
+juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, const juce::File& initial,
+                                                 const juce::String& patterns)
 {
-    calls.push_back ({"open", Icon::none, title, {}});
+    calls.push_back ({"open", Icon::none, title, {}, initial, patterns});
     return next (files, juce::File());
 }
 
@@ -69,9 +70,10 @@ juce::Array<juce::File> ScriptedUiServices::chooseFilesToOpen (const juce::Strin
     return out;
 }
 
-juce::File ScriptedUiServices::chooseFileToSave (const juce::String& title, const juce::File&, const juce::String&)
+juce::File ScriptedUiServices::chooseFileToSave (const juce::String& title, const juce::File& initial,
+                                                 const juce::String& patterns)
 {
-    calls.push_back ({"save", Icon::none, title, {}});
+    calls.push_back ({"save", Icon::none, title, {}, initial, patterns});
     return next (files, juce::File());
 }
 

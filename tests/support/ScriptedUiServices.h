@@ -17,6 +17,9 @@ public:
         Icon icon = Icon::none;
         juce::String title;
         juce::String text;
+        /** For the file choosers: where they open and their patterns. */
+        juce::File initial;
+        juce::String patterns;
     };
 
     ScriptedUiServices() { UiServices::install (this); }

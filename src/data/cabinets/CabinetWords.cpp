@@ -5,9 +5,6 @@
 
 namespace
 {
-constexpr int nameBytes = 32;
-constexpr int nameCharacters = 31;
-
 juce::uint32 readWord (const juce::uint8* bytes) noexcept { return juce::ByteOrder::littleEndianInt (bytes); }
 
 void writeWord (juce::uint8* bytes, juce::uint32 value) noexcept
@@ -28,12 +25,12 @@ bool buildCabWords (const double* samples, int sampleCount, juce::uint8 resoluti
     auto* bytes = static_cast<juce::uint8*> (words.getData());
 
     auto c = name.getCharPointer();
-    for (int i = 0; i < nameCharacters; ++i)
+    for (int i = 0; i < cabNameCharacters; ++i)
     {
         const auto ch = c.isEmpty() ? static_cast<juce::juce_wchar> (' ') : c.getAndAdvance();
         bytes[i] = static_cast<juce::uint8> (ch & 0xFF);
     }
-    bytes[nameCharacters] = resolution;
+    bytes[cabNameCharacters] = resolution;
 
     const int count = juce::jmin (sampleCount, wordCount - cabNameWords);
     for (int i = 0; i < count; ++i)
@@ -52,9 +49,9 @@ bool buildCabWords (const double* samples, int sampleCount, juce::uint8 resoluti
 
 juce::uint8 getCabResolutionByte (const juce::MemoryBlock& words) noexcept
 {
-    if (words.getSize() < static_cast<size_t> (nameBytes))
+    if (words.getSize() < static_cast<size_t> (cabNameBytes))
         return 0;
-    return static_cast<const juce::uint8*> (words.getData())[nameCharacters];
+    return static_cast<const juce::uint8*> (words.getData())[cabNameCharacters];
 }
 
 bool cabWordsToSamples (const juce::MemoryBlock& words, std::vector<double>& samples)
@@ -108,7 +105,7 @@ bool encipherHighResCab (juce::MemoryBlock& words, const CabinetCipher::Key& key
     if (words.getSize() < static_cast<size_t> (cabStandardWords) * 4)
         return false;
     auto* bytes = static_cast<juce::uint8*> (words.getData());
-    bytes[nameCharacters] = CabResolution::highResolution;
+    bytes[cabNameCharacters] = CabResolution::highResolution;
     CabinetCipher::encipherWords (reinterpret_cast<juce::uint32*> (bytes) + cabNameWords,
                                   static_cast<size_t> (cabStandardWords - cabNameWords), key);
     return true;

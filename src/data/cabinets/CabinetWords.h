@@ -15,6 +15,8 @@ constexpr juce::uint8 fullResolution = 0xB0;
 } // namespace CabResolution
 
 constexpr int cabNameWords = 8;
+constexpr int cabNameBytes = 32;
+constexpr int cabNameCharacters = 31; // byte 31 is the resolution byte
 constexpr int cabStandardWords = 2048;
 constexpr int cabFullResolutionWords = 65536;
 
