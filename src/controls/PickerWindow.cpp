@@ -306,7 +306,10 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
                              const std::vector<PickerBank>& newBanks, int currentId, const juce::String& searchText)
 {
     const bool ctrlHeld = juce::ModifierKeys::getCurrentModifiers().isCtrlDown();
-    juce::MouseCursor::showWaitCursor();
+    // Only a picker on screen has a cursor to change.
+    const bool onScreen = getPeer() != nullptr;
+    if (onScreen)
+        juce::MouseCursor::showWaitCursor();
 
     removeAllChangeListeners();
     if (listener != nullptr)
@@ -337,7 +340,8 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
         btnSave->setEnabled (false);
 
     openedAt = Clock::nowMs();
-    juce::MouseCursor::hideWaitCursor();
+    if (onScreen)
+        juce::MouseCursor::hideWaitCursor();
 }
 
 void PickerWindow::closePicker()
