@@ -707,9 +707,10 @@ void PickerWindow::exportListItems()
     if (!folder.isDirectory())
         folder = Folders::userDocuments();
 
+    juce::Component::SafePointer<PickerWindow> safeThis (this);
     const auto target = UiServices::get().chooseFileToSave (
         "Export List Items", juce::File (folder.getFullPathName() + juce::File::getSeparatorString()), "*.txt");
-    if (target == juce::File())
+    if (safeThis == nullptr || target == juce::File())
         return;
 
     juce::MemoryOutputStream text;
