@@ -91,3 +91,14 @@ convert -size 96x28 xc:none -fill '#3a3e45' -stroke '#70757d' -strokewidth 1 \
     -draw 'roundrectangle 0,0 95,27 5,5' -strip "PNG32:$ui/dialog_button_up.png"
 convert -size 96x28 xc:none -fill '#24272c' -stroke '#e0a21b' -strokewidth 1 \
     -draw 'roundrectangle 0,0 95,27 5,5' -strip "PNG32:$ui/dialog_button_down.png"
+
+# The picker: the favourite dot of its cells and the search field's clear button.
+mkdir -p "$skin/png"
+convert -size 12x12 xc:none -fill '#e0453a' -draw 'circle 5.5,5.5 5.5,1.5' -strip "PNG32:$skin/png/dot-red.png"
+searchclear() {
+    convert -size 14x14 xc:none -fill "$2" -draw 'circle 6.5,6.5 6.5,0.5' -stroke '#1c1c1c' -strokewidth 1.6 \
+        -draw 'line 4,4 9,9' -draw 'line 9,4 4,9' -strip "PNG32:$1"
+}
+searchclear "$ui/search_clear_up.png" '#8a8a8a'
+searchclear "$ui/search_clear_over.png" '#c8c8c8'
+searchclear "$ui/search_clear_down.png" '#00ccff'

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace
 {
 struct Archive
@@ -58,7 +61,8 @@ const juce::StringArray plainHexSections{"PopupMenuSkin",          "MenuBarSkin"
                                          "PauseCommunicationMode", "DeviceEnumerator", "ColorFilterMenu"};
 
 // Sections the main screen reads besides those.
-const juce::StringArray mainScreenSections{"MainContent", "BlockLibraryMenu", "CabPickerIcons", "BlockIcons"};
+const juce::StringArray mainScreenSections{"MainContent", "BlockLibraryMenu", "CabPickerIcons", "BlockIcons",
+                                           "PickerWindow"};
 
 bool isFontAttribute (const juce::String& name)
 {
@@ -197,6 +201,11 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"BlockLibraryMenu", "menuBlock", {"image"}},
         {"BlockLibraryMenu", "menuChannel", {"image"}},
         {"CabPickerIcons", nullptr, {"iconStandard", "iconLumora", "iconOmnira"}},
+        {"PickerWindow",
+         "ctrlList",
+         {"fontNumber", "fontPresetName", "fontBold", "fontItalic", "fontItalicBold", "cellIcon"}},
+        {"PickerWindow", "labelTitle", {"font"}},
+        {"PickerWindow", "btnSearchClear", {"upImage", "overImage", "downImage"}},
     };
     for (const auto& row : expected)
     {
@@ -268,6 +277,92 @@ TEST (SkinArchiveCheck, EveryBlockIconIsComplete)
     }
     for (const auto* kind : {"Amp", "Cab", "Drive", "Reverb", "Input1", "Output4", "4CM", "shunt"})
         EXPECT_TRUE (names.contains (kind)) << kind;
+}
+
+// The colour menu offers the seven colours that users' stored assignments are keyed by.
+TEST (SkinArchiveCheck, ColourFilterMenuHasTheSevenColours)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* menu = root->getChildByName ("ColorFilterMenu");
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->getIntAttribute ("width"), 100);
+    EXPECT_EQ (menu->getIntAttribute ("height"), 20);
+
+    const std::vector<std::pair<juce::String, juce::uint32>> expected{
+        {"None", 0x00000000u},  {"Red", 0xfff29cc1u},  {"Orange", 0xffeeb66cu}, {"Yellow", 0xfffbf182u},
+        {"Green", 0xffa6d5a7u}, {"Blue", 0xff76aeddu}, {"Purple", 0xff9e87bfu}};
+    std::vector<std::pair<juce::String, juce::uint32>> got;
+    for (const auto* w : menu->getChildWithTagNameIterator ("Widget"))
+        got.emplace_back (w->getStringAttribute ("name"),
+                          static_cast<juce::uint32> (w->getStringAttribute ("color").getHexValue64()));
+    EXPECT_EQ (got, expected);
+}
+
+// The picker's dialog, colours and the seventeen widgets at their places.
+TEST (SkinArchiveCheck, PickerWindowSection)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* picker = root->getChildByName ("PickerWindow");
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getStringAttribute ("dlgBounds"), "0,0,1248,808");
+    EXPECT_EQ (picker->getStringAttribute ("overlayColor").toUpperCase(), "7F000000");
+    EXPECT_EQ (picker->getStringAttribute ("titleBarColor").toUpperCase(), "FF333333");
+
+    const struct
+    {
+        const char* name;
+        const char* bounds; // of the widget, or of its "btn" child for the device buttons
+        const char* text;   // the button text or label text, where it has one
+    } widgets[] = {
+        {"ctrlList", "8,56,1232,694", nullptr},
+        {"labelTitle", "10,0,200,0", nullptr},
+        {"btnCabLock", "10,12,84,30", "Cab Lock"},
+        {"dropdownJump", "100,10,200,36", "QUICK JUMP"},
+        {"dropdownBank", "390,10,180,36", "Bank: "},
+        {"btnMultiSelection", "580,12,30,30", nullptr},
+        {"labelFilterColor", "622,13,114,30", "Filter by Color"},
+        {"fieldSearch", "772,13,330,32", nullptr},
+        {"editSearch", "786,16,290,28", nullptr},
+        {"btnSearchClear", nullptr, nullptr},
+        {"btnRefresh", "1116,15,25,25", nullptr},
+        {"btnPushpin", "1155,15,25,25", nullptr},
+        {"btnClose", "1194,15,25,25", nullptr},
+        {"btnSortAlpha", "20,762,109,36", "Sort by Name"},
+        {"btnSave", "999,761,109,38", "Save"},
+        {"btnCancel", "1116,761,109,38", "Cancel"},
+        {"btnManage", "1116,761,109,38", "Manage"},
+    };
+    for (const auto& row : widgets)
+    {
+        const auto* w = SkinManager::findWidget (picker, row.name);
+        ASSERT_NE (w, nullptr) << row.name;
+        const auto* btn = SkinManager::findWidget (w, "btn");
+        const auto* placed = btn != nullptr ? btn : w;
+        if (row.bounds != nullptr)
+        {
+            EXPECT_EQ (placed->getStringAttribute ("bounds"), row.bounds) << row.name;
+        }
+        if (row.text != nullptr)
+        {
+            juce::StringArray texts;
+            std::function<void (const juce::XmlElement&)> collect = [&] (const juce::XmlElement& e)
+            {
+                texts.add (e.getStringAttribute ("text"));
+                for (auto* c : e.getChildIterator())
+                    collect (*c);
+            };
+            collect (*w);
+            EXPECT_TRUE (texts.contains (row.text)) << row.name;
+        }
+    }
+    const auto* search = SkinManager::findWidget (picker, "btnSearchClear");
+    EXPECT_EQ (search->getIntAttribute ("positionX"), 1080);
+    EXPECT_EQ (search->getIntAttribute ("positionY"), 21);
+    EXPECT_EQ (search->getStringAttribute ("toolTip"), "Clear search");
 }
 
 TEST (SkinArchiveCheck, ToolSkinIsComplete)
