@@ -4,6 +4,8 @@
 #include "controls/RectTextButton.h"
 #include "controls/V3RotaryKnob.h"
 #include "controls/V3SliderComponent.h"
+#include "controls/ZQ3CabNameLabel.h"
+#include "controls/ZQ3CabNumReadout.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
 #include "model/EditorControl.h"
@@ -52,6 +54,7 @@ enum TypeId
     btnKillDry = 23,
     btnMidiTest = 24,
     dropdownConfigurable = 41,
+    meterRelHorzNoReadout = 52,
     sectionLabel = 58,
     sectionLabelMix = 59,
     labelBold = 60,
@@ -63,6 +66,8 @@ enum TypeId
     labelQuestionIcon = 66,
     labelCabName = 67,
     labelCabMasterField = 68,
+    graph_filter = 74,
+    graph_megatap = 75,
     readoutCabNumber = 87,
     emptyControl = 93,
     lastType = 93
@@ -218,7 +223,11 @@ void ZQ3ControlManager::loadControlTemplates (SkinManager* newSkin)
                 readFlexiCabControlProps (skin, e, micPadRecords[t]);
                 break;
             case Kind::meter:
+                readMeterCtrlProps (skin, e, meterRecords[t]);
+                break;
             case Kind::graph:
+                readGraphProps (skin, e, graphRecords[t]);
+                break;
             case Kind::menuArrow:
             case Kind::none:
                 break;
@@ -423,7 +432,15 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
         case Kind::label:
         {
             if (type == labelCabName)
-                return nullptr; // the cabinet name label is not built yet
+            {
+                auto* c = createZQ3CabNameLabel (recordOf (labelRecords, type));
+                if (c == nullptr)
+                    return nullptr;
+                c->setDeviceManager (deviceManager);
+                c->setTopLeftPosition (x, y);
+                c->juce::Component::setName (name);
+                return keep (c);
+            }
 
             auto* l = createLabel (recordOf (labelRecords, type));
             if (l == nullptr)
@@ -530,9 +547,10 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
 
         case Kind::cabNumber:
         {
-            auto* r = createCabNumReadout (cabNumberRecord);
+            auto* r = createZQ3CabNumReadout (cabNumberRecord);
             if (r == nullptr)
                 return nullptr;
+            r->setDeviceManager (deviceManager); // and no cabinet slot
             r->setBounds (cabNumberRecord.bounds);
             r->setTopLeftPosition (x, y);
             r->clearNumberOffset();
@@ -706,6 +724,23 @@ void ZQ3ControlManager::bind (juce::Component& component, ORBEffectParam& bindin
         binding.setStepMode ((kind == 1 || kind == 10 || kind == 11 || kind == 12) ? 1 : 2);
 
     component.setName (entry.name);
+
+    if (auto* graph = dynamic_cast<V3GraphCtrl*> (&component); graph != nullptr && v3 != nullptr)
+    {
+        for (auto index : v3->graphIndices)
+            if (index < V3GraphCtrl::numIndexes)
+                graph->enableIndex (index);
+        if (v3->graphOScope)
+            graph->setOscilloscope (true);
+        if (v3->graphMarkerXParameterId != -1)
+        {
+            const int markerY =
+                v3->graphMarkerYParameterId != -1 ? v3->graphMarkerYParameterId : GraphIndexState::noParameter;
+            for (auto index : v3->graphIndices)
+                if (index < V3GraphCtrl::numIndexes)
+                    graph->setMarkerParameters (index, v3->graphMarkerXParameterId, markerY);
+        }
+    }
 
     // Cabinet blocks: numbered cabinet lists, and "N" marks a disabled cabinet value.
     if (effectType == 11)

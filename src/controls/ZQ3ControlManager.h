@@ -6,6 +6,8 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/ORBSliderBar.h"
 #include "controls/SliderProps.h"
+#include "controls/V3GraphCtrl.h"
+#include "controls/V3MeterCtrl.h"
 #include "controls/V3ToggleCtrl.h"
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3DropDownCtrl.h"
@@ -83,6 +85,8 @@ private:
     std::map<int, V3ToggleCtrlProps> toggleRecords;
     std::map<int, ZQ3RectTextBtnProps> buttonRecords;
     std::map<int, DrawableButtonProps> drawableButtonRecords;
+    std::map<int, V3MeterCtrlProps> meterRecords;
+    std::map<int, GraphProps> graphRecords;
     std::map<int, LabelProps> labelRecords;
     std::map<int, ZQ3DropDownCtrlProps> dropDownRecords;
     std::map<int, SliderBarProps> sliderBarRecords;

@@ -84,6 +84,21 @@ inline juce::String micPadTemplate (const juce::String& name)
            " diameter_ring=\"12\" diameter_center=\"7\" topIsZero=\"true\"/></Widget>";
 }
 
+inline juce::String meterTemplate (const juce::String& name)
+{
+    return "<Widget name=\"" + name +
+           "\" bounds=\"0,0,30,150\"><Widget name=\"readout\" bounds=\"0,130,30,16\" fontColor=\"white\"/>"
+           "<Widget name=\"meter\" bounds=\"10,10,10,110\" fillColorOn=\"ff00ff00\"/>"
+           "<Widget name=\"label\" bounds=\"0,0,30,10\"/></Widget>";
+}
+
+inline juce::String graphTemplate (const juce::String& name)
+{
+    return "<Widget name=\"" + name +
+           "\" bounds=\"0,0,240,120\"><GraphProperties graphBounds=\"10,10,220,100\" graphLineColor=\"ff00ff00\""
+           " graphLineThickness=\"2\"/><Label bounds=\"0,110,40,10\" text=\"20\"/></Widget>";
+}
+
 /** The "GenericControls" section: one template per templated layout type. */
 inline juce::String genericControlsSection()
 {
@@ -111,6 +126,10 @@ inline juce::String genericControlsSection()
          {"sectionLabel", "sectionLabelMix", "labelBold", "labelConfigurable", "labelCabName", "labelCabMasterField",
           "labelModifier", "labelExpertHeader", "labelSeperator", "emptyControl", "labelQuestionIcon"})
         s << labelTemplate (n);
+    for (auto* n : {"graph3", "graph4", "graph_eq", "graph_phaser", "graph_reverb", "graph_filter", "graph_megatap",
+                    "graph_modifier", "graph_comp_studio", "graph_peq", "graph_lfo", "graph_adsr", "graph_adsr_marker",
+                    "graph_cab", "graph_cabZoom", "graph_cabSpeaker"})
+        s << graphTemplate (n);
     s << "<Widget name=\"readoutValueFloat\" bounds=\"0,0,60,20\" fontSize=\"12\" fontColor=\"white\"/>";
     s << "<Widget name=\"readoutCabNumber\" bounds=\"0,0,120,40\"><Widget name=\"label\" bounds=\"0,0,40,20\"/>"
          "<Widget name=\"readout\" bounds=\"40,0,60,20\" fontColor=\"ffffffff\"/></Widget>";
