@@ -146,6 +146,12 @@ ZQ3ControlManager::ZQ3ControlManager()
             case Kind::label:
                 labelRecords[type];
                 break;
+            case Kind::meter:
+                meterRecords[type];
+                break;
+            case Kind::graph:
+                graphRecords[type];
+                break;
             case Kind::sliderBar:
                 sliderBarRecords[type];
                 break;
@@ -579,8 +585,31 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
             return keep (m);
         }
 
-        case Kind::meter: // built with the meter control
-        case Kind::graph: // built with the graph control
+        case Kind::meter:
+        {
+            auto* m = createV3MeterCtrl (recordOf (meterRecords, type));
+            if (m == nullptr)
+                return nullptr;
+            m->setTopLeftPosition (x, y);
+            m->ORBEffectParam::setName (name);
+            if (type == meterRelHorzNoReadout)
+                m->setWantsKeyboardFocus (false);
+            else if (v3 != nullptr)
+                m->setDbRange (v3->minDb, v3->maxDb); // shows level 0 over the range
+            return keep (m);
+        }
+
+        case Kind::graph:
+        {
+            auto* g = createV3GraphCtrl (recordOf (graphRecords, type));
+            if (g == nullptr)
+                return nullptr;
+            g->setTopLeftPosition (x, y);
+            if (type == graph_filter || type == graph_megatap)
+                g->linkIndexes();
+            return keep (g);
+        }
+
         case Kind::none:
             break;
     }
