@@ -4,6 +4,7 @@
 #include "ControlTestSupport.h"
 #include "controls/ParamValueBubble.h"
 #include "platform/Clock.h"
+#include "support/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,6 @@ std::unique_ptr<juce::XmlElement> bubbleElement (const juce::String& extra = {})
         e->setAttribute (more->getAttributeName (i), more->getAttributeValue (i));
     return e;
 }
-
-/** Counts the repaints a visible component asks for. */
-struct RepaintCounter : public juce::CachedComponentImage
-{
-    int count = 0;
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++count;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>&) override
-    {
-        ++count;
-        return true;
-    }
-    void releaseResources() override {}
-};
 
 class ValueBubbleTest : public ::testing::Test
 {
@@ -192,17 +175,15 @@ TEST_F (ValueBubbleTest, TheSkinsEmptyParameterAreaShowsOnlyTheValue)
 TEST_F (ValueBubbleTest, TheSameTextDoesNotRepaint)
 {
     auto bubble = build();
-    bubble->setVisible (true);
-    auto* counter = new RepaintCounter();
-    bubble->setCachedComponentImage (counter); // the bubble owns it
+    auto& counter = PaintHelpers::RepaintCounter::install (*bubble);
 
     bubble->setValueText ("1.0");
-    const int afterFirst = counter->count;
+    const int afterFirst = counter.count;
     EXPECT_GT (afterFirst, 0);
     bubble->setValueText ("1.0");
     bubble->setParameterText ({});
-    EXPECT_EQ (counter->count, afterFirst);
+    EXPECT_EQ (counter.count, afterFirst);
     bubble->setValueText ("1.5");
-    EXPECT_GT (counter->count, afterFirst);
+    EXPECT_GT (counter.count, afterFirst);
 }
 } // namespace
