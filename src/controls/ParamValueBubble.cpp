@@ -142,10 +142,12 @@ void ParamValueBubble::cancelPendingVisibility()
 
 void ParamValueBubble::setBubbleVisible (bool show)
 {
+    // A direct call always wins over a scheduled change, also when it changes nothing.
+    cancelPendingVisibility();
+
     if (isVisible() == show)
         return;
 
-    cancelPendingVisibility();
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
     if (!show)

@@ -118,13 +118,7 @@ V3GraphCtrl* createV3GraphCtrl (const GraphProps& props)
 }
 
 //==============================================================================
-V3GraphCtrl::V3GraphCtrl()
-{
-    setWantsKeyboardFocus (false);
-    for (auto& state : indexState)
-        for (auto& timer : state.requestTimers)
-            timer.duration = TimedFlag::defaultDurationMs;
-}
+V3GraphCtrl::V3GraphCtrl() { setWantsKeyboardFocus (false); }
 
 V3GraphCtrl::~V3GraphCtrl() = default;
 
