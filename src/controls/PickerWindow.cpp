@@ -325,8 +325,6 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
     setWantsKeyboardFocus (true);
     setVisible (true);
 
-    // Force the reset even when the mode was already off, so the colours are cleared.
-    colourMode = true;
     setFilterMode (false, 0);
     fillBankDropDown (findBankOfItem (currentItemId));
 
@@ -535,7 +533,8 @@ void PickerWindow::focusList()
 
 void PickerWindow::syncCabLockWithShift()
 {
-    syncCabLockWithShift (juce::ModifierKeys::getCurrentModifiers().isShiftDown());
+    // Shift alone sends no key event to the picker: ask the system for the key's state.
+    syncCabLockWithShift (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
 }
 
 void PickerWindow::syncCabLockWithShift (bool shiftDown)
@@ -708,9 +707,10 @@ void PickerWindow::exportListItems()
     if (!folder.isDirectory())
         folder = Folders::userDocuments();
 
+    juce::Component::SafePointer<PickerWindow> safeThis (this);
     const auto target = UiServices::get().chooseFileToSave (
         "Export List Items", juce::File (folder.getFullPathName() + juce::File::getSeparatorString()), "*.txt");
-    if (target == juce::File())
+    if (safeThis == nullptr || target == juce::File())
         return;
 
     juce::MemoryOutputStream text;

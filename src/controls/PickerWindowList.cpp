@@ -78,9 +78,23 @@ void PickerWindow::applyFilter (const juce::String& searchText, juce::uint32 fil
     }
 
     if (isSortedByName())
-        std::sort (shown.begin(), shown.end(),
-                   [] (const ScrollableListItem* a, const ScrollableListItem* b)
-                   { return comparePickerItemNames (*a, *b) < 0; });
+    {
+        // The same order as comparePickerItemNames, with each name trimmed once.
+        std::vector<std::pair<juce::String, const ScrollableListItem*>> keyed;
+        keyed.reserve (static_cast<size_t> (shown.size()));
+        for (auto* item : shown)
+            keyed.emplace_back (sortableName (*item), item);
+        std::sort (keyed.begin(), keyed.end(),
+                   [] (const auto& a, const auto& b)
+                   {
+                       if (a.first.isEmpty() || b.first.isEmpty())
+                           return a.first.isNotEmpty() && b.first.isEmpty();
+                       return a.first.compareNatural (b.first, false) < 0;
+                   });
+        shown.clearQuick();
+        for (const auto& k : keyed)
+            shown.add (k.second);
+    }
 
     if (list != nullptr)
     {

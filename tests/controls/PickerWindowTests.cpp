@@ -11,6 +11,8 @@
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3RectTextBtn.h"
 
+#include <cstring>
+
 namespace PickerWindowTest
 {
 using namespace PickerTest;
@@ -524,8 +526,9 @@ TEST_F (PickerExport, WritesEveryItemTrimmedAsUtf8WithoutAMark)
     EXPECT_EQ (rig.ui.getCalls()[0].title, "Export List Items");
     juce::MemoryBlock bytes;
     ASSERT_TRUE (target.loadFileAsData (bytes));
-    const juce::MemoryBlock expected ("001,Clean\n002,Cr\xc3\xa8me\n003,Lead\n", 26);
-    EXPECT_EQ (bytes, expected);
+    const char* expected = "001,Clean\n002,Cr\xc3\xa8me\n003,Lead\n";
+    EXPECT_EQ (bytes, juce::MemoryBlock (expected, std::strlen (expected)))
+        << juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
     EXPECT_EQ (rig.listener.calls, 0);
     EXPECT_EQ (rig.ui.getCalls().size(), 1u) << "no warning on success";
