@@ -184,6 +184,8 @@ TEST (MainWindowPicker, TheMainTimerLetsCabLockFollowShift)
     picker->showList (nullptr, {}, {}, 0, {});
     picker->setCabLockVisible (true);
 
+    // On X11 the framework's real-time modifiers take the keys from its own record of the
+    // key events (only the mouse buttons are asked of the display): hold Shift there.
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     window->servicePanels();
     EXPECT_TRUE (cabLock.getToggleState()) << "engaged while Shift is held";
@@ -191,6 +193,14 @@ TEST (MainWindowPicker, TheMainTimerLetsCabLockFollowShift)
     juce::ModifierKeys::currentModifiers = {};
     window->servicePanels();
     EXPECT_FALSE (cabLock.getToggleState()) << "released with Shift";
+
+    // Clicked on, it stays engaged whatever Shift does.
+    cabLock.setToggleState (true, juce::sendNotificationSync);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    window->servicePanels();
+    juce::ModifierKeys::currentModifiers = {};
+    window->servicePanels();
+    EXPECT_TRUE (cabLock.getToggleState());
     window.reset();
 }
 } // namespace

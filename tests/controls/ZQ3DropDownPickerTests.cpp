@@ -256,6 +256,7 @@ TEST_F (DropDownPickerTest, ResultsForAnotherCallerAreNotTaken)
     // Neither closing nor deleting the control closes the picker that is no longer its own.
     EXPECT_FALSE (control->closeList());
     EXPECT_TRUE (picker.isVisible());
+    events.reset();
     control.reset();
     EXPECT_TRUE (picker.isVisible());
 }
