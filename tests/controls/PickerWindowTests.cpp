@@ -9,6 +9,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/RectTextButton.h"
 #include "controls/VekFxReadout.h"
+#include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ZQ3RectTextBtn.h"
 
 #include <cstring>
@@ -72,6 +73,7 @@ TEST (PickerWindowChoosing, SaveModeDecidesWhetherClickOrActivationChooses)
     WindowRig rig;
     rig.open (presets());
     ASSERT_TRUE (rig.picker->isVisible());
+    EXPECT_FALSE (rig.picker->getSaveButton()->isEnabled()) << "Save waits for a selection";
 
     // Save hidden: a click chooses, an activation is ignored.
     rig.select (3);
@@ -479,6 +481,10 @@ TEST (PickerWindowLayout, CallerConfigurationShowsAndHidesControls)
     EXPECT_FALSE (rig.picker->getList()->isEnabled());
     EXPECT_FALSE (rig.picker->getCloseButton()->isEnabled());
     rig.picker->setControlsEnabled (true);
+    rig.picker->setCategoryItems ({{"Clean", 0}, {"Drive", 24}});
+    EXPECT_EQ (rig.picker->getQuickJump()->getValueLabelCount(), 2);
+    EXPECT_EQ (rig.picker->getQuickJump()->getLabelForValue (24), "Drive");
+    EXPECT_FALSE (rig.picker->getQuickJump()->isVisible());
 
     rig.picker->closePicker();
     EXPECT_TRUE (rig.picker->getManageButton()->isVisible());
