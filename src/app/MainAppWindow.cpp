@@ -7,6 +7,7 @@
 #include "app/ZQ3CommandTarget.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBDrawableButton.h"
+#include "controls/PickerWindow.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/LabelProps.h"
@@ -408,6 +409,9 @@ void MainAppWindow::servicePanels()
 {
     if (deviceManager != nullptr)
         deviceManager->tick (!connected);
+    if (content != nullptr)
+        if (auto* picker = content->getPicker())
+            picker->syncCabLockWithShift();
     // The open panels' update cycles (connected) or request polls (not) follow here.
 }
 

@@ -3,6 +3,7 @@
 #include "app/ApplicationContext.h"
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
+#include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -58,6 +59,7 @@ MainContentComponent::~MainContentComponent()
         helpOverlay->removeListener (this);
     helpOverlay.reset();
     deviceFinder.reset();
+    picker.reset();
     pausedPanel.reset();
     bubble.reset();
     progressBar.reset();
@@ -235,7 +237,11 @@ void MainContentComponent::createChildren (MidiProcessing* link)
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
 
-    // Preferences, tuner, manager, scan dialog, modifier dialog and picker.
+    // Preferences, tuner, manager, scan dialog and modifier dialog.
+
+    picker = std::make_unique<PickerWindow> (designWidth, designHeight, "PickerWindow", configuration, skinManager,
+                                             imageDepot);
+    addChildComponent (*picker);
 
     progressBar = std::make_unique<ORBProgressBar>();
     progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0x22909090));
@@ -268,7 +274,7 @@ void MainContentComponent::resized()
     const double zoom = getZoom();
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
-             pausedPanel.get(), deviceFinder.get(), progressBar.get(), helpOverlay.get()})
+             pausedPanel.get(), picker.get(), deviceFinder.get(), progressBar.get(), helpOverlay.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -298,7 +304,8 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel :
+         std::initializer_list<juce::Component*>{picker.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -306,6 +313,8 @@ juce::Component* MainContentComponent::findVisibleModalPanel() const
 
 bool MainContentComponent::closeModalPanels (bool, bool closeDeviceFinder)
 {
+    if (picker != nullptr && picker->isVisible())
+        picker->closePicker();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);

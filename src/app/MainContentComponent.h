@@ -20,6 +20,7 @@ class LocalisedTextStore;
 class ORBProgressBar;
 class V3BubbleMessage;
 class PausedCommContent;
+class PickerWindow;
 class ZQ3DeviceEnumerator;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
@@ -76,6 +77,7 @@ public:
     V3BubbleMessage* getBubble() const noexcept { return bubble.get(); }
     PausedCommContent* getPausedPanel() const noexcept { return pausedPanel.get(); }
     ZQ3DeviceEnumerator* getDeviceFinder() const noexcept { return deviceFinder.get(); }
+    PickerWindow* getPicker() const noexcept { return picker.get(); }
     OverlayMessageBoxEx* getHelpOverlay() const noexcept { return helpOverlay.get(); }
     juce::DrawableImage* getBackground() const noexcept { return background.get(); }
 
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<V3BubbleMessage> bubble;
     std::unique_ptr<PausedCommContent> pausedPanel;
     std::unique_ptr<ZQ3DeviceEnumerator> deviceFinder;
+    std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)

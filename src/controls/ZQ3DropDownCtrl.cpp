@@ -1,7 +1,10 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ModifierKey.h"
 
+#include "controls/PickerWindow.h"
 #include "controls/RectTextButton.h"
+#include "model/BlockCatalogue.h"
+#include "model/StringHelpers.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -30,6 +33,7 @@ ZQ3DropDownCtrl::ZQ3DropDownCtrl() { setWantsKeyboardFocus (true); }
 
 ZQ3DropDownCtrl::~ZQ3DropDownCtrl()
 {
+    detachFromPicker();
     if (box != nullptr)
         box->removeListener (this);
     if (editBox != nullptr)
@@ -103,16 +107,69 @@ void ZQ3DropDownCtrl::showList()
         return;
     }
 
-    // Without the shared picker every list, however long, opens as a popup menu.
-    showPopup();
-}
-
-void ZQ3DropDownCtrl::showPopup()
-{
     juce::Array<ValueLabel> labels;
     getValueLabelList (labels);
     const auto current = getValue();
 
+    if (picker != nullptr && (labels.size() >= pickerThreshold || juce::ModifierKeys::currentModifiers.isShiftDown()))
+        showPicker (labels, current);
+    else
+        showPopup (labels, current);
+}
+
+std::vector<PickerCategoryItem> ZQ3DropDownCtrl::categoryJumps (int count)
+{
+    std::vector<int> starts;
+    if (count <= 99)
+        starts = {1, 25, 50, 75};
+    else if (count <= 199)
+        starts = {1, 50, 100, 150};
+    else
+        starts = {1, 128, 256, 384, 512};
+
+    std::vector<PickerCategoryItem> jumps;
+    for (const int first : starts)
+        jumps.push_back ({juce::String (first), first - 1});
+    return jumps;
+}
+
+void ZQ3DropDownCtrl::showPicker (const juce::Array<ValueLabel>& labels, juce::int16 current)
+{
+    const int n = labels.size();
+
+    juce::StringArray numbers;
+    makeNumberedNames (n, "  ", "  ", numbers);
+
+    std::vector<ScrollableListItem> items (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+    {
+        auto& item = items[static_cast<size_t> (i)];
+        item.id = labels[i].value;
+        item.numberText = numbers[i];
+        item.numberJustification = juce::Justification::centred;
+        item.nameText = labels[i].label.trim();
+        item.nameJustification = juce::Justification::centredLeft;
+        if (auto* drawable = static_cast<const juce::Drawable*> (labels[i].data))
+            item.image = drawable->createCopy();
+    }
+
+    picker->setCategoryItems (categoryJumps (n));
+    picker->setListLayout (0, 1);
+    picker->showList (this, items, {}, current, {});
+    picker->setManageVisible (false);
+    picker->setRefreshVisible (false);
+    picker->setFilterMode (filterMode != 0, filterIndex);
+
+    // The amp type list offers to keep the cabinet with the new amp.
+    if (effectTypeForBlock (getBlockId()) == 10 && getParameterId() == 10)
+        picker->setCabLockVisible (true);
+
+    pickerOpen = true;
+    picker->addComponentListener (&pickerWatch);
+}
+
+void ZQ3DropDownCtrl::showPopup (const juce::Array<ValueLabel>& labels, juce::int16 current)
+{
     juce::PopupMenu menu;
     for (int i = 0; i < labels.size(); ++i)
     {
@@ -131,6 +188,84 @@ void ZQ3DropDownCtrl::showPopup()
         return;
 
     setPendingValueAndNotify (labels[result - 1].value);
+}
+
+bool ZQ3DropDownCtrl::isPickerOpen() const
+{
+    // A picker closed by someone else clears pickerOpen through the watch.
+    return pickerOpen && picker != nullptr && picker->isVisible();
+}
+
+bool ZQ3DropDownCtrl::closeList()
+{
+    const bool open = isPickerOpen();
+    pickerOpen = false;
+    if (picker != nullptr)
+        picker->removeComponentListener (&pickerWatch);
+    if (!open)
+        return false;
+    picker->closePicker();
+    if (isShowing())
+        grabKeyboardFocus();
+    return true;
+}
+
+void ZQ3DropDownCtrl::setPicker (PickerWindow* newPicker)
+{
+    if (picker.getComponent() == newPicker)
+        return;
+    detachFromPicker();
+    picker = newPicker;
+}
+
+PickerWindow* ZQ3DropDownCtrl::getPicker() const noexcept { return picker.getComponent(); }
+
+void ZQ3DropDownCtrl::detachFromPicker()
+{
+    if (auto* p = picker.getComponent())
+    {
+        if (isPickerOpen())
+            p->closePicker();
+        p->removeChangeListener (this);
+        p->removeComponentListener (&pickerWatch);
+    }
+    pickerOpen = false;
+}
+
+void ZQ3DropDownCtrl::PickerWatch::componentVisibilityChanged (juce::Component& component)
+{
+    if (!component.isVisible())
+    {
+        owner.pickerOpen = false;
+        component.removeComponentListener (this);
+    }
+}
+
+void ZQ3DropDownCtrl::PickerWatch::componentBeingDeleted (juce::Component& component)
+{
+    owner.pickerOpen = false;
+    component.removeComponentListener (this);
+}
+
+void ZQ3DropDownCtrl::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* p = picker.getComponent();
+    if (p == nullptr || source != static_cast<juce::ChangeBroadcaster*> (p))
+        return;
+
+    int id = 0;
+    const int code = p->getResult (id);
+    if (code == PickerWindow::resultClosed)
+    {
+        closeList();
+        notify (ORBEvent::focus, false, 0);
+    }
+    else if (code == PickerWindow::resultChosen)
+    {
+        setPendingValueAndNotify (static_cast<juce::int16> (id));
+        if (!p->isPinned())
+            closeList();
+    }
 }
 
 void ZQ3DropDownCtrl::makeEditable()

@@ -10,6 +10,8 @@
 #include <vector>
 
 class ORBLabelComponent;
+class PickerWindow;
+struct PickerCategoryItem;
 class RectTextButton;
 class SkinManager;
 
@@ -37,15 +39,24 @@ struct ZQ3DropDownCtrlProps
 
 /** The device's control for list parameters: a box showing the current value's label, with
     a name label, a picture per value and the modifier glyph. Activating the box opens the
-    value labels as a popup menu, or after makeEditable() an in-place edit box. A choice is
-    only requested: it becomes the pending value and event 4 is sent; the box follows when
-    the device reports the value (updateFromDevice). */
+    value labels as a popup menu, in the shared picker when the list is long (or Shift is
+    held), or after makeEditable() an in-place edit box. A choice is only requested: it
+    becomes the pending value and event 4 is sent; the box follows when the device reports
+    the value (updateFromDevice).
+
+    The picker is not owned. While it is open for this control the control is its listener;
+    a control deleted while its list is open closes the list and detaches first, so no
+    result of the picker ever reaches a deleted control. */
 class ZQ3DropDownCtrl : public juce::Component,
                         public juce::Button::Listener,
                         public juce::Label::Listener,
+                        public juce::ChangeListener,
                         public ORBEffectParam_Impl
 {
 public:
+    /** Lists of at least this many entries open in the picker. */
+    static constexpr int pickerThreshold = 40;
+
     ZQ3DropDownCtrl();
     ~ZQ3DropDownCtrl() override;
 
@@ -56,8 +67,23 @@ public:
     void rebuildBox();
     RectTextButton* getBox() const noexcept { return box.get(); }
 
-    /** Opens the list (a popup menu), or in edit mode the edit box with the box's text. */
+    /** Opens the list (a popup menu or the picker), or in edit mode the edit box with the
+        box's text. */
     void showList();
+    /** Closes the picker when it is open for this control and takes the focus back; false
+        when it was not open for this control. */
+    bool closeList();
+
+    /** The picker that shows long lists; null shows every list as a popup menu. Replacing
+        it closes a list open in the old one. */
+    void setPicker (PickerWindow* newPicker);
+    PickerWindow* getPicker() const noexcept;
+    /** Whether the picker currently shows this control's list. */
+    bool isPickerOpen() const;
+
+    /** The Quick Jump entries for a list of `count` entries: a text and the index of the
+        first entry of each category. */
+    static std::vector<PickerCategoryItem> categoryJumps (int count);
 
     void makeEditable();
     bool isEditable() const noexcept { return editMode != 0; }
@@ -123,15 +149,37 @@ public:
     void labelTextChanged (juce::Label* label) override;
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
+    // juce::ChangeListener: the picker's results
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
 private:
     void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& labelProps);
-    void showPopup();
+    void showPopup (const juce::Array<ValueLabel>& labels, juce::int16 current);
+    void showPicker (const juce::Array<ValueLabel>& labels, juce::int16 current);
+    /** Closes the list when it is open for this control and stops listening to the picker. */
+    void detachFromPicker();
     int currentPosition();
 
     ZQ3DropDownCtrlProps props;
     ModifierGlyph modifierGlyph;
     juce::int16 pendingValue = 0;
     juce::String editedText;
+    /** Clears pickerOpen when the picker is hidden by anyone, so that a later opening for
+        another caller is never taken for this control's list. */
+    struct PickerWatch : juce::ComponentListener
+    {
+        explicit PickerWatch (ZQ3DropDownCtrl& c)
+            : owner (c)
+        {
+        }
+        void componentVisibilityChanged (juce::Component& component) override;
+        void componentBeingDeleted (juce::Component& component) override;
+        ZQ3DropDownCtrl& owner;
+    };
+
+    juce::Component::SafePointer<PickerWindow> picker;
+    PickerWatch pickerWatch{*this};
+    bool pickerOpen = false;
     juce::uint8 filterMode = 0;
     int filterIndex = 0;
     int editMode = 0;

@@ -5,6 +5,7 @@
 #include "app/DeviceEnumerator.h"
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
+#include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
@@ -221,7 +222,8 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
     EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground()}));
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
-             content.getPausedPanel(), content.getDeviceFinder(), content.getProgressBar(), content.getHelpOverlay()})
+             content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),
+             content.getHelpOverlay()})
     {
         ASSERT_NE (child, nullptr);
         EXPECT_EQ (child->getScale(), 1.0);
@@ -232,6 +234,7 @@ TEST_F (MainContent, ChildrenStartWhereTheSkinAndTheScreenPutThem)
 {
     EXPECT_EQ (content.getPausedPanel()->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
     EXPECT_EQ (content.getDeviceFinder()->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
+    EXPECT_EQ (content.getPicker()->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
     EXPECT_EQ (content.getProgressBar()->getBounds(), juce::Rectangle<int> (153, 882, 1230, 24));
     EXPECT_EQ (content.getProgressBar()->getUnscaledBounds(), juce::Rectangle<int> (153, 882, 1230, 24));
     EXPECT_EQ (content.getHelpOverlay()->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
@@ -248,13 +251,15 @@ TEST_F (MainContent, TwiceTheWidthZoomsEveryChildButTheBubble)
 
     content.setSize (2 * 1538, 2 * 922);
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
-             content.getPausedPanel(), content.getDeviceFinder(), content.getProgressBar(), content.getHelpOverlay()})
+             content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),
+             content.getHelpOverlay()})
         EXPECT_EQ (child->getScale(), 2.0);
 
     // Design bounds stay; the transform does the zoom.
     EXPECT_EQ (content.getProgressBar()->getBounds(), juce::Rectangle<int> (153, 882, 1230, 24));
     EXPECT_EQ (content.getProgressBar()->getBoundsInParent(), juce::Rectangle<int> (306, 1764, 2460, 48));
     EXPECT_EQ (content.getDeviceFinder()->getBoundsInParent(), content.getLocalBounds());
+    EXPECT_EQ (content.getPicker()->getBoundsInParent(), content.getLocalBounds());
     EXPECT_EQ (content.getBubble()->getBounds(), bubbleBounds);
     EXPECT_TRUE (content.getBubble()->getTransform().isIdentity());
 
@@ -282,6 +287,11 @@ TEST_F (MainContent, VisibleModalPanelInOrder)
     EXPECT_EQ (content.findVisibleModalPanel(), content.getDeviceFinder());
     EXPECT_TRUE (content.isModalPanelVisible());
 
+    // The picker comes first of all.
+    content.getPicker()->showList (nullptr, {}, {}, 0, {});
+    EXPECT_EQ (content.findVisibleModalPanel(), content.getPicker());
+    content.getPicker()->closePicker();
+
     // The pause panel is no modal panel: the pause command hides it itself.
     content.getDeviceFinder()->setVisible (false);
     content.getHelpOverlay()->setVisible (false);
@@ -294,8 +304,11 @@ TEST_F (MainContent, ClosingModalPanelsKeepsTheFinderUnlessAsked)
     auto& finder = *content.getDeviceFinder();
     finder.setVisible (true);
     content.getHelpOverlay()->setVisible (true);
+    auto& picker = *content.getPicker();
+    picker.showList (nullptr, {}, {}, 0, {});
 
     EXPECT_TRUE (content.closeModalPanels (false, false));
+    EXPECT_FALSE (picker.isVisible()) << "the picker always closes";
     EXPECT_TRUE (finder.isVisible());
     EXPECT_FALSE (content.getHelpOverlay()->isVisible()) << "the overlay always closes";
     EXPECT_NE (finder.getResult(), DeviceEnumerator::resultCancelled);
