@@ -15,6 +15,7 @@
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ZQ3RectTextBtn.h"
+#include "model/LayoutVocabulary.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 
@@ -85,6 +86,26 @@ TEST_F (SkinTemplates, OneTemplatePerControlTypeWithTheChildrenItsReaderLooksUp)
                 EXPECT_EQ (child (t, "readout"), nullptr) << name << " has no readout by its name";
             }
         }
+}
+
+// Every layout control type that is built from a template finds it; the three built
+// without one (a gap, a left label, the menu arrow) have none.
+TEST_F (SkinTemplates, EveryLayoutControlTypeFindsItsTemplate)
+{
+    const juce::StringArray withoutTemplate{"spacer", "readoutLeftLabel", "labelMenuArrow"};
+    int types = 0;
+    for (const auto& entry : LayoutVocabulary::controlTypeNames())
+    {
+        ++types;
+        const juce::String type (entry.name);
+        if (withoutTemplate.contains (type))
+        {
+            EXPECT_EQ (find (type), nullptr) << type;
+            continue;
+        }
+        EXPECT_NE (find (type), nullptr) << "layout type " << type << " (" << entry.id << ") has no template";
+    }
+    EXPECT_EQ (types, 93);
 }
 
 // Every template has a size, and everything drawn inside it stays inside it.
