@@ -57,6 +57,14 @@ bool isRectangleAttribute (const juce::String& name)
     return name == "bounds" || name.containsIgnoreCase ("rect") || name.endsWith ("Position");
 }
 
+// Rectangles of four numbers: bounds, placements and the "...Rect" areas of the templates
+// ("...Position" attributes hold two numbers).
+bool isFourNumberRectangle (const juce::String& name)
+{
+    return name.containsIgnoreCase ("bounds") || name.containsIgnoreCase ("rect") ||
+           name.endsWithIgnoreCase ("placement");
+}
+
 void checkTree (Archive& archive, const char* which, const juce::StringArray& requiredSections)
 {
     auto root = archive.tree();
@@ -100,7 +108,7 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
                 EXPECT_TRUE (e.hasAttribute (name + "Size")) << where << ": font without " << name << "Size";
             }
 
-            if (name == "bounds" && value.isNotEmpty())
+            if (isFourNumberRectangle (name) && value.isNotEmpty())
             {
                 juce::StringArray parts;
                 parts.addTokens (value, ",", "");
