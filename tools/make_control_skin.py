@@ -662,8 +662,9 @@ def svg(w, h, body):
 
 
 def frame(w, h):
-    """An invisible rectangle over the whole picture, so the drawing keeps its full size when fitted."""
-    return f'<rect x="0" y="0" width="{w}" height="{h}" fill="#000000" fill-opacity="0"/>'
+    """A rectangle over the whole picture, too faint to see, so the drawing keeps its full size when
+    fitted (a fully transparent shape is dropped when the picture is read)."""
+    return f'<rect x="0" y="0" width="{w}" height="{h}" fill="#000000" fill-opacity="0.01"/>'
 
 
 def art():

@@ -363,6 +363,12 @@ TEST_F (SkinTemplates, ReadersFindEveryPictureTheTemplatesName)
         EXPECT_NE (k.knobTop, nullptr) << name;
         EXPECT_FALSE (k.bounds.isEmpty()) << name;
         EXPECT_NE (k.labelFont.getTypefaceName(), juce::Font (14.0f).getTypefaceName()) << name;
+        // The pointer turns about the body's centre: its picture keeps the body's full square,
+        // or fitting it into its rectangle would stretch the pointer alone.
+        if (k.knobBase != nullptr && k.knobTop != nullptr)
+        {
+            EXPECT_EQ (k.knobTop->getDrawableBounds(), k.knobBase->getDrawableBounds()) << name;
+        }
     }
     for (const auto* name : {"knob", "knobCompact"})
     {
