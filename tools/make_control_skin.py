@@ -404,7 +404,7 @@ def generic_controls():
     t.append(graph("graph_reverb", w4, 160, {}, freq=True, cursor=True))
     t.append(graph("graph_filter", w4, 160, {"graphLineColor1": CYAN, "graphLineColor2": RED},
                    freq=True, cursor=True))
-    t.append(graph("graph_megatap", w4, 160, {"graphConcatenate": "true", "graphBar": "true", "barGraphSpace": "2"},
+    t.append(graph("graph_megatap", w4, 160, {"graphConcatenate": "true"},
                    labels=[("Taps", rect(0, 140, w4, 18), "centred")]))
     t.append(graph("graph_modifier", 300, 220, {"graphSnapToRegion": "true", "graphLfoColor": "orbYellow",
                                                 "graphLfoFill": "1"},

@@ -284,6 +284,7 @@ TEST_F (SkinTemplates, GraphsCarryTheirCurvesLabelsAndCursors)
     const auto* megatap = properties ("graph_megatap");
     ASSERT_NE (megatap, nullptr);
     EXPECT_EQ (megatap->getStringAttribute ("graphConcatenate"), "true");
+    EXPECT_NE (megatap->getStringAttribute ("graphBar"), "true") << "the taps are joined as one line";
     EXPECT_FALSE (readSkinFlag (*megatap, "cursorShow"));
 
     const auto* modifier = properties ("graph_modifier");
