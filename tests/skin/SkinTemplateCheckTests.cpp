@@ -177,6 +177,70 @@ TEST_F (SkinTemplates, ControlsFitThePageGeometry)
     EXPECT_LE (rectOf (find ("knobSmall")).getWidth(), 80);
 }
 
+// Every control of the shipped pages, at its place on the page layout's grid and with its
+// template's size, lies inside the editor's page area.
+TEST_F (SkinTemplates, ShippedPagesFitTheEditor)
+{
+    const auto* frame = SkinManager::findWidget (root->getChildByName ("EffectEditorSkin"), "standardEditPanel");
+    ASSERT_NE (frame, nullptr);
+    const auto* layouts = root->getChildByName ("PageLayouts");
+    ASSERT_NE (layouts, nullptr);
+
+    const struct
+    {
+        const char* file;
+        juce::Rectangle<int> area;
+    } files[] = {{"__block_layout.xml", {0, 0, 1538 - frame->getIntAttribute ("x_offset"), 415}},
+                 {"__block_layout_expert.xml", {0, 0, 1190, 803 - 32}}};
+    for (const auto& f : files)
+    {
+        juce::MemoryBlock bytes;
+        auto* entry = archive.zip.getEntry (f.file);
+        ASSERT_NE (entry, nullptr) << f.file;
+        std::unique_ptr<juce::InputStream> in (archive.zip.createStreamForEntry (*entry));
+        in->readIntoMemoryBlock (bytes);
+        auto pages = juce::parseXML (bytes.toString());
+        ASSERT_NE (pages, nullptr) << f.file;
+
+        int checked = 0;
+        std::function<void (const juce::XmlElement&)> visit = [&] (const juce::XmlElement& e)
+        {
+            if (e.hasTagName ("Page"))
+            {
+                const auto* layout = layouts->getChildByAttribute ("name", e.getStringAttribute ("layout"));
+                ASSERT_NE (layout, nullptr) << e.getStringAttribute ("layout");
+                int row = 0;
+                if (const auto* parameters = e.getChildByName ("Parameters"))
+                    for (auto* r : parameters->getChildWithTagNameIterator ("Row"))
+                    {
+                        int col = 0;
+                        for (auto* c : r->getChildWithTagNameIterator ("EditorControl"))
+                        {
+                            const auto type = c->getStringAttribute ("type");
+                            const juce::Point<int> at (
+                                layout->getIntAttribute ("parametersSpacingX") * c->getIntAttribute ("col", col) +
+                                    layout->getIntAttribute ("parametersX"),
+                                layout->getIntAttribute ("parametersSpacingY") * c->getIntAttribute ("row", row) +
+                                    layout->getIntAttribute ("parametersY"));
+                            const auto size = rectOf (find (type));
+                            EXPECT_TRUE (!size.isEmpty() && f.area.contains (size.withPosition (at)))
+                                << f.file << ": " << type << " \"" << c->getStringAttribute ("name") << "\" at "
+                                << size.withPosition (at).toString();
+                            ++checked;
+                            ++col;
+                        }
+                        ++row;
+                    }
+                return;
+            }
+            for (auto* child : e.getChildIterator())
+                visit (*child);
+        };
+        visit (*pages);
+        EXPECT_GT (checked, 100) << f.file;
+    }
+}
+
 TEST_F (SkinTemplates, KnobsAreCentredWithoutATrackAndFadersHaveTravel)
 {
     for (const auto* name : {"knob", "knobCompact", "knobSmall", "knobSmall2", "knobMini"})
