@@ -14,6 +14,7 @@ set(ZQ3_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 # Paths relative to the source folder.
 set(ZQ3_UNITY_ALONE
     src/data/cabinets/CabinetDumps.cpp
+    src/data/cabinets/CabinetWords.cpp
     src/data/cabinets/IrConverter.cpp
     src/data/dsp/MinimumPhaseStage.cpp
     src/data/dsp/Resampling.cpp

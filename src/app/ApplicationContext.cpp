@@ -72,6 +72,10 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
 
     configuration->loadSettings();
 
+    ownControlManager = std::make_unique<ZQ3ControlManager>();
+    ownControlManager->setServices (effectManager.get(), deviceManager.get(), configuration.get());
+    controlManager = ownControlManager.get();
+
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
         [this]
         {
@@ -88,6 +92,10 @@ ApplicationContext::~ApplicationContext()
         commandManager->setFirstCommandTarget (nullptr);
     commandTarget = nullptr;
     ownCommandTarget.reset();
+
+    // The factory refers to the managers below; it goes before them.
+    controlManager = nullptr;
+    ownControlManager.reset();
 
     // The link's thread stops first, ending every request it still holds, so that the
     // manager deletes its requests instead of leaving them to a thread that is gone.

@@ -20,8 +20,9 @@
 
 #include <memory>
 
+#include "controls/ZQ3ControlManager.h"
+
 // Members whose classes come with later parts of the shell; they stay null until then.
-class ZQ3ControlManager;
 class PresetTranslatorGen3;
 
 /** The process-wide owner of the editor's managers: settings, skin, images, texts, effect
@@ -58,7 +59,7 @@ public:
     std::unique_ptr<ZQ3EffectLayoutManager> layoutManager;       // "__block_layout.xml"
     std::unique_ptr<ZQ3EffectLayoutManager> expertLayoutManager; // "__block_layout_expert.xml"
     std::unique_ptr<SnapshotList> snapshotList;
-    ZQ3ControlManager* controlManager = nullptr;
+    ZQ3ControlManager* controlManager = nullptr; // owned; reads its templates once the skin is loaded
     std::unique_ptr<ZQ3BlockLibraryManager> blockLibraryManager;
     std::unique_ptr<ZQ3DeviceManager> deviceManager;
     ZQ3CommandTarget* commandTarget = nullptr; // owned, built once the managers exist
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<MidiProcessingLink> deviceLink;
     std::unique_ptr<ContextDataHooks> dataHooks;
     std::unique_ptr<ZQ3CommandTarget> ownCommandTarget;
+    std::unique_ptr<ZQ3ControlManager> ownControlManager;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

@@ -129,6 +129,10 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
     context->lookAndFeel.loadSkin (*skin);
     juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
 
+    // The widget factory reads its control templates once, before any page is built.
+    if (auto* factory = context->controlManager)
+        factory->loadControlTemplates (skin);
+
     if (auto* manager = context->deviceManager.get())
         for (const auto* m = firstModelTable; m->modelId != -1; ++m)
         {

@@ -2,6 +2,7 @@
 // device manager, and its deletion while the device manager's threads run.
 
 #include "app/ApplicationContext.h"
+#include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimWire.h"
@@ -130,11 +131,25 @@ TEST (ApplicationContextMembers, EveryManagerBuiltSoFarIsThereAndLaterOnesAreNul
     EXPECT_NE (context->deviceManager, nullptr);
     EXPECT_NE (context->commandManager, nullptr);
     EXPECT_NE (context->deviceLockHolder, nullptr);
-    EXPECT_EQ (context->controlManager, nullptr);
+    EXPECT_NE (context->controlManager, nullptr);
     EXPECT_NE (context->commandTarget, nullptr);
     EXPECT_EQ (context->presetTranslator, nullptr);
     EXPECT_EQ (context->configuration->colorFileName, "color-assignments_iii.dat");
     EXPECT_EQ (context->textStore->getLanguage(), 1);
+}
+
+TEST (ApplicationContextMembers, TheWidgetFactoryReadsTheContextsManagers)
+{
+    auto context = ApplicationContext::createStandalone();
+    auto* factory = context->controlManager;
+    ASSERT_NE (factory, nullptr);
+
+    // A list that needs the definitions, the device manager and the catalogue.
+    juce::StringArray prefixes, labels;
+    juce::Array<juce::int16> values;
+    EXPECT_FALSE (factory->getParameterValueList (ID_DISTORT1, 10, prefixes, labels, values)); // no definition yet
+    EXPECT_TRUE (factory->getParameterValueList (ID_PATCHCTRL, 70, prefixes, labels, values));
+    EXPECT_EQ (labels.size(), 130);
 }
 
 TEST (ApplicationContextHooks, DefinitionsAreReadThroughTheWindowsQueueOnceThereIsOne)

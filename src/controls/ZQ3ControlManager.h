@@ -1,0 +1,98 @@
+#pragma once
+
+#include "controls/CabNumReadout.h"
+#include "controls/FlexiCabControl.h"
+#include "controls/KnobProps.h"
+#include "controls/ORBDrawableButton.h"
+#include "controls/ORBSliderBar.h"
+#include "controls/SliderProps.h"
+#include "controls/V3GraphCtrl.h"
+#include "controls/V3MeterCtrl.h"
+#include "controls/V3ToggleCtrl.h"
+#include "controls/VekFxReadout.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "skin/widgets/LabelProps.h"
+
+#include <map>
+
+class EditorControl;
+class EffectManager;
+class GlobalConfiguration;
+class ORBEffectParam;
+class PageLayout;
+class RectTextButton;
+class SkinManager;
+class ZQ3DeviceManager;
+
+/** The widget factory of the effect pages. It keeps one skin record per control template
+    of the skin section "GenericControls" and turns each layout entry into a placed control
+    bound to its block and parameter; it also builds the value lists of list parameters.
+    Keeps no reference to the controls it builds. Message thread only. */
+class ZQ3ControlManager
+{
+public:
+    /** No skin; every record at its default. */
+    ZQ3ControlManager();
+    virtual ~ZQ3ControlManager();
+
+    /** Where definitions, stored values, block channels and the KNOB_TRACKING and
+        MOUSE_SCROLLING settings come from; any may be null. They must outlive the manager. */
+    void setServices (EffectManager* effects, ZQ3DeviceManager* device, GlobalConfiguration* settings) noexcept;
+
+    /** Remembers the skin and reads every template of its "GenericControls" section, in
+        document order (a later template of a name reads over an earlier one). */
+    void loadControlTemplates (SkinManager* skin);
+
+    /** Builds, places and binds the control of one layout entry; the caller owns the
+        component behind the returned binding. Null for a missing entry, a type that makes
+        no control, or a template from which its factory builds nothing. */
+    ORBEffectParam* createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout, bool mixerRow);
+
+    /** The drop-down list of a list parameter (see ParameterValueList); false without an
+        effect manager or device manager, or when the list needs a definition there is not. */
+    bool getParameterValueList (juce::int16 blockId, juce::int16 parameterId, juce::StringArray& prefixes,
+                                juce::StringArray& labels, juce::Array<juce::int16>& values) const;
+
+    /** The small menu arrow. */
+    static RectTextButton* createDropDownArrowButton();
+
+    /** Where an entry lands: at its exact position, else on the page layout's parameter or
+        mixer grid (the origin without one), plus its offsets. */
+    static juce::Point<int> placeControl (const EditorControl& control, const PageLayout* pageLayout, bool mixerRow);
+
+    /** The Global Mix parameter paired with (block, parameter), or -1. */
+    static juce::int32 findGlobalMixPairing (juce::int16 blockId, juce::int16 parameterId, juce::int32 mixParameterId,
+                                             juce::int32 globalMixParameterId) noexcept;
+
+    SkinManager* getSkin() const noexcept { return skin; }
+
+private:
+    juce::Component* buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,
+                                   juce::Point<int> position, juce::int16 pairedParameterId, const juce::String& name,
+                                   juce::int16 blockId, juce::int16 parameterId, ORBEffectParam*& binding);
+    void bind (juce::Component& component, ORBEffectParam& binding, int type, const EditorControl& entry,
+               juce::int16 blockId, juce::int16 parameterId, juce::int32 effectType, juce::int16 pairedParameterId);
+
+    SkinManager* skin = nullptr;
+    EffectManager* effectManager = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    GlobalConfiguration* configuration = nullptr;
+
+    // One record per template, keyed by the layout type id.
+    std::map<int, KnobProps> knobRecords;
+    std::map<int, SliderProps> sliderRecords;
+    std::map<int, V3ToggleCtrlProps> toggleRecords;
+    std::map<int, ZQ3RectTextBtnProps> buttonRecords;
+    std::map<int, DrawableButtonProps> drawableButtonRecords;
+    std::map<int, V3MeterCtrlProps> meterRecords;
+    std::map<int, GraphProps> graphRecords;
+    std::map<int, LabelProps> labelRecords;
+    std::map<int, ZQ3DropDownCtrlProps> dropDownRecords;
+    std::map<int, SliderBarProps> sliderBarRecords;
+    std::map<int, FlexiCabControlProps> micPadRecords;
+    VekFxReadoutProps readoutRecord;
+    CabNumReadoutProps cabNumberRecord;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZQ3ControlManager)
+};
