@@ -10,7 +10,10 @@
 #include "controls/KnobProps.h"
 #include "controls/ORBDrawableButton.h"
 #include "controls/ORBSliderBar.h"
+#include "controls/ParamValueBubble.h"
 #include "controls/SliderProps.h"
+#include "controls/V3GraphCtrl.h"
+#include "controls/V3MeterCtrl.h"
 #include "controls/V3ToggleCtrl.h"
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3DropDownCtrl.h"
@@ -512,6 +515,44 @@ TEST_F (SkinTemplates, ReadersFindEveryPictureTheTemplatesName)
         EXPECT_NE (f.speaker, nullptr) << name;
         EXPECT_FALSE (f.travelBounds.isEmpty()) << name;
         EXPECT_TRUE (f.topIsZero) << name;
+    }
+    for (const auto& name : controlTemplatesOf ("graph"))
+    {
+        GraphProps g;
+        readGraphProps (&skin, find (name), g);
+        EXPECT_FALSE (g.graphBounds.isEmpty()) << name;
+        int labels = 0;
+        for (const auto& l : g.labels)
+            labels += l.valid ? 1 : 0;
+        EXPECT_GE (labels, 1) << name;
+        for (const auto colour : g.lineColours)
+            EXPECT_NE (juce::Colour (colour).getAlpha(), 0) << name << ": a curve in an invisible colour";
+        EXPECT_GT (g.lineThicknesses[0], 0.0f) << name;
+        if (g.cursorShow)
+        {
+            EXPECT_NE (g.cursorFont.getTypefaceName(), juce::Font (14.0f).getTypefaceName()) << name;
+            EXPECT_LT (g.cursorLimitLow, g.cursorLimitHigh) << name;
+        }
+    }
+    for (const auto* family : {"meter", "meterNoReadout"})
+        for (const auto& name : controlTemplatesOf (family))
+        {
+            V3MeterCtrlProps m;
+            readMeterCtrlProps (&skin, find (name), m);
+            EXPECT_FALSE (m.bounds.isEmpty()) << name;
+            EXPECT_FALSE (m.meter.bounds.isEmpty()) << name;
+            EXPECT_TRUE (m.label.valid) << name;
+            EXPECT_EQ (m.readout.bounds.isEmpty(), juce::String (family) == "meterNoReadout") << name;
+        }
+    {
+        ParamValueBubbleProps b;
+        readParamValueBubbleProps (&skin, skin.getSection ("ParamValueBubble"), b);
+        EXPECT_NE (b.background, nullptr);
+        EXPECT_EQ (b.bounds, juce::Rectangle<int> (0, 0, 81, 48));
+        EXPECT_TRUE (b.fade);
+        EXPECT_EQ (b.fadeInMs, 150);
+        EXPECT_EQ (b.value.bounds, juce::Rectangle<int> (0, 21, 81, 18));
+        EXPECT_TRUE (b.parameter.bounds.isEmpty());
     }
     {
         CabNumReadoutProps c;
