@@ -1,6 +1,8 @@
-// Loading the embedded editor skin: open the archive, parse the tree, decode every entry.
+// Loading the embedded editor skin as start-up does: open the archive, parse the tree,
+// decode every entry, then read the widget factory's control templates from it.
 
 #include "app/EmbeddedResources.h"
+#include "controls/ZQ3ControlManager.h"
 #include "skin/SkinManager.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +22,9 @@ bool loadEmbeddedSkin (std::int64_t& entries)
     SkinManager skin;
     if (skin.loadSkinXml (xml, 2.0).isNotEmpty() || skin.loadResources (archive).isNotEmpty())
         return false;
-    benchmark::DoNotOptimize (skin.getSkinXml());
+    ZQ3ControlManager factory;
+    factory.loadControlTemplates (&skin);
+    benchmark::DoNotOptimize (factory.getSkin());
     entries += archive.getNumEntries();
     return true;
 }

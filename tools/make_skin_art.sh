@@ -102,3 +102,19 @@ searchclear() {
 searchclear "$ui/search_clear_up.png" '#8a8a8a'
 searchclear "$ui/search_clear_over.png" '#c8c8c8'
 searchclear "$ui/search_clear_down.png" '#00ccff'
+
+# Drag cursors of the block grid (24 x 24, light with a dark outline): move (four arrows),
+# swap (two opposed arrows), copy (arrow with a plus) and not allowed (a struck ring).
+png="$skin/png"
+mkdir -p "$png"
+cursor() { # FILE DRAW
+    convert -size 24x24 xc:none -stroke '#101215' -strokewidth 3 -fill none -draw "$2" \
+        -stroke '#f0f0f0' -strokewidth 1.5 -draw "$2" -strip "PNG32:$1"
+}
+cursor "$png/cursor_move.png" 'line 12,3 12,21 line 3,12 21,12 polyline 9,6 12,3 15,6 polyline 9,18 12,21 15,18 polyline 6,9 3,12 6,15 polyline 18,9 21,12 18,15'
+cursor "$png/cursor_swap.png" 'line 4,8 20,8 polyline 16,4 20,8 16,12 line 4,16 20,16 polyline 8,12 4,16 8,20'
+cursor "$png/cursor_copy.png" 'polyline 4,4 4,16 8,12 12,19 14,18 10,11 15,11 4,4 line 18,14 18,22 line 14,18 22,18'
+cursor "$png/cursor_not_allowed.png" 'circle 12,12 12,3 line 6,6 18,18'
+
+# The controls' vector art and the control templates and editor sections.
+python3 tools/make_control_skin.py

@@ -3,8 +3,8 @@
 // exist and have a size. The look-and-feel sections read colours as plain hex, so there
 // colour names are refused too.
 
-#include "app/EmbeddedResources.h"
-#include "skin/SkinManager.h"
+#include "BuiltSkinArchive.h"
+#include "skin/SkinParsers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +13,7 @@
 
 namespace
 {
-struct Archive
-{
-    explicit Archive (EmbeddedResources::Bytes bytes)
-        : stream (bytes.data, bytes.size, false)
-        , zip (&stream, false)
-    {
-    }
-
-    std::unique_ptr<juce::XmlElement> tree()
-    {
-        juce::MemoryBlock xml;
-        if (auto* entry = zip.getEntry ("__components.xml"))
-            if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
-                in->readIntoMemoryBlock (xml);
-        return juce::parseXML (xml.toString());
-    }
-
-    juce::MemoryInputStream stream;
-    juce::ZipFile zip;
-};
+using Archive = BuiltSkinArchive;
 
 bool looksLikeEntryPath (const juce::String& v)
 {
@@ -64,6 +45,12 @@ const juce::StringArray plainHexSections{"PopupMenuSkin",          "MenuBarSkin"
 const juce::StringArray mainScreenSections{"MainContent", "BlockLibraryMenu", "CabPickerIcons", "BlockIcons",
                                            "PickerWindow"};
 
+// Sections the effect pages, the control strip, the grid, the editors and dialogs read.
+const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubble", "ControlUnitSkin",
+                                           "GridUnitSkin",       "EffectEditorSkin", "EffectStandardEditor",
+                                           "EffectExpertEditor", "ModifierDialog",   "BrowserList",
+                                           "ColorFilterMenu",    "PageLayouts"};
+
 bool isFontAttribute (const juce::String& name)
 {
     return name == "font" || (name.endsWith ("Font") && !name.startsWith ("use"));
@@ -72,6 +59,14 @@ bool isFontAttribute (const juce::String& name)
 bool isRectangleAttribute (const juce::String& name)
 {
     return name == "bounds" || name.containsIgnoreCase ("rect") || name.endsWith ("Position");
+}
+
+// Rectangles of four numbers: bounds, placements and the "...Rect" areas of the templates
+// ("...Position" attributes hold two numbers).
+bool isFourNumberRectangle (const juce::String& name)
+{
+    return name.containsIgnoreCase ("bounds") || name.containsIgnoreCase ("rect") ||
+           name.endsWithIgnoreCase ("placement");
 }
 
 void checkTree (Archive& archive, const char* which, const juce::StringArray& requiredSections)
@@ -117,7 +112,7 @@ void checkTree (Archive& archive, const char* which, const juce::StringArray& re
                 EXPECT_TRUE (e.hasAttribute (name + "Size")) << where << ": font without " << name << "Size";
             }
 
-            if (name == "bounds" && value.isNotEmpty())
+            if (isFourNumberRectangle (name) && value.isNotEmpty())
             {
                 juce::StringArray parts;
                 parts.addTokens (value, ",", "");
@@ -137,6 +132,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     Archive archive (EmbeddedResources::editorSkinArchive());
     juce::StringArray sections (mainScreenSections);
     sections.add ("BlockLibraryNameDialog");
+    sections.addArray (editorViewSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
@@ -401,5 +397,267 @@ TEST (SkinArchiveCheck, EditorSkinLoadsWithEveryEntryDecoded)
             EXPECT_NE (skin.findTypeface (path), nullptr) << path;
         }
     }
+}
+// Where a widget of a view section stands: its "bounds", the bounds of its device button
+// ("btn" child), its arrow button's place (25 x 20) or its picture's size at its position.
+juce::Rectangle<int> placeOf (const SkinManager& skin, const juce::XmlElement& w)
+{
+    if (w.hasAttribute ("bounds"))
+        return parseSkinRectangle (w.getStringAttribute ("bounds"));
+    if (auto* btn = SkinManager::findWidget (&w, "btn"))
+        return parseSkinRectangle (btn->getStringAttribute ("bounds"));
+    const juce::Point<int> at (w.getIntAttribute ("positionX"), w.getIntAttribute ("positionY"));
+    if (w.hasAttribute ("image"))
+        if (auto* d = skin.getDrawable (w.getStringAttribute ("image"), false))
+            return d->getDrawableBounds().getSmallestIntegerContainer().withPosition (at);
+    if (w.hasAttribute ("positionX"))
+        return {at.x, at.y, 25, 20};
+    return {};
+}
+
+// Every section and widget the views read is in the skin.
+TEST (SkinArchiveCheck, EditorViewSectionsHoldEveryWidgetTheViewsRead)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+
+    const struct
+    {
+        const char* section;
+        juce::StringArray widgets;
+    } expected[] = {
+        {"ControlUnitSkin",
+         {"svgMenuBar",
+          "svgEffectsBg",
+          "svgEffectsPage",
+          "labelLogo",
+          "labelMode",
+          "labelEdit",
+          "labelPresets",
+          "labelScenes",
+          "labelPresetName",
+          "labelCpu",
+          "labelCpuWarning",
+          "labelEdited",
+          "btnTuner",
+          "btnTap",
+          "btnSnapshot",
+          "btnSave",
+          "btnFxEditor",
+          "btnInGate",
+          "btnOutEQ",
+          "btnMixSettings",
+          "btnControllers",
+          "btnMIDI",
+          "btnQuickBuild",
+          "btnSetup",
+          "btnModePresets",
+          "btnModeScenes",
+          "btnModeEffects",
+          "btnModeTune",
+          "btnModeAmp",
+          "btnPresetsManage",
+          "btnScenesManage",
+          "btnScene1",
+          "btnScene2",
+          "btnScene3",
+          "btnScene4",
+          "btnCpuInfo",
+          "btnPresetsPicker",
+          "btnPresetsRefresh",
+          "btnPresetsPrev",
+          "btnPresetsNext",
+          "btnScenesArrow",
+          "btnSnapshotArrow",
+          "fieldPresetScrollBg",
+          "fieldPreset",
+          "fieldScene1",
+          "fieldScene2",
+          "fieldScene3",
+          "fieldScene4",
+          "editPresetNumber",
+          "editPresetName",
+          "editSceneName1",
+          "editSceneName2",
+          "editSceneName3",
+          "editSceneName4",
+          "editTempo",
+          "ledSave",
+          "ledTempo",
+          "meterCpu",
+          "presetTable",
+          "snapshotBubble",
+          "fileDropTarget"}},
+        {"GridUnitSkin", {"fieldGrid", "labelEffects", "btnInput", "btnOutput"}},
+        {"EffectEditorSkin",
+         {"fileDropTarget", "blockIcon", "fieldBlockName", "fieldChannels", "btnChannel", "labelChannel",
+          "btnChannelArrow", "dropdownType", "btnBlockLibArrow", "dropdownBlockLib", "btnExpertMode", "fieldSeparator",
+          "standardEditPanel", "mixRoutingPanel", "btnAmpColors"}},
+        {"EffectStandardEditor", {"mixerDivider", "btnPage", "labelChannel", "fieldChannels", "btnChannel"}},
+        {"EffectExpertEditor", {"btnPage", "fieldParams", "btnClose"}},
+        {"ModifierDialog", {"dlgBasic", "dlgExpert", "btnClose", "labelTitle", "btnExpertMode", "btnSourceEdit"}},
+        {"BrowserList", {"fieldSearch", "btnSearchClear", "emptyListText"}},
+        {"BlockLibraryMenu", {"menuBlock", "menuChannel"}},
+    };
+    for (const auto& row : expected)
+    {
+        const auto* section = root->getChildByName (row.section);
+        ASSERT_NE (section, nullptr) << row.section;
+        juce::StringArray seen;
+        for (auto* w : section->getChildWithTagNameIterator ("Widget"))
+        {
+            const auto name = w->getStringAttribute ("name");
+            EXPECT_FALSE (seen.contains (name)) << row.section << " gives " << name << " twice";
+            seen.add (name);
+        }
+        for (const auto& name : row.widgets)
+            EXPECT_TRUE (seen.contains (name)) << row.section << " lacks widget " << name;
+    }
+
+    // Device buttons of the views are built from their "btn" child.
+    for (const auto* section : {"ControlUnitSkin", "EffectEditorSkin", "ModifierDialog"})
+        for (auto* w : root->getChildByName (section)->getChildWithTagNameIterator ("Widget"))
+            if (w->getChildByName ("Widget") != nullptr && w->getStringAttribute ("name").startsWith ("btn") &&
+                !w->hasAttribute ("bounds"))
+            {
+                EXPECT_NE (SkinManager::findWidget (w, "btn"), nullptr)
+                    << section << "/" << w->getStringAttribute ("name");
+            }
+
+    // Every block type has its icon set.
+    const auto* icons = root->getChildByName ("BlockIcons");
+    ASSERT_NE (icons, nullptr);
+    EXPECT_GE (icons->getNumChildElements(), 33);
+}
+
+TEST (SkinArchiveCheck, GridDragCursorsAreAllThere)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    SkinManager skin;
+    ASSERT_EQ (archive.load (skin), "");
+    const auto* cursors = skin.getSection ("GridUnitSkin") == nullptr
+                              ? nullptr
+                              : skin.getSection ("GridUnitSkin")->getChildByName ("MouseCursors");
+    ASSERT_NE (cursors, nullptr);
+    juce::StringArray names;
+    for (auto* c : cursors->getChildWithTagNameIterator ("Cursor"))
+    {
+        names.add (c->getStringAttribute ("name"));
+        const auto image = skin.getImage (SkinManager::imageKey (c->getStringAttribute ("image")));
+        ASSERT_TRUE (image.isValid()) << c->getStringAttribute ("image");
+        EXPECT_TRUE (
+            juce::Rectangle<int> (image.getWidth(), image.getHeight())
+                .contains (juce::Point<int> (c->getIntAttribute ("hotSpotX"), c->getIntAttribute ("hotSpotY"))))
+            << c->getStringAttribute ("name") << ": hot spot off the picture";
+    }
+    EXPECT_EQ (names, juce::StringArray ({"Move", "Swap", "Copy", "NotAllowed"}));
+}
+
+TEST (SkinArchiveCheck, ValueBubbleShowsOnlyTheValueBelowAFlyOut)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* bubble = root->getChildByName ("ParamValueBubble");
+    ASSERT_NE (bubble, nullptr);
+    const std::pair<const char*, const char*> values[] = {
+        {"bounds", "0,0,81,48"},        {"fade", "true"},
+        {"fadeInTime", "150"},          {"paramFontSize", "18"},
+        {"paramFontColor", "FF888888"}, {"paramJustify", "centredLeft"},
+        {"valueBounds", "0,21,81,18"},  {"valueFontSize", "18"},
+        {"valueFontColor", "FFFFFFFF"}, {"valueJustify", "centredTop"}};
+    for (const auto& [attribute, value] : values)
+        EXPECT_EQ (bubble->getStringAttribute (attribute), value) << attribute;
+    EXPECT_TRUE (parseSkinRectangle (bubble->getStringAttribute ("paramBounds")).isEmpty());
+    EXPECT_NE (archive.zip.getEntry (bubble->getStringAttribute ("background")), nullptr);
+}
+
+// The control strip stands on the 1538 x 922 screen beside the block grid and above the
+// editor frame; the preset list has rows to divide by.
+TEST (SkinArchiveCheck, ControlStripKeepsClearOfTheGridAndTheEditor)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    SkinManager skin;
+    ASSERT_EQ (archive.load (skin), "");
+    const auto* strip = skin.getSection ("ControlUnitSkin");
+    ASSERT_NE (strip, nullptr);
+
+    const juce::Rectangle<int> screen (0, 0, 1538, 922), grid (985, 62, 535, 428), editor (0, 507, 1538, 415);
+    int placed = 0;
+    for (auto* w : strip->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = w->getStringAttribute ("name");
+        if (name == "ledSave") // a child of the save button, placed inside it
+            continue;
+        const auto r = placeOf (skin, *w);
+        if (r.isEmpty())
+            continue;
+        ++placed;
+        EXPECT_TRUE (screen.contains (r)) << name << " " << r.toString();
+        EXPECT_FALSE (r.intersects (grid)) << name << " " << r.toString() << " covers the grid";
+        if (name != "svgEffectsBg" && name != "svgEffectsPage")
+            EXPECT_FALSE (r.intersects (editor)) << name << " " << r.toString() << " covers the editor";
+        else
+            EXPECT_TRUE (editor.contains (r)) << name << " " << r.toString();
+    }
+    EXPECT_GE (placed, 50);
+
+    const auto* table = SkinManager::findWidget (strip, "presetTable");
+    ASSERT_NE (table, nullptr);
+    const int rowHeight = table->getIntAttribute ("rowHeight");
+    EXPECT_GT (rowHeight, 0);
+    EXPECT_GE (parseSkinRectangle (table->getStringAttribute ("bounds")).getHeight(), 5 * rowHeight);
+}
+
+TEST (SkinArchiveCheck, EditorPanelsFitTheirFrames)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto widget = [&root] (const char* section, const char* name)
+    { return SkinManager::findWidget (root->getChildByName (section), name); };
+    const auto bounds = [] (const juce::XmlElement* e)
+    { return e == nullptr ? juce::Rectangle<int>() : parseSkinRectangle (e->getStringAttribute ("bounds")); };
+
+    // The modifier dialog's two panels, centred in the 1538 x 922 dialog.
+    EXPECT_EQ (bounds (widget ("ModifierDialog", "dlgBasic")).getWidth(), 756);
+    EXPECT_EQ (bounds (widget ("ModifierDialog", "dlgBasic")).getHeight(), 450);
+    EXPECT_EQ (bounds (widget ("ModifierDialog", "dlgExpert")).getWidth(), 756);
+    EXPECT_EQ (bounds (widget ("ModifierDialog", "dlgExpert")).getHeight(), 780);
+
+    // The editor frame is 1538 x 415; the standard editor starts at x_offset.
+    const auto* panel = widget ("EffectEditorSkin", "standardEditPanel");
+    ASSERT_NE (panel, nullptr);
+    const int xOffset = panel->getIntAttribute ("x_offset");
+    EXPECT_TRUE (xOffset > 0 && xOffset < 1538);
+    EXPECT_EQ (widget ("EffectEditorSkin", "mixRoutingPanel")->getIntAttribute ("x_offset"), xOffset);
+    const juce::Rectangle<int> frame (0, 0, 1538, 415);
+    for (const auto* name : {"blockIcon", "fieldBlockName", "fieldChannels", "btnChannel", "labelChannel",
+                             "dropdownType", "dropdownBlockLib", "fieldSeparator"})
+    {
+        const auto r = bounds (widget ("EffectEditorSkin", name));
+        EXPECT_TRUE (!r.isEmpty() && frame.withWidth (xOffset).contains (r)) << name << " " << r.toString();
+    }
+    const auto channel = bounds (widget ("EffectEditorSkin", "btnChannel"));
+    EXPECT_LE (channel.getX() + 4 * channel.getWidth(), xOffset) << "four channel buttons side by side";
+
+    // Ten page buttons: a column in the standard editor, a row with 1-pixel gaps in the expert one.
+    const auto column = bounds (widget ("EffectStandardEditor", "btnPage"));
+    EXPECT_TRUE (column.getHeight() > 0 && column.getY() + 10 * column.getHeight() <= 415) << column.toString();
+    const auto row = bounds (widget ("EffectExpertEditor", "btnPage"));
+    EXPECT_TRUE (row.getWidth() > 0 && row.getX() + 10 * (row.getWidth() + 1) <= 1538 - xOffset) << row.toString();
+    const auto params = bounds (widget ("EffectExpertEditor", "fieldParams"));
+    EXPECT_LT (params.getY(), 803);
+    EXPECT_GE (params.getY(), row.getBottom());
+
+    // The search band of the browser list.
+    const auto* search = widget ("BrowserList", "fieldSearch");
+    ASSERT_NE (search, nullptr);
+    EXPECT_EQ (search->getStringAttribute ("bounds"), "4,2,203,26");
+    EXPECT_EQ (search->getIntAttribute ("radius"), 4);
+    EXPECT_EQ (parseSkinColour (search->getStringAttribute ("fillColor")), 0xff262626u);
+    EXPECT_EQ (widget ("BrowserList", "emptyListText")->getStringAttribute ("text"),
+               "Drop files here to add them to the Browser.");
 }
 } // namespace
