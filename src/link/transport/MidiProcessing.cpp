@@ -412,8 +412,9 @@ void MidiProcessing::run()
 
 void MidiProcessing::messageReceived (const juce::MidiMessage& message)
 {
-    // The link thread sends the next queued request.
-    if (offerToOutstanding (message))
+    // The link thread sends the next queued request, if one waits; a poster that queues one
+    // from now on finds nothing outstanding.
+    if (offerToOutstanding (message) && getNumQueuedTransactions() > 0)
         notify();
 }
 
