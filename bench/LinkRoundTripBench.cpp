@@ -8,9 +8,19 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace
 {
+// The runner's main thread is the message thread, which never sends to a port itself: the
+// round trips are timed on a thread of their own, as the device manager's workers post and wait.
+template <typename Loop>
+void onWorkerThread (Loop&& loop)
+{
+    std::thread worker (std::forward<Loop> (loop));
+    worker.join();
+}
+
 // The real link on virtual ports with the simulated device at zero latency.
 struct LinkToSimulator
 {
@@ -31,7 +41,8 @@ struct LinkToSimulator
 } // namespace
 
 // A version query through the link to the simulated device at zero latency, the poster
-// blocked until the link lets go of the request, as the device manager's workers wait.
+// (a thread of its own) blocked until the link lets go of the request, as the device
+// manager's workers wait.
 static void BM_LinkRoundTrip (benchmark::State& state)
 {
     LinkToSimulator rig;
@@ -39,21 +50,25 @@ static void BM_LinkRoundTrip (benchmark::State& state)
         return;
     auto& link = rig.link;
     const auto query = SimWire::toMessage (SimWire::frame (0x08, {}));
-    for (auto _ : state)
-    {
-        SysExTransaction t (3000u);
-        t.request = query;
-        link.postTransaction (&t);
-        while (!t.waitUntilReleased (1000))
+    onWorkerThread (
+        [&]
         {
-        }
-        if (t.getState() != SysExTransaction::complete)
-        {
-            state.SkipWithError ("the request did not complete");
-            break;
-        }
-        benchmark::DoNotOptimize (t.getNumReplies());
-    }
+            for (auto _ : state)
+            {
+                SysExTransaction t (3000u);
+                t.request = query;
+                link.postTransaction (&t);
+                while (!t.waitUntilReleased (1000))
+                {
+                }
+                if (t.getState() != SysExTransaction::complete)
+                {
+                    state.SkipWithError ("the request did not complete");
+                    break;
+                }
+                benchmark::DoNotOptimize (t.getNumReplies());
+            }
+        });
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_LinkRoundTrip)->UseRealTime();
@@ -126,8 +141,8 @@ struct SignallingReceiver : juce::MidiInputCallback
 } // namespace
 
 // The baseline for the link's round trip: the same message there and back through the
-// virtual ports, answered from the far end's own thread, the sender blocked on an event
-// until the answer is in. No link logic, no matching, no device model.
+// virtual ports, answered from the far end's own thread, the sender (a thread of its own)
+// blocked on an event until the answer is in. No link logic, no matching, no device model.
 static void BM_ThreadedPortEcho (benchmark::State& state)
 {
     VirtualMidiBackend backend;
@@ -142,15 +157,19 @@ static void BM_ThreadedPortEcho (benchmark::State& state)
     }
     in->start();
     const auto query = SimWire::toMessage (SimWire::frame (0x08, {}));
-    for (auto _ : state)
-    {
-        out->send (query);
-        if (!receiver.arrived.wait (1000))
+    onWorkerThread (
+        [&]
         {
-            state.SkipWithError ("no echo");
-            break;
-        }
-    }
+            for (auto _ : state)
+            {
+                out->send (query);
+                if (!receiver.arrived.wait (1000))
+                {
+                    state.SkipWithError ("no echo");
+                    break;
+                }
+            }
+        });
     state.SetItemsProcessed (state.iterations());
     in->stop();
 }

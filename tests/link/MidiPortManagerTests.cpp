@@ -381,3 +381,85 @@ TEST_F (MidiPortManagerTest, InputCanBeClosedWhileTheDeviceKeepsSending)
     stop = true;
     device.join();
 }
+
+namespace
+{
+struct CollectingReceiver final : MidiPortManager::Receiver
+{
+    void messageReceived (const juce::MidiMessage& m) override
+    {
+        inside = true;
+        for (int i = 0; i < 20; ++i)
+            std::this_thread::yield();
+        markers.push_back (m.getRawData()[5]);
+        calls.fetch_add (1);
+        inside = false;
+    }
+
+    std::vector<int> markers; // only while the test's own thread delivers
+    std::atomic<int> calls{0};
+    std::atomic<bool> inside{false};
+};
+} // namespace
+
+TEST_F (MidiPortManagerTest, AReceiverTakesMessagesOnDeliveryInPlaceOfTheBuffer)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openInputPort (0));
+    CollectingReceiver receiver;
+    manager->setReceiver (&receiver);
+
+    ASSERT_TRUE (dev.port->sendToHost (sysEx (1)));
+    EXPECT_EQ (receiver.markers, (std::vector<int>{1})); // before the send returned
+    EXPECT_TRUE (manager->takeDataArrived());
+    juce::MidiBuffer buffered;
+    manager->takeReceived (buffered);
+    EXPECT_TRUE (buffered.isEmpty());
+
+    manager->setReceiver (nullptr);
+    ASSERT_TRUE (dev.port->sendToHost (sysEx (2)));
+    EXPECT_EQ (receiver.markers.size(), 1u);
+    manager->takeReceived (buffered);
+    ASSERT_EQ (buffered.getNumEvents(), 1);
+    EXPECT_EQ ((*buffered.begin()).data[5], 2);
+}
+
+// The owner of a receiver may destroy it as soon as it has been taken away, while the
+// device keeps sending from a thread of its own.
+TEST_F (MidiPortManagerTest, NoCallToAReceiverIsUnderWayOnceItIsTakenAway)
+{
+    auto& dev = plug ("Dev");
+    manager->refreshPortLists();
+    ASSERT_TRUE (manager->openInputPort (0));
+    auto receiver = std::make_unique<CollectingReceiver>();
+    manager->setReceiver (receiver.get());
+
+    std::atomic<bool> stop{false};
+    std::thread device (
+        [&]
+        {
+            while (!stop)
+                dev.port->sendToHost (sysEx (7));
+        });
+    const bool reached = waitUntil ([&] { return receiver->calls.load() >= 10; });
+    manager->setReceiver (nullptr);
+    const bool wasInside = receiver->inside.load();
+    const int callsThen = receiver->calls.load();
+    juce::MidiBuffer buffered;
+    const bool deviceKeptSending = waitUntil (
+        [&]
+        {
+            manager->takeReceived (buffered);
+            return buffered.getNumEvents() >= 3;
+        });
+    const int callsAfter = receiver->calls.load();
+    receiver.reset();
+    stop = true;
+    device.join();
+
+    ASSERT_TRUE (reached);
+    EXPECT_FALSE (wasInside);
+    EXPECT_TRUE (deviceKeptSending);
+    EXPECT_EQ (callsAfter, callsThen);
+}

@@ -2,7 +2,52 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 
+#include <mutex>
+#include <thread>
+
 using Fault = SimulatedZQ3::Fault;
+
+namespace
+{
+// A device whose answers the test sends by hand; records what reaches it and from which thread.
+class ScriptedDevice
+{
+public:
+    static constexpr const char* name = "Scripted Device";
+
+    explicit ScriptedDevice (VirtualMidiBackend& backend)
+        : port (backend.addPortPair (name,
+                                     [this] (const juce::MidiMessage&)
+                                     {
+                                         const std::lock_guard<std::mutex> g (lock);
+                                         senders.push_back (std::this_thread::get_id());
+                                     }))
+    {
+    }
+
+    size_t count() const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return senders.size();
+    }
+
+    std::thread::id senderOf (size_t index) const
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        return senders.at (index);
+    }
+
+    bool answer (juce::uint8 function)
+    {
+        return port->sendToHost (SimWire::toMessage (SimWire::frame (function, {0x01})));
+    }
+
+private:
+    mutable std::mutex lock;
+    std::vector<std::thread::id> senders;
+    std::unique_ptr<VirtualMidiBackend::DevicePort> port; // last: gone before what it records into
+};
+} // namespace
 
 TEST_F (LinkFixture, VersionRoundTripCompletesWithTheDevicesReply)
 {
@@ -332,4 +377,74 @@ TEST_F (LinkFixture, APortBackUnderANewIdentifierIsReopened)
     link->postTransaction (t.get());
     ASSERT_TRUE (waitForState (*t));
     EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}
+
+// A worker posting to an idle link finds its request handed to the port when the post
+// returns, and the reply lets go of the request on the thread that delivers it: the link
+// thread stands between neither the poster and the device nor the device and the poster.
+TEST_F (LinkFixture, AWorkerSendsToAnIdleLinkItselfAndTheReplyReleasesTheRequestOnDelivery)
+{
+    ScriptedDevice scripted (*backend);
+    link->refreshPortLists();
+    ASSERT_TRUE (link->openPortsByName (ScriptedDevice::name, ScriptedDevice::name, true));
+    auto t = request (0x08);
+    size_t sentWhenPosted = 0;
+    std::thread worker (
+        [&]
+        {
+            link->postTransaction (t.get());
+            sentWhenPosted = scripted.count();
+        });
+    worker.join();
+    EXPECT_EQ (sentWhenPosted, 1u);
+    EXPECT_EQ (t->getState(), SysExTransaction::pending);
+
+    ASSERT_TRUE (scripted.answer (0x47)); // answers something else: still pending
+    EXPECT_EQ (t->getState(), SysExTransaction::pending);
+    ASSERT_TRUE (scripted.answer (0x08));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+    EXPECT_EQ (t->getNumReplies(), 1);
+}
+
+// The message thread never waits on a port: what it posts is sent by the link thread.
+TEST_F (LinkFixture, ARequestPostedOnTheMessageThreadIsSentByTheLinkThread)
+{
+    ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+    ScriptedDevice scripted (*backend);
+    link->refreshPortLists();
+    ASSERT_TRUE (link->openPortsByName (ScriptedDevice::name, ScriptedDevice::name, true));
+    auto t = request (0x08);
+    ASSERT_TRUE (link->postTransaction (t.get()));
+    ASSERT_TRUE (waitFor ([&] { return scripted.count() == 1; }));
+    EXPECT_NE (scripted.senderOf (0), std::this_thread::get_id());
+
+    ASSERT_TRUE (scripted.answer (0x08));
+    EXPECT_EQ (t->getState(), SysExTransaction::complete);
+}
+
+// Workers posting at once, each sending itself or leaving it to the link thread: every
+// request goes out once and ends complete with one reply.
+TEST_F (LinkFixture, WorkersPostingAtOnceAllCompleteWithOneReplyEach)
+{
+    ASSERT_TRUE (connect());
+    constexpr int workers = 4, perWorker = 25;
+    std::vector<std::thread> threads;
+    std::atomic<int> completed{0};
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back (
+            [&]
+            {
+                for (int i = 0; i < perWorker; ++i)
+                {
+                    auto t = request (0x08);
+                    link->postTransaction (t.get());
+                    if (t->waitUntilReleased (10000) && t->getState() == SysExTransaction::complete &&
+                        t->getNumReplies() == 1)
+                        ++completed;
+                }
+            });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ (completed.load(), workers * perWorker);
+    EXPECT_EQ (device->getRequestLog().size(), static_cast<size_t> (workers * perWorker));
 }

@@ -270,15 +270,27 @@ bool MidiPortManager::sendMessage (const juce::MidiMessage& message)
     return handedOn;
 }
 
+void MidiPortManager::setReceiver (Receiver* newReceiver)
+{
+    const juce::ScopedLock g (receiverLock);
+    receiver = newReceiver;
+}
+
 void MidiPortManager::appendReceived (const juce::MidiMessage& message)
 {
     {
-        const juce::ScopedLock g (receiveLock);
-        receiveBuffer.addEvent (message, 0);
-        setDataArrived();
+        const juce::ScopedLock g (receiverLock);
+        if (receiver != nullptr)
+        {
+            receiver->messageReceived (message);
+        }
+        else
+        {
+            const juce::ScopedLock b (receiveLock);
+            receiveBuffer.addEvent (message, 0);
+        }
     }
-    if (auto* thread = receiveWaker.load())
-        thread->notify();
+    setDataArrived();
 }
 
 bool MidiPortManager::takeReceived (juce::MidiBuffer& destination)

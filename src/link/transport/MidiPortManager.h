@@ -61,11 +61,20 @@ public:
         the back end could not hand the message on (the device has gone). */
     bool sendMessage (const juce::MidiMessage& message);
 
-    void appendReceived (const juce::MidiMessage& message);
+    /** Takes each received message on the thread that delivers it, in place of the
+        receive buffer. */
+    class Receiver
+    {
+    public:
+        virtual ~Receiver() = default;
+        virtual void messageReceived (const juce::MidiMessage& message) = 0;
+    };
 
-    /** A thread to wake whenever a message arrives, so it need not wait out its poll.
-        It must outlive the open input. */
-    void setReceiveWaker (juce::Thread* thread) noexcept { receiveWaker.store (thread); }
+    /** Hands received messages to `receiver` from now on (nullptr: to the receive buffer
+        again). Once it returns, no call to the previous receiver is under way. */
+    void setReceiver (Receiver* receiver);
+
+    void appendReceived (const juce::MidiMessage& message);
     bool takeReceived (juce::MidiBuffer& destination);
 
     bool takeDataArrived();
@@ -86,7 +95,8 @@ private:
 
     ORBMidiInputCallback inputCallback;
 
-    std::atomic<juce::Thread*> receiveWaker{nullptr};
+    juce::CriticalSection receiverLock; // held through each call to the receiver
+    Receiver* receiver = nullptr;
     juce::CriticalSection receiveLock;
     juce::MidiBuffer receiveBuffer;
 

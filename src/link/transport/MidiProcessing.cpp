@@ -35,13 +35,14 @@ MidiProcessing::MidiProcessing (std::shared_ptr<MidiBackend> backend)
     , ports (std::move (backend))
 {
     sender.setOwner (this);
-    ports.setReceiveWaker (this);
+    ports.setReceiver (this);
     refreshPortLists();
     startTimer (100);
 }
 
 MidiProcessing::~MidiProcessing()
 {
+    ports.setReceiver (nullptr);
     stopTimer();
     sender.cancel();
     stopProcessing();
@@ -171,8 +172,21 @@ bool MidiProcessing::postTransaction (SysExTransaction* transaction)
         transaction->setState (SysExTransaction::pending);
         queue.add (transaction);
     }
-    notify();
+    if (!sendOnPostersThread())
+        notify();
     return true;
+}
+
+bool MidiProcessing::sendOnPostersThread()
+{
+    // A poster that is about to block on its request sends it itself when the link is idle,
+    // which spares a hand-over to the link thread. The message thread never waits on a
+    // port, and the link thread serves the queue in its own pass.
+    if (!usePorts || juce::Thread::getCurrentThread() == static_cast<juce::Thread*> (this) ||
+        juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+    const juce::ScopedLock sl (serveLock);
+    return serveNext();
 }
 
 int MidiProcessing::getNumQueuedTransactions() const
@@ -376,6 +390,8 @@ void MidiProcessing::run()
 
     setPaused (true);
     purgeRequested = false;
+    // No poster is sending meanwhile.
+    const juce::ScopedLock serveGuard (serveLock);
     {
         // From here on nothing serves the queue: later posts end at once, cancels purge at once.
         const juce::ScopedLock sl (queueLock);
@@ -386,6 +402,7 @@ void MidiProcessing::run()
 
     // A request left outstanding would keep its poster waiting until some later start
     // that may never come: end it now.
+    const juce::ScopedLock sl (outstandingLock);
     if (outstanding != nullptr)
     {
         finish (*outstanding, SysExTransaction::cancelled);
@@ -393,48 +410,77 @@ void MidiProcessing::run()
     }
 }
 
+void MidiProcessing::messageReceived (const juce::MidiMessage& message)
+{
+    // The link thread sends the next queued request, if one waits; a poster that queues one
+    // from now on finds nothing outstanding.
+    if (offerToOutstanding (message) && getNumQueuedTransactions() > 0)
+        notify();
+}
+
+bool MidiProcessing::offerToOutstanding (const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 1 || message.getRawData()[0] != 0xF0)
+        return false;
+    const juce::ScopedLock sl (outstandingLock);
+    if (outstanding == nullptr || !matchReply (outstanding, message))
+        return false;
+    outstanding->addReply (message);
+    if (outstanding->getRawState() != SysExTransaction::complete)
+        return false;
+    outstanding->setQueued (false);
+    outstanding = nullptr;
+    return true;
+}
+
 void MidiProcessing::drainAndServe()
 {
-    juce::MidiBuffer received;
-    if (usePorts)
+    if (!usePorts)
     {
-        ports.takeReceived (received);
-    }
-    else
-    {
-        const juce::ScopedLock sl (incomingLock);
-        received.swapWith (internalIncoming);
-    }
-
-    for (const auto meta : received)
-    {
-        if (meta.numBytes < 1 || meta.data[0] != 0xF0)
-            continue;
-        const auto message = meta.getMessage();
-        if (outstanding != nullptr && matchReply (outstanding, message))
-            outstanding->addReply (message);
-    }
-
-    if (outstanding != nullptr)
-    {
-        if (outstanding->getExpectedReplyCount() == 0)
-            outstanding->setState (SysExTransaction::complete);
-        const int state = outstanding->getRawState();
-        const bool timedOut = state != SysExTransaction::complete && outstanding->checkTimeout();
-        if (state == SysExTransaction::complete || timedOut)
+        juce::MidiBuffer received;
         {
-            outstanding->setQueued (false);
-            outstanding = nullptr;
+            const juce::ScopedLock sl (incomingLock);
+            received.swapWith (internalIncoming);
         }
+        for (const auto meta : received)
+            offerToOutstanding (meta.getMessage());
     }
 
-    if (outstanding != nullptr)
-        return;
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr)
+        {
+            if (outstanding->getExpectedReplyCount() == 0)
+                outstanding->setState (SysExTransaction::complete);
+            const int state = outstanding->getRawState();
+            const bool timedOut = state != SysExTransaction::complete && outstanding->checkTimeout();
+            if (state == SysExTransaction::complete || timedOut)
+            {
+                outstanding->setQueued (false);
+                outstanding = nullptr;
+            }
+        }
+        if (outstanding != nullptr)
+            return;
+    }
+
+    const juce::ScopedLock sl (serveLock);
+    serveNext();
+}
+
+bool MidiProcessing::serveNext()
+{
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr)
+            return false;
+    }
 
     SysExTransaction* next = nullptr;
     {
+        // A poster must not send once the link thread has stopped: nothing would time it out.
         const juce::ScopedLock sl (queueLock);
-        while (!queue.isEmpty())
+        while (serving && !queue.isEmpty())
         {
             auto* t = queue.removeAndReturn (0);
             if (t->isCancelRequested())
@@ -442,24 +488,33 @@ void MidiProcessing::drainAndServe()
                 finish (*t, SysExTransaction::cancelled);
                 continue;
             }
+            // Timed from when it leaves the queue: whoever finds it gone from there finds
+            // its time-out running.
+            t->markSent();
             next = t;
             break;
         }
     }
     if (next == nullptr)
-        return;
+        return false;
 
     if (!isOutputOpen())
     {
         finish (*next, SysExTransaction::timedOut);
-        return;
+        return false;
     }
 
-    next->markSent();
-    outstanding = next;
+    // Outstanding before it is sent: the answer may arrive, and its poster delete it, before
+    // the send returns; what is sent is a copy. The port is not called under the lock, as
+    // the receiving thread takes it.
+    const auto message = next->request;
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        outstanding = next;
+    }
     if (usePorts)
     {
-        if (!ports.sendMessage (next->request))
+        if (!ports.sendMessage (message))
         {
             // The device behind the output has gone, perhaps to come back at once under the
             // same name: the output counts as closed until the port check has reopened it.
@@ -468,15 +523,22 @@ void MidiProcessing::drainAndServe()
                 const juce::ScopedLock sl (openFlagsLock);
                 outputOpen = false;
             }
-            outstanding = nullptr;
-            finish (*next, SysExTransaction::timedOut);
+            // Unless a stray message completed it meanwhile, and its poster may have it gone.
+            const juce::ScopedLock sl (outstandingLock);
+            if (outstanding == next)
+            {
+                outstanding = nullptr;
+                finish (*next, SysExTransaction::timedOut);
+            }
+            return false;
         }
     }
     else
     {
         const juce::ScopedLock sl (outgoingLock);
-        internalOutgoing.addEvent (next->request, 0);
+        internalOutgoing.addEvent (message, 0);
     }
+    return true;
 }
 
 void MidiProcessing::checkPorts()
@@ -511,7 +573,7 @@ void MidiProcessing::checkPorts()
         // A port whose identifier changed under the same name is not the one that was
         // opened, and a failed send means the device went; its ports of that time, the
         // input with the output, are dead and are reopened by name.
-        const bool deviceWent = std::exchange (sendFailed, false);
+        const bool deviceWent = sendFailed.exchange (false);
         const bool inListed = !deviceWent && ports.isCurrentInputListed() && ports.isCurrentPortListedUnchanged (true);
         const bool outListed =
             !deviceWent && ports.isCurrentOutputListed() && ports.isCurrentPortListedUnchanged (false);
@@ -554,10 +616,13 @@ void MidiProcessing::purge()
 
 void MidiProcessing::endAllHeldRequests()
 {
-    if (outstanding != nullptr)
     {
-        finish (*outstanding, SysExTransaction::cancelled);
-        outstanding = nullptr;
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr)
+        {
+            finish (*outstanding, SysExTransaction::cancelled);
+            outstanding = nullptr;
+        }
     }
     const juce::ScopedLock sl (queueLock);
     for (auto* t : queue)

@@ -8,11 +8,14 @@
 
 #include <atomic>
 
-/** The process-wide link to the device. Its "MidiProcessing" thread sends one request at a
-    time, offers every received SysEx message to the outstanding request's matcher, times
-    requests out, and reopens ports that vanished and came back. Requests belong to their
-    posters, who delete them only once their state is no longer pending. */
-class MidiProcessing : private juce::Thread, private juce::Timer
+/** The process-wide link to the device. One request is outstanding at a time; the
+    "MidiProcessing" thread sends the queued ones, times requests out, and reopens ports
+    that vanished and came back. Every received
+    SysEx message is offered to the outstanding request's matcher on the thread that
+    delivers it, which lets go of a completed request at once, so its poster wakes without
+    waiting for the link thread. Requests belong to their posters, who delete them only
+    once their state is no longer pending. */
+class MidiProcessing : private juce::Thread, private juce::Timer, private MidiPortManager::Receiver
 {
 public:
     /** Uses the process's MIDI back end as installed at construction. */
@@ -35,8 +38,10 @@ public:
     bool openPortsByName (const juce::String& inputName, const juce::String& outputName, bool exact);
     bool openPortsByIndex (int inputIndex, int outputIndex);
 
-    /** Queues the request and wakes the thread. While the link thread is not running the
-        request is not queued but ends at once as cancelled: nothing would ever serve it. */
+    /** Queues the request. When nothing is outstanding, a poster other than the message
+        thread sends it at once itself; otherwise the link thread is woken to send it. While
+        the link thread is not running the request is not queued but ends at once as
+        cancelled: nothing would ever serve it. */
     bool postTransaction (SysExTransaction* transaction);
     int getNumQueuedTransactions() const;
     /** Asks the thread to end cancelled requests soon; with the thread stopped they end now. */
@@ -92,14 +97,24 @@ public:
 private:
     bool getPortName (bool input, bool primary, juce::String& name) const;
     void run() override;
+    void messageReceived (const juce::MidiMessage& message) override;
+    /** Offers a received message to the outstanding request; true when it completed it
+        and the request was let go. */
+    bool offerToOutstanding (const juce::MidiMessage& message);
     void drainAndServe();
+    /** Under serveLock: sends the first live queued request when none is outstanding,
+        ending cancelled ones on the way. True when it sent one. */
+    bool serveNext();
+    bool sendOnPostersThread();
     void checkPorts();
     void purge();
     void endAllHeldRequests();
     void startServing();
 
     SysExMultiMsgTimer sender;
-    SysExTransaction* outstanding = nullptr; // link thread only (and the destructor after it stopped)
+    juce::CriticalSection serveLock; // one sender at a time: the link thread or a poster
+    juce::CriticalSection outstandingLock;
+    SysExTransaction* outstanding = nullptr; // under outstandingLock; only the link thread sets it
     MidiPortManager ports;
     std::atomic<bool> usePorts{true};
 
@@ -115,7 +130,7 @@ private:
 
     juce::String rememberedInputName, rememberedOutputName; // written before the thread starts
     juce::uint32 lastPortCheck = 0;                         // link thread only
-    bool sendFailed = false;                                // link thread only
+    std::atomic<bool> sendFailed{false};
 
     mutable juce::CriticalSection pauseLock;
     bool paused = false;

@@ -5,7 +5,7 @@
 
 /** Decides whether a received message answers the outstanding request, and for transfers
     whose first reply announces their length, sets how many replies the request needs.
-    Runs on the link thread only. */
+    The link calls it for one message at a time, under its outstanding-request lock. */
 
 /** The third generation (the maker's messages of model 16 and up). */
 bool matchReplyGen3 (SysExTransaction* request, const juce::MidiMessage& message);

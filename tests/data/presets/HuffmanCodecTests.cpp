@@ -15,11 +15,11 @@ using Bytes = std::vector<juce::uint8>;
 Bytes encode (const Bytes& input, int capacity = -1, juce::uint8 fill = 0)
 {
     Bytes out (static_cast<size_t> (capacity < 0 ? input.size() * 2 + 400 : capacity), fill);
-    const int n =
+    const int written =
         huffmanEncode (input.data(), out.data(), static_cast<int> (input.size()), static_cast<int> (out.size()));
-    if (n < 0)
+    if (written < 0)
         return {};
-    out.resize (static_cast<size_t> (n));
+    out.resize (static_cast<size_t> (written));
     return out;
 }
 
