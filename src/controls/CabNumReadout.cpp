@@ -1,5 +1,7 @@
 #include "controls/CabNumReadout.h"
 
+#include "controls/StepKeys.h"
+
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -103,7 +105,6 @@ bool CabNumReadout::keyPressed (const juce::KeyPress& key)
         return false;
 
     const int code = key.getKeyCode();
-    const bool ctrl = key.getModifiers().isCtrlDown();
 
     if (code == juce::KeyPress::returnKey)
     {
@@ -111,14 +112,9 @@ bool CabNumReadout::keyPressed (const juce::KeyPress& key)
             readout->beginTextEntry();
         return false;
     }
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+    if (const int step = arrowKeyStepEvent (key); step != 0)
     {
-        notify (ctrl ? ORBEvent::stepUpCoarse : ORBEvent::stepUpFine, false, 0);
-        return true;
-    }
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        notify (ctrl ? ORBEvent::stepDownCoarse : ORBEvent::stepDownFine, false, 0);
+        notify (step, false, 0);
         return true;
     }
     return false;
@@ -159,9 +155,7 @@ void readCabNumReadoutProps (const SkinManager* skin, const juce::XmlElement* el
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     for (auto* child : element->getChildWithTagNameIterator ("Widget"))
     {

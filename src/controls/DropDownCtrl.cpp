@@ -55,9 +55,7 @@ void readDropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
     props.accessibilityLabel = element->getStringAttribute ("accessibilityLabel");
 
     for (auto* child : element->getChildIterator())

@@ -445,9 +445,7 @@ void readPaintedDropDownProps (const SkinManager* skin, const juce::XmlElement* 
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
     props.toolTip = element->getStringAttribute ("toolTip");
     props.accessibilityLabel = element->getStringAttribute ("accessibilityLabel");
 

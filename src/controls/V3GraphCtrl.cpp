@@ -88,9 +88,7 @@ void readGraphProps (const SkinManager* skin, const juce::XmlElement* element, G
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     if (auto* properties = element->getChildByName ("GraphProperties"))
         readGraphProperties (*skin, *properties, props);

@@ -20,9 +20,7 @@ void readMeterCtrlProps (const SkinManager* skin, const juce::XmlElement* elemen
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     for (auto* child : element->getChildWithTagNameIterator ("Widget"))
     {

@@ -10,9 +10,7 @@ void readV3ToggleCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
     if (element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     for (auto* child : element->getChildWithTagNameIterator ("Widget"))
     {

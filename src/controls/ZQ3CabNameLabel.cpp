@@ -1,5 +1,7 @@
 #include "controls/ZQ3CabNameLabel.h"
 
+#include "controls/StepKeys.h"
+
 #include "device/manager/ZQ3DeviceManager.h"
 
 ZQ3CabNameLabel* createZQ3CabNameLabel (const LabelProps& props)
@@ -85,17 +87,9 @@ bool ZQ3CabNameLabel::keyPressed (const juce::KeyPress& key)
     if (!isEnabled())
         return false;
 
-    const int code = key.getKeyCode();
-    const bool ctrl = key.getModifiers().isCtrlDown();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+    if (const int step = arrowKeyStepEvent (key); step != 0)
     {
-        notify (ctrl ? ORBEvent::stepUpCoarse : ORBEvent::stepUpFine, false, 0);
-        return true;
-    }
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        notify (ctrl ? ORBEvent::stepDownCoarse : ORBEvent::stepDownFine, false, 0);
+        notify (step, false, 0);
         return true;
     }
     return false;

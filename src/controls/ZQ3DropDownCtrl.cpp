@@ -532,9 +532,7 @@ void readZQ3DropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* 
     if (skin == nullptr || element == nullptr)
         return;
 
-    const auto bounds = element->getStringAttribute ("bounds");
-    if (bounds.isNotEmpty())
-        props.bounds = parseSkinRectangle (bounds);
+    props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     for (auto* child : element->getChildIterator())
     {

@@ -99,6 +99,13 @@ float readSkinFloat (const juce::XmlElement& e, juce::StringRef name, float defa
     return std::abs (v) <= std::numeric_limits<float>::max() ? static_cast<float> (v) : defaultValue;
 }
 
+juce::Rectangle<int> readSkinRectangle (const juce::XmlElement& e, juce::StringRef name,
+                                        juce::Rectangle<int> defaultValue)
+{
+    const auto text = e.getStringAttribute (name);
+    return text.isNotEmpty() ? parseSkinRectangle (text) : defaultValue;
+}
+
 bool readSkinFlag (const juce::XmlElement& e, juce::StringRef name, bool defaultValue)
 {
     return e.getBoolAttribute (name, defaultValue);

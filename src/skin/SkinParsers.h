@@ -25,6 +25,10 @@ bool readSkinFlag (const juce::XmlElement& e, juce::StringRef name, bool default
 /** A colour attribute, or the default when the attribute is missing or empty. */
 juce::Colour readSkinColour (const juce::XmlElement& e, juce::StringRef name, juce::Colour defaultValue);
 
+/** A rectangle attribute, or the default when the attribute is missing or empty. */
+juce::Rectangle<int> readSkinRectangle (const juce::XmlElement& e, juce::StringRef name,
+                                        juce::Rectangle<int> defaultValue);
+
 /** A justification attribute, or the default when the attribute is missing or empty. */
 juce::Justification readSkinJustification (const juce::XmlElement& e, juce::StringRef name,
                                            juce::Justification defaultValue);

@@ -5,6 +5,7 @@
 #include "app/BlockMenus.h"
 #include "app/ZQ3MenuBarModel.h"
 #include "data/BlockLibraryManager.h"
+#include "support/MenuLines.h"
 
 using namespace commandtest;
 
@@ -23,31 +24,6 @@ public:
             availableEffects[(size_t)id] = true;
     }
 };
-
-/** One line per item: "text#id", "(grey)" for a disabled one, "text>" a submenu, "---". */
-juce::StringArray menuLines (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add ("---");
-        else if (item.subMenu != nullptr)
-            lines.add (item.text + ">");
-        else
-            lines.add (item.text + "#" + juce::String (item.itemID) + (item.isEnabled ? "" : "(grey)"));
-    }
-    return lines;
-}
-
-const juce::PopupMenu* subMenuNamed (const juce::PopupMenu& menu, const juce::String& name)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().subMenu != nullptr && it.getItem().text == name)
-            return it.getItem().subMenu.get();
-    return nullptr;
-}
 
 juce::String insertItem (const juce::String& text, int blockId, bool enabled = true)
 {

@@ -6,6 +6,7 @@
 #include "app/ZQ3MenuBarModel.h"
 #include "device/JobsOnDeviceFixture.h"
 #include "model/PresetLocations.h"
+#include "support/MenuLines.h"
 
 using namespace devicetest;
 
@@ -35,30 +36,6 @@ protected:
     ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr}};
 };
 
-/** One line per item: "text#id", with "(grey)" for a disabled one; "---" a separator. */
-juce::StringArray describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add ("---");
-        else if (item.subMenu != nullptr)
-            lines.add (item.text + ">");
-        else
-            lines.add (item.text + "#" + juce::String (item.itemID) + (item.isEnabled ? "" : "(grey)"));
-    }
-    return lines;
-}
-
-const juce::PopupMenu* findSubMenu (const juce::PopupMenu& menu, const juce::String& name)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (it.getItem().subMenu != nullptr && it.getItem().text == name)
-            return it.getItem().subMenu.get();
-    return nullptr;
-}
 } // namespace
 
 TEST_F (CommandsOnDeviceTest, ClearPresetWithOkClearsItAndCancelLeavesIt)
@@ -128,12 +105,12 @@ TEST_F (CommandsOnDeviceTest, RecentPresetsMenuShowsEmptyThenTheListAndClears)
     EXPECT_EQ (bar.getMenuBarNames(), (juce::StringArray{"Preset", "Block", "Tools", "Settings", "Help"}));
 
     auto preset = bar.getMenuForIndex (0, "Preset");
-    auto lines = describe (preset);
+    auto lines = menuLines (preset);
     ASSERT_GE (lines.size(), 2);
     EXPECT_EQ (lines[lines.size() - 2], "---");
     EXPECT_EQ (lines[lines.size() - 1], "Recent Presets>");
-    ASSERT_NE (findSubMenu (preset, "Recent Presets"), nullptr);
-    EXPECT_EQ (describe (*findSubMenu (preset, "Recent Presets")), (juce::StringArray{"<Empty>#2546(grey)"}));
+    ASSERT_NE (subMenuNamed (preset, "Recent Presets"), nullptr);
+    EXPECT_EQ (menuLines (*subMenuNamed (preset, "Recent Presets")), (juce::StringArray{"<Empty>#2546(grey)"}));
 
     manager.loadRecentPresets ("7,2,");
     preset = bar.getMenuForIndex (0, "Preset");
@@ -144,7 +121,7 @@ TEST_F (CommandsOnDeviceTest, RecentPresetsMenuShowsEmptyThenTheListAndClears)
     manager.getPresetName (7, nameA);
     manager.getPresetName (2, nameB);
     EXPECT_EQ (
-        describe (*findSubMenu (preset, "Recent Presets")),
+        menuLines (*subMenuNamed (preset, "Recent Presets")),
         (juce::StringArray{(a + ": " + nameA).trim() + "#" + juce::String ((7 << 16) + 2545),
                            (b + ": " + nameB).trim() + "#" + juce::String ((2 << 16) + 2545), "---", "Clear#2546"}));
 
@@ -152,7 +129,7 @@ TEST_F (CommandsOnDeviceTest, RecentPresetsMenuShowsEmptyThenTheListAndClears)
     bar.menuItemSelected (2546, 0);
     EXPECT_TRUE (manager.getRecentPresets().getPresets().isEmpty());
     preset = bar.getMenuForIndex (0, "Preset");
-    EXPECT_EQ (describe (*findSubMenu (preset, "Recent Presets")), (juce::StringArray{"<Empty>#2546(grey)"}));
+    EXPECT_EQ (menuLines (*subMenuNamed (preset, "Recent Presets")), (juce::StringArray{"<Empty>#2546(grey)"}));
 
     // Beyond the five menus, or without a name: an empty menu.
     EXPECT_EQ (bar.getMenuForIndex (5, "Other").getNumItems(), 0);
