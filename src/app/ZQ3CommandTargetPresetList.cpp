@@ -71,7 +71,7 @@ void ZQ3CommandTarget::showPresetList()
         picker->setPinned (presetListKeepOpen);
         picker->setListLayout (2, 24);
         picker->showList (this, items, {}, current, presetListSearchText);
-        // After opening: the list takes the focus when it opens.
+        // Opening gives the list the focus; the search field takes it afterwards.
         if (presetListFocusSearch && picker->getSearchField() != nullptr)
             picker->focusSearch();
 

@@ -160,11 +160,11 @@ TEST_F (PresetListOnDeviceTest, APinnedListStaysOpenInDisplayMode)
 
 TEST_F (PresetListOnDeviceTest, SaveACopyAsksAndSavesToTheChosenNumber)
 {
-    const int target20 = 20;
+    const int slot = 20;
     manager.setPresetState (currentPreset(), false);
     device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (58, 3, 1.0f); });
     const auto edited = device->inspect ([] (SimDeviceState& s) { return s.presetImage (SimDeviceState::editBuffer); });
-    const auto before = device->inspect ([=] (SimDeviceState& s) { return s.presetImage (target20); });
+    const auto before = device->inspect ([=] (SimDeviceState& s) { return s.presetImage (slot); });
     ASSERT_NE (edited, before);
 
     openList (1119);
@@ -178,22 +178,22 @@ TEST_F (PresetListOnDeviceTest, SaveACopyAsksAndSavesToTheChosenNumber)
     // Declined: nothing saved, the list stays.
     ui.clear();
     ui.answerBool (false);
-    choose (target20, PickerWindow::commitActivation);
+    choose (slot, PickerWindow::commitActivation);
     ASSERT_EQ (ui.getCalls().size(), 1u);
     EXPECT_EQ (ui.getCalls()[0].kind, "okCancel");
     EXPECT_FALSE (manager.getJob (DeviceJob::savePreset).isRunning());
     EXPECT_TRUE (picker->isVisible());
-    EXPECT_EQ (device->inspect ([=] (SimDeviceState& s) { return s.presetImage (target20); }), before);
+    EXPECT_EQ (device->inspect ([=] (SimDeviceState& s) { return s.presetImage (slot); }), before);
 
     // Confirmed: saved there, the list closes and the names are read again.
     ui.answerBool (true);
-    choose (target20, PickerWindow::commitActivation);
+    choose (slot, PickerWindow::commitActivation);
     EXPECT_TRUE (manager.getJob (DeviceJob::refreshPresetNames).isRunning());
     EXPECT_FALSE (picker->isVisible());
     EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeUnused);
     ASSERT_TRUE (runToEnd (DeviceJob::savePreset));
     EXPECT_EQ (manager.getJob (DeviceJob::savePreset).getResult(), OrbStateMachine::resultCompleted);
-    EXPECT_EQ (device->inspect ([=] (SimDeviceState& s) { return s.presetImage (target20); }), edited);
+    EXPECT_EQ (device->inspect ([=] (SimDeviceState& s) { return s.presetImage (slot); }), edited);
 }
 
 TEST_F (PresetListOnDeviceTest, CloseEndsTheListAndChangesNothing)
