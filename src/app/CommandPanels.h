@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class PickerWindow;
+
 /** What the command target reads of the main screen's panels (grid, effect editor, manager
     window and its browser, modal panels, the focused undo client). The main content answers
     for the panels it has; every answer defaults to "absent", as when a panel does not exist.
@@ -16,6 +18,10 @@ public:
     virtual juce::Component* getMainContent() { return nullptr; }
     virtual bool isModalPanelVisible() const { return false; }
     virtual bool isManagerVisible() const { return false; }
+    /** Closes every modal panel, the preferences and the device finder included. */
+    virtual void closeModalPanels() {}
+    /** The main content's list chooser (the preset list window); nullptr without one. */
+    virtual PickerWindow* getPicker() const { return nullptr; }
 
     /** The selected grid cell: 0-3 an FX slot, -1 Input, -2 Output; false when none. */
     virtual bool getSelectedGridSlot (int& /*slot*/) const { return false; }

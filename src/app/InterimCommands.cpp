@@ -9,10 +9,6 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // The preset list window (the picker)
-    {1117, 1117},
-    {1119, 1119},
-    {2691, 2691},
     // Control strip: preset and scene rename, preset number entry
     {1108, 1108},
     {1122, 1122},

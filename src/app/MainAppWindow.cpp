@@ -674,3 +674,12 @@ void MainAppWindow::offerDeviceChoice()
         if (auto* target = context.commandTarget)
             target->invokeCommand (showAvailableDevicesCommand);
 }
+
+//==============================================================================
+void MainAppWindow::closeModalPanels()
+{
+    if (content != nullptr)
+        content->closeModalPanels (true, true);
+}
+
+PickerWindow* MainAppWindow::getPicker() const { return content != nullptr ? content->getPicker() : nullptr; }

@@ -130,6 +130,8 @@ public:
     // For the tests and the panels
     MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
+    void closeModalPanels() override;
+    PickerWindow* getPicker() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
     bool isConnectedLampShown() const;

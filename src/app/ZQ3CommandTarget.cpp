@@ -4,6 +4,7 @@
 #include "app/DeviceEnumerator.h"
 #include "app/InterimCommands.h"
 #include "app/ReleaseNotesViewer.h"
+#include "controls/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/MidiProcessing.h"
 #include "model/SnapshotList.h"
@@ -239,6 +240,13 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case 1900:
             showSnapshotsFolder();
             break;
+        case 1117:
+        case 2691:
+            displayPresetList (PresetListItems::modeDisplay, id == 2691);
+            break;
+        case 1119:
+            displayPresetList (PresetListItems::modeSaveCopy, false);
+            break;
         case 1304:
             createPresetList();
             break;
@@ -442,11 +450,25 @@ void ZQ3CommandTarget::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
+    if (auto* picker = getPicker(); picker != nullptr && source == picker)
+    {
+        presetListResult (*picker);
+        return;
+    }
+
     auto* dm = getSources().deviceManager;
     if (dm == nullptr || source != dm)
         return;
 
     const int code = dm->getNotificationCode();
+
+    if (auto* picker = getPicker())
+    {
+        if (code == notifyPresetNamesStarted || code == notifyCabinetNamesStarted)
+            picker->setControlsEnabled (false);
+        else if (code == notifyAllDefinitionsEnded || code == notifyCabinetNamesEnded || code == notifyPresetNamesEnded)
+            picker->setControlsEnabled (true);
+    }
 
     if (code == notifyQueryVersionEnded)
     {

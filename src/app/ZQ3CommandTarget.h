@@ -19,6 +19,7 @@ class ZQ3GlobalConfiguration;
 class DeviceEnumerator;
 class LocalisedTextStore;
 class ReleaseNotesViewer;
+class PickerWindow;
 
 /** The one target of every command: menu items, popup items, keys and panel buttons. It
     gives each command its information afresh from the live state (texts, default key,
@@ -178,7 +179,12 @@ private:
     void createPresetSceneList();
     void showLog (const juce::String& folder, const juce::String& fileName, const juce::String& missingText);
     void showReleaseNotes();
+    // The preset list window (ZQ3CommandTargetPresetList.cpp)
+    PickerWindow* getPicker() const;
+    void displayPresetList (int mode, bool focusSearch);
     void showPresetList();
+    void closePresetList (bool forgetBankFile);
+    void presetListResult (PickerWindow& picker);
     int getNumDevicePresets() const;
     void exportPresetList();
     void exportPresetSceneNames();

@@ -237,31 +237,6 @@ int ZQ3CommandTarget::getNumDevicePresets() const
     return deviceIdentity.version.getNumPresets (deviceIdentity.hasSystemInfo ? &deviceIdentity.systemInfo : nullptr);
 }
 
-void ZQ3CommandTarget::showPresetList()
-{
-    auto* dm = getSources().deviceManager;
-    juce::StringArray names;
-    PresetState state;
-    const bool stateValid = dm != nullptr && dm->getPresetState (state);
-    if (dm != nullptr)
-        dm->getPresetNames (names, true);
-
-    bool refresh = false;
-    presetListMode = PresetListItems::advanceMode (presetListMode, names.size() == getNumDevicePresets(), refresh);
-    if (refresh)
-    {
-        if (dm != nullptr && dm->isConnected() && !dm->getJob (DeviceJob::refreshPresetNames).isRunning())
-            dm->refreshPresetNames();
-        return;
-    }
-
-    presetListItems = PresetListItems::makePresetItems (names, stateValid ? state.getPresetNumber() : -1,
-                                                        stateValid && state.getEdited() != 0);
-    // The picker window shows these items once it exists; until then nothing is shown.
-    presetListKeepOpen = false;
-    presetListSearchText.clear();
-}
-
 void ZQ3CommandTarget::createPresetList()
 {
     auto* dm = getSources().deviceManager;

@@ -318,7 +318,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
     std::set<int> withReceiver{1100, 1312, 1401, 1402, 1404, 1405, 1611, 1901, 2605, 2618, 2622, 2626, 2630, 2654, 2658,
                                2662, 2666,
                                // files, snapshots, name lists, logs and release notes
-                               1001, 1003, 1304, 1314, 1316, 1900, 2003, 2302, 2548, 2549};
+                               1001, 1003, 1304, 1314, 1316, 1900, 2003, 2302, 2548, 2549,
+                               // the preset list window
+                               1117, 1119, 2691};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, update,
     // About and converter settings commands.
     const std::pair<int, int> builtRanges[] = {
