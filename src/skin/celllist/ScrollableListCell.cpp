@@ -60,7 +60,8 @@ void ScrollableListCell::resetForReuse (int newRow, int newColumn)
     row = newRow;
     column = newColumn;
     item = ScrollableListItem();
-    current = mouseOver = selected = dropHighlight = dragging = false;
+    // The hover mark stays: the pointer is still over this cell, which gets the exit.
+    current = selected = dropHighlight = dragging = false;
     acceptsFiles = true;
     dropPosition = dragCursorKind = 0;
     {

@@ -31,7 +31,8 @@ public:
     void getItem (ScrollableListItem* out) const;
     /** Returns the cell to the state of a new cell at (row, column), so the list can reuse it
         for another item: no item, no selection, marks, pending event, reserved or dropped
-        names. Fonts, colours and limits are left for the list to set again. */
+        names, only the hover mark kept. Fonts, colours and limits are left for the list to set
+        again. */
     void resetForReuse (int newRow, int newColumn);
     const ScrollableListItem& getItem() const noexcept { return item; }
 
