@@ -11,6 +11,8 @@
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -21,6 +23,148 @@ juce::String sortableName (const ScrollableListItem& item)
 }
 
 bool sameEntry (const ScrollableListItem& item, int id) noexcept { return (item.id & 0xFFFF) == (id & 0xFFFF); }
+
+// The sort compares names thousands of times per keystroke. Names made only of ASCII characters
+// are upper-cased once and compared by the same natural rules as juce::String::compareNatural
+// ignoring case, with the character classes read from a table instead of the C library.
+struct AsciiClasses
+{
+    AsciiClasses()
+    {
+        for (int c = 0; c < 128; ++c)
+        {
+            const auto ch = static_cast<juce::juce_wchar> (c);
+            space[c] = juce::CharacterFunctions::isWhitespace (ch);
+            startsNumber[c] = c >= '0' && c <= '9';
+            digit[c] = juce::CharacterFunctions::isDigit (ch);
+            letterOrDigit[c] = juce::CharacterFunctions::isLetterOrDigit (ch);
+        }
+    }
+
+    bool space[128], startsNumber[128], digit[128], letterOrDigit[128];
+};
+
+const AsciiClasses& asciiClasses()
+{
+    static const AsciiClasses classes;
+    return classes;
+}
+
+using AsciiText = const unsigned char*;
+
+// Numbers with a leading zero compare digit by digit from the left.
+int compareFractions (AsciiText s1, AsciiText s2, const AsciiClasses& k) noexcept
+{
+    for (;; ++s1, ++s2)
+    {
+        const bool digit1 = k.digit[*s1], digit2 = k.digit[*s2];
+        if (!(digit1 || digit2))
+            return 0;
+        if (!digit1)
+            return -1;
+        if (!digit2)
+            return 1;
+        if (*s1 != *s2)
+            return *s1 < *s2 ? -1 : 1;
+    }
+}
+
+// Other numbers compare by length, then by their first differing digit.
+int compareWholeNumbers (AsciiText s1, AsciiText s2, const AsciiClasses& k) noexcept
+{
+    for (int bias = 0;; ++s1, ++s2)
+    {
+        const bool digit1 = k.digit[*s1], digit2 = k.digit[*s2];
+        if (!(digit1 || digit2))
+            return bias;
+        if (!digit1)
+            return -1;
+        if (!digit2)
+            return 1;
+        if (*s1 != *s2 && bias == 0)
+            bias = *s1 < *s2 ? -1 : 1;
+    }
+}
+
+int compareNaturalAscii (AsciiText s1, AsciiText s2) noexcept
+{
+    const auto& k = asciiClasses();
+    for (bool first = true;; first = false)
+    {
+        const bool space1 = k.space[*s1], space2 = k.space[*s2];
+        if (!first && space1 != space2)
+        {
+            if (*s1 == 0)
+                return -1;
+            if (*s2 == 0)
+                return 1;
+            return space2 ? 1 : -1;
+        }
+
+        while (k.space[*s1])
+            ++s1;
+        while (k.space[*s2])
+            ++s2;
+
+        if (k.startsNumber[*s1] && k.startsNumber[*s2])
+            if (const auto result =
+                    (*s1 == '0' || *s2 == '0') ? compareFractions (s1, s2, k) : compareWholeNumbers (s1, s2, k);
+                result != 0)
+                return result;
+
+        const auto c1 = *s1++, c2 = *s2++;
+        if (c1 == c2)
+        {
+            if (c1 == 0)
+                return 0;
+            continue;
+        }
+
+        const bool alphaNum1 = k.letterOrDigit[c1], alphaNum2 = k.letterOrDigit[c2];
+        if (alphaNum2 && !alphaNum1)
+            return -1;
+        if (alphaNum1 && !alphaNum2)
+            return 1;
+        return c1 < c2 ? -1 : 1;
+    }
+}
+
+/** A shown item with its name as the sort sees it. */
+struct SortKey
+{
+    explicit SortKey (const ScrollableListItem* source)
+        : item (source)
+        , name (sortableName (*source))
+    {
+        upper.reserve (static_cast<size_t> (name.length()));
+        for (auto p = name.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            const auto u = juce::CharacterFunctions::toUpperCase (c);
+            if (c >= 128 || u <= 0 || u >= 128)
+            {
+                ascii = false;
+                break;
+            }
+            upper.push_back (static_cast<char> (u));
+        }
+    }
+
+    bool operator<(const SortKey& other) const
+    {
+        if (name.isEmpty() || other.name.isEmpty())
+            return name.isNotEmpty() && other.name.isEmpty();
+        if (ascii && other.ascii)
+            return compareNaturalAscii (reinterpret_cast<AsciiText> (upper.c_str()),
+                                        reinterpret_cast<AsciiText> (other.upper.c_str())) < 0;
+        return name.compareNatural (other.name, false) < 0;
+    }
+
+    const ScrollableListItem* item;
+    juce::String name;
+    std::string upper;
+    bool ascii = true;
+};
 } // namespace
 
 int comparePickerItemNames (const ScrollableListItem& a, const ScrollableListItem& b)
@@ -79,21 +223,15 @@ void PickerWindow::applyFilter (const juce::String& searchText, juce::uint32 fil
 
     if (isSortedByName())
     {
-        // The same order as comparePickerItemNames, with each name trimmed once.
-        std::vector<std::pair<juce::String, const ScrollableListItem*>> keyed;
+        // The same order as comparePickerItemNames, with each name prepared once.
+        std::vector<SortKey> keyed;
         keyed.reserve (static_cast<size_t> (shown.size()));
         for (auto* item : shown)
-            keyed.emplace_back (sortableName (*item), item);
-        std::sort (keyed.begin(), keyed.end(),
-                   [] (const auto& a, const auto& b)
-                   {
-                       if (a.first.isEmpty() || b.first.isEmpty())
-                           return a.first.isNotEmpty() && b.first.isEmpty();
-                       return a.first.compareNatural (b.first, false) < 0;
-                   });
+            keyed.emplace_back (item);
+        std::sort (keyed.begin(), keyed.end());
         shown.clearQuick();
         for (const auto& k : keyed)
-            shown.add (k.second);
+            shown.add (k.item);
     }
 
     if (list != nullptr)

@@ -8,6 +8,8 @@
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3RectTextBtn.h"
 
+#include <algorithm>
+
 namespace PickerListTest
 {
 using namespace PickerTest;
@@ -176,6 +178,44 @@ TEST (PickerSort, SortByNameOrdersTheViewAndLeavesTheItems)
 
     rig.picker->toggleSortByName();
     EXPECT_EQ (visibleIds (*rig.picker), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// The view's sort prepares each name once; its order must agree with comparePickerItemNames
+// on names mixing case, spaces, punctuation, numbers with and without leading zeros and
+// letters outside ASCII.
+TEST (PickerSort, SortedViewAgreesWithTheNameComparison)
+{
+    const char* const fixed[] = {"amp 2",   "Amp 10", "amp 010", "amp 01", "amp  2", "amp2",    "amp-2", "amp_2",
+                                 "Ämp 3",   "ämp 3",  "émp",     "Zed",    "zed 0",  "zed 00",  "a1b2",  "A1B10",
+                                 "10",      "9",      "09",      "x 9 y",  "x 09 y", "x\t9 y",  "!",     "~",
+                                 "<EMPTY>", "",       "   ",     "Lead ∞", "lead 1", "LEAD 1 ", "a b",   "a  b"};
+    juce::StringArray names;
+    for (const auto* name : fixed)
+        names.add (juce::String::fromUTF8 (name));
+    juce::Random random (39);
+    const char alphabet[] = "aAbBzZ019 0 -_.~";
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::String name;
+        for (int n = random.nextInt (9); --n >= 0;)
+            name += juce::String::charToString (static_cast<juce::juce_wchar> (alphabet[random.nextInt (16)]));
+        names.add (name);
+    }
+
+    Rig rig;
+    rig.open (numberedItems (names), {}, 0);
+    rig.picker->setSortOptions (true, false);
+    rig.picker->toggleSortByName();
+    ASSERT_TRUE (rig.picker->isSortedByName());
+
+    const auto ids = visibleIds (*rig.picker);
+    ASSERT_EQ (ids.size(), static_cast<size_t> (names.size()));
+    const auto& items = rig.picker->getItems();
+    const auto byId = [&items] (int id) -> const ScrollableListItem&
+    { return *std::find_if (items.begin(), items.end(), [id] (const auto& it) { return it.id == id; }); };
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_LE (comparePickerItemNames (byId (ids[i - 1]), byId (ids[i])), 0)
+            << "'" << byId (ids[i - 1]).nameText << "' before '" << byId (ids[i]).nameText << "'";
 }
 
 TEST (PickerColours, AssigningUnderAFilterMovesCellsOutAndStoresByName)

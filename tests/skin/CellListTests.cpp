@@ -462,3 +462,73 @@ TEST (CellListSelection, ZoomReachesTheCells)
     EXPECT_FALSE (list->getTransform().isIdentity());
     EXPECT_EQ (list->getUnscaledBounds().getWidth(), 400);
 }
+
+//==============================================================================
+// Setting items again
+
+TEST (CellListReuse, NewItemsLeaveNoTraceOfTheOldCells)
+{
+    auto list = makeList (4);
+    auto items = makeItems (10);
+    items[1].hasNameColour = true;
+    items[1].nameColour = 0xFFFF0000;
+    items[1].italic = true;
+    items[1].image = std::make_unique<juce::DrawableRectangle>();
+    list->setItems (pointers (items));
+    EventRecorder rec (*list);
+
+    list->setCellSelected (1, true, true, false);
+    list->setCurrentIndex (1);
+    list->getCell (2)->setDropHighlight (true);
+    list->getCell (0)->setAcceptsFiles (false);
+    // A press whose message has not been delivered yet.
+    list->getCell (1)->sendCellEvent (1, false);
+
+    const auto fewer = makeItems (3);
+    list->setItems (pointers (fewer));
+    deliver (*list);
+    EXPECT_TRUE (rec.codes.empty());
+
+    ASSERT_EQ (list->getNumCells(), 4); // one column of four rows
+    EXPECT_EQ (list->getContentComponent().getNumChildComponents(), 4);
+    for (int i = 0; i < list->getNumCells(); ++i)
+    {
+        const auto* cell = list->getCell (i);
+        EXPECT_EQ (cell->getParentComponent(), &list->getContentComponent());
+        EXPECT_EQ (cell->getRow(), i);
+        EXPECT_EQ (cell->getColumn(), 0);
+        EXPECT_FALSE (cell->isSelected()) << i;
+        EXPECT_FALSE (cell->isCurrent()) << i;
+        EXPECT_FALSE (cell->hasDropHighlight()) << i;
+        EXPECT_FALSE (cell->hasImage()) << i;
+        EXPECT_FALSE (cell->getItem().italic) << i;
+        EXPECT_FALSE (cell->getItem().hasNameColour) << i;
+        EXPECT_EQ (cell->isFilled(), i < 3) << i;
+        EXPECT_EQ (cell->getId(), i < 3 ? 100 + i : 0) << i;
+    }
+    EXPECT_TRUE (list->getCell (0)->isInterestedInFileDrag ({"/tmp/a.syx"}));
+}
+
+TEST (CellListReuse, ShrinkingAndGrowingKeepsEveryCellReportingToTheList)
+{
+    auto list = makeList (4);
+    const auto many = makeItems (30);
+    const auto few = makeItems (5);
+    list->setItems (pointers (many));
+    list->setItems (pointers (few));
+    ASSERT_EQ (list->getNumCells(), 8); // two columns of four rows
+    EXPECT_EQ (list->getContentComponent().getNumChildComponents(), 8);
+    list->setItems (pointers (many));
+    ASSERT_EQ (list->getNumCells(), 32);
+    EXPECT_EQ (list->getContentComponent().getNumChildComponents(), 32);
+
+    EventRecorder rec (*list);
+    for (const int index : {0, 6, 7, 29})
+    {
+        EXPECT_EQ (press (*list, rec, index), V{1}) << index;
+        EXPECT_EQ (list->getCell (index)->getId(), 100 + index);
+        EXPECT_TRUE (list->getCell (index)->isSelected());
+        EXPECT_EQ (list->getCell (index)->getBounds().getPosition(),
+                   juce::Point<int> ((index / 4) * list->getCellWidth(), (index % 4) * list->getCellHeight() + 1));
+    }
+}

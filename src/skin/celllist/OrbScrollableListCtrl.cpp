@@ -2,6 +2,7 @@
 
 #include "model/TextWidth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -45,19 +46,30 @@ OrbScrollableListCtrl::~OrbScrollableListCtrl()
 //==============================================================================
 void OrbScrollableListCtrl::setItems (const juce::Array<const ScrollableListItem*>& items)
 {
-    for (auto* cell : cells)
+    // The cells are reset and reused, so filtering a long list while typing stays quick; they
+    // are replaced only while one of them is delivering its event, renaming or being dragged.
+    const bool reuseCells = cellDispatchDepth == 0 && std::none_of (cells.begin(), cells.end(),
+                                                                    [] (const ScrollableListCell* cell) {
+                                                                        return cell->isRenaming() || cell->isDragging();
+                                                                    });
+    if (!reuseCells)
     {
-        cell->removeChangeListener (this);
-        content.removeChildComponent (cell);
+        for (auto* cell : cells)
+        {
+            cell->removeChangeListener (this);
+            content.removeChildComponent (cell);
+        }
+
+        if (cellDispatchDepth > 0)
+            while (!cells.isEmpty())
+                retiredCells.add (cells.removeAndReturn (cells.size() - 1));
+
+        cells.clear();
     }
 
-    if (cellDispatchDepth > 0)
-        while (!cells.isEmpty())
-            retiredCells.add (cells.removeAndReturn (cells.size() - 1));
-    else
+    if (cellDispatchDepth == 0)
         retiredCells.clear();
 
-    cells.clear();
     rebuildCells (items);
 
     viewport.setViewPosition (0, 0);
@@ -108,9 +120,13 @@ void OrbScrollableListCtrl::rebuildCells (const juce::Array<const ScrollableList
         for (int r = 0; r < rows; ++r)
         {
             const auto index = rows * c + r;
-            auto* cell = cells.add (new ScrollableListCell (r, c));
+            const bool fresh = index >= cells.size();
+            auto* cell = fresh ? cells.add (new ScrollableListCell (r, c)) : cells[index];
+            if (fresh)
+                cell->addChangeListener (this);
+            else
+                cell->resetForReuse (r, c);
             cell->setBounds (c * cellWidth, r * cellHeight + 1, cellWidth, cellHeight);
-            cell->addChangeListener (this);
             cell->setScale (scale, false);
             cell->setNumbersFont (&numbersFont, numbersFontSize, numbersColour, selectedNumbersColour);
             cell->setNameFonts (&nameFonts[0], &nameFonts[1], &nameFonts[2], &nameFonts[3], nameFontSize, nameColour,
@@ -121,7 +137,10 @@ void OrbScrollableListCtrl::rebuildCells (const juce::Array<const ScrollableList
             cell->setRenamable (defaultRenamable);
             cell->setRenameLimits (renameMaxLength, renameAllowedCharacters);
             cell->setEnabled (isEnabled());
-            content.addAndMakeVisible (cell);
+            if (fresh)
+                content.addAndMakeVisible (cell);
+            else
+                cell->setVisible (true);
 
             if (const auto* item = items[index])
             {
@@ -149,6 +168,19 @@ void OrbScrollableListCtrl::rebuildCells (const juce::Array<const ScrollableList
                 {0, 0, imageColumnWidth, cellHeight}, {imageColumnWidth, 0, numberWidth, cellHeight},
                 {imageColumnWidth + numberWidth, 0, cellWidth - imageColumnWidth - numberWidth, cellHeight});
         }
+
+    // Cells left over from a longer list, from the end, where they sit among the content's children.
+    for (auto i = cells.size(); --i >= rows * columns;)
+    {
+        auto* cell = cells[i];
+        cell->removeChangeListener (this);
+        const auto childIndex = content.getNumChildComponents() - 1;
+        if (content.getChildComponent (childIndex) == cell)
+            content.removeChildComponent (childIndex);
+        else
+            content.removeChildComponent (cell);
+        cells.remove (i);
+    }
 }
 
 void OrbScrollableListCtrl::layoutCells (int width, int height, int count)

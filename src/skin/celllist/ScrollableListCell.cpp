@@ -55,6 +55,31 @@ void ScrollableListCell::setItem (const ScrollableListItem* newItem)
         item = *newItem;
 }
 
+void ScrollableListCell::resetForReuse (int newRow, int newColumn)
+{
+    row = newRow;
+    column = newColumn;
+    item = ScrollableListItem();
+    // The hover mark stays: the pointer is still over this cell, which gets the exit.
+    current = selected = dropHighlight = dragging = false;
+    acceptsFiles = true;
+    dropPosition = dragCursorKind = 0;
+    {
+        const juce::ScopedLock sl (lock);
+        // A change message still on its way then reads no event.
+        cellEventCode = 0;
+        cellEventFlag = false;
+        cellEventMods = {};
+    }
+    reservedNames.clear();
+    droppedFiles.clear();
+    if (renameLabel.isBeingEdited())
+        renameLabel.hideEditor (true);
+    renameLabel.setVisible (false);
+    setTooltip ({});
+    repaint();
+}
+
 void ScrollableListCell::getItem (ScrollableListItem* out) const
 {
     if (out != nullptr)

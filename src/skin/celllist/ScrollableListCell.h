@@ -29,6 +29,11 @@ public:
     /** Resets the item to the defaults, then copies `newItem` (if any). No repaint. */
     void setItem (const ScrollableListItem* newItem);
     void getItem (ScrollableListItem* out) const;
+    /** Returns the cell to the state of a new cell at (row, column), so the list can reuse it
+        for another item: no item, no selection, marks, pending event, reserved or dropped
+        names, only the hover mark kept. Fonts, colours and limits are left for the list to set
+        again. */
+    void resetForReuse (int newRow, int newColumn);
     const ScrollableListItem& getItem() const noexcept { return item; }
 
     /** Stores both texts; sends cell event 8 when they no longer fit the cell's width. */
