@@ -3,7 +3,7 @@
 
 #include "CellListTestSupport.h"
 
-#include "support/BareXDisplay.h"
+#include "support/WindowTestSupport.h"
 
 using namespace CellListTest;
 using V = std::vector<int>;
@@ -11,19 +11,6 @@ using V = std::vector<int>;
 namespace
 {
 constexpr int windowX = 40, windowY = 40;
-
-/** Pumps the message loop until `done` holds or 10 s have passed. */
-bool waitFor (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
 
 /** Runs xdotool with `args`, keeping the message loop going while it works. */
 bool xdotool (const juce::StringArray& args)
@@ -33,7 +20,7 @@ bool xdotool (const juce::StringArray& args)
     command.addArray (args);
     if (!process.start (command, 0))
         return false;
-    return waitFor ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
+    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
 }
 
 /** Two lists, one above the other, in a window on the desktop that runs their drags (as an
@@ -108,7 +95,7 @@ std::vector<int> highlighted (const OrbScrollableListCtrl& list)
 
 bool showing (Host& host)
 {
-    return waitFor ([&] { return host.isShowing() && host.getPeer() != nullptr; });
+    return runMessageLoopUntil ([&] { return host.isShowing() && host.getPeer() != nullptr; });
 }
 } // namespace
 
@@ -134,10 +121,10 @@ TEST_F (CellListDragWindow, ThreeCellsOverCellEightHighlightEightToTen)
     EventRecorder rec (list);
 
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (list, 1), host.screenPoint (list, 8)));
-    EXPECT_TRUE (waitFor ([&] { return highlighted (list) == V{8, 9, 10}; })) << highlighted (list).size();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return highlighted (list) == V{8, 9, 10}; })) << highlighted (list).size();
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
 
-    ASSERT_TRUE (waitFor ([&] { return !rec.codes.empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (rec.codes.back(), 5);
     juce::Array<int> indices;
     int targetIndex = -1;
@@ -159,11 +146,11 @@ TEST_F (CellListDragWindow, CtrlDropInTheTopThirdInsertsBefore)
 
     ASSERT_TRUE (xdotool ({"keydown", "ctrl"}));
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (list, 1), host.screenPoint (list, 5, 0.15f)));
-    EXPECT_TRUE (waitFor ([&] { return list.getCell (5)->getDropPosition() == 1; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return list.getCell (5)->getDropPosition() == 1; }));
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
     ASSERT_TRUE (xdotool ({"keyup", "ctrl"}));
 
-    ASSERT_TRUE (waitFor ([&] { return !rec.codes.empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (rec.codes.back(), 4);
     EXPECT_EQ (list.getDropPosition(), 1);
     juce::Array<int> indices;
@@ -188,7 +175,7 @@ TEST_F (CellListDragWindow, ShiftDropWhereOnlyPlainDropsAreAllowedIsPlain)
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
     ASSERT_TRUE (xdotool ({"keyup", "shift"}));
 
-    ASSERT_TRUE (waitFor ([&] { return !rec.codes.empty() && rec.codes.back() == 5; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty() && rec.codes.back() == 5; }));
     EXPECT_EQ (list.getDropIndex(), 6);
 }
 
@@ -203,7 +190,8 @@ TEST_F (CellListDragWindow, ADragWhoseDescriptionIsNotAcceptedIsRefused)
     EXPECT_TRUE (highlighted (*host.target).empty());
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
     // A refused drag image slides back before the drag counts as over.
-    ASSERT_TRUE (waitFor ([&] { return !host.source->getCell (0)->isDragging() && !host.isDragAndDropActive(); }));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return !host.source->getCell (0)->isDragging() && !host.isDragAndDropActive(); }));
     host.target->dispatchPendingMessages();
     EXPECT_TRUE (rec.codes.empty());
     EXPECT_EQ (host.target->getDropIndex(), -1);
@@ -212,7 +200,7 @@ TEST_F (CellListDragWindow, ADragWhoseDescriptionIsNotAcceptedIsRefused)
     host.target->setAcceptedDragDescriptions ({"browser"});
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (*host.source, 0), host.screenPoint (*host.target, 3)));
     ASSERT_TRUE (xdotool ({"mouseup", "1"}));
-    ASSERT_TRUE (waitFor ([&] { return !rec.codes.empty(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (host.target->getDropIndex(), 3);
     EXPECT_FALSE (host.target->isInternalDrop());
     EXPECT_EQ (host.target->getForeignDropSource(), host.source->getCell (0));
