@@ -3,6 +3,7 @@
 // presets also sorted by name, as the preset picker can be).
 // items_per_second are filters per second; aim at least 200, so typing stays instant.
 
+#include "EmbeddedEditorSkin.h"
 #include "app/EmbeddedResources.h"
 #include "controls/DropDownCtrl.h"
 #include "controls/PickerWindow.h"
@@ -20,15 +21,7 @@ namespace
 std::unique_ptr<SkinManager> loadShippedSkin()
 {
     auto skin = std::make_unique<SkinManager>();
-    const auto bytes = EmbeddedResources::editorSkinArchive();
-    juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-    juce::ZipFile zip (&stream, false);
-    juce::MemoryBlock xml;
-    if (auto* entry = zip.getEntry ("__components.xml"))
-        if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
-            in->readIntoMemoryBlock (xml);
-    skin->loadSkinXml (xml, 2.0);
-    skin->loadResources (zip);
+    loadEmbeddedEditorSkin (*skin);
     return skin;
 }
 } // namespace

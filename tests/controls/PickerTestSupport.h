@@ -12,6 +12,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
+#include "support/EmbeddedEditorSkin.h"
 #include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,7 @@ inline const SkinManager& shippedSkin()
     static const std::unique_ptr<SkinManager> skin = []
     {
         auto s = std::make_unique<SkinManager>();
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        juce::MemoryBlock xml;
-        if (auto* entry = zip.getEntry ("__components.xml"))
-            if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
-                in->readIntoMemoryBlock (xml);
-        EXPECT_EQ (s->loadSkinXml (xml, 2.0), "");
-        EXPECT_EQ (s->loadResources (zip), "");
+        EXPECT_EQ (loadEmbeddedEditorSkin (*s), "");
         return s;
     }();
     return *skin;

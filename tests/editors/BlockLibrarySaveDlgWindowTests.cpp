@@ -9,6 +9,7 @@
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "support/EmbeddedEditorSkin.h"
 #include "support/PaintHelpers.h"
 #include "support/WindowTestSupport.h"
 
@@ -19,19 +20,7 @@ namespace
 /** The editor's skin as the program embeds it. */
 struct EditorSkin
 {
-    EditorSkin()
-    {
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        juce::MemoryBlock xml;
-        if (auto* entry = zip.getEntry ("__components.xml"))
-            if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
-                in->readIntoMemoryBlock (xml);
-        error = skin.loadSkinXml (xml, 2.0);
-        if (error.isEmpty())
-            error = skin.loadResources (zip);
-    }
+    EditorSkin() { error = loadEmbeddedEditorSkin (skin); }
 
     SkinManager skin;
     juce::String error;
