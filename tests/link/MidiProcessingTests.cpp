@@ -359,6 +359,24 @@ TEST_F (LinkFixture, AFailedSendCountsAsTheOutputClosedAndTheCheckReopensTheDevi
     EXPECT_EQ (t->getState(), SysExTransaction::complete);
 }
 
+TEST_F (LinkFixture, ARequestOutstandingOnAPortThatWentEndsAtTheNextCheck)
+{
+    ASSERT_TRUE (connect());
+    device->injectFault (0x08, {Fault::Kind::drop, 0, 1});
+    auto t = request (0x08, 30000);
+    link->postTransaction (t.get());
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 1; }));
+
+    device->unplug();
+    advance (2001);
+    link->timerCallback();           // the refreshed port lists no longer hold the device
+    advance (1001);                  // and the port check finds it gone: no answer can come
+    ASSERT_TRUE (waitForState (*t)); // long before its 30 s time-out
+    EXPECT_EQ (t->getState(), SysExTransaction::timedOut);
+    EXPECT_FALSE (t->isQueued());
+    EXPECT_FALSE (link->arePortsOpen());
+}
+
 TEST_F (LinkFixture, APortBackUnderANewIdentifierIsReopened)
 {
     ASSERT_TRUE (connect());

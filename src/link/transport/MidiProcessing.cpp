@@ -585,6 +585,17 @@ void MidiProcessing::checkPorts()
             inName = rememberedInputName;
             outName = rememberedOutputName;
         }
+        // No answer comes over a port that went: the request sent on it ends now, not at
+        // its time-out, so a poster stopping meanwhile never has to leave it behind.
+        if (!inListed || !outListed)
+        {
+            const juce::ScopedLock sl (outstandingLock);
+            if (outstanding != nullptr)
+            {
+                finish (*outstanding, SysExTransaction::timedOut);
+                outstanding = nullptr;
+            }
+        }
         // A vanished port is reopened by the name it had; it counts as open at the next check.
         if (inName.isNotEmpty() && !inListed)
         {
