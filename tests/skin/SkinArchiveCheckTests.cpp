@@ -315,7 +315,7 @@ TEST (SkinArchiveCheck, PickerWindowSection)
         const char* text;   // the button text or label text, where it has one
     } widgets[] = {
         {"ctrlList", "8,56,1232,694", nullptr},
-        {"labelTitle", "10,0,200,0", nullptr},
+        {"labelTitle", "10,0,370,56", nullptr}, // tall enough to show a caller's title
         {"btnCabLock", "10,12,84,30", "Cab Lock"},
         {"dropdownJump", "100,10,200,36", "QUICK JUMP"},
         {"dropdownBank", "390,10,180,36", "Bank: "},
