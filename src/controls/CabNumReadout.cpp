@@ -84,8 +84,7 @@ void CabNumReadout::mouseDown (const juce::MouseEvent& e)
     if (!isEnabled() || !e.mods.isRightButtonDown())
         return;
 
-    const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
-    notify (modifierMenu ? ORBEvent::modifierMenu : ORBEvent::contextMenu, false, 0);
+    notify (getRightClickEvent(), false, 0);
 }
 
 void CabNumReadout::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -243,8 +243,7 @@ void ORBPaintedButton::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() && isEnabled())
     {
-        const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
-        notify (modifierMenu ? ORBEvent::modifierMenu : ORBEvent::contextMenu, false, 0);
+        notify (getRightClickEvent(), false, 0);
     }
     juce::Button::mouseDown (e);
 }

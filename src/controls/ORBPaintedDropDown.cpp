@@ -358,8 +358,7 @@ void ORBPaintedDropDown::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
-        const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
-        notify (modifierMenu ? ORBEvent::modifierMenu : ORBEvent::contextMenu, false, 0);
+        notify (getRightClickEvent(), false, 0);
         return;
     }
 

@@ -350,8 +350,7 @@ void ORBSliderComponent::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
-        notify ((opensModifierMenuOnRightClick() && hasModifier()) ? ORBEvent::modifierMenu : ORBEvent::contextMenu,
-                false, 0);
+        notify (getRightClickEvent(), false, 0);
         return;
     }
 

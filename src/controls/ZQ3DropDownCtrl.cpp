@@ -455,8 +455,7 @@ void ZQ3DropDownCtrl::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
-        const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
-        notify (modifierMenu ? ORBEvent::modifierMenu : ORBEvent::contextMenu, false, 0);
+        notify (getRightClickEvent(), false, 0);
         return;
     }
     notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);

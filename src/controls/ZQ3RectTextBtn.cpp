@@ -141,8 +141,7 @@ void ZQ3RectTextBtn::clicked (const juce::ModifierKeys& modifiers)
 
     if (modifiers.isRightButtonDown())
     {
-        const bool modifierMenu = opensModifierMenuOnRightClick() && hasModifier();
-        notify (modifierMenu ? ORBEvent::modifierMenu : ORBEvent::contextMenu, false, 0);
+        notify (getRightClickEvent(), false, 0);
         return;
     }
     notify (ORBEvent::clickOrToggle, false, 0);

@@ -155,6 +155,12 @@ public:
     juce::int32 getStepMode() const noexcept { return stepMode; }
     void setStepMode (juce::int32 mode) noexcept { stepMode = mode; }
     bool opensModifierMenuOnRightClick() const noexcept { return rightClickOpensModifierMenu; }
+    /** The event a right click reports: the modifier menu when right clicks open it and a
+        modifier is attached, else the context menu. */
+    int getRightClickEvent() const noexcept
+    {
+        return opensModifierMenuOnRightClick() && hasModifier() ? ORBEvent::modifierMenu : ORBEvent::contextMenu;
+    }
     void clearRightClickModifierMenu() noexcept { rightClickOpensModifierMenu = false; }
 
     bool hasLockParameter (juce::int16 id) const;
