@@ -370,7 +370,8 @@ void ZQ3LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
         g.fillPath (arrow);
     }
 
-    r.removeFromRight (3);
+    // Keep shortcut texts clear of the menu's right edge.
+    r.removeFromRight (10);
     g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
 
     if (shortcut.isNotEmpty())
