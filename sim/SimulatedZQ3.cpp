@@ -200,6 +200,7 @@ void SimulatedZQ3::handle (const Bytes& message)
     }
 
     int extraDelay = 0;
+    int spacing = 0;
     if (fault)
     {
         switch (fault->kind)
@@ -231,16 +232,22 @@ void SimulatedZQ3::handle (const Bytes& message)
                 replies.insert (replies.begin(),
                                 {Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}, Bytes{0x90, 0x3C, 0x40}});
                 break;
+            case Kind::spread:
+                spacing = juce::jmax (0, fault->value);
+                break;
             case Kind::drop:
             case Kind::errorStatus:
                 break;
         }
     }
 
-    const auto due = Clock::nowMs() + static_cast<juce::uint32> (latencyMs.load() + extraDelay);
+    auto due = Clock::nowMs() + static_cast<juce::uint32> (latencyMs.load() + extraDelay);
     const std::lock_guard<std::mutex> g (queueLock);
     for (auto& r : replies)
+    {
         outbound.push_back ({due, std::move (r)});
+        due += static_cast<juce::uint32> (spacing);
+    }
 }
 
 void SimulatedZQ3::sendDue()

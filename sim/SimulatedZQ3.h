@@ -42,6 +42,7 @@ public:
             stopAfter,       // only the first `value` messages of the answer are sent
             stray,           // the answer is preceded by the device's messages that answer nothing
             foreign,         // the answer is preceded by another maker's SysEx and a channel message
+            spread,          // the answer's messages go out `value` ms apart, the first after the latency
         };
         Kind kind = Kind::drop;
         int value = 0;

@@ -7,6 +7,7 @@
 #include "link/LinkFixture.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectTestSupport.h"
+#include "sim/SimContent.h"
 
 namespace
 {
@@ -185,13 +186,62 @@ TEST_F (ComponentCommOnDevice, UndoAndRedoOfASetOnTheDevice)
 
 TEST_F (ComponentCommOnDevice, UpdateUiAndResetCompleteWithoutHooks)
 {
-    // Another block for the reset: the extra answers of UPDATE_UI would match any command
-    // to the amp that follows it closely.
+    // The values that follow the first answer of UPDATE_UI answer neither it nor the reset.
     comm->requestAllParameters (amp);
     comm->sendResetEffect (ID_CAB1);
     ASSERT_TRUE (pollUntilIdle());
     EXPECT_TRUE (comm->log.isEmpty()) << comm->log.joinIntoString ("|");
     ASSERT_TRUE (device->waitUntilIdle());
     EXPECT_EQ (receivedCommands().size(), 2u);
+}
+
+TEST_F (ComponentCommOnDevice, ARequestRightAfterAllValuesGetsItsOwnAnswer)
+{
+    // The device answers a request for all of a block's values one value at a time, the first
+    // completing the request; here the rest come 10 ms apart, so the next request of the same
+    // block is outstanding while they arrive, and its own answer comes after them.
+    const auto* block = SimContent::findBlock (amp);
+    ASSERT_NE (block, nullptr);
+    ASSERT_GT (block->parameterCount, knob + 1);
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (amp, knob, 0.9f); });
+    comm->getChangeCounters().addId (amp);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (RecordingComm&)> request;
+        std::function<juce::String()> expected; // the one hook call, read from the device afterwards
+    };
+    const std::vector<Case> cases = {
+        {"get", [] (RecordingComm& c) { c.requestParameterValue (amp, knob); }, [] { return "value 58/12 f=0.9"; }},
+        {"set", [] (RecordingComm& c) { c.setParameterValue (amp, knob, 2, 0.75f); },
+         [] { return "value 58/12 f=0.75"; }},
+        {"change counter", [] (RecordingComm& c) { c.requestChangeCounter (amp); },
+         [this]
+         {
+             return "counter 58 " +
+                    juce::String (device->inspect ([] (SimDeviceState& s) { return s.getChangeCounter (amp); }));
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        comm->log.clear();
+        device->clearRequestLog();
+        device->injectFault (0x01, {SimulatedZQ3::Fault::Kind::spread, 10, 1,
+                                    SimulatedZQ3::commandMatching (amp, PseudoParameter::allValues, 23)});
+
+        comm->requestAllParameters (amp);
+        c.request (*comm);
+        // The first value has completed the request for all of them; the next one is out.
+        ASSERT_TRUE (waitFor ([this] { return device->getRequestLog().size() == 2; }));
+
+        clock.advance (static_cast<juce::uint32> (10 * block->parameterCount));
+        ASSERT_TRUE (pollUntilIdle());
+        ASSERT_TRUE (device->waitUntilIdle());
+        ASSERT_EQ (comm->log.size(), 1) << comm->log.joinIntoString ("|");
+        EXPECT_TRUE (comm->log[0].startsWith (c.expected())) << comm->log[0];
+    }
 }
 } // namespace

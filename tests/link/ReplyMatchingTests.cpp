@@ -11,12 +11,41 @@ using namespace linktest;
 
 namespace
 {
-// A command (function 1) for effect id `effect`, framed by hand.
-Bytes command (juce::uint8 model, int effect)
+Bytes septets (int value) { return {static_cast<juce::uint8> (value & 0x7F), static_cast<juce::uint8> (value >> 7)}; }
+
+// A command (function 1) without data, framed by hand; a GET of parameter 0 unless told otherwise.
+Bytes command (juce::uint8 model, int effect, int parameter = 0, int action = 13, int status = 0)
 {
+    return frame (model, 0x01,
+                  concat ({septets (effect), septets (parameter), septets (action), septets (status), septets (0)}));
+}
+
+// A value reply: the value record (parameter id, float, text) packed 8-to-7 by hand.
+Bytes valueReply (int effect, int parameter, int action)
+{
+    // 40 data bytes: the 16-bit parameter id, two spare bytes, the float 0.5, 32 bytes of text.
+    std::vector<juce::uint8> data (40, 0);
+    data[0] = static_cast<juce::uint8> (parameter & 0xFF);
+    data[1] = static_cast<juce::uint8> (parameter >> 8);
+    data[7] = 0x3F;
+    Bytes packed;
+    juce::uint32 bits = 0;
+    int count = 0;
+    for (auto byte : data)
+    {
+        bits = (bits << 8) | byte;
+        count += 8;
+        while (count >= 7)
+        {
+            count -= 7;
+            packed.push_back (static_cast<juce::uint8> ((bits >> count) & 0x7F));
+        }
+    }
+    if (count > 0)
+        packed.push_back (static_cast<juce::uint8> ((bits << (7 - count)) & 0x7F));
     return frame (
-        model, 0x01,
-        {static_cast<juce::uint8> (effect & 0x7F), static_cast<juce::uint8> (effect >> 7), 0, 0, 13, 0, 0, 0, 0, 0});
+        21, 0x01,
+        concat ({septets (effect), septets (parameter), septets (action), septets (0), septets (40), packed}));
 }
 
 Bytes withBadChecksum (Bytes b)
@@ -89,6 +118,40 @@ TEST (ReplyMatching, ThirdGeneration)
         {"unknown function", frame (21, 0x30), frame (21, 0x30), false, 1},
         {"no request outstanding", std::nullopt, frame (21, 0x08, {1}), false, 0},
         {"five bytes", frame (21, 0x08), {0xF0, 0, 0x5E, 0x21, 21}, false, 1},
+    };
+    runCases (cases, 21);
+}
+
+TEST (ReplyMatching, CommandRepliesNameTheirBlockParameterAndAction)
+{
+    constexpr int amp = 58, knob = 12, updateUi = 23, allValues = 16001, set = 1, get = 13;
+    const auto getKnob = command (21, amp, knob, get);
+    const auto allOfAmp = command (21, amp, allValues, updateUi);
+
+    const std::vector<MatchCase> cases = {
+        {"value of the asked parameter", getKnob, valueReply (amp, knob, get), true, 1},
+        {"error reply of the asked parameter", getKnob, command (21, amp, knob, get, 3), true, 1},
+        {"value of another parameter of the block", getKnob, valueReply (amp, knob + 1, get), false, 1},
+        {"value of the same parameter of another block", getKnob, valueReply (amp + 1, knob, get), false, 1},
+        {"an answer of all values naming the asked parameter", getKnob, valueReply (amp, knob, updateUi), false, 1},
+        {"an answer of all values naming another parameter", getKnob, valueReply (amp, 0, updateUi), false, 1},
+        {"an answer of all values against a set", command (21, amp, knob, set), valueReply (amp, knob, updateUi), false,
+         1},
+        {"an answer of all values against a change-counter query", command (21, amp, 2022, get),
+         valueReply (amp, 1, updateUi), false, 1},
+        {"a set answered", command (21, amp, knob, set), valueReply (amp, knob, set), true, 1},
+        {"all values: the first parameter", allOfAmp, valueReply (amp, 0, updateUi), true, 1},
+        {"all values: any parameter of the block", allOfAmp, valueReply (amp, 37, updateUi), true, 1},
+        {"all values: refused for the block", allOfAmp, command (21, amp, allValues, updateUi, 5), true, 1},
+        {"all values: another block's answer", allOfAmp, valueReply (amp + 1, 0, updateUi), false, 1},
+        {"all values: a get's answer", allOfAmp, valueReply (amp, 0, get), false, 1},
+        {"ids above 127 in both septets", command (21, 300, 2022, get), command (21, 300, 2022, get), true, 1},
+        {"parameter differing only in its high septet", command (21, amp, 2022, get),
+         command (21, amp, 2022 - 128, get), false, 1},
+        {"reply too short to name its parameter", getKnob, frame (21, 0x01, concat ({septets (amp), septets (knob)})),
+         false, 1},
+        {"request too short to name its parameter", frame (21, 0x01, concat ({septets (amp), septets (knob)})),
+         valueReply (amp, knob, get), false, 1},
     };
     runCases (cases, 21);
 }

@@ -2,6 +2,8 @@
 
 #include "SimHost.h"
 
+#include "sim/SimContent.h"
+
 namespace
 {
 using Bytes = SimWire::Bytes;
@@ -69,6 +71,37 @@ TEST_F (SimFaultTest, DelayHoldsTheAnswerOnTheClock)
     clock.advance (1);
     ASSERT_TRUE (device->waitUntilIdle());
     EXPECT_EQ (takeReceived().size(), 1u);
+}
+
+TEST_F (SimFaultTest, SpreadSendsTheAnswersMessagesApartAndLaterAnswersBehindThem)
+{
+    SimWire::Command allValues;
+    allValues.effectId = 58;
+    allValues.parameterId = 16001;
+    allValues.action = 23;
+    allValues.data = withFloat (0.0f);
+    const auto* block = SimContent::findBlock (58);
+    ASSERT_NE (block, nullptr);
+    ASSERT_GE (block->parameterCount, 3);
+
+    device->injectFault (0x01, {Kind::spread, 10, 1});
+    EXPECT_EQ (exchange (SimWire::encodeCommand (allValues)).size(), 1u);
+    EXPECT_TRUE (exchange (valueQuery()).empty()) << "the next answer waits behind the spread one";
+    clock.advance (9);
+    ASSERT_TRUE (device->waitUntilIdle());
+    EXPECT_TRUE (takeReceived().empty());
+    clock.advance (1);
+    ASSERT_TRUE (device->waitUntilIdle());
+    EXPECT_EQ (takeReceived().size(), 1u);
+
+    clock.advance (static_cast<juce::uint32> (10 * block->parameterCount));
+    ASSERT_TRUE (device->waitUntilIdle());
+    const auto rest = takeReceived();
+    ASSERT_EQ (rest.size(), static_cast<size_t> (block->parameterCount - 1));
+    SimWire::Command last;
+    ASSERT_TRUE (SimWire::decodeCommand (rest.back(), last));
+    EXPECT_EQ (last.action, 13);
+    EXPECT_EQ (last.parameterId, 12);
 }
 
 TEST_F (SimFaultTest, CorruptChecksumSpoilsEveryAnswerMessage)

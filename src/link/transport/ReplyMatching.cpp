@@ -2,6 +2,7 @@
 
 #include "link/messages/BlockDataMessages.h"
 #include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/DeviceCommand.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "link/messages/PresetDumpMessages.h"
 #include "link/wire/DumpWords.h"
@@ -24,6 +25,23 @@ int transferCount (juce::int64 items, juce::int64 perMessage, bool roundUp)
     return static_cast<int> (juce::jmin<juce::int64> (data + 2, std::numeric_limits<int>::max()));
 }
 
+// A command reply names the block, parameter and action it answers. Matching all three keeps a
+// late answer to an earlier command of the same block (the values that follow the first
+// answer of a request for all of a block's values, above all) from being taken for a later one.
+// The request for all values is answered parameter by parameter: any of its block's values
+// answers it.
+bool answersCommand (const juce::MidiMessage& request, const juce::MidiMessage& reply)
+{
+    int requestEffect = 0, requestParameter = 0, requestAction = 0;
+    int replyEffect = 0, replyParameter = 0, replyAction = 0;
+    if (!peekCommandIds (request, requestEffect, requestParameter, requestAction) ||
+        !peekCommandIds (reply, replyEffect, replyParameter, replyAction))
+        return false;
+
+    return replyEffect == requestEffect && replyAction == requestAction &&
+           (replyParameter == requestParameter || requestParameter == PseudoParameter::allValues);
+}
+
 // What one message means for the outstanding request: accepted, and the count it announces (or -1).
 struct Verdict
 {
@@ -40,10 +58,7 @@ Verdict judgeGen3 (int r, const juce::MidiMessage& message, const juce::MidiMess
     switch (b[5])
     {
         case 0x01:
-            // Matched by effect id alone: a late reply to an earlier command for the same
-            // block is taken for this one. The protocol offers nothing better to match on.
-            v.accepted = r == 0x01 && m > 8 && requestMessage.getRawDataSize() > 8 &&
-                         readSeptetField (message, 6, 2) == readSeptetField (requestMessage, 6, 2);
+            v.accepted = r == 0x01 && answersCommand (requestMessage, message);
             break;
         case 0x04:
         case 0x08:
