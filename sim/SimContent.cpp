@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace SimContent
 {
@@ -172,8 +173,53 @@ Parameter modifierParameter (int p)
     return c;
 }
 
+// Global (1): the MIDI remote assignments are lists of controller numbers, channels and
+// values; the external controls' initial values are percentages.
+std::optional<Parameter> globalParameter (int p)
+{
+    juce::StringArray controllers{"None"};
+    for (int cc = 0; cc <= 127; ++cc)
+        controllers.add ("CC #" + juce::String (cc));
+
+    const int controllerRows[] = {70,  71,  72,  73,  74,  75,  76,  93,  94,  111, 112, 113, 114, 115,
+                                  116, 117, 118, 119, 120, 121, 122, 131, 152, 153, 157, 159, 161, 166};
+    for (auto row : controllerRows)
+        if (p == row)
+            return stepped (11, static_cast<float> (controllers.size() - 1), controllers);
+
+    if (p == 156) // the channel scene changes are sent on
+    {
+        juce::StringArray channels{"Off"};
+        for (int ch = 1; ch <= 16; ++ch)
+            channels.add (juce::String (ch));
+        return stepped (11, 16, channels);
+    }
+    if (p >= 167 && p <= 170) // the controller value that selects each mode
+    {
+        juce::StringArray values;
+        for (int v = 0; v <= 127; ++v)
+            values.add (juce::String (v));
+        return stepped (11, 127, values);
+    }
+    if (p == 110 || p == 171) // shown as drop-downs: lists, not switches
+        return stepped (10, 1, {"Off", "On"});
+    if (p >= 123 && p <= 126)
+    {
+        Parameter percent;
+        percent.valueType = 1;
+        percent.minimum = 0;
+        percent.maximum = 100;
+        percent.defaultValue = 0.0f;
+        return percent;
+    }
+    return std::nullopt;
+}
+
 Parameter generatedParameter (const TypeRow& type, int p)
 {
+    if (type.type == 1)
+        if (auto global = globalParameter (p))
+            return *global;
     if (type.type == 60)
         return patchParameter (p);
     if (type.type == 3)

@@ -110,6 +110,11 @@ public:
     std::set<int> unreadableCabinetNames;                                     // cabinet numbers
     std::map<int, int> cabinetKindOverrides;                                  // cabinet number -> kind byte
 
+    /** The firmware version its version reply reports: major (bit 0x40 marks a beta) and
+        minor in hundredths. */
+    static constexpr int defaultFirmwareMajor = 3, defaultFirmwareMinor = 4;
+    int firmwareMajor = defaultFirmwareMajor, firmwareMinor = defaultFirmwareMinor;
+
     int mode = 0;                // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
     std::array<std::uint8_t, 5> systemValues{21, 1, 0, 0, 0};

@@ -83,10 +83,12 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
             return {SimTransfers::status (0x00, 0)};
         case 0x08:
         {
-            Bytes payload{firmwareMajor, firmwareMinor, 0, 1, 2, 3, 4};
+            const auto major = static_cast<std::uint8_t> (state.firmwareMajor & 0x7F);
+            const auto minor = static_cast<std::uint8_t> (state.firmwareMinor & 0x7F);
+            Bytes payload{major, minor, 0, 1, 2, 3, 4};
             SimWire::putText (payload,
-                              "ZQ3 Simulator " + juce::String (firmwareMajor) + "." +
-                                  juce::String (firmwareMinor).paddedLeft ('0', 2),
+                              "ZQ3 Simulator " + juce::String (state.firmwareMajor) + "." +
+                                  juce::String (state.firmwareMinor).paddedLeft ('0', 2),
                               32, 0);
             return {SimWire::frame (0x08, payload)};
         }

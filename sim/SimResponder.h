@@ -15,7 +15,9 @@ public:
         device has nothing to say. */
     Replies respond (SimDeviceState& state, const SimWire::Bytes& request);
 
-    static constexpr int firmwareMajor = 3, firmwareMinor = 4;
+    /** The version reported unless a test sets another in the state. */
+    static constexpr int firmwareMajor = SimDeviceState::defaultFirmwareMajor,
+                         firmwareMinor = SimDeviceState::defaultFirmwareMinor;
     static constexpr int statusUnknownTarget = 1, statusBadRequest = 2;
 
 private:
