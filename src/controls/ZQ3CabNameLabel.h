@@ -50,8 +50,10 @@ public:
     /** The remembered folders (MRU_DIR_IMPORT, MRU_DIRECTORY) and the conversion options
         (IR_PROCESSING_MODE, IR_OUTPUT_FORMAT, the cipher key); may be null. Not owned. */
     void setSettings (GlobalConfiguration* newSettings) noexcept { settings = newSettings; }
+    GlobalConfiguration* getSettings() const noexcept { return settings; }
     /** Where the import chooser's title comes from; may be null. Not owned. */
     void setTextStore (const LocalisedTextStore* store) noexcept { textStore = store; }
+    const LocalisedTextStore* getTextStore() const noexcept { return textStore; }
 
     /** Bank 0 is the user bank, 1 the scratchpad; both start at -1. Each setter shows the
         name again. */
