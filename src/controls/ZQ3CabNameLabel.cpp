@@ -202,7 +202,8 @@ void ZQ3CabNameLabel::chooseAndImportCab()
 //==============================================================================
 bool ZQ3CabNameLabel::startExport()
 {
-    if (deviceManager == nullptr || awaitingExport)
+    // Until the editor has set the slot there is no cabinet to ask for.
+    if (deviceManager == nullptr || awaitingExport || slot < 0)
         return false;
     // A running export belongs to someone else: its end is not this label's to answer.
     if (deviceManager->getJob (DeviceJob::exportUserCab).isRunning())

@@ -486,6 +486,12 @@ TEST_F (CabLabelOnDeviceTest, TheOfferedExportFileStaysInsideTheExportFolder)
 
 TEST_F (CabLabelOnDeviceTest, ALabelAnswersOnlyTheEndOfItsOwnExport)
 {
+    auto* unset = makeLabel (0, -1);
+    EXPECT_FALSE (unset->startExport()) << "no slot shown yet";
+    auto* unknownBank = makeLabel (2, 3);
+    EXPECT_FALSE (unknownBank->startExport());
+    EXPECT_FALSE (manager.getJob (DeviceJob::exportUserCab).isRunning());
+
     auto* other = makeLabel (0, 9);
     ASSERT_TRUE (label->startExport());
     EXPECT_FALSE (other->startExport()) << "an export is running";
