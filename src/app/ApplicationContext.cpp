@@ -74,6 +74,7 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
 
     ownControlManager = std::make_unique<ZQ3ControlManager>();
     ownControlManager->setServices (effectManager.get(), deviceManager.get(), configuration.get());
+    ownControlManager->setTextStore (textStore.get());
     controlManager = ownControlManager.get();
 
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (

@@ -443,6 +443,8 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
                 if (c == nullptr)
                     return nullptr;
                 c->setDeviceManager (deviceManager);
+                c->setSettings (configuration);
+                c->setTextStore (textStore);
                 c->setTopLeftPosition (x, y);
                 c->juce::Component::setName (name);
                 return keep (c);

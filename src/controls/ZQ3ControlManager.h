@@ -19,6 +19,7 @@
 class EditorControl;
 class EffectManager;
 class GlobalConfiguration;
+class LocalisedTextStore;
 class ORBEffectParam;
 class PageLayout;
 class RectTextButton;
@@ -39,6 +40,9 @@ public:
     /** Where definitions, stored values, block channels and the KNOB_TRACKING and
         MOUSE_SCROLLING settings come from; any may be null. They must outlive the manager. */
     void setServices (EffectManager* effects, ZQ3DeviceManager* device, GlobalConfiguration* settings) noexcept;
+    /** Where the controls' own texts come from (the cabinet label's import title); may be
+        null. It must outlive the manager. */
+    void setTextStore (const LocalisedTextStore* store) noexcept { textStore = store; }
 
     /** Remembers the skin and reads every template of its "GenericControls" section, in
         document order (a later template of a name reads over an earlier one). */
@@ -78,6 +82,7 @@ private:
     EffectManager* effectManager = nullptr;
     ZQ3DeviceManager* deviceManager = nullptr;
     GlobalConfiguration* configuration = nullptr;
+    const LocalisedTextStore* textStore = nullptr;
 
     // One record per template, keyed by the layout type id.
     std::map<int, KnobProps> knobRecords;

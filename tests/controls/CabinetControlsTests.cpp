@@ -10,6 +10,7 @@
 #include "link/LinkFixture.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
+#include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,7 @@ class CabinetInputTest : public ::testing::Test
 {
 protected:
     TestSkin skin;
+    ScriptedUiServices ui; // the name label's menu and messages
 };
 
 TEST_F (CabinetInputTest, NameLabelKeysWheelAndClicks)
@@ -213,6 +215,11 @@ TEST_F (CabinetInputTest, NameLabelKeysWheelAndClicks)
 
     asComponent (*label).mouseDown (mouseAt (*label, {5, 5}, rightButton));
     EXPECT_EQ (events.takeCodes(), (std::vector<int>{1}));
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].kind, "menu") << "a right click opens the cabinet menu first";
+    asComponent (*label).mouseDown (mouseAt (*label, {5, 5}));
+    EXPECT_EQ (events.takeCodes(), (std::vector<int>{1}));
+    EXPECT_EQ (ui.getCalls().size(), 1u) << "a left click opens no menu";
 
     // Disabled, it neither steps nor reports clicks.
     label->setEnabled (false);
@@ -246,9 +253,11 @@ TEST_F (CabinetInputTest, NameLabelHighlightsOneDraggedFile)
     EXPECT_FALSE (label->isDropHighlighted());
     EXPECT_FALSE (highlighted (paintToImage (*label)));
 
+    // A drop imports the file and clears the highlight; without a bank it is refused.
     label->fileDragEnter ({"/tmp/one.syx"}, 3, 3);
     label->filesDropped ({"/tmp/one.syx"}, 3, 3);
     EXPECT_FALSE (label->isDropHighlighted());
+    EXPECT_EQ (ui.getTexts(), juce::StringArray (ZQ3CabNameLabel::selectBankText));
 
     LabelProps invalid;
     EXPECT_EQ (createZQ3CabNameLabel (invalid), nullptr);

@@ -20,6 +20,7 @@
 #include "model/EffectCatalogue.h"
 #include "model/EffectTestSupport.h"
 #include "model/LayoutVocabulary.h"
+#include "model/LocalisedTextStore.h"
 #include "model/PageLayout.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/GenericControlsSkin.h"
@@ -525,6 +526,26 @@ TEST_F (ControlFactoryTest, CabinetParametersAreNumberedOrMarkedN)
     auto sliderBar = build (bar, ID_CAB1);
     sliderBar.as<ORBSliderBar>()->setValueText ("N/A");
     EXPECT_FALSE (sliderBar.component->isEnabled());
+}
+
+// The cabinet name label imports and exports with the program's manager, settings and texts.
+TEST_F (ControlFactoryTest, CabinetNameLabelGetsTheFactorysServices)
+{
+    LocalisedTextStore texts (juce::Array<juce::File>{});
+    auto e = factoryEntry ("labelCabName", 0);
+    auto without = build (e, ID_CAB1);
+    auto* bare = without.as<ZQ3CabNameLabel>();
+    ASSERT_NE (bare, nullptr);
+    EXPECT_EQ (bare->getTextStore(), nullptr);
+
+    factory.setTextStore (&texts);
+    auto b = build (e, ID_CAB1);
+    auto* label = b.as<ZQ3CabNameLabel>();
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getDeviceManager(), &device);
+    EXPECT_EQ (label->getSettings(), &config);
+    EXPECT_EQ (label->getTextStore(), &texts);
+    factory.setTextStore (nullptr);
 }
 
 TEST_F (ControlFactoryTest, ReadoutShowsTheNameAndTakesEightNumberCharacters)
