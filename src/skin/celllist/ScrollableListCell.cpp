@@ -498,6 +498,8 @@ void ScrollableListCell::paint (juce::Graphics& g)
             background = mouseOverColour;
         else if (item.hasBackground)
             background = item.backgroundColour;
+        else if (item.banded)
+            background = item.bandColour;
     }
 
     g.setColour (juce::Colour (background));
