@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P (
 struct CellBandCase
 {
     const char* name;
-    bool banded, tagged, mouseOver, selected;
+    bool banded, tagged;
+    juce::uint32 tag; // the tag's colour: 0 is no colour
+    bool mouseOver, selected;
     juce::uint32 expected;
 };
 
@@ -74,7 +76,7 @@ TEST_P (ListCellBand, BandShowsUnlessSomethingCoversIt)
     item.banded = c.banded;
     item.bandColour = 0xFF292929;
     item.hasBackground = c.tagged;
-    item.backgroundColour = 0xFFFFFF00;
+    item.backgroundColour = c.tag;
     ScrollableListItem copy (item); // cells and pickers hold copies
     cell.setItem (&copy);
     cell.setMouseOver (c.mouseOver);
@@ -83,13 +85,16 @@ TEST_P (ListCellBand, BandShowsUnlessSomethingCoversIt)
     EXPECT_EQ (PaintHelpers::paintToImage (cell).getPixelAt (30, 10).getARGB(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ListCellBand,
-                          testing::Values (CellBandCase{"band", true, false, false, false, 0xFF292929},
-                                           CellBandCase{"noBand", false, false, false, false, 0},
-                                           CellBandCase{"tagOverBand", true, true, false, false, 0xFFFFFF00},
-                                           CellBandCase{"mouseOverBand", true, false, true, false, 0xFFFF0000},
-                                           CellBandCase{"selectedBand", true, false, false, true, 0xFF00FF00}),
-                          [] (const testing::TestParamInfo<CellBandCase>& p) { return std::string (p.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Table, ListCellBand,
+    testing::Values (CellBandCase{"band", true, false, 0, false, false, 0xFF292929},
+                     CellBandCase{"noBand", false, false, 0, false, false, 0},
+                     CellBandCase{"tagOverBand", true, true, 0xFFFFFF00, false, false, 0xFFFFFF00},
+                     CellBandCase{"tagWithoutBand", false, true, 0xFFFFFF00, false, false, 0xFFFFFF00},
+                     CellBandCase{"colourlessTagOverBand", true, true, 0, false, false, 0xFF292929},
+                     CellBandCase{"mouseOverBand", true, false, 0, true, false, 0xFFFF0000},
+                     CellBandCase{"selectedBand", true, false, 0, false, true, 0xFF00FF00}),
+    [] (const testing::TestParamInfo<CellBandCase>& p) { return std::string (p.param.name); });
 
 TEST (ListCell, DropMarkerAndFavouriteImage)
 {
