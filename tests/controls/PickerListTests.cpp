@@ -7,6 +7,7 @@
 #include "controls/RectTextButton.h"
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3RectTextBtn.h"
+#include "support/PaintHelpers.h"
 
 #include <algorithm>
 
@@ -308,6 +309,37 @@ TEST (PickerColours, EveryOpeningStartsWithoutColoursOrFilter)
     EXPECT_FALSE (rig.picker->getFilterColourButton()->isVisible());
     EXPECT_FALSE (rig.picker->getMultiSelectButton()->isVisible());
     EXPECT_EQ (visibleIds (*rig.picker).size(), 7u);
+}
+
+TEST (PickerColours, BandsOutlastTheColourModeAndLieUnderAssignedColours)
+{
+    constexpr juce::uint32 band = 0xFF292929;
+    Rig rig;
+    rig.configuration->colorAssignments.setColour (0, "lead", static_cast<juce::int32> (red));
+    auto items = filterItems();
+    for (auto& item : items)
+    {
+        item.banded = item.id <= 4;
+        item.bandColour = band;
+    }
+    auto paintedAt = [&] (int id)
+    {
+        auto* cell = rig.picker->getList()->getCell (id - 1);
+        EXPECT_EQ (cell->getId(), id);
+        return PaintHelpers::paintToImage (*cell).getPixelAt (3, 2).getARGB();
+    };
+
+    rig.open (items, {}, 7); // the current entry is selected: keep it off the cells looked at
+    EXPECT_EQ (paintedAt (1), band);
+    EXPECT_EQ (paintedAt (5), 0u);
+
+    rig.picker->setFilterMode (true, 0);
+    EXPECT_EQ (paintedAt (3), red); // "lead" has a colour
+    EXPECT_EQ (paintedAt (1), band);
+
+    rig.picker->setFilterMode (false, 0);
+    EXPECT_EQ (paintedAt (3), band);
+    EXPECT_TRUE (rig.picker->findItemById (2)->banded);
 }
 
 TEST (PickerColours, TheFilterButtonOutlineShowsTheFilterColour)

@@ -51,6 +51,51 @@ INSTANTIATE_TEST_SUITE_P (
                      CellColourCase{"emptySelected", false, true, false, false, false, 0xFF00FF00}),
     [] (const testing::TestParamInfo<CellColourCase>& p) { return std::string (p.param.name); });
 
+// A band lies behind a plain cell; the colour tag, the mouse and the selection cover it.
+struct CellBandCase
+{
+    const char* name;
+    bool banded, tagged;
+    juce::uint32 tag; // the tag's colour: 0 is no colour
+    bool mouseOver, selected;
+    juce::uint32 expected;
+};
+
+class ListCellBand : public testing::TestWithParam<CellBandCase>
+{
+};
+
+TEST_P (ListCellBand, BandShowsUnlessSomethingCoversIt)
+{
+    const auto& c = GetParam();
+    ScrollableListCell cell (0, 0);
+    cell.setBounds (0, 0, 60, 20);
+    cell.setCellColours (0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
+    ScrollableListItem item;
+    item.nameText = "Name";
+    item.banded = c.banded;
+    item.bandColour = 0xFF292929;
+    item.hasBackground = c.tagged;
+    item.backgroundColour = c.tag;
+    ScrollableListItem copy (item); // cells and pickers hold copies
+    cell.setItem (&copy);
+    cell.setMouseOver (c.mouseOver);
+    cell.setSelected (c.selected);
+
+    EXPECT_EQ (PaintHelpers::paintToImage (cell).getPixelAt (30, 10).getARGB(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ListCellBand,
+    testing::Values (CellBandCase{"band", true, false, 0, false, false, 0xFF292929},
+                     CellBandCase{"noBand", false, false, 0, false, false, 0},
+                     CellBandCase{"tagOverBand", true, true, 0xFFFFFF00, false, false, 0xFFFFFF00},
+                     CellBandCase{"tagWithoutBand", false, true, 0xFFFFFF00, false, false, 0xFFFFFF00},
+                     CellBandCase{"colourlessTagOverBand", true, true, 0, false, false, 0xFF292929},
+                     CellBandCase{"mouseOverBand", true, false, 0, true, false, 0xFFFF0000},
+                     CellBandCase{"selectedBand", true, false, 0, false, true, 0xFF00FF00}),
+    [] (const testing::TestParamInfo<CellBandCase>& p) { return std::string (p.param.name); });
+
 TEST (ListCell, DropMarkerAndFavouriteImage)
 {
     auto list = makeList (4);

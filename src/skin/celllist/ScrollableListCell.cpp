@@ -496,8 +496,10 @@ void ScrollableListCell::paint (juce::Graphics& g)
         }
         else if (dropHighlight)
             background = mouseOverColour;
-        else if (item.hasBackground)
+        else if (item.hasBackground && item.backgroundColour != 0)
             background = item.backgroundColour;
+        else if (item.banded)
+            background = item.bandColour; // a tag of colour 0 is no colour: the band shows
     }
 
     g.setColour (juce::Colour (background));

@@ -32,9 +32,11 @@ struct ScrollableListItem
     bool allowsShiftDrop = true;
     bool allowsCtrlDrop = true;
     bool insertDrop = false;
-    bool flag = true; // the owner's; only copied
-    bool hasBackground = false;
+    bool flag = true;           // the owner's; only copied
+    bool hasBackground = false; // the colour tag; it covers the band
     juce::uint32 backgroundColour = 0;
+    bool banded = false; // a stripe behind the cell, e.g. every other group of entries
+    juce::uint32 bandColour = 0;
     bool numberBox = false;
     juce::uint32 numberBoxColour = 0;
     float numberBoxCorner = 4.0f;
