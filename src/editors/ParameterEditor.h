@@ -271,6 +271,9 @@ protected:
     std::array<PageButtonEntry, numPageButtons> pageButtons{};
 
 private:
+    /** While showLayoutPage builds: the editor-side cabinet binding only takes its toggle. */
+    bool editorSideToggleOnly = false;
+
     void addControl (ORBEffectParam& binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
     void bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly);
