@@ -3,7 +3,9 @@
 
 #include "ParameterEditorTestSupport.h"
 
+#include "controls/ORBRotaryKnob.h"
 #include "controls/ParamValueBubble.h"
+#include "controls/VekFxReadout.h"
 #include "editors/ZQ3ControlFactory.h"
 #include "skin/SkinManager.h"
 #include "support/EmbeddedEditorSkin.h"
@@ -153,8 +155,25 @@ TEST (ParameterEditorWindow, TheShippedSkinsWidgetsFillTheAmpPage)
         EXPECT_TRUE (editor.getParamView()->getLocalBounds().contains (component->getBounds()));
     }
     EXPECT_EQ (dynamic_cast<juce::Component*> (editor.getControls()[0])->getPosition(), juce::Point<int> (140, 28));
-    EXPECT_NE (editor.getValueBubble(), nullptr) << "the bubble comes from the skin";
-    EXPECT_FALSE (editor.getValueBubble()->isVisible());
+    auto* bubble = editor.getValueBubble();
+    ASSERT_NE (bubble, nullptr) << "the bubble comes from the skin";
+    EXPECT_FALSE (bubble->isVisible());
+
+    // Over a knob the bubble sits centred on its top edge, with the knob's readout text.
+    auto* knob = dynamic_cast<ORBRotaryKnob*> (editor.getControls()[0]);
+    ASSERT_NE (knob, nullptr);
+    knob->setValueText ("4.2");
+    editor.showValueBubble (true, knob);
+    const auto knobArea = editor.getLocalArea (knob, knob->getLocalBounds());
+    EXPECT_EQ (bubble->getBottom(), knobArea.getY());
+    EXPECT_NEAR (bubble->getBounds().getCentreX(), knobArea.getCentreX(), 1);
+    EXPECT_EQ (bubble->getValueText(), "4.2");
+    EXPECT_EQ (bubble->getParameterText(), "");
+    EXPECT_EQ (bubble->shownParameterId, 11);
+    EXPECT_TRUE (bubble->isAlwaysOnTop());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return bubble->isVisible(); })) << "it fades in";
+    editor.showValueBubble (false, knob);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return !bubble->isVisible(); }));
 
     f.editor.reset(); // before the factory and the skin go
 }
