@@ -443,6 +443,10 @@ void MixRoutingPanel::updateMixPage()
                 else if (name == "Level")
                     binding.setParameterId (static_cast<juce::int16> (isDrive (blockId) ? 13 : 0));
             }
+
+            // A knob with a disable marker enables itself on a text without the marker, such
+            // as the empty one above: an empty slot's widgets stay disabled all the same.
+            component.setEnabled (filled);
         }
     }
 
