@@ -128,3 +128,26 @@ TEST_F (MixPage, NothingUpdatesWhileThePanelIsHidden)
     EXPECT_EQ (panel->getColumn (0).widgets[0].binding->getBlockId(), 58);
 }
 } // namespace
+
+namespace
+{
+TEST_F (MixPage, LayingOutAgainReplacesTheWidgetsInsteadOfAddingToThem)
+{
+    show ({58, 66, 0, 0});
+    const int children = panel->getNumChildComponents();
+    const int mixChildren = panel->getMixPage()->getNumChildComponents();
+
+    panel->layoutFromSkin();
+    juce::Array<ORBEffectParam*> controls;
+    panel->getControls (controls);
+    EXPECT_EQ (controls.size(), 4 * 5 + 3);
+    EXPECT_EQ (panel->getNumChildComponents(), children);
+    EXPECT_EQ (panel->getMixPage()->getNumChildComponents(), mixChildren);
+    EXPECT_EQ (panel->getCurrentPage(), 0);
+
+    // The new widgets start over at block 0 and follow the next update.
+    EXPECT_EQ (panel->getColumn (0).widgets[0].binding->getBlockId(), 0);
+    show ({58, 66, 0, 0});
+    EXPECT_EQ (panel->getColumn (0).widgets[0].binding->getBlockId(), 58);
+}
+} // namespace
