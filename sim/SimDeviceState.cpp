@@ -373,6 +373,18 @@ bool SimDeviceState::disconnectModifier (int id)
     return any;
 }
 
+std::array<float, 4> SimDeviceState::readMeterLevels (int blockId)
+{
+    if (const auto set = meterLevels.find (blockId); set != meterLevels.end())
+        return set->second;
+
+    // A signal that swells and fades: each query moves it on, each block on its own phase,
+    // the right side a little below the left and the output below the input.
+    const auto phase = static_cast<double> (++meterQueries) * 0.35 + blockId * 0.9;
+    const auto swell = static_cast<float> (0.45 + 0.4 * std::sin (phase));
+    return {swell, swell * 0.9f, swell * 0.8f, swell * 0.7f};
+}
+
 juce::uint32 SimDeviceState::getChangeCounter (int blockId) const
 {
     const auto it = changeCounters.find (blockId);

@@ -126,6 +126,11 @@ public:
     /** Parameter counts that block states report instead of the block's own. */
     std::map<int, int> reportedParameterCounts;
 
+    /** The four levels (input left and right, output left and right) a meter query of the
+        block reports: those a test set, else levels that move on with every query. */
+    std::array<float, 4> readMeterLevels (int blockId);
+    std::map<int, std::array<float, 4>> meterLevels; // block id -> levels set by a test
+
 private:
     static BlockValues defaultValues (int blockId);
     Preset* presetAt (int number);
@@ -141,5 +146,6 @@ private:
     bool edited = false;
     std::map<std::pair<int, int>, int> modifiers; // (block, parameter) -> modifier block
     std::map<int, juce::uint32> changeCounters;
+    juce::uint32 meterQueries = 0;
     std::vector<std::vector<juce::uint32>> cabinets;
 };

@@ -357,8 +357,8 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
     if (p == 2025)
     {
         Bytes data;
-        for (int i = 0; i < 4; ++i)
-            SimWire::putFloat (data, 0.5f / static_cast<float> (1 << i));
+        for (auto level : state.readMeterLevels (r.effectId))
+            SimWire::putFloat (data, level);
         return reply (r, 0, data);
     }
     if (p == 2027)

@@ -1,0 +1,112 @@
+#pragma once
+
+// The mix and routing panel over the shipped skin, its layouts and widget factory, with the
+// services a test chooses: a device manager, a link for its requests, a command manager.
+
+#include "app/CommandTables.h"
+#include "controls/ZQ3ControlManager.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
+#include "model/ZQ3EffectLayoutManager.h"
+#include "model/ZQ3EffectManager.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "skin/SkinParsers.h"
+#include "skin/widgets/ORBControlField.h"
+#include "skin/widgets/ORBLabelComponent.h"
+#include "support/EmbeddedEditorSkin.h"
+#include "tools/MixRoutingPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace mixtest
+{
+/** The shipped skin, loaded once per runner. */
+inline SkinManager& shippedSkin()
+{
+    static SkinManager skin;
+    static const juce::String error = loadEmbeddedEditorSkin (skin);
+    EXPECT_EQ (error, "");
+    return skin;
+}
+
+inline int effectTypeOf (int blockId)
+{
+    return juce::isPositiveAndBelow (blockId, 0x10000) ? effectTypeForBlock (static_cast<juce::uint16> (blockId)) : 0;
+}
+
+/** The first block id of an effect type, or 0. */
+inline int firstBlockOfType (int type)
+{
+    for (int id = 1; id < 256; ++id)
+        if (effectTypeOf (id) == type)
+            return id;
+    return 0;
+}
+
+/** A preset state whose four slots hold the given blocks. */
+inline PresetState stateWithSlots (std::array<int, 4> ids)
+{
+    PresetState state;
+    for (int n = 0; n < 4; ++n)
+        state.setBlockId (n, ids[static_cast<size_t> (n)]);
+    return state;
+}
+
+/** Everything the panel is built from, but the device side. */
+struct PanelParts
+{
+    PanelParts()
+    {
+        layouts.registerVocabulary();
+        configuration.setPollingIntervals(); // refresh rate 1: meters every 100 ms
+    }
+
+    /** Builds and lays out the panel at the frame's size, visible, on Mix Overview. */
+    std::unique_ptr<MixRoutingPanel> makePanel (ZQ3DeviceManager* device, ComponentLink* link)
+    {
+        controls.setServices (&effects, device, &configuration);
+        controls.loadControlTemplates (&shippedSkin());
+
+        MixRoutingServices services;
+        services.skin = &shippedSkin();
+        services.controlManager = &controls;
+        services.deviceManager = device;
+        services.layoutManager = &layouts;
+        services.commandManager = commandManager;
+        services.channelMenu = CommandTables::get (CommandTables::Table::blockChannelPopup);
+        services.isModalPanelShowing = [this] { return modalPanelShowing; };
+        services.comm = {link, &effects, &configuration, device != nullptr ? &device->getChannelSource() : nullptr};
+
+        auto panel = std::make_unique<MixRoutingPanel> (services);
+        panel->setBounds (0, 0, 1302, 415);
+        panel->layoutFromSkin();
+        panel->setVisible (true);
+        return panel;
+    }
+
+    ZQ3GlobalConfiguration configuration{"in", "out", "colours.dat"};
+    ZQ3EffectManager effects;
+    ZQ3EffectLayoutManager layouts{effectTypeOf, parseSkinColour};
+    ZQ3ControlManager controls;
+    juce::ApplicationCommandManager* commandManager = nullptr;
+    bool modalPanelShowing = false;
+};
+
+/** The widget of a column bound (now) to the parameter; null for none. */
+inline const MixColumn::Widget* widgetFor (const MixColumn& column, int parameterId)
+{
+    for (const auto& w : column.widgets)
+        if (w.binding->getParameterId() == parameterId)
+            return &w;
+    return nullptr;
+}
+
+/** The widget of a column with that name; null for none. */
+inline const MixColumn::Widget* widgetNamed (const MixColumn& column, const juce::String& name)
+{
+    for (const auto& w : column.widgets)
+        if (w.binding->getName() == name)
+            return &w;
+    return nullptr;
+}
+} // namespace mixtest
