@@ -187,11 +187,26 @@ CONTROL_FOR_KIND = {
 }
 
 
+# Words that end run-together parameter names: TONEFREQ reads "Tone Freq".
+LABEL_SUFFIXES = ("FREQ", "TYPE", "LEVEL", "MODE", "TIME", "GAIN", "CUT", "DEPTH", "RATE", "MIX", "SLOPE", "THRESH",
+                  "RATIO", "ATTACK", "RELEASE", "DECAY", "SOURCE", "SPEED", "WIDTH", "DELAY", "SIZE", "PAN", "TEMPO")
+
+
 def label(parameter):
-    """COMP_THRESH -> Thresh; CABINET_LEVEL1 -> Level 1."""
+    """COMP_THRESH -> Thresh; CABINET_LEVEL1 -> Level 1; DISTORT_TONEFREQ -> Tone Freq."""
     word = parameter.split("_", 1)[-1] if "_" in parameter else parameter
-    word = re.sub(r"(?<=[A-Z])(\d+)$", r" \1", word)
-    return word.replace("_", " ").title()
+    parts = []
+    for piece in word.split("_"):
+        piece = re.sub(r"(?<=[A-Z])(\d+)(?=[A-Z]|$)", r" \1 ", piece).strip()
+        words = []
+        for w in piece.split():
+            for suffix in LABEL_SUFFIXES:
+                if w.endswith(suffix) and len(w) > len(suffix) + 1:
+                    w = w[:-len(suffix)] + " " + suffix
+                    break
+            words.append(w)
+        parts.append(" ".join(words))
+    return " ".join(parts).title()
 
 
 class Control:
@@ -429,6 +444,10 @@ class LayoutFile:
         """A hand-tuned page; its fill list becomes generated rows."""
         attrs = dict(element.attrib)
         fill = attrs.pop("fill", "").split()
+        labels = attrs.pop("fillLabels", None)
+        labels = labels.split("|") if labels is not None else []
+        if labels and len(labels) != len(fill):
+            raise GeneratorError("%s: fillLabels names %d of %d parameters" % (attrs.get("name"), len(labels), len(fill)))
         cols = attrs.pop("fillCols", None)
         first_row = int(attrs.pop("fillFirstRow", "0"))
         first_col = int(attrs.pop("fillFirstCol", "0"))
@@ -466,8 +485,10 @@ class LayoutFile:
             else:
                 raise GeneratorError("%s: unexpected <%s>" % (where, child.tag))
 
-        for name in fill:
+        for index, name in enumerate(fill):
             control_type, a = self.control_for(effect_type, name, block_type, overrides)
+            if labels:
+                a["name"] = labels[index]
             if fill_block is not None:
                 a = {"effectName": fill_block, **a}
             if not builder.add(control_type, a):
