@@ -124,8 +124,11 @@ class Offer:
             data = json.loads(pathlib.Path(path).read_text(encoding="utf-8"))
         except (OSError, ValueError) as e:
             raise GeneratorError("cannot read %s (build the target zq3_sim_offer_json): %s" % (path, e))
-        self.blocks = data["blocks"]
-        self.parameters = {int(t): {p["id"]: p for p in ps} for t, ps in data["parameters"].items()}
+        try:
+            self.blocks = data["blocks"]
+            self.parameters = {int(t): {p["id"]: p for p in ps} for t, ps in data["parameters"].items()}
+        except (KeyError, TypeError, ValueError) as e:
+            raise GeneratorError("%s does not describe the device's offer: %s" % (path, e))
         self.types = []
         for b in self.blocks:
             if b["type"] not in self.types:
@@ -627,7 +630,10 @@ class Specials:
         self.by_type = {}
         self.editor_side_ids = {}
         for path in sorted(SPECIAL.glob("*.xml")):
-            root = ET.parse(path).getroot()
+            try:
+                root = ET.parse(path).getroot()
+            except ET.ParseError as e:
+                raise GeneratorError("%s: %s" % (path.name, e))
             if root.tag != "LayoutSpecial":
                 raise GeneratorError("%s: the root must be <LayoutSpecial>" % path.name)
             type_name = root.get("type")
@@ -681,7 +687,7 @@ def main():
         geometry = Geometry()
         specials = Specials(vocabulary)
         texts = {name: LayoutFile(vocabulary, offer, geometry, specials, expert).text() for name, expert in FILES}
-    except GeneratorError as e:
+    except (GeneratorError, ET.ParseError, OSError) as e:
         sys.exit("make_layout_files: %s" % e)
 
     if args.check:
