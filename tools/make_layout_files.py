@@ -16,7 +16,8 @@ selector value the device offers on its main variant. A control is only written 
 parameter the device defines for its block (or a pseudo parameter of the editor), so the
 files never bind a control to a parameter the device lacks; the generator stops otherwise.
 
-Usage: make_layout_files.py [--offer build/sim_offer.json] [--out DIR] [--check]
+Usage: make_layout_files.py [--offer build/sim_offer.json] [--special DIR] [--out DIR] [--check]
+  --special   the folder of hand-tuned pages (tools/layout_special)
   --out DIR   write the two files there instead of resources/skin
   --check     write nothing; exit 1 when the committed files differ from what would be written
 """
@@ -625,11 +626,11 @@ class LayoutFile:
 class Specials:
     """The hand-tuned pages of tools/layout_special, by effect type name and file."""
 
-    def __init__(self, vocabulary):
+    def __init__(self, vocabulary, folder):
         self.v = vocabulary
         self.by_type = {}
         self.editor_side_ids = {}
-        for path in sorted(SPECIAL.glob("*.xml")):
+        for path in sorted(pathlib.Path(folder).glob("*.xml")):
             try:
                 root = ET.parse(path).getroot()
             except ET.ParseError as e:
@@ -678,6 +679,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--offer", default=str(ROOT / "build" / "sim_offer.json"))
     parser.add_argument("--out", default=str(SKIN))
+    parser.add_argument("--special", default=str(SPECIAL))
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
 
@@ -685,7 +687,7 @@ def main():
         vocabulary = Vocabulary()
         offer = Offer(args.offer)
         geometry = Geometry()
-        specials = Specials(vocabulary)
+        specials = Specials(vocabulary, args.special)
         texts = {name: LayoutFile(vocabulary, offer, geometry, specials, expert).text() for name, expert in FILES}
     except (GeneratorError, ET.ParseError, OSError) as e:
         sys.exit("make_layout_files: %s" % e)
