@@ -84,6 +84,7 @@ protected:
                         {
                             if (!entry.isValidFor (firmwareMajor, firmwareMinor))
                                 return;
+                            defineFromDevice (entry.hasBlock ? entry.blockId : blockId, entry.parameterId);
                             auto* binding =
                                 factory.createControl (static_cast<juce::int16> (blockId),
                                                        const_cast<EditorControl*> (&entry), pageLayout, mixer);
@@ -99,6 +100,17 @@ protected:
                                 built.push_back ({&entry, std::move (component)});
                         });
         return built;
+    }
+
+    /** The device's definition of the parameter, as the editor holds it once read. */
+    void defineFromDevice (int blockId, int parameterId)
+    {
+        if (const auto* definition = SimContent::findParameter (blockId, parameterId))
+        {
+            const auto record = SimContent::definitionRecord (parameterId, *definition);
+            effects.setDefinitionFromReply (static_cast<juce::int16> (blockId), static_cast<juce::int16> (parameterId),
+                                            record.data(), static_cast<int> (record.size()));
+        }
     }
 
     ScriptedUiServices ui;
