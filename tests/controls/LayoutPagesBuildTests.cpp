@@ -22,8 +22,19 @@ int typeId (const char* name) { return *LayoutVocabulary::findId (LayoutVocabula
 
 int layoutId (const char* name) { return *LayoutVocabulary::findId (LayoutVocabulary::layoutTypeNames(), name); }
 
-/** The area an editor gives a page of that layout type. */
-juce::Rectangle<int> pageArea (int effectType, int layoutType, bool expert)
+/** The frame's left column, from the skin's "standardEditPanel" widget. */
+int standardEditorOffset (const juce::XmlElement* skinTree)
+{
+    if (skinTree != nullptr)
+        for (const auto* section : skinTree->getChildIterator())
+            for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+                if (widget->getStringAttribute ("name") == "standardEditPanel")
+                    return widget->getIntAttribute ("x_offset", -1);
+    return -1;
+}
+
+/** The area an editor gives a page of that layout type; `xOffset` is the standard editor's. */
+juce::Rectangle<int> pageArea (int effectType, int layoutType, bool expert, int xOffset)
 {
     if (layoutType == layoutId ("LAYOUT_EXPERT"))
         return {1190, 771}; // the expert editor's parameter field
@@ -34,7 +45,7 @@ juce::Rectangle<int> pageArea (int effectType, int layoutType, bool expert)
     if (layoutType == layoutId ("LAYOUT_DIALOG"))
         return effectType == 4 ? juce::Rectangle<int> (736, 546)   // the tuner's settings editor
                                : juce::Rectangle<int> (1016, 360); // controller editor, leveling panel
-    return {1538 - 236, 415};                                      // the standard editor beside the frame's left column
+    return {1538 - xOffset, 415};                                  // the standard editor beside the frame's left column
 }
 
 bool mayOverlap (int controlType)
@@ -128,6 +139,8 @@ TEST_P (LayoutPagesBuild, EveryPageBuildsInsideItsAreaWithoutOverlaps)
 {
     ASSERT_TRUE (file.loaded);
     const bool expert = isExpert (GetParam());
+    const int xOffset = standardEditorOffset (file.skinTree.get());
+    ASSERT_GT (xOffset, 0) << "the skin names no standardEditPanel x_offset";
     int pages = 0, controls = 0;
 
     for (int i = 0; i < file.manager.getEffectLayoutCount(); ++i)
@@ -141,7 +154,7 @@ TEST_P (LayoutPagesBuild, EveryPageBuildsInsideItsAreaWithoutOverlaps)
             {
                 const auto where = layout->name + "/" + variant->name + "/" + page->name;
                 const auto built = build (block, *page, where);
-                const auto area = pageArea (layout->effectType, page->layoutType, expert);
+                const auto area = pageArea (layout->effectType, page->layoutType, expert, xOffset);
                 ++pages;
                 controls += static_cast<int> (built.size());
                 EXPECT_FALSE (built.empty()) << where;
