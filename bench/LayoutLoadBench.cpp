@@ -1,6 +1,9 @@
 // Loading a layout file the size of a full device layout: parse, check and build the
-// layout model. Reports pages per second.
+// layout model. Reports pages per second. BM_ShippedLayoutLoad loads the skin's own files,
+// standard (0) and expert (1), as start-up does.
 
+#include "app/EmbeddedResources.h"
+#include "model/BlockCatalogue.h"
 #include "model/LayoutVocabulary.h"
 #include "model/ZQ3EffectLayoutManager.h"
 #include "skin/SkinParsers.h"
@@ -82,3 +85,61 @@ static void BM_LayoutLoad (benchmark::State& state)
     state.counters["pages"] = pages;
 }
 BENCHMARK (BM_LayoutLoad)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+juce::MemoryBlock shippedEntry (const char* entryName)
+{
+    const auto bytes = EmbeddedResources::editorSkinArchive();
+    juce::MemoryInputStream stream (bytes.data, bytes.size, false);
+    juce::ZipFile zip (&stream, false);
+    return EffectLayoutManager::readArchiveEntry (zip, entryName);
+}
+
+int countPages (const EffectLayoutManager& manager)
+{
+    int pages = 0;
+    for (int i = 0; i < manager.getEffectLayoutCount(); ++i)
+        for (const auto& variant : manager.getEffectLayout (i)->variants)
+            pages += variant->getPageCount();
+    return pages;
+}
+} // namespace
+
+// Aim: each file loads in under 100 ms.
+static void BM_ShippedLayoutLoad (benchmark::State& state)
+{
+    const auto* entry =
+        state.range (0) == 0 ? ZQ3EffectLayoutManager::standardLayoutEntry : ZQ3EffectLayoutManager::expertLayoutEntry;
+    const auto bytes = shippedEntry (entry);
+    if (bytes.isEmpty())
+    {
+        state.SkipWithError ("the skin archive holds no layout file");
+        return;
+    }
+
+    int pages = 0;
+    for (auto _ : state)
+    {
+        ZQ3EffectLayoutManager manager (
+            [] (int block) { return static_cast<int> (effectTypeForBlock (static_cast<juce::uint16> (block))); },
+            parseSkinColour);
+        manager.registerVocabulary();
+        const auto root = EffectLayoutManager::loadLayoutFile (bytes);
+        if (root == nullptr)
+        {
+            state.SkipWithError ("the shipped layout file does not load");
+            break;
+        }
+        manager.parseEffectLayouts (*root);
+        pages = countPages (manager);
+        benchmark::DoNotOptimize (pages);
+    }
+
+    state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) *
+                             static_cast<std::int64_t> (bytes.getSize()));
+    state.counters["pages"] = pages;
+    state.counters["pages_per_second"] =
+        benchmark::Counter (static_cast<double> (state.iterations()) * pages, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_ShippedLayoutLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -215,11 +215,32 @@ std::optional<Parameter> globalParameter (int p)
     return std::nullopt;
 }
 
+// Parameters whose shape the editor's pages rely on, where the generated one would not do:
+// the Delay's second selector (the kind of delay line) and the Amp's output boost switch.
+bool shapedParameter (int type, int p, Parameter& out)
+{
+    if (type == 13 && p == 11)
+    {
+        out = stepped (10, 10,
+                       {"Mono", "Stereo", "Ping-Pong", "Dual", "Reverse", "Sweep", "Ducking", "Tape", "Lo-Fi",
+                        "Diffused", "Vintage"});
+        return true;
+    }
+    if (type == 10 && p == 150)
+    {
+        out = stepped (13, 1, {"Off", "On"});
+        return true;
+    }
+    return false;
+}
+
 Parameter generatedParameter (const TypeRow& type, int p)
 {
     if (type.type == 1)
         if (auto global = globalParameter (p))
             return *global;
+    if (Parameter shaped; shapedParameter (type.type, p, shaped))
+        return shaped;
     if (type.type == 60)
         return patchParameter (p);
     if (type.type == 3)

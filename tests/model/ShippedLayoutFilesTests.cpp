@@ -3,6 +3,7 @@
 
 #include "LayoutTestSupport.h"
 #include "app/EmbeddedResources.h"
+#include "model/BlockCatalogue.h"
 #include "model/LayoutValues.h"
 #include "model/LayoutVocabulary.h"
 #include "support/ScriptedUiServices.h"
@@ -62,19 +63,19 @@ TEST_P (ShippedLayoutFiles, LoadWithEveryControl)
     ASSERT_NE (file, nullptr) << GetParam() << " is missing or not XML";
     EXPECT_EQ (EffectLayoutManager::checkLayoutFile (*file), "");
 
+    // The real block catalogue: controls bound to other blocks (the modifiers, the amp)
+    // resolve their parameters in those blocks' types.
     ScriptedUiServices ui;
-    ZQ3EffectLayoutManager manager (testEffectTypeOfBlock, parseSkinColour);
+    ZQ3EffectLayoutManager manager (
+        [] (int block) { return static_cast<int> (effectTypeForBlock (static_cast<juce::uint16> (block))); },
+        parseSkinColour);
     ASSERT_TRUE (manager.load (*skin.zip, GetParam(), skin.skinTree.get()));
     EXPECT_TRUE (ui.getCalls().empty());
 
     const auto* layouts = LayoutValues::firstChildNamed (*file, "EffectLayouts");
     ASSERT_NE (layouts, nullptr);
     EXPECT_EQ (manager.getEffectLayoutCount(), countElements (*layouts, "EditorControls"));
-    for (const auto& type : LayoutVocabulary::effectTypeNames())
-        if (!LayoutVocabulary::parameterNames (type.id).empty())
-        {
-            EXPECT_NE (manager.findEffectLayout (type.id), nullptr) << type.name << " has no layout";
-        }
+    // Which block types need a layout is checked against the device in GeneratedLayoutPagesTests.
     EXPECT_EQ (countControls (manager), countElements (*layouts, "EditorControl"))
         << "a control the reader refuses is a fault in the file or its generator";
 
