@@ -41,9 +41,9 @@ protected:
         manager.realWorkers = true;
         manager.setConnected (true);
         texts.setTextTables (localisedTextKeys, localisedTextDefaults);
-        PickerTest::fillColourEntries (depot, PickerTest::shippedSkin());
+        PickerTest::fillColourEntries (depot, shippedEditorSkin());
         picker = std::make_unique<PickerWindow> (PickerTest::overlayWidth, PickerTest::overlayHeight, "PickerWindow",
-                                                 &config, &PickerTest::shippedSkin(), &depot);
+                                                 &config, &shippedEditorSkin(), &depot);
         panels.picker = picker.get();
         target.setPanels (&panels);
         deliverToTarget (notifyQueryVersionEnded); // the target learns the preset count

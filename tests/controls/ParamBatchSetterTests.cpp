@@ -37,9 +37,9 @@ protected:
         JobsOnDeviceTest::SetUp();
         manager.setConnected (true);
         manager.setPresetState (currentPreset(), false);
-        PickerTest::fillColourEntries (depot, PickerTest::shippedSkin());
+        PickerTest::fillColourEntries (depot, shippedEditorSkin());
         picker = std::make_unique<PickerWindow> (PickerTest::overlayWidth, PickerTest::overlayHeight, "PickerWindow",
-                                                 &config, &PickerTest::shippedSkin(), &depot);
+                                                 &config, &shippedEditorSkin(), &depot);
         setter = std::make_unique<ZQ3ParamBatchSetter> (picker.get(), &manager, &config);
     }
 

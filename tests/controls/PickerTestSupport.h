@@ -14,6 +14,7 @@
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/ScriptedUiServices.h"
+#include "support/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,6 @@ namespace PickerTest
 {
 constexpr juce::uint32 none = 0x00000000u, red = 0xfff29cc1u, blue = 0xff76aeddu;
 constexpr int overlayWidth = 1538, overlayHeight = 922;
-
-/** The shipped editor skin, loaded once per runner. */
-inline const SkinManager& shippedSkin()
-{
-    static const std::unique_ptr<SkinManager> skin = []
-    {
-        auto s = std::make_unique<SkinManager>();
-        EXPECT_EQ (loadEmbeddedEditorSkin (*s), "");
-        return s;
-    }();
-    return *skin;
-}
 
 /** The depot's colour entries as the main screen reads them from "ColorFilterMenu". */
 inline void fillColourEntries (ImageDepot& depot, const SkinManager& skin)
@@ -132,9 +121,9 @@ struct Rig
 
     std::unique_ptr<PickerWindow> makePicker()
     {
-        fillColourEntries (depot, shippedSkin());
+        fillColourEntries (depot, shippedEditorSkin());
         return std::make_unique<PickerWindow> (overlayWidth, overlayHeight, "PickerWindow", configuration.get(),
-                                               &shippedSkin(), &depot);
+                                               &shippedEditorSkin(), &depot);
     }
 
     /** Opens the picker and lets the opening guard pass. */

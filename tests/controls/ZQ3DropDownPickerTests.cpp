@@ -69,7 +69,7 @@ protected:
     ScopedClock scopedClock{clock};
     ScriptedUiServices ui;
     TestSkin skin;
-    PickerWindow picker{1538, 922, "PickerWindow", nullptr, &PickerTest::shippedSkin(), nullptr};
+    PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr};
     std::unique_ptr<ZQ3DropDownCtrl> control;
     std::unique_ptr<EventRecorder> events;
 };
@@ -308,7 +308,7 @@ TEST_F (DropDownPickerTest, ReplacingOrLosingThePickerIsSafe)
 
     // A picker deleted before the control is forgotten.
     auto shortLived =
-        std::make_unique<PickerWindow> (1538, 922, "PickerWindow", nullptr, &PickerTest::shippedSkin(), nullptr);
+        std::make_unique<PickerWindow> (1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr);
     control->setPicker (shortLived.get());
     control->showList();
     EXPECT_TRUE (control->isPickerOpen());

@@ -8,6 +8,7 @@
 #include "controls/ZQ3ControlManager.h"
 #include "device/JobsOnDeviceFixture.h"
 #include "support/EmbeddedEditorSkin.h"
+#include "support/ShippedEditorSkin.h"
 #include "tools/MidiRemotePanel.h"
 
 #include <gtest/gtest.h>
@@ -83,18 +84,6 @@ inline std::vector<Row> expectedRows()
     return rows;
 }
 
-/** The shipped editor skin, loaded once per runner. */
-inline SkinManager& shippedSkin()
-{
-    static const std::unique_ptr<SkinManager> skin = []
-    {
-        auto s = std::make_unique<SkinManager>();
-        EXPECT_EQ (loadEmbeddedEditorSkin (*s), "");
-        return s;
-    }();
-    return *skin;
-}
-
 /** Counts the change messages of the widgets, as the standard editor hears them. */
 struct OwnerListener : public juce::ChangeListener
 {
@@ -108,7 +97,7 @@ protected:
     MidiRemoteTest()
     {
         controls.setServices (&effects, &manager, &config);
-        controls.loadControlTemplates (&shippedSkin());
+        controls.loadControlTemplates (&shippedEditorSkin());
     }
 
     ~MidiRemoteTest() override { panel.reset(); }
@@ -158,7 +147,7 @@ protected:
     static juce::Component* componentOf (ORBEffectParam* widget) { return dynamic_cast<juce::Component*> (widget); }
 
     ZQ3ControlManager controls;
-    PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedSkin(), nullptr};
+    PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr};
     OwnerListener owner;
     std::unique_ptr<MidiRemotePanel> panel;
 };

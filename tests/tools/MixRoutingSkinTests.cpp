@@ -11,7 +11,7 @@ using namespace mixtest;
 
 TEST (MixRoutingSkin, TheSectionHoldsBothPagesAndEveryWidgetThePanelReads)
 {
-    const auto* section = shippedSkin().getSection ("MixRoutingPanel");
+    const auto* section = shippedEditorSkin().getSection ("MixRoutingPanel");
     ASSERT_NE (section, nullptr);
     EXPECT_EQ (section->getIntAttribute ("column_spacing"), 270);
     for (const auto* name : {"btnPage", "labelColumn"})
@@ -57,7 +57,7 @@ TEST (MixRoutingSkin, TheSectionHoldsBothPagesAndEveryWidgetThePanelReads)
 
 TEST (MixRoutingSkin, FourColumnsFitThePanelBesideTheBlockColumn)
 {
-    const auto* frame = shippedSkin().getSection ("EffectEditorSkin");
+    const auto* frame = shippedEditorSkin().getSection ("EffectEditorSkin");
     ASSERT_NE (frame, nullptr);
     const int xOffset = SkinManager::findWidget (frame, "mixRoutingPanel")->getIntAttribute ("x_offset");
     const juce::Rectangle<int> panelArea (0, 0, 1538 - xOffset, 415);

@@ -14,21 +14,13 @@
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/EmbeddedEditorSkin.h"
+#include "support/ShippedEditorSkin.h"
 #include "tools/MixRoutingPanel.h"
 
 #include <gtest/gtest.h>
 
 namespace mixtest
 {
-/** The shipped skin, loaded once per runner. */
-inline SkinManager& shippedSkin()
-{
-    static SkinManager skin;
-    static const juce::String error = loadEmbeddedEditorSkin (skin);
-    EXPECT_EQ (error, "");
-    return skin;
-}
-
 inline int effectTypeOf (int blockId)
 {
     return juce::isPositiveAndBelow (blockId, 0x10000) ? effectTypeForBlock (static_cast<juce::uint16> (blockId)) : 0;
@@ -65,10 +57,10 @@ struct PanelParts
     std::unique_ptr<MixRoutingPanel> makePanel (ZQ3DeviceManager* device, ComponentLink* link)
     {
         controls.setServices (&effects, device, &configuration);
-        controls.loadControlTemplates (&shippedSkin());
+        controls.loadControlTemplates (&shippedEditorSkin());
 
         MixRoutingServices services;
-        services.skin = &shippedSkin();
+        services.skin = &shippedEditorSkin();
         services.controlManager = &controls;
         services.deviceManager = device;
         services.layoutManager = &layouts;
