@@ -5,9 +5,12 @@
 #include "skin/SkinManager.h"
 #include "tools/MessageKindTable.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
