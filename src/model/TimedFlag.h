@@ -17,6 +17,12 @@ struct TimedFlag
     juce::String spareTextB;
     juce::int32 duration = defaultDurationMs;
 
+    /** The change record of a value request: answers received, and the values before and
+        after the last one. */
+    juce::int32 replyCount = 0;
+    juce::int32 previousValue = 0;
+    juce::int32 currentValue = 0;
+
     /** Sets the flag and notes the time. */
     void start() noexcept;
 

@@ -1,0 +1,285 @@
+#pragma once
+
+#include "device/comm/ZQ3ComponentComm.h"
+#include "editors/ParameterControlFactory.h"
+#include "editors/ParameterEditorHost.h"
+#include "editors/UndoManagerClient.h"
+#include "link/messages/DeviceInfoMessages.h"
+#include "model/TimedFlag.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class ControlTable;
+class EditorControl;
+class EffectLayout;
+class EffectLayoutManager;
+class EffectPage;
+class EffectVariant;
+class LocalisedTextStore;
+class ORBEffectParam;
+class ORBRotaryKnob;
+class PageLayout;
+class ParamValueBubble;
+class SkinManager;
+class ZQ3DeviceManager;
+class ZQ3ImageDepot;
+class VersionControl;
+
+/** The application's services a parameter editor takes at construction; any may be null.
+    All of them outlive the editor. */
+struct ParameterEditorServices
+{
+    juce::ApplicationCommandTarget* commandTarget = nullptr;
+    ParameterControlFactory* controlFactory = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    EffectLayoutManager* layoutManager = nullptr;
+    ZQ3ImageDepot* imageDepot = nullptr;
+    LocalisedTextStore* textStore = nullptr;
+    SkinManager* skin = nullptr;
+    ComponentCommServices comm;
+};
+
+/** The panel that shows one block of the device as a page of skinned parameter controls
+    and keeps them in step with the device: the base of every parameter page. It builds the
+    page from the layout model and the skin's page geometry, admits items by the firmware's
+    version gates, labels the page buttons and remembers the last page per effect type.
+    Message thread only. */
+class ParameterEditor : public juce::Component,
+                        public juce::Button::Listener,
+                        public juce::ChangeListener,
+                        public UndoManagerClient,
+                        public ZQ3ComponentComm
+{
+public:
+    static constexpr int numPageButtons = 10;
+    static constexpr int numEffectTypes = 64;
+    static constexpr int controlBlockId = 2;
+    static constexpr int firstAmpBlockId = 58;
+    static constexpr int firstCabBlockId = 62;
+    static constexpr juce::uint16 noParameter = 0xFFFF;
+    static constexpr juce::uint16 cabAlignParameter = 0xFF0C;
+    static constexpr juce::uint16 modifierSelectParameter = 0xFFFA;
+    static constexpr int labelMenuArrowType = 65;
+    static constexpr int growMargin = 10;
+    static constexpr const char* paramViewName = "paramView";
+    static constexpr const char* sequencerPageName = "Sequencer";
+
+    /** A page button and the page it currently opens. */
+    struct PageButtonEntry
+    {
+        juce::Button* button = nullptr; // owned
+        EffectPage* page = nullptr;     // the layout manager's
+    };
+
+    /** What the cabinet picker keeps while it is open for a control. */
+    struct CabPickerState
+    {
+        std::vector<juce::String> items;
+        std::vector<juce::int32> banks;
+        juce::int16 requestBlock = 0;
+        juce::int16 requestParameter = -1;
+        juce::int16 focusBlock = 0;
+        juce::int16 focusParameter = -1;
+        juce::int16 pickerBlock = 0;
+        juce::int16 bankParameter = -1;
+        juce::int16 numberParameter = -1;
+        bool pinned = false;
+        juce::String searchText;
+    };
+
+    /** The skin's mixer divider, with its skin x kept apart from the x it is drawn at. */
+    struct MixerDivider
+    {
+        juce::Rectangle<int> bounds;
+        int skinX = 0;
+        float cornerRadius = 0.0f;
+        juce::uint32 fillColour = 0;
+    };
+
+    /** The block and parameter of a control, (0, -1) for none. */
+    struct Binding
+    {
+        juce::int16 blockId = 0;
+        juce::int16 parameterId = -1;
+    };
+
+    ParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+    ~ParameterEditor() override;
+
+    //==============================================================================
+    // Virtual operations, in slot order.
+    virtual void setEffect (juce::uint16 newBlockId, bool refresh);
+    virtual void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
+                                         juce::int16& variantParameter) = 0;
+    virtual void updateFromDevice();
+    virtual void setControlsEnabled (bool enabled);
+    virtual void buildFromSkin();
+    virtual void buildPage();
+    virtual void clearControls (bool clearControlList, bool clearBindings);
+    virtual void findControlsForParameter (juce::uint16 forBlockId, juce::uint16 parameterId,
+                                           juce::Array<ORBEffectParam*>& list);
+    virtual void hook (juce::Array<ORBEffectParam*>& list);
+    virtual void selectVariant();
+    virtual void updateDependentControls (ORBEffectParam* control, const ParameterValueInfo& info);
+    virtual void createPageButtons() = 0;
+    virtual void showControlInfo (ORBEffectParam* control);
+
+    //==============================================================================
+    // Framework and mix-in overrides.
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void buttonClicked (juce::Button* button) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    // Page building.
+    void showLayoutPage (const juce::String& variantName, const juce::String& pageName);
+    void createControlsForList (PageLayout* pageLayout, EffectPage* forPage, const std::vector<EditorControl*>& list,
+                                bool isMixer);
+    ORBEffectParam* findControl (juce::uint16 forBlockId, juce::uint16 parameterId);
+    void watchParameter (juce::uint16 forBlockId, juce::uint16 parameterId);
+    void watchLayoutParameters();
+    void refreshControlsFromCache();
+    void resetChangeTracking();
+    void dismissPopups();
+    void setViewBounds (juce::Rectangle<int> rect);
+    void showValueBubble (bool show, ORBRotaryKnob* knob);
+    void cacheDeviceVersion();
+    void collectBlockIds (juce::Array<juce::int16>& list) const;
+    void dismissPopupsAndClear();
+    juce::int16 getTypeParamId() const noexcept { return typeParamId; }
+
+    /** Whether a layout item's version gates admit the cached firmware version. */
+    bool isVersionAdmitted (const VersionControl& item) const noexcept;
+
+    /** A device value written into a control, or into every control bound to its block
+        and parameter when `control` is null. */
+    void applyValueToControls (ORBEffectParam* control, const ParameterValueInfo& info);
+
+    /** Asks the device for every value of the block (and of the modifier blocks for the
+        Control block). */
+    void requestPageValues();
+
+    //==============================================================================
+    // Page buttons and variants.
+    void updatePageButtons();
+    void checkPageButton (juce::Button* button);
+    void selectPage (juce::Button* button);
+    bool selectPageByIndex (int n);
+    void stepPage (bool forward);
+    int getLastPageIndex() const noexcept;
+    int countVisiblePageButtons() const;
+    bool isPageButton (const juce::Component* component) const;
+    int findPageButtonByName (const juce::String& text) const;
+    bool pageUsesParameter (juce::uint16 forBlockId, juce::uint16 parameterId) const;
+    static juce::String getPageName (const EffectPage* item);
+    void hidePageButtons();
+    void deletePageButtons();
+
+    //==============================================================================
+    // State, for subclasses, the event hub and tests.
+    juce::uint16 getBlockId() const noexcept { return blockId; }
+    int getEffectType() const noexcept { return effectType; }
+    EffectLayout* getEffectLayout() const noexcept { return effectLayout; }
+    EffectVariant* getVariant() const noexcept { return variant; }
+    EffectPage* getPage() const noexcept { return page; }
+    EffectPage* getBuiltPage() const noexcept { return builtPage; }
+    bool isPageBuilt() const noexcept { return pageBuilt; }
+    const juce::OwnedArray<ORBEffectParam>& getControls() const noexcept { return controls; }
+    const juce::OwnedArray<ORBEffectParam>& getWatchedBindings() const noexcept { return watchedBindings; }
+    juce::Component* getParamView() const noexcept { return paramView; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+    const PageButtonEntry& getPageButton (int index) const { return pageButtons[static_cast<size_t> (index)]; }
+    bool isMixerDividerVisible() const noexcept { return mixerDividerVisible; }
+    const MixerDivider& getMixerDivider() const noexcept { return mixerDivider; }
+    ParamValueBubble* getValueBubble() const noexcept { return valueBubble.get(); }
+
+    /** The page index last chosen for an effect type; 0 for a type outside 0..63. */
+    int getLastPageIndexForType (int type) const noexcept;
+
+protected:
+    /** The current channel of a block, 0 when the device manager does not know it. */
+    int getCurrentChannel (juce::uint16 forBlockId) const;
+
+    /** The cached integer value of a parameter on the block's current channel; false when
+        nothing is cached. Block 0 stands for the editor's block. */
+    bool getCachedInt (juce::uint16 forBlockId, juce::uint16 parameterId, juce::int32& value) const;
+
+    /** The event hub's halves: a control event of a binding known to the editor, and a
+        message of a service the editor listens to. */
+    virtual void handleControlEvent (ORBEffectParam& source);
+    virtual void handleServiceChange (juce::ChangeBroadcaster* source);
+
+    /** The binding of a change message's source when it is one of the editor's controls or
+        watched bindings; null for anything else. */
+    ORBEffectParam* findKnownBinding (const juce::ChangeBroadcaster* source) const;
+
+    //==============================================================================
+    juce::ApplicationCommandTarget* commandTarget = nullptr;
+    ParameterControlFactory* controlManager = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    EffectLayoutManager* layoutManager = nullptr;
+    ZQ3ImageDepot* imageDepot = nullptr;
+    LocalisedTextStore* textStore = nullptr;
+    SkinManager* skin = nullptr;
+    ParameterEditorHost* appWindow = nullptr;
+
+    bool deviceKnown = false;
+    FirmwareVersionInfo deviceVersion;
+    int modelByte = 0;
+
+    juce::uint16 blockId = 0;
+    int effectType = 0;
+    juce::int16 typeParamId = -1;
+    juce::int16 variantParamId = -1;
+    juce::uint32 blockStateWord = 0;
+
+    EffectLayout* effectLayout = nullptr;
+    EffectVariant* variant = nullptr;
+    EffectPage* page = nullptr;
+    EffectPage* builtPage = nullptr;
+
+    TimedFlag typeParamLatch;
+    CabPickerState cabPicker;
+
+    bool presetStateValid = false;
+    PresetStateRecord presetState{};
+
+    std::array<juce::uint32, 3> pollTimes{};
+    bool pageBuilt = false;
+    juce::Array<float> copiedValues;
+    std::array<int, numEffectTypes> lastPageIndex{};
+
+    juce::Component* paramView = nullptr; // owned by the viewport
+    juce::Viewport viewport;
+    Binding focusBinding;
+
+    juce::OwnedArray<ORBEffectParam> controls;
+    juce::Array<juce::int32> watchedKeys;
+    juce::OwnedArray<ORBEffectParam> watchedBindings;
+
+    std::unique_ptr<ParamValueBubble> valueBubble;
+
+    MixerDivider mixerDivider;
+    bool mixerDividerVisible = false;
+
+    std::array<PageButtonEntry, numPageButtons> pageButtons{};
+
+private:
+    void addControl (ORBEffectParam& binding, const EditorControl& entry);
+    void growParamView (const juce::Component& control);
+    void bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly);
+    void createControlsOfPage (PageLayout* pageLayout, EffectPage& forPage, bool withTables);
+    bool isTableAdmitted (const ControlTable& table);
+    bool controllingValueChanged();
+    void rememberFocus();
+    juce::uint16 resolveBlock (juce::uint16 id) const noexcept { return id == 0 ? blockId : id; }
+    static std::vector<EditorControl*> asList (const std::vector<std::unique_ptr<EditorControl>>& items);
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
+};

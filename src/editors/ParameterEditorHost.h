@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+class PickerWindow;
+
+/** What a parameter editor asks of the window that owns it: the shared picker, whether a
+    modal panel covers the main content, the block editor frame's library controls and the
+    window's change broadcaster. The main window implements it; every answer may be empty. */
+class ParameterEditorHost
+{
+public:
+    virtual ~ParameterEditorHost() = default;
+
+    /** The picker in which long lists open; null when the window has none. */
+    virtual PickerWindow* getPickerWindow() { return nullptr; }
+
+    /** True while the main content shows a modal panel (page keys are refused then). */
+    virtual bool isModalPanelShowing() const { return false; }
+
+    /** The block editor frame, when there is one, updates its block-library controls. */
+    virtual void updateLibraryControls (int /*blockId*/) {}
+
+    /** The main window's change broadcaster, which the editor listens to; may be null. */
+    virtual juce::ChangeBroadcaster* getWindowBroadcaster() { return nullptr; }
+};

@@ -1,0 +1,16 @@
+#include "editors/ZQ3ControlFactory.h"
+
+#include "controls/ZQ3ControlManager.h"
+
+ORBEffectParam* ZQ3ControlFactory::createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
+                                                  bool mixerRow)
+{
+    return manager.createControl (blockId, control, pageLayout, mixerRow);
+}
+
+bool ZQ3ControlFactory::getParameterValueList (juce::int16 blockId, juce::int16 parameterId,
+                                               juce::StringArray& prefixes, juce::StringArray& labels,
+                                               juce::Array<juce::int16>& values) const
+{
+    return manager.getParameterValueList (blockId, parameterId, prefixes, labels, values);
+}
