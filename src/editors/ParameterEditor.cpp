@@ -18,7 +18,6 @@ ParameterEditor::ParameterEditor (const ParameterEditorServices& services, Param
 ParameterEditor::~ParameterEditor() = default;
 
 void ParameterEditor::setEffect (juce::uint16, bool) {}
-void ParameterEditor::updateFromDevice() {}
 void ParameterEditor::setControlsEnabled (bool) {}
 void ParameterEditor::buildFromSkin() {}
 void ParameterEditor::buildPage() {}
@@ -26,13 +25,11 @@ void ParameterEditor::clearControls (bool, bool) {}
 void ParameterEditor::findControlsForParameter (juce::uint16, juce::uint16, juce::Array<ORBEffectParam*>&) {}
 void ParameterEditor::hook (juce::Array<ORBEffectParam*>&) {}
 void ParameterEditor::selectVariant() {}
-void ParameterEditor::updateDependentControls (ORBEffectParam*, const ParameterValueInfo&) {}
 void ParameterEditor::showControlInfo (ORBEffectParam*) {}
 void ParameterEditor::mouseEnter (const juce::MouseEvent&) {}
 void ParameterEditor::mouseExit (const juce::MouseEvent&) {}
 void ParameterEditor::paint (juce::Graphics&) {}
 void ParameterEditor::buttonClicked (juce::Button*) {}
-void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
 void ParameterEditor::showLayoutPage (const juce::String&, const juce::String&) {}
 void ParameterEditor::createControlsForList (PageLayout*, EffectPage*, const std::vector<EditorControl*>&, bool) {}
 ORBEffectParam* ParameterEditor::findControl (juce::uint16, juce::uint16) { return nullptr; }
@@ -47,7 +44,6 @@ void ParameterEditor::cacheDeviceVersion() {}
 void ParameterEditor::collectBlockIds (juce::Array<juce::int16>&) const {}
 void ParameterEditor::dismissPopupsAndClear() {}
 bool ParameterEditor::isVersionAdmitted (const VersionControl&) const noexcept { return true; }
-void ParameterEditor::applyValueToControls (ORBEffectParam*, const ParameterValueInfo&) {}
 void ParameterEditor::requestPageValues() {}
 void ParameterEditor::updatePageButtons() {}
 void ParameterEditor::checkPageButton (juce::Button*) {}
@@ -66,7 +62,6 @@ int ParameterEditor::getLastPageIndexForType (int) const noexcept { return 0; }
 int ParameterEditor::getCurrentChannel (juce::uint16) const { return 0; }
 bool ParameterEditor::getCachedInt (juce::uint16, juce::uint16, juce::int32&) const { return false; }
 void ParameterEditor::handleControlEvent (ORBEffectParam&) {}
-void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster*) {}
 ORBEffectParam* ParameterEditor::findKnownBinding (const juce::ChangeBroadcaster*) const { return nullptr; }
 void ParameterEditor::addControl (ORBEffectParam&, const EditorControl&) {}
 void ParameterEditor::growParamView (const juce::Component&) {}
