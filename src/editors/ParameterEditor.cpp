@@ -1,6 +1,33 @@
 #include "editors/ParameterEditor.h"
 
+#include "controls/ORBRotaryKnob.h"
 #include "controls/ParamValueBubble.h"
+#include "controls/PickerWindow.h"
+#include "controls/VekFxReadout.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
+#include "model/EffectLayoutManager.h"
+#include "skin/SkinManager.h"
+#include "skin/widgets/ORBLabelComponent.h"
+
+#include <algorithm>
+
+namespace
+{
+juce::int32 bindingKey (juce::uint16 blockId, juce::uint16 parameterId) noexcept
+{
+    return static_cast<juce::int32> ((static_cast<juce::uint32> (blockId) << 16) | parameterId);
+}
+
+juce::uint16 rawParameter (const ORBEffectParam& binding) noexcept
+{
+    return static_cast<juce::uint16> (binding.getParameterId());
+}
+
+juce::Component* asComponent (ORBEffectParam* binding) noexcept { return dynamic_cast<juce::Component*> (binding); }
+} // namespace
 
 ParameterEditor::ParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
     : ZQ3ComponentComm (services.comm)
@@ -13,61 +40,468 @@ ParameterEditor::ParameterEditor (const ParameterEditorServices& services, Param
     , skin (services.skin)
     , appWindow (ownerWindow)
 {
+    typeParamLatch.duration = TimedFlag::defaultDurationMs;
+    setWantsKeyboardFocus (true);
+
+    for (auto* bar : {&viewport.getVerticalScrollBar(), &viewport.getHorizontalScrollBar()})
+    {
+        bar->setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff000000));
+        bar->setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff494949));
+    }
+
+    if (deviceManager != nullptr)
+        deviceManager->addChangeListener (this);
 }
 
-ParameterEditor::~ParameterEditor() = default;
+ParameterEditor::~ParameterEditor()
+{
+    if (deviceManager != nullptr)
+        deviceManager->removeChangeListener (this);
 
-void ParameterEditor::setEffect (juce::uint16, bool) {}
-void ParameterEditor::setControlsEnabled (bool) {}
-void ParameterEditor::buildFromSkin() {}
-void ParameterEditor::buildPage() {}
-void ParameterEditor::clearControls (bool, bool) {}
-void ParameterEditor::findControlsForParameter (juce::uint16, juce::uint16, juce::Array<ORBEffectParam*>&) {}
+    // Requests still queued refer to this page; they go before the controls do.
+    cancelPendingRequests();
+    clearControls (true, true);
+    deletePageButtons();
+
+    if (valueBubble != nullptr)
+        removeChildComponent (valueBubble.get());
+    valueBubble.reset();
+
+    viewport.setViewedComponent (nullptr, true);
+    paramView = nullptr;
+}
+
+//==============================================================================
+void ParameterEditor::setControlsEnabled (bool enabled)
+{
+    for (auto& entry : pageButtons)
+        if (entry.button != nullptr)
+            entry.button->setEnabled (enabled);
+
+    // Labels (the cabinet name among them) keep their own state.
+    for (auto* control : controls)
+        if (dynamic_cast<ORBLabelComponent*> (control) == nullptr)
+            if (auto* component = asComponent (control))
+                component->setEnabled (enabled);
+}
+
+void ParameterEditor::buildFromSkin()
+{
+    if (valueBubble != nullptr)
+        removeChildComponent (valueBubble.get());
+    valueBubble.reset();
+
+    if (skin == nullptr)
+        return;
+
+    ParamValueBubbleProps props;
+    readParamValueBubbleProps (skin, skin->getSection ("ParamValueBubble"), props);
+    valueBubble.reset (createParamValueBubble (props));
+
+    if (valueBubble != nullptr)
+    {
+        valueBubble->setVisible (false);
+        addChildComponent (valueBubble.get());
+    }
+}
+
+void ParameterEditor::clearControls (bool clearControlList, bool clearBindings)
+{
+    dismissPopups();
+
+    // Nothing still queued may answer into controls that are about to go.
+    cancelPendingRequests();
+
+    if (clearBindings)
+    {
+        for (auto* binding : watchedBindings)
+            binding->removeChangeListener (this);
+        watchedBindings.clear (true);
+        watchedKeys.clear();
+    }
+
+    if (clearControlList)
+    {
+        for (auto* control : controls)
+        {
+            control->removeChangeListener (this);
+            if (auto* component = asComponent (control))
+            {
+                component->removeMouseListener (this);
+                if (auto* parent = component->getParentComponent())
+                    parent->removeChildComponent (component);
+            }
+        }
+        controls.clear (true);
+    }
+
+    if (valueBubble != nullptr)
+        valueBubble->setBubbleVisible (false);
+
+    if (paramView != nullptr)
+        paramView->setSize (viewport.getWidth(), viewport.getHeight());
+
+    repaint();
+}
+
+void ParameterEditor::findControlsForParameter (juce::uint16 forBlockId, juce::uint16 parameterId,
+                                                juce::Array<ORBEffectParam*>& list)
+{
+    const auto wanted = resolveBlock (forBlockId);
+
+    auto collect = [&] (ORBEffectParam* binding, bool mayUseSecondary)
+    {
+        if (resolveBlock (binding->getBlockId()) != wanted)
+            return;
+        if (rawParameter (*binding) == parameterId)
+            list.add (binding);
+        else if (mayUseSecondary && binding->getSecondaryParameterId() != -1 &&
+                 static_cast<juce::uint16> (binding->getSecondaryParameterId()) == parameterId)
+            if (auto* secondary = binding->getSecondaryParam())
+                list.add (secondary);
+    };
+
+    for (auto* control : controls)
+        collect (control, true);
+    for (auto* binding : watchedBindings)
+        collect (binding, false);
+}
+
 void ParameterEditor::hook (juce::Array<ORBEffectParam*>&) {}
-void ParameterEditor::selectVariant() {}
-void ParameterEditor::showControlInfo (ORBEffectParam*) {}
-void ParameterEditor::mouseEnter (const juce::MouseEvent&) {}
-void ParameterEditor::mouseExit (const juce::MouseEvent&) {}
-void ParameterEditor::paint (juce::Graphics&) {}
-void ParameterEditor::buttonClicked (juce::Button*) {}
-void ParameterEditor::showLayoutPage (const juce::String&, const juce::String&) {}
-void ParameterEditor::createControlsForList (PageLayout*, EffectPage*, const std::vector<EditorControl*>&, bool) {}
-ORBEffectParam* ParameterEditor::findControl (juce::uint16, juce::uint16) { return nullptr; }
-void ParameterEditor::watchParameter (juce::uint16, juce::uint16) {}
-void ParameterEditor::watchLayoutParameters() {}
-void ParameterEditor::refreshControlsFromCache() {}
-void ParameterEditor::resetChangeTracking() {}
-void ParameterEditor::dismissPopups() {}
-void ParameterEditor::setViewBounds (juce::Rectangle<int>) {}
-void ParameterEditor::showValueBubble (bool, ORBRotaryKnob*) {}
-void ParameterEditor::cacheDeviceVersion() {}
-void ParameterEditor::collectBlockIds (juce::Array<juce::int16>&) const {}
-void ParameterEditor::dismissPopupsAndClear() {}
-bool ParameterEditor::isVersionAdmitted (const VersionControl&) const noexcept { return true; }
-void ParameterEditor::requestPageValues() {}
-void ParameterEditor::updatePageButtons() {}
-void ParameterEditor::checkPageButton (juce::Button*) {}
-void ParameterEditor::selectPage (juce::Button*) {}
-bool ParameterEditor::selectPageByIndex (int) { return false; }
-void ParameterEditor::stepPage (bool) {}
-int ParameterEditor::getLastPageIndex() const noexcept { return 0; }
-int ParameterEditor::countVisiblePageButtons() const { return 0; }
-bool ParameterEditor::isPageButton (const juce::Component*) const { return false; }
-int ParameterEditor::findPageButtonByName (const juce::String&) const { return -1; }
-bool ParameterEditor::pageUsesParameter (juce::uint16, juce::uint16) const { return false; }
-juce::String ParameterEditor::getPageName (const EffectPage*) { return {}; }
-void ParameterEditor::hidePageButtons() {}
-void ParameterEditor::deletePageButtons() {}
-int ParameterEditor::getLastPageIndexForType (int) const noexcept { return 0; }
-int ParameterEditor::getCurrentChannel (juce::uint16) const { return 0; }
-bool ParameterEditor::getCachedInt (juce::uint16, juce::uint16, juce::int32&) const { return false; }
-void ParameterEditor::handleControlEvent (ORBEffectParam&) {}
-ORBEffectParam* ParameterEditor::findKnownBinding (const juce::ChangeBroadcaster*) const { return nullptr; }
-void ParameterEditor::addControl (ORBEffectParam&, const EditorControl&) {}
-void ParameterEditor::growParamView (const juce::Component&) {}
-void ParameterEditor::bindEditorSideValue (ORBEffectParam&, bool) {}
-void ParameterEditor::createControlsOfPage (PageLayout*, EffectPage&, bool) {}
-bool ParameterEditor::isTableAdmitted (const ControlTable&) { return true; }
-bool ParameterEditor::controllingValueChanged() { return false; }
-void ParameterEditor::rememberFocus() {}
-std::vector<EditorControl*> ParameterEditor::asList (const std::vector<std::unique_ptr<EditorControl>>&) { return {}; }
+
+ORBEffectParam* ParameterEditor::findControl (juce::uint16 forBlockId, juce::uint16 parameterId)
+{
+    for (auto* control : controls)
+    {
+        if (control->getBlockId() != forBlockId)
+            continue;
+        if (rawParameter (*control) == parameterId)
+            return control;
+        if (control->getSecondaryParameterId() != -1 &&
+            static_cast<juce::uint16> (control->getSecondaryParameterId()) == parameterId)
+            if (auto* secondary = control->getSecondaryParam())
+                return secondary;
+    }
+
+    for (auto* binding : watchedBindings)
+        if (binding->getBlockId() == forBlockId && rawParameter (*binding) == parameterId)
+            return binding;
+
+    return nullptr;
+}
+
+void ParameterEditor::watchParameter (juce::uint16 forBlockId, juce::uint16 parameterId)
+{
+    const auto key = bindingKey (forBlockId, parameterId);
+    if (watchedKeys.contains (key))
+        return;
+
+    watchedKeys.add (key);
+    auto* binding = new ORBLabelComponent(); // never shown: it only carries the value
+    binding->setBlockId (forBlockId);
+    binding->setParameterId (static_cast<juce::int16> (parameterId));
+    binding->addChangeListener (this);
+    watchedBindings.add (binding);
+}
+
+void ParameterEditor::watchLayoutParameters()
+{
+    if (effectLayout == nullptr)
+        return;
+
+    for (auto id : effectLayout->parameters)
+        if (id != -1 && findControl (blockId, static_cast<juce::uint16> (id)) == nullptr)
+            watchParameter (blockId, static_cast<juce::uint16> (id));
+}
+
+void ParameterEditor::refreshControlsFromCache()
+{
+    int order = 1;
+
+    for (auto* control : controls)
+    {
+        const auto parameterId = rawParameter (*control);
+        const auto controlBlock = resolveBlock (control->getBlockId());
+
+        if (parameterId != noParameter)
+        {
+            auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control);
+
+            if (controlBlock == controlBlockId && parameterId == modifierSelectParameter && dropDown != nullptr)
+            {
+                juce::int32 value = 0;
+                getCachedInt (controlBlock, parameterId, value);
+                dropDown->setValue (static_cast<juce::int16> (value));
+                control->notify (ORBEvent::valueChanged, false, value);
+            }
+            else if (effectManager != nullptr)
+            {
+                ParameterValueInfo info;
+                const auto* record = findEffectTypeRecord (effectTypeForBlock (controlBlock));
+                if (effectManager->getParameterValue (static_cast<juce::int16> (controlBlock),
+                                                      static_cast<juce::int16> (parameterId), 0, info) &&
+                    record != nullptr && parameterId < record->parameterCount)
+                    applyValueToControls (control, info);
+            }
+        }
+
+        if (auto* component = asComponent (control))
+            component->setExplicitFocusOrder (order++);
+    }
+
+    for (auto& entry : pageButtons)
+        if (entry.button != nullptr)
+            entry.button->setExplicitFocusOrder (order++);
+
+    if (isVisible() && focusBinding.parameterId != -1)
+    {
+        auto* binding = findControl (static_cast<juce::uint16> (focusBinding.blockId),
+                                     static_cast<juce::uint16> (focusBinding.parameterId));
+        auto* component = binding != nullptr ? asComponent (binding) : nullptr;
+
+        if (component != nullptr && component->isVisible() && component->isShowing())
+            component->grabKeyboardFocus();
+        else
+            grabKeyboardFocus();
+    }
+}
+
+void ParameterEditor::resetChangeTracking()
+{
+    pollTimes.fill (0);
+
+    auto& tracker = getChangeCounters();
+    tracker.clear();
+
+    if (tracker.tracksValues())
+    {
+        for (auto* control : controls)
+            if (control->getBlockId() != 0)
+                tracker.addId (static_cast<juce::int16> (control->getBlockId()));
+        for (auto* binding : watchedBindings)
+            if (binding->getBlockId() != 0)
+                tracker.addId (static_cast<juce::int16> (binding->getBlockId()));
+    }
+
+    tracker.addId (static_cast<juce::int16> (firstAmpBlockId));
+    tracker.addId (static_cast<juce::int16> (firstCabBlockId));
+}
+
+void ParameterEditor::collectBlockIds (juce::Array<juce::int16>& list) const
+{
+    for (auto* control : controls)
+        list.addIfNotAlreadyThere (static_cast<juce::int16> (resolveBlock (control->getBlockId())));
+}
+
+void ParameterEditor::dismissPopups()
+{
+    for (auto* control : controls)
+        if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control))
+            if (dropDown->isPickerOpen())
+                dropDown->closeList();
+
+    if (cabPicker.requestBlock != 0 || cabPicker.requestParameter != -1)
+    {
+        cabPicker.requestBlock = 0;
+        cabPicker.requestParameter = -1;
+
+        if (appWindow != nullptr)
+            if (auto* picker = appWindow->getPickerWindow())
+                picker->closePicker();
+    }
+}
+
+void ParameterEditor::dismissPopupsAndClear()
+{
+    dismissPopups();
+    clearControls (true, true);
+}
+
+void ParameterEditor::setViewBounds (juce::Rectangle<int> rect)
+{
+    viewport.setBounds (rect);
+
+    if (rect.getWidth() <= 0 || rect.getHeight() <= 0)
+    {
+        viewport.setViewedComponent (nullptr, true);
+        paramView = nullptr;
+        return;
+    }
+
+    if (paramView == nullptr)
+    {
+        paramView = new juce::Component (paramViewName);
+        viewport.setViewedComponent (paramView, true);
+    }
+
+    viewport.setVisible (true);
+    if (viewport.getParentComponent() != this)
+        addAndMakeVisible (viewport);
+
+    paramView->setBounds (rect);
+    paramView->setTopLeftPosition (0, 0);
+}
+
+//==============================================================================
+void ParameterEditor::showValueBubble (bool show, ORBRotaryKnob* knob)
+{
+    if (valueBubble == nullptr)
+        return;
+
+    if (!show || knob == nullptr)
+    {
+        valueBubble->scheduleVisibility (false);
+        return;
+    }
+
+    const auto knobArea = getLocalArea (knob, knob->getLocalBounds());
+    valueBubble->setTopLeftPosition (knobArea.getCentreX() - valueBubble->getWidth() / 2,
+                                     knobArea.getY() - valueBubble->getHeight());
+    valueBubble->setAlwaysOnTop (true);
+    valueBubble->toFront (false);
+    valueBubble->setParameterText ({});
+    valueBubble->setValueText (knob->getValueText());
+    valueBubble->shownBlockId = knob->getBlockId();
+    valueBubble->shownParameterId = knob->getParameterId();
+    valueBubble->scheduleVisibility (true);
+}
+
+namespace
+{
+/** The rotary knob an event came from (the knob itself or one of its parts) whose value
+    readout shows only while a value is typed, and is not being typed into now. */
+ORBRotaryKnob* knobWithHiddenReadout (juce::Component* eventComponent)
+{
+    for (auto* c = eventComponent; c != nullptr; c = c->getParentComponent())
+        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (c))
+        {
+            auto* field = knob->getValueField();
+            const bool hidden = field != nullptr && !field->isVisible();
+            return hidden && !knob->isTextEditorOpen() ? knob : nullptr;
+        }
+    return nullptr;
+}
+} // namespace
+
+void ParameterEditor::mouseEnter (const juce::MouseEvent& event)
+{
+    if (auto* knob = knobWithHiddenReadout (event.eventComponent))
+        showValueBubble (true, knob);
+}
+
+void ParameterEditor::mouseExit (const juce::MouseEvent& event)
+{
+    for (auto* c = event.eventComponent; c != nullptr; c = c->getParentComponent())
+        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (c))
+        {
+            showValueBubble (false, knob);
+            return;
+        }
+}
+
+void ParameterEditor::paint (juce::Graphics& g)
+{
+    if (blockId == 0 || !pageBuilt || !mixerDividerVisible)
+        return;
+
+    g.setColour (juce::Colour (mixerDivider.fillColour));
+    g.fillRoundedRectangle (mixerDivider.bounds.toFloat(), mixerDivider.cornerRadius);
+}
+
+//==============================================================================
+void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == nullptr)
+        return;
+
+    if (source == deviceManager || (appWindow != nullptr && (source == appWindow->getWindowBroadcaster() ||
+                                                             source == appWindow->getPickerWindow())))
+    {
+        handleServiceChange (source);
+        return;
+    }
+
+    // A message may still arrive from a binding that has gone with its page: only a
+    // binding the editor holds now is acted on.
+    if (auto* binding = findKnownBinding (source))
+        handleControlEvent (*binding);
+}
+
+ORBEffectParam* ParameterEditor::findKnownBinding (const juce::ChangeBroadcaster* source) const
+{
+    if (source == nullptr)
+        return nullptr;
+
+    for (auto* control : controls)
+    {
+        if (static_cast<const juce::ChangeBroadcaster*> (control) == source)
+            return control;
+        if (auto* secondary = control->getSecondaryParam())
+            if (static_cast<const juce::ChangeBroadcaster*> (secondary) == source)
+                return secondary;
+    }
+
+    for (auto* binding : watchedBindings)
+        if (static_cast<const juce::ChangeBroadcaster*> (binding) == source)
+            return binding;
+
+    return nullptr;
+}
+
+//==============================================================================
+void ParameterEditor::cacheDeviceVersion()
+{
+    if (deviceManager == nullptr)
+    {
+        deviceKnown = false;
+        deviceVersion = {};
+        return;
+    }
+
+    deviceKnown = deviceManager->getVersionInfo (deviceVersion, false);
+    if (deviceKnown)
+        modelByte = deviceManager->getConnectedModel();
+}
+
+bool ParameterEditor::isVersionAdmitted (const VersionControl& item) const noexcept
+{
+    // A beta firmware counts as the release of the same number.
+    return item.isValidFor (static_cast<int> (deviceVersion.major & ~0x40u), static_cast<int> (deviceVersion.minor));
+}
+
+int ParameterEditor::getCurrentChannel (juce::uint16 forBlockId) const
+{
+    int channel = 0;
+    if (deviceManager == nullptr || !deviceManager->getBlockChannel (resolveBlock (forBlockId), channel))
+        return 0;
+    return juce::jlimit (0, BlockValueSet::numChannels - 1, channel);
+}
+
+bool ParameterEditor::getCachedInt (juce::uint16 forBlockId, juce::uint16 parameterId, juce::int32& value) const
+{
+    if (effectManager == nullptr)
+        return false;
+
+    const auto block = resolveBlock (forBlockId);
+    ParameterValueInfo info;
+    if (!effectManager->getParameterValue (static_cast<juce::int16> (block), static_cast<juce::int16> (parameterId),
+                                           getCurrentChannel (block), info))
+        return false;
+
+    value = info.intValue;
+    return true;
+}
+
+int ParameterEditor::getLastPageIndexForType (int type) const noexcept
+{
+    return juce::isPositiveAndBelow (type, numEffectTypes) ? lastPageIndex[static_cast<size_t> (type)] : 0;
+}
+
+std::vector<EditorControl*> ParameterEditor::asList (const std::vector<std::unique_ptr<EditorControl>>& items)
+{
+    std::vector<EditorControl*> list;
+    list.reserve (items.size());
+    for (const auto& item : items)
+        list.push_back (item.get());
+    return list;
+}

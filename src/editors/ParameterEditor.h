@@ -272,6 +272,9 @@ protected:
     std::array<PageButtonEntry, numPageButtons> pageButtons{};
 
 private:
+    /** While showLayoutPage builds: the editor-side cabinet binding only takes its toggle. */
+    bool editorSideToggleOnly = false;
+
     void addControl (ORBEffectParam& binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
     void bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly);
@@ -329,8 +332,6 @@ protected:
     void handleDeviceNotice (juce::int32 code);
     void handleWindowNotice();
     void handlePickerResult();
-    /** The picker half of dismissPopups: forgets an open cabinet request and closes the picker. */
-    void dismissCabPicker();
     /** The link's waiting requests, 0 without a link. */
     int getWaitingRequestCount() const;
 
@@ -344,7 +345,6 @@ private:
 
     std::vector<ScrollableListItem> cabPickerItems;
     std::vector<PickerBank> cabPickerBanks;
-    bool cabPickerOpenedHere = false;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
 };

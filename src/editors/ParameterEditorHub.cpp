@@ -50,7 +50,7 @@ bool cabinetParameters (int type, int pseudoParameter, juce::int16& bank, juce::
 } // namespace
 
 //==============================================================================
-void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
 {
     if (source == nullptr)
         return;
@@ -61,18 +61,7 @@ void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (auto* binding = findKnownBinding (source))
-    {
-        handleControlEvent (*binding);
-        return;
-    }
-
-    handleServiceChange (source);
-}
-
-void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
-{
-    if (appWindow == nullptr || source == nullptr)
+    if (appWindow == nullptr)
         return;
 
     if (source == appWindow->getWindowBroadcaster())
@@ -84,7 +73,7 @@ void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
     // The picker is shared: its results are this editor's only while it opened it.
     auto* picker = appWindow->getPickerWindow();
 
-    if (picker != nullptr && source == picker && cabPickerOpenedHere)
+    if (picker != nullptr && source == picker && isCabPickerOpen())
         handlePickerResult();
 }
 
@@ -329,7 +318,6 @@ void ParameterEditor::openCabPicker (juce::int16 forBlockId, juce::int16 pseudoP
     picker->enablePushpin();
     picker->setPinned (cabPicker.pinned);
 
-    cabPickerOpenedHere = true;
     cabPicker.requestBlock = forBlockId;
     cabPicker.requestParameter = pseudoParameterId;
     // Handed over to the picker.
@@ -416,19 +404,6 @@ void ParameterEditor::clearCabPickerLists()
 {
     cabPickerItems.clear();
     cabPickerBanks.clear();
-}
-
-void ParameterEditor::dismissCabPicker()
-{
-    if (!isCabPickerOpen() && !cabPickerOpenedHere)
-        return;
-
-    cabPicker.requestBlock = 0;
-    cabPicker.requestParameter = -1;
-    cabPickerOpenedHere = false;
-
-    if (auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr)
-        picker->closePicker();
 }
 
 //==============================================================================
