@@ -43,6 +43,9 @@ ParameterEditor::ParameterEditor (const ParameterEditorServices& services, Param
     typeParamLatch.duration = TimedFlag::defaultDurationMs;
     setWantsKeyboardFocus (true);
 
+    // The controls inside the view come before the page buttons in keyboard order.
+    viewport.setExplicitFocusOrder (1);
+
     for (auto* bar : {&viewport.getVerticalScrollBar(), &viewport.getHorizontalScrollBar()})
     {
         bar->setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff000000));
@@ -249,6 +252,8 @@ void ParameterEditor::refreshControlsFromCache()
             component->setExplicitFocusOrder (order++);
     }
 
+    // The buttons are siblings of the viewport, which comes first.
+    order = juce::jmax (order, 2);
     for (auto& entry : pageButtons)
         if (entry.button != nullptr)
             entry.button->setExplicitFocusOrder (order++);

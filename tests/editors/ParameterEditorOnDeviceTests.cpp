@@ -1,0 +1,140 @@
+// An editor that shows the amp block's page of the shipped layout file, talking to the
+// simulated ZQ3 through the real link.
+
+#include "ParameterEditorTestSupport.h"
+
+#include "device/comm/MidiProcessingLink.h"
+#include "link/LinkFixture.h"
+#include "skin/SkinParsers.h"
+
+#include <set>
+
+using namespace editortest;
+
+namespace
+{
+/** The amp block's editor: the type selector of the block catalogue, ten page buttons. */
+class AmpPageEditor final : public TestParameterEditor
+{
+public:
+    using TestParameterEditor::TestParameterEditor;
+};
+
+class ParameterEditorOnDevice : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (connect());
+
+        const auto bytes = EmbeddedResources::editorSkinArchive();
+        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
+        juce::ZipFile zip (&stream, false);
+        const auto skinTree =
+            juce::parseXML (EffectLayoutManager::readArchiveEntry (zip, "__components.xml").toString());
+        ASSERT_TRUE (layouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skinTree.get()));
+
+        manager.setEffectManager (&effects);
+        devicetest::setVersion (manager, 21, SimResponder::firmwareMajor, SimResponder::firmwareMinor);
+
+        ParameterEditorServices services;
+        services.controlFactory = &factory;
+        services.deviceManager = &manager;
+        services.layoutManager = &layouts;
+        services.comm = {&panelLink, &effects, &configuration, nullptr};
+        editor = std::make_unique<AmpPageEditor> (services, &host);
+        editor->createPageButtons();
+        editor->setViewBounds ({0, 0, 1400, 500});
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        link.reset();
+        ZQ3ComponentComm::purgeRetiredRequests();
+    }
+
+    bool pollUntilIdle()
+    {
+        return waitFor (
+            [&]
+            {
+                editor->poll();
+                return editor->getNumPendingRequests() == 0;
+            });
+    }
+
+    /** The blocks the device was asked for all values of. */
+    std::multiset<int> blocksAskedForAllValues() const
+    {
+        std::multiset<int> blocks;
+        for (const auto& r : device->getRequestLog())
+        {
+            SimWire::Command c;
+            if (SimWire::decodeCommand (r.bytes, c) && c.action == DeviceAction::updateUi)
+            {
+                EXPECT_EQ (c.parameterId, PseudoParameter::allValues);
+                blocks.insert (c.effectId);
+            }
+        }
+        return blocks;
+    }
+
+    MidiProcessingLink panelLink{*link};
+    ZQ3EffectManager effects;
+    ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
+    devicetest::FakeManagerLink managerLink;
+    ZQ3DeviceManager manager{managerLink, configuration};
+    ZQ3EffectLayoutManager layouts{
+        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
+        parseSkinColour};
+    TestControlFactory factory;
+    TestHost host;
+    std::unique_ptr<AmpPageEditor> editor;
+};
+
+TEST_F (ParameterEditorOnDevice, TheAmpPageIsBuiltAndItsBlocksAreAskedForTheirValues)
+{
+    editor->setEffect (amp1, true);
+    ASSERT_TRUE (pollUntilIdle());
+
+    ASSERT_NE (editor->getPage(), nullptr);
+    EXPECT_FALSE (editor->getControls().isEmpty());
+    EXPECT_GE (editor->countVisiblePageButtons(), 1);
+
+    // The editor's block once, and once each block another control of the page names.
+    std::multiset<int> expected{amp1};
+    juce::Array<juce::int16> blocks;
+    editor->collectBlockIds (blocks);
+    for (auto id : blocks)
+        if (id != static_cast<juce::int16> (amp1))
+            expected.insert (id);
+    EXPECT_EQ (blocksAskedForAllValues(), expected);
+
+    // Every page of the variant builds against the device.
+    for (int i = 0; i < editor->countVisiblePageButtons(); ++i)
+    {
+        ASSERT_TRUE (editor->selectPageByIndex (i));
+        EXPECT_EQ (editor->getLastPageIndex(), i);
+        ASSERT_TRUE (pollUntilIdle());
+    }
+}
+
+TEST_F (ParameterEditorOnDevice, SameBlockRefreshAsksAgainAndANewBlockDropsTheOldPage)
+{
+    editor->setEffect (amp1, true);
+    ASSERT_TRUE (pollUntilIdle());
+    const auto firstAsks = blocksAskedForAllValues().count (amp1);
+    EXPECT_EQ (firstAsks, 1u);
+
+    editor->setEffect (amp1, true);
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_EQ (blocksAskedForAllValues().count (amp1), 2u);
+
+    editor->setEffect (cab1, true);
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_EQ (blocksAskedForAllValues().count (cab1), 1u);
+    for (auto* c : editor->getControls())
+        EXPECT_NE (c->getBlockId(), amp1) << "no control of the amp page is left";
+}
+} // namespace
