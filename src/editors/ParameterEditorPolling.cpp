@@ -39,10 +39,12 @@ bool isPollable (int type, int parameterId) noexcept
     }
 }
 
-/** True when more than `interval` ms passed since `stamp`: the stamp is then moved to now. */
+/** True when more than `interval` ms passed since `stamp`, or the stamp was cleared: the
+    stamp is then moved to now. A cleared stamp is due at once whatever the counter reads
+    (read as a time, 0 would lie in the future for half of the counter's range). */
 bool isDue (juce::uint32& stamp, juce::uint32 now, juce::int32 interval) noexcept
 {
-    if (interval <= 0 || Clock::elapsed (stamp, now) <= interval)
+    if (interval <= 0 || (stamp != 0 && Clock::elapsed (stamp, now) <= interval))
         return false;
 
     stamp = now;
