@@ -8,6 +8,7 @@
 #include "controls/ORBRotaryKnob.h"
 #include "controls/ORBSliderBar.h"
 #include "controls/ORBSliderComponent.h"
+#include "controls/ParamValueBubble.h"
 #include "controls/V3GraphCtrl.h"
 #include "controls/V3MeterCtrl.h"
 #include "controls/V3ToggleCtrl.h"
@@ -187,6 +188,10 @@ void ParameterEditor::applyToControl (ORBEffectParam& target, const ParameterVal
     if (auto* flexi = dynamic_cast<FlexiCabControl*> (&target))
         if (!flexi->isHandleHeld())
             flexi->setAxisFromDevice (info.parameterId, value);
+
+    if (valueBubble != nullptr && valueBubble->shownParameterId == info.parameterId &&
+        valueBubble->shownBlockId == target.getBlockId())
+        valueBubble->setValueText (info.text);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 
 #include "ParameterEditorTestSupport.h"
 
+#include "controls/ParamValueBubble.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3MeterCtrl.h"
 #include "model/EffectPage.h"
@@ -49,9 +50,21 @@ public:
         presetState[8] = static_cast<juce::uint8> (scene);
     }
 
+    ParamValueBubble& makeBubble()
+    {
+        valueBubble = std::make_unique<ParamValueBubble>();
+        return *valueBubble;
+    }
+
     void setTypeParameter (juce::int16 id) { typeParamId = id; }
     juce::uint32 getPollTime (int index) const { return pollTimes[(size_t)index]; }
     const CabPickerState& getCabPicker() const { return cabPicker; }
+    /** The control that gets keyboard focus back when the cabinet picker closes. */
+    void setCabPickerFocus (juce::uint16 block, int parameter)
+    {
+        cabPicker.focusBlock = static_cast<juce::int16> (block);
+        cabPicker.focusParameter = static_cast<juce::int16> (parameter);
+    }
 
     EffectPage testPage;
 };

@@ -130,6 +130,21 @@ TEST_F (RepliesTest, ValuesReachEachControlByItsClass)
     EXPECT_TRUE (cached (amp1, 77, stored));
 }
 
+TEST_F (RepliesTest, TheValueBubbleFollowsTheParameterItShows)
+{
+    editor.showBlock (amp1);
+    editor.adopt (std::make_unique<ORBRotaryKnob>(), amp1, 12);
+    editor.adopt (std::make_unique<ORBRotaryKnob>(), amp1, 13);
+    auto& bubble = editor.makeBubble();
+    bubble.shownBlockId = amp1;
+    bubble.shownParameterId = 12;
+
+    editor.onParameterValue (reply (amp1, 12, 4, "4.0 dB", 0.4f));
+    EXPECT_EQ (bubble.getValueText(), "4.0 dB");
+    editor.onParameterValue (reply (amp1, 13, 7, "7.0 dB", 0.7f));
+    EXPECT_EQ (bubble.getValueText(), "4.0 dB");
+}
+
 TEST_F (RepliesTest, AControlledControlIsShownByTheCachedValueOfItsControllingParameter)
 {
     editor.showBlock (amp1);
