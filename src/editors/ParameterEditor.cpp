@@ -365,7 +365,8 @@ void ParameterEditor::showValueBubble (bool show, ORBRotaryKnob* knob)
     valueBubble->setAlwaysOnTop (true);
     valueBubble->toFront (false);
     valueBubble->setParameterText ({});
-    valueBubble->setValueText (knob->getValueText());
+    auto* readout = knob->getValueField();
+    valueBubble->setValueText (readout != nullptr ? readout->getDisplayedText() : knob->getValueText());
     valueBubble->shownBlockId = knob->getBlockId();
     valueBubble->shownParameterId = knob->getParameterId();
     valueBubble->scheduleVisibility (true);

@@ -1,0 +1,171 @@
+// Building a parameter page: the largest page of the shipped expert layout, from the
+// shipped skin's widgets through the real factory. One item is one page: the editor set to
+// the block, then the page built; aim at least 50 pages per second.
+
+#include "EmbeddedEditorSkin.h"
+#include "app/EmbeddedResources.h"
+#include "controls/ZQ3ControlManager.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/ParameterEditor.h"
+#include "editors/ZQ3ControlFactory.h"
+#include "model/BlockCatalogue.h"
+#include "model/ZQ3EffectLayoutManager.h"
+#include "model/ZQ3EffectManager.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "skin/SkinParsers.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+/** A link that takes nothing: no device is attached. */
+struct NoDeviceLink : public ManagerLink
+{
+    bool arePortsOpen() const override { return false; }
+    bool isPaused() const override { return false; }
+    double getSenderProgress() const override { return 0.0; }
+    bool postTransaction (SysExTransaction*) override { return false; }
+    void cancelTransactions (const juce::Array<SysExTransaction*>&) override {}
+};
+
+/** A device manager that knows a firmware new enough for every gate of the file. */
+struct KnownFirmwareManager : public ZQ3DeviceManager
+{
+    using ZQ3DeviceManager::ZQ3DeviceManager;
+
+    void setFirmware (juce::uint8 major, juce::uint8 minor)
+    {
+        versionInfo.major = major;
+        versionInfo.minor = minor;
+        versionInfo.modelId = 21;
+        versionValid = true;
+    }
+};
+
+/** The expert editor's shape: no type selector, ten page buttons; it can be pointed at a page. */
+class BenchEditor final : public ParameterEditor
+{
+public:
+    using ParameterEditor::ParameterEditor;
+
+    void getSpecialParameterIds (juce::uint16, juce::int16& t, juce::int16& v) override { t = v = -1; }
+
+    void createPageButtons() override
+    {
+        for (auto& entry : pageButtons)
+        {
+            entry.button = new juce::TextButton();
+            entry.button->addListener (this);
+            addChildComponent (entry.button);
+        }
+    }
+
+    void buildPageOf (EffectPage* shown)
+    {
+        page = shown;
+        buildPage();
+    }
+};
+
+size_t countControls (const EffectPage& page)
+{
+    size_t n = page.controls.size() + page.parameterRows.size() + page.mixerRows.size();
+    for (const auto& table : page.tables)
+        n += table->controls.size();
+    return n;
+}
+
+void BM_BuildPage (benchmark::State& state)
+{
+    SkinManager skin;
+    if (const auto error = loadEmbeddedEditorSkin (skin); error.isNotEmpty())
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    ZQ3EffectLayoutManager layouts (
+        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
+        parseSkinColour);
+    {
+        const auto bytes = EmbeddedResources::editorSkinArchive();
+        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
+        juce::ZipFile zip (&stream, false);
+        if (!layouts.load (zip, ZQ3EffectLayoutManager::expertLayoutEntry, skin.getSkinXml()))
+        {
+            state.SkipWithError ("the expert layout did not load");
+            return;
+        }
+    }
+
+    // The largest page of a type the served device offers.
+    EffectPage* largest = nullptr;
+    int largestType = -1;
+    for (int i = 0; i < layouts.getEffectLayoutCount(); ++i)
+    {
+        auto* layout = layouts.getEffectLayout (i);
+        if (firstBlockIdOfType (layout->effectType) <= 0)
+            continue;
+        for (const auto& variant : layout->variants)
+            for (const auto& page : variant->pages)
+                if (layouts.getPageLayout (page->layoutType) != nullptr &&
+                    (largest == nullptr || countControls (*page) > countControls (*largest)))
+                {
+                    largest = page.get();
+                    largestType = layout->effectType;
+                }
+    }
+    if (largest == nullptr)
+    {
+        state.SkipWithError ("no page");
+        return;
+    }
+    const auto block = static_cast<juce::uint16> (firstBlockIdOfType (largestType));
+
+    ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
+    NoDeviceLink link;
+    ZQ3EffectManager effects;
+    KnownFirmwareManager device{link, config};
+    device.setFirmware (99, 99);
+    ZQ3ControlManager manager;
+    manager.setServices (&effects, &device, &config);
+    manager.loadControlTemplates (&skin);
+    ZQ3ControlFactory factory (manager);
+
+    ParameterEditorServices services;
+    services.controlFactory = &factory;
+    services.deviceManager = &device;
+    services.layoutManager = &layouts;
+    services.skin = &skin;
+    services.comm.effectManager = &effects;
+    services.comm.configuration = &config;
+
+    size_t built = 0;
+    {
+        BenchEditor editor (services, nullptr);
+        editor.createPageButtons();
+        editor.buildFromSkin();
+        editor.setBounds (0, 0, 1600, 900);
+        editor.setViewBounds ({0, 40, 1600, 800});
+
+        for (auto _ : state)
+        {
+            editor.setEffect (block, false);
+            editor.buildPageOf (largest);
+            built = static_cast<size_t> (editor.getControls().size());
+            benchmark::DoNotOptimize (built);
+
+            state.PauseTiming();
+            editor.setEffect (0, false);
+            state.ResumeTiming();
+        }
+    }
+
+    state.SetItemsProcessed (state.iterations());
+    state.counters["controls"] = static_cast<double> (built);
+    state.counters["entries"] = static_cast<double> (countControls (*largest));
+    state.counters["effect_type"] = largestType;
+}
+} // namespace
+
+BENCHMARK (BM_BuildPage)->Unit (benchmark::kMillisecond);
