@@ -77,10 +77,18 @@ public:
     juce::ChangeBroadcaster* getWindowBroadcaster() override { return this; }
     int getNotificationCode() const override { return code; }
     bool isCommunicationPaused() const override { return paused; }
+    bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
+    {
+        modifierDialogs.add (juce::String (modelId) + "/" + juce::String (blockId) + "/" + juce::String (parameterId) +
+                             " " + title);
+        return hasModifierDialog;
+    }
 
     std::unique_ptr<PickerWindow> picker;
     int code = 0;
     bool paused = false;
+    bool hasModifierDialog = true;
+    juce::StringArray modifierDialogs;
 };
 /** A plain meter with its bar, whose level shows what it was given. */
 inline std::unique_ptr<V3MeterCtrl> makeMeter()

@@ -179,6 +179,18 @@ TEST_F (HubTest, TypedValuesAreScaledByTheDefinitionAndUndoable)
     }
 }
 
+TEST_F (HubTest, TheModifierEditorIsTitledWithTheBlockAndParameterNames)
+{
+    juce::String blockName;
+    ASSERT_TRUE (blockNameForId (amp1, blockName, false));
+    editor.openModifierEditor (amp1, 12, "Drive");
+    editor.openModifierEditor (amp1, 13, {});
+    ASSERT_EQ (f.followHost.modifierDialogs.size(), 2);
+    EXPECT_TRUE (f.followHost.modifierDialogs[0].endsWith ("/58/12 Edit Modifier: " + blockName + " - Drive"));
+    EXPECT_TRUE (f.followHost.modifierDialogs[1].endsWith ("/58/13 Edit Modifier: " + blockName))
+        << "no name given and none in the layouts";
+}
+
 //==============================================================================
 namespace
 {

@@ -250,3 +250,21 @@ TEST_F (PollingTest, ElapsedTimesSurviveTheMillisecondCounterWrapping)
     f.clock.setMs (stamp + 201);
     EXPECT_EQ (f.countRequests (tick (0), amp1, 12, get), 1);
 }
+
+TEST_F (PollingTest, DynamicInfoControlsStartTheDefinitionQueryAndItsEndRefreshesThem)
+{
+    knob->setShowsDynamicInfo (true);
+    tick (1);
+    counterIs (amp1, 6);
+    tick (201);
+    auto& job = f.manager.getJob (DeviceJob::queryParamDefinition);
+    EXPECT_TRUE (job.isRunning());
+    EXPECT_EQ (job.idList, juce::Array<juce::int32> ({(amp1 << 16) | 12}));
+    EXPECT_TRUE (knob->thirdHold.isSet());
+
+    // The definition latch holds: the key is not collected again.
+    job.idList.clear();
+    counterIs (amp1, 7);
+    tick (201);
+    EXPECT_TRUE (job.idList.isEmpty());
+}

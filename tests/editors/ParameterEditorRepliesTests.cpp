@@ -269,3 +269,23 @@ TEST_F (RepliesTest, ModifierAndMeterAnswersClearTheirLatches)
     EXPECT_FALSE (meter.editHold.set);
     EXPECT_FLOAT_EQ (meter.getMeter()->getLevel(), 0.125f);
 }
+
+TEST_F (RepliesTest, ANewPitchListTextRebuildsThePitchDropDownsAndAsksTheirValuesAgain)
+{
+    const auto pitch = static_cast<juce::uint16> (firstBlockIdOfType (23));
+    editor.showBlock (pitch);
+    auto& first = editor.adopt (std::make_unique<ZQ3DropDownCtrl>(), pitch, 68);
+    editor.adopt (std::make_unique<ZQ3DropDownCtrl>(), pitch, 72);
+    first.setValue (3);
+
+    auto from = f.comm.link.sent.size();
+    editor.onParameterValue (reply (pitch, 70, 1, "Major", 1.0f));
+    EXPECT_EQ (f.countRequests (from, pitch, 68, DeviceAction::get), 1);
+    EXPECT_EQ (f.countRequests (from, pitch, 72, DeviceAction::get), 1);
+    EXPECT_EQ (f.countRequests (from, pitch, 70, DeviceAction::get), 0) << "no drop-down shows 70";
+    EXPECT_EQ (first.getValue(), 3) << "the value is kept over the rebuild";
+
+    from = f.comm.link.sent.size();
+    editor.onParameterValue (reply (pitch, 70, 1, "Major", 1.0f));
+    EXPECT_EQ (f.comm.link.sent.size(), from) << "the same text changes no list";
+}
