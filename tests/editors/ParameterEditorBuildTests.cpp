@@ -2,8 +2,10 @@
 // the scrolled view, tables, watched bindings, setEffect and the requests for page values.
 
 #include "ParameterEditorTestSupport.h"
+#include "support/PaintHelpers.h"
 
 using namespace editortest;
+using namespace PaintHelpers;
 
 namespace
 {
@@ -415,4 +417,38 @@ TEST (ParameterEditorRefresh, ChangeTrackingFollowsThePagesBlocks)
     editor.collectBlockIds (blocks);
     blocks.sort();
     EXPECT_EQ (blocks, juce::Array<juce::int16> ({static_cast<juce::int16> (amp2), static_cast<juce::int16> (cab1)}));
+}
+
+TEST (ParameterEditorPaint, TheMixerDividerIsDrawnOnlyOnABuiltPageWithAMixerColumn)
+{
+    EditorFixture f;
+    f.loadLayouts (ampLayout ("<EffectVariant><Page name=\"Mixer\" layout=\"LAYOUT_MIXER2\" pageNum=\"0\">" +
+                              parameterRow (knob ("DISTORT_DRIVE")) +
+                              "</Page><Page name=\"Plain\" layout=\"LAYOUT_MIXER0\" pageNum=\"1\">" +
+                              parameterRow (knob ("DISTORT_BASS")) + "</Page></EffectVariant>"));
+    auto& editor = f.makeEditor();
+    editor.setBounds (0, 0, 1200, 400);
+    ParameterEditor::MixerDivider divider;
+    divider.bounds = {0, 20, 4, 300};
+    divider.skinX = 5;
+    divider.fillColour = 0xffff0000;
+    editor.setMixerDividerForTest (divider);
+
+    auto redPixels = [&]
+    {
+        const auto image = paintWith (1200, 400, [&] (juce::Graphics& g) { editor.paint (g); });
+        return countPixels (image, [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 50; });
+    };
+    EXPECT_EQ (redPixels(), 0) << "no block yet";
+
+    editor.setEffect (amp1, false);
+    ASSERT_TRUE (editor.isMixerDividerVisible());
+    EXPECT_EQ (editor.getMixerDivider().bounds.getX(), 5 + 0 + 949) << "skin x + viewport x + mixerX";
+    const auto image = paintWith (1200, 400, [&] (juce::Graphics& g) { editor.paint (g); });
+    EXPECT_EQ (countPixels (image, {954, 20, 4, 300}, [] (juce::Colour c) { return c.getRed() > 200; }), 4 * 300);
+    EXPECT_EQ (redPixels(), 4 * 300) << "nowhere else";
+
+    ASSERT_TRUE (editor.selectPageByIndex (1));
+    EXPECT_FALSE (editor.isMixerDividerVisible()) << "LAYOUT_MIXER0 has no mixer column";
+    EXPECT_EQ (redPixels(), 0);
 }

@@ -121,6 +121,7 @@ public:
     void handleControlEvent (ORBEffectParam& source) override { events.add (&source); }
 
     void setEffectTypeForTest (int type) { effectType = type; }
+    void setMixerDividerForTest (const MixerDivider& divider) { mixerDivider = divider; }
     juce::Array<juce::int32> getWatchedKeys() const { return watchedKeys; }
     Binding getFocusBinding() const { return focusBinding; }
 
