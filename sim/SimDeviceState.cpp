@@ -438,22 +438,39 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     return r;
 }
 
-SimWire::Bytes SimDeviceState::channelDataRecord (int blockId, int channel)
+SimWire::Bytes SimDeviceState::curvePointsRecord (int blockId, int curve)
 {
     SimWire::Bytes r;
-    const auto* block = SimContent::findBlock (blockId);
-    if (block == nullptr || !juce::isPositiveAndBelow (channel, block->channels))
+    if (SimContent::findBlock (blockId) == nullptr || !juce::isPositiveAndBelow (curve, numCurves))
         return r;
-    SimWire::putText (r, "Channel " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + channel)), 32,
-                      0);
-    auto& values = valuesOf (blockId).channels[static_cast<size_t> (channel)];
-    for (size_t p = 0; p < 48; ++p)
+    const auto overridden = curveOverrides.find ({blockId, curve});
+    if (overridden != curveOverrides.end())
     {
-        const auto word = p < values.size() ? quantise (*SimContent::findParameter (blockId, (int)p), values[p]) : 0;
-        r.push_back (static_cast<std::uint8_t> (word & 0xFF));
-        r.push_back (static_cast<std::uint8_t> (word >> 8));
+        for (auto point : overridden->second)
+            SimWire::putFloat (r, point);
+        return r;
+    }
+    const auto& values = valuesOf (blockId);
+    const auto channel = static_cast<size_t> (values.channel);
+    for (int i = 0; i < pointsPerCurve; ++i)
+    {
+        const auto p = static_cast<size_t> (curve * pointsPerCurve + i);
+        const bool held = channel < values.channels.size() && p < values.channels[channel].size();
+        SimWire::putFloat (r, held ? values.channels[channel][p] : 0.0f);
     }
     return r;
+}
+
+std::int32_t SimDeviceState::curveStatus (int blockId, int curve)
+{
+    const auto points = curvePointsRecord (blockId, curve);
+    if (points.empty())
+        return 0;
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (auto byte : points)
+        hash = (hash ^ byte) * 16777619u;
+    hash &= 0x7FFFFFFFu;
+    return static_cast<std::int32_t> (hash == 0 ? 1 : hash);
 }
 
 SimDeviceState::Preset* SimDeviceState::presetAt (int number)

@@ -79,7 +79,13 @@ public:
     // Records the device sends.
     SimWire::Bytes presetStateRecord() const;
     SimWire::Bytes blockStateRecord (int blockId);
-    SimWire::Bytes channelDataRecord (int blockId, int channel);
+    /** Graph curve k (0..3) of a block: 32 little-endian floats, by default the values of
+        parameters 32k to 32k + 31 on the current channel; empty for an unknown block or curve. */
+    static constexpr int numCurves = 4, pointsPerCurve = 32;
+    SimWire::Bytes curvePointsRecord (int blockId, int curve);
+    /** A number that changes whenever the curve's points change (a hash of them, never 0);
+        0 for an unknown block or curve. */
+    std::int32_t curveStatus (int blockId, int curve);
 
     // Images exchanged in dumps.
     static constexpr int editBuffer = -1;
@@ -109,6 +115,8 @@ public:
     std::map<std::pair<int, int>, SimContent::Parameter> definitionOverrides; // (block id, parameter id)
     std::set<int> unreadableCabinetNames;                                     // cabinet numbers
     std::map<int, int> cabinetKindOverrides;                                  // cabinet number -> kind byte
+    /** Curve points sent as they are (any count, any float) instead of the block's values. */
+    std::map<std::pair<int, int>, std::vector<float>> curveOverrides; // (block id, curve)
 
     /** The firmware version its version reply reports: major (bit 0x40 marks a beta) and
         minor in hundredths. */

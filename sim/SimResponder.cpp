@@ -342,16 +342,11 @@ Bytes SimResponder::getAction (SimDeviceState& state, const Command& r)
         return reply (r, 0, state.blockStateRecord (r.effectId));
     if (p >= 2014 && p <= 2017)
     {
-        auto data = state.channelDataRecord (r.effectId, p - 2014);
+        auto data = state.curvePointsRecord (r.effectId, p - 2014);
         return data.empty() ? reply (r, statusUnknownTarget) : reply (r, 0, data);
     }
     if (p >= 2018 && p <= 2021)
-    {
-        const auto channel = p - 2018;
-        if (channel >= block->channels)
-            return reply (r, statusUnknownTarget);
-        return reply (r, 0, intRecord (p, state.getChannel (r.effectId) == channel ? 1 : 0));
-    }
+        return reply (r, 0, intRecord (p, state.curveStatus (r.effectId, p - 2018)));
     if (p == 2022)
         return reply (r, 0, intRecord (p, static_cast<std::int32_t> (state.getChangeCounter (r.effectId))));
     if (p == 2025)

@@ -172,6 +172,7 @@ public:
     juce::Rectangle<int> getListBounds() const noexcept { return listBounds; }
     juce::uint32 getOverlayColour() const noexcept { return overlayColour; }
     juce::uint32 getTitleBarColour() const noexcept { return titleBarColour; }
+    juce::uint32 getNumbersColour() const noexcept { return numbersColour; }
 
     OrbScrollableListCtrl* getList() const noexcept { return list.get(); }
     ORBLabelComponent* getTitleLabel() const noexcept { return labelTitle.get(); }

@@ -420,7 +420,8 @@ void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    if (source == deviceManager || (appWindow != nullptr && source == appWindow->getWindowBroadcaster()))
+    if (source == deviceManager || (appWindow != nullptr && (source == appWindow->getWindowBroadcaster() ||
+                                                             source == appWindow->getPickerWindow())))
     {
         handleServiceChange (source);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/PickerWindow.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/ParameterControlFactory.h"
 #include "editors/ParameterEditorHost.h"
@@ -283,6 +284,67 @@ private:
     void rememberFocus();
     juce::uint16 resolveBlock (juce::uint16 id) const noexcept { return id == 0 ? blockId : id; }
     static std::vector<EditorControl*> asList (const std::vector<std::unique_ptr<EditorControl>>& items);
+
+    //==============================================================================
+    // Following the device: job notices, the cabinet picker, polling, replies and the
+    // dependent controls (ParameterEditorHub.cpp, ParameterEditorPolling.cpp,
+    // ParameterEditorReplies.cpp, ParameterEditorDependents.cpp).
+public:
+    static constexpr int maxWaitingRequests = 50;
+    static constexpr juce::uint16 meterParameter = 0xFFF0;
+    static constexpr int inputBlockId = 37;
+
+    /** Sends a value typed in display units, undoably. */
+    void sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed);
+
+    /** Opens the main window's picker on the user cabinets for a cabinet control. */
+    void openCabPicker (juce::int16 forBlockId, juce::int16 pseudoParameterId);
+    void fillCabPickerList (int current);
+    /** The picked block's cabinet as bank × 256 + number; false without both values. */
+    bool readCabNumber (int& number) const;
+    void clearCabPickerLists();
+    bool isCabPickerOpen() const noexcept { return cabPicker.requestParameter != -1; }
+    /** Opens the modifier dialog for a parameter, when the main window has one. */
+    void openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name);
+    /** The picker's rows as the cabinet picker last filled them. */
+    const std::vector<ScrollableListItem>& getCabPickerItems() const noexcept { return cabPickerItems; }
+
+    void pollControls();
+    void pollModifiers();
+    void pollMeters();
+    void pollGraphs();
+    void updateControllingVisibility (ORBEffectParam* control);
+    void updateGraphMarkers (const ParameterValueInfo& info);
+    void updateCurveStatus (int forBlockId, int curve, juce::int32 status);
+    void refreshDynamicDropDowns (juce::uint16 forBlockId, juce::uint16 parameterId);
+
+    // Replies of the request mix-in.
+    void onParameterValue (const ParameterValueInfo& info) override;
+    void onParameterIntValue (const ParameterValueInfo& info) override;
+    void onChannelStatus (int forBlockId, int curve, juce::int32 status) override;
+    void onChannelData (int forBlockId, int curve, const juce::uint8* data, int size) override;
+    void onModifierValue (int forBlockId, int parameterId, juce::int32 value) override;
+    void onMeterValues (int forBlockId, float& a, float& b, float& c, float& d) override;
+
+protected:
+    /** The hub's halves for the services it listens to: the device manager's job notices,
+        the main window's pause notice and the picker's result while this editor opened it. */
+    void handleDeviceNotice (juce::int32 code);
+    void handleWindowNotice();
+    void handlePickerResult();
+    /** The link's waiting requests, 0 without a link. */
+    int getWaitingRequestCount() const;
+
+private:
+    void applyToControl (ORBEffectParam& target, const ParameterValueInfo& info);
+    void setOpacity (juce::uint16 forBlockId, std::initializer_list<int> parameterIds, float alpha);
+    juce::Component* componentOf (juce::uint16 forBlockId, juce::uint16 parameterId);
+    void updateModifierLabel (ORBEffectParam* label, juce::uint16 forBlockId);
+    void updateCabinetDependents (ORBEffectParam* control, const ParameterValueInfo& info);
+    int effectTypeOf (juce::uint16 forBlockId) const;
+
+    std::vector<ScrollableListItem> cabPickerItems;
+    std::vector<PickerBank> cabPickerBanks;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
 };

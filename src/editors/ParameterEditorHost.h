@@ -23,4 +23,17 @@ public:
 
     /** The main window's change broadcaster, which the editor listens to; may be null. */
     virtual juce::ChangeBroadcaster* getWindowBroadcaster() { return nullptr; }
+
+    // What the editors that follow the device ask besides.
+    /** The window's last notification code: 1 when the pause state changed. */
+    virtual int getNotificationCode() const { return 0; }
+    /** True while communication with the device is paused. */
+    virtual bool isCommunicationPaused() const { return false; }
+    /** Opens the modifier dialog for a parameter; false (nothing done) when the window has
+        no modifier dialog. */
+    virtual bool showModifierDialog (int /*modelId*/, int /*blockId*/, int /*parameterId*/,
+                                     const juce::String& /*title*/)
+    {
+        return false;
+    }
 };

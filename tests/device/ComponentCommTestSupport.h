@@ -85,7 +85,10 @@ public:
         return f;
     }
 
+    int getNumWaitingRequests() const override { return waiting; }
+
     std::vector<juce::MidiMessage> sent; // every request as posted
+    int waiting = 0;                     // what the link reports as waiting in its queue
     SysExTransaction* serving = nullptr;
     int cancelCalls = 0;
 

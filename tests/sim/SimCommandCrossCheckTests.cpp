@@ -7,9 +7,11 @@
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/BlockCatalogue.h"
+#include "model/CurvePoints.h"
 #include "model/EffectCatalogue.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -212,26 +214,6 @@ TEST_F (SimCommandCrossCheck, ChannelsAreSetAndReadAsIntegers)
     ASSERT_EQ (decodeValueRecord (cmd, command (m), record), 0);
     EXPECT_EQ (valueFieldAsInt (cmd), 2);
 
-    for (int channel = 0; channel < 4; ++channel)
-    {
-        SCOPED_TRACE (channel);
-        ASSERT_TRUE (encodeGetChannelStatusCommand (cmd, m, amp, channel));
-        int effect = -1, reported = -1;
-        float value = 0;
-        ASSERT_EQ (decodeChannelStatusReply (cmd, command (m), effect, reported, value), 0);
-        EXPECT_EQ (effect, amp);
-        EXPECT_EQ (reported, channel);
-        EXPECT_EQ (valueFieldAsInt (cmd), channel == 2 ? 1 : 0);
-
-        ASSERT_TRUE (encodeGetChannelDataCommand (cmd, m, amp, channel));
-        ChannelData data;
-        ASSERT_EQ (decodeChannelDataReply (cmd, command (m), effect, reported, data), 0);
-        EXPECT_EQ (reported, channel);
-        const auto held = inspect ([=] (SimDeviceState& s) { return s.channelDataRecord (amp, channel); });
-        ASSERT_EQ (held.size(), data.size());
-        EXPECT_TRUE (std::equal (held.begin(), held.end(), data.begin()));
-    }
-
     ASSERT_TRUE (encodeGetListCommand (cmd, m, amp));
     juce::StringArray names;
     int effect = -1;
@@ -242,6 +224,74 @@ TEST_F (SimCommandCrossCheck, ChannelsAreSetAndReadAsIntegers)
     ASSERT_TRUE (encodeGetMetersCommand (cmd, m, amp));
     ASSERT_EQ (decodeStatusOnlyReply (cmd, command (m)), 0);
     ASSERT_EQ (cmd.reply.dataLength, 16);
+}
+
+TEST_F (SimCommandCrossCheck, CurvesAreTheBlocksValuesAsPointsWithAStatusThatFollowsThem)
+{
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setChannel (amp, 1); });
+    std::array<juce::int32, 4> statuses{};
+
+    for (int curve = 0; curve < 4; ++curve)
+    {
+        SCOPED_TRACE (curve);
+        int effect = -1, reported = -1;
+        float value = 0;
+        ASSERT_TRUE (encodeGetChannelStatusCommand (cmd, m, amp, curve));
+        ASSERT_EQ (decodeChannelStatusReply (cmd, command (m), effect, reported, value), 0);
+        EXPECT_EQ (effect, amp);
+        EXPECT_EQ (reported, curve);
+        statuses[(size_t)curve] = valueFieldAsInt (cmd);
+        EXPECT_NE (statuses[(size_t)curve], 0);
+
+        ASSERT_TRUE (encodeGetChannelDataCommand (cmd, m, amp, curve));
+        ChannelData data;
+        ASSERT_EQ (decodeChannelDataReply (cmd, command (m), effect, reported, data), 0);
+        EXPECT_EQ (reported, curve);
+        const auto points = CurvePoints::read (data.data(), (int)data.size());
+        ASSERT_EQ (points.count, 32);
+
+        // Point i of curve k is parameter 32k + i of the current channel (0 past the last).
+        for (int i = 0; i < 32; ++i)
+        {
+            const int p = curve * 32 + i;
+            const bool exists = inspect ([=] (SimDeviceState& s) { return s.hasParameter (amp, p); });
+            EXPECT_FLOAT_EQ (points.points[(size_t)i], exists ? deviceValue (amp, p) : 0.0f) << p;
+        }
+    }
+
+    // A change of a parameter of curve 0 changes curve 0's status and leaves curve 1's.
+    device->frontPanelEdit ([] (SimDeviceState& s)
+                            { s.setValue (amp, knob, s.getValue (amp, knob) > 0.5f ? 0.1f : 0.9f); });
+    int effect = -1, reported = -1;
+    float value = 0;
+    ASSERT_TRUE (encodeGetChannelStatusCommand (cmd, m, amp, 0));
+    ASSERT_EQ (decodeChannelStatusReply (cmd, command (m), effect, reported, value), 0);
+    EXPECT_NE (valueFieldAsInt (cmd), statuses[0]);
+    ASSERT_TRUE (encodeGetChannelStatusCommand (cmd, m, amp, 1));
+    ASSERT_EQ (decodeChannelStatusReply (cmd, command (m), effect, reported, value), 0);
+    EXPECT_EQ (valueFieldAsInt (cmd), statuses[1]);
+}
+
+TEST_F (SimCommandCrossCheck, OverriddenCurvePointsTravelAsTheyAreAndReadNonNumbersAsZero)
+{
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.curveOverrides[{amp, 2}] = {1.0f, std::numeric_limits<float>::quiet_NaN(), -2.5f,
+                                          std::numeric_limits<float>::infinity(), 1.0e-12f};
+        });
+    int effect = -1, reported = -1;
+    ASSERT_TRUE (encodeGetChannelDataCommand (cmd, m, amp, 2));
+    ChannelData data;
+    ASSERT_EQ (decodeChannelDataReply (cmd, command (m), effect, reported, data), 0);
+    EXPECT_EQ (cmd.reply.dataLength, 20);
+    const auto points = CurvePoints::read (data.data(), cmd.reply.dataLength);
+    ASSERT_EQ (points.count, 5);
+    EXPECT_FLOAT_EQ (points.points[0], 1.0f);
+    EXPECT_FLOAT_EQ (points.points[1], 0.0f);
+    EXPECT_FLOAT_EQ (points.points[2], -2.5f);
+    EXPECT_FLOAT_EQ (points.points[3], 0.0f);
+    EXPECT_FLOAT_EQ (points.points[4], 1.0e-12f);
 }
 
 TEST_F (SimCommandCrossCheck, BlockStatesAgreeWithTheDeviceAndTheEditorsCatalogue)

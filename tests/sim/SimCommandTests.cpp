@@ -3,6 +3,7 @@
 #include "SimHost.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -154,12 +155,15 @@ TEST_F (SimCommandTest, BlockStateAndChannelQueries)
     EXPECT_EQ (SimWire::getInt32 (set.data, 4), 2); // the channel travels as an integer
     EXPECT_EQ (SimWire::getInt32 (command (amp, 2002, 13).data, 4), 2);
     EXPECT_EQ (command (amp, 2013, 13).data[50], 2);
-    EXPECT_EQ (SimWire::getInt32 (command (amp, 2020, 13).data, 4), 1);
-    EXPECT_EQ (SimWire::getInt32 (command (amp, 2018, 13).data, 4), 0);
-
-    const auto channelData = command (amp, 2015, 13);
-    EXPECT_EQ (channelData.data.size(), 128u);
-    EXPECT_EQ (SimWire::getText (channelData.data, 0, 32), "Channel B");
+    // Curve status and points follow the block's values on its current channel.
+    const auto status = SimWire::getInt32 (command (amp, 2019, 13).data, 4);
+    EXPECT_NE (status, 0);
+    EXPECT_EQ (status, SimWire::getInt32 (command (amp, 2019, 13).data, 4));
+    const auto points = command (amp, 2015, 13);
+    ASSERT_EQ (points.data.size(), 128u);
+    float first = 0;
+    std::memcpy (&first, points.data.data(), 4);
+    EXPECT_FLOAT_EQ (first, device->inspect ([] (SimDeviceState& s) { return s.getValue (amp, 32); }));
 
     const auto list = command (amp, 2028, 13);
     ASSERT_EQ (list.data.size(), 128u);

@@ -20,6 +20,9 @@ public:
 
     /** Cancels every listed request except the one being served. */
     virtual void cancelTransactions (const std::vector<SysExTransaction*>& transactions) = 0;
+
+    /** How many requests wait in the link's queue; panels stop polling when it is long. */
+    virtual int getNumWaitingRequests() const { return 0; }
 };
 
 /** Where the current channel of a placed block comes from. */

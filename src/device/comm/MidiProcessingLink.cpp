@@ -49,3 +49,5 @@ void MidiProcessingLink::getPortNamesInUse (juce::String& inputName, juce::Strin
     if (link.isOutputOpen())
         link.getOutputPortName (true, outputName);
 }
+
+int MidiProcessingLink::getNumWaitingRequests() const { return link.getNumQueuedTransactions(); }

@@ -20,6 +20,7 @@ public:
     bool postTransaction (SysExTransaction* transaction) override;
     void cancelTransactions (const juce::Array<SysExTransaction*>& transactions) override;
     void cancelTransactions (const std::vector<SysExTransaction*>& transactions) override;
+    int getNumWaitingRequests() const override;
     void requestPurge() override;
     void getPortNamesInUse (juce::String& inputName, juce::String& outputName) const override;
     int getSenderState() const override;

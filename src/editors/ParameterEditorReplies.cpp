@@ -1,0 +1,390 @@
+// The parameter editor's answers from the device: each value is cached and written into
+// every control bound to it, by the control's class; curves, modifiers and meters.
+#include "editors/EditorValueScaling.h"
+#include "editors/ParameterEditor.h"
+
+#include "controls/FlexiCabControl.h"
+#include "controls/ORBDrawableButton.h"
+#include "controls/ORBRotaryKnob.h"
+#include "controls/ORBSliderBar.h"
+#include "controls/ORBSliderComponent.h"
+#include "controls/ParamValueBubble.h"
+#include "controls/V3GraphCtrl.h"
+#include "controls/V3MeterCtrl.h"
+#include "controls/V3ToggleCtrl.h"
+#include "controls/ZQ3CabNumReadout.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "model/CurvePoints.h"
+#include "model/EffectCatalogue.h"
+#include "model/EffectLayout.h"
+#include "model/EffectManager.h"
+#include "model/ORBEffectParam.h"
+#include "skin/widgets/ORBGraphDisplay.h"
+
+#include <cmath>
+#include <limits>
+
+namespace replyRules
+{
+constexpr int multiDelayType = 14, pitchType = 23, looperType = 50, analyzerType = 52;
+constexpr int pitchKeyParameter = 111;
+constexpr int analyzerResolutionParameter = 11;
+
+bool isPitchListParameter (int parameterId) noexcept
+{
+    return (parameterId >= 68 && parameterId <= 74) || parameterId == pitchKeyParameter;
+}
+
+bool hasDynamicList (int type, int parameterId) noexcept
+{
+    return (type == multiDelayType && (parameterId == 63 || parameterId == 64)) ||
+           (type == pitchType && isPitchListParameter (parameterId));
+}
+
+bool isLooperTimeParameter (int parameterId) noexcept
+{
+    return parameterId == 18 || parameterId == 19 || parameterId == 21 || parameterId == 22;
+}
+} // namespace replyRules
+
+//==============================================================================
+void ParameterEditor::onParameterIntValue (const ParameterValueInfo& info) { onParameterValue (info); }
+
+void ParameterEditor::onParameterValue (const ParameterValueInfo& reply)
+{
+    auto info = reply;
+    const auto block = static_cast<juce::uint16> (info.effectId);
+    const auto parameterId = static_cast<juce::uint16> (info.parameterId);
+    const int type = effectTypeOf (block);
+
+    if (parameterId == static_cast<juce::uint16> (typeParamId))
+        typeParamLatch.clear();
+
+    // A value that is not a number is neither cached nor shown: the request is answered.
+    bool refused = !std::isfinite (info.floatValue);
+
+    if (!refused && type == replyRules::looperType && replyRules::isLooperTimeParameter (parameterId))
+    {
+        const double truncated = std::trunc (static_cast<double> (info.floatValue));
+        refused =
+            truncated < std::numeric_limits<juce::int32>::min() || truncated > std::numeric_limits<juce::int32>::max();
+        if (!refused)
+            info.intValue = static_cast<juce::int32> (truncated);
+    }
+
+    if (refused)
+    {
+        juce::Array<ORBEffectParam*> targets;
+        findControlsForParameter (block, parameterId, targets);
+        for (auto* target : targets)
+            target->editHold.clear();
+        return;
+    }
+
+    const int channel = getCurrentChannel (block);
+    bool listChanged = false;
+
+    if (replyRules::hasDynamicList (type, parameterId))
+    {
+        if (type == replyRules::pitchType && parameterId == replyRules::pitchKeyParameter)
+            info.intValue = EditorValueScaling::noteIndex (info.text);
+
+        ParameterValueInfo cached;
+        listChanged = effectManager == nullptr ||
+                      !effectManager->getParameterValue (info.effectId, info.parameterId, channel, cached) ||
+                      cached.text != info.text;
+    }
+
+    if (effectManager != nullptr)
+        effectManager->setParameterValue (channel, info);
+
+    applyValueToControls (nullptr, info);
+
+    if (parameterId == static_cast<juce::uint16> (typeParamId) ||
+        parameterId == static_cast<juce::uint16> (variantParamId) ||
+        (effectLayout != nullptr && effectLayout->hasParameter (parameterId)) || pageUsesParameter (block, parameterId))
+        selectVariant();
+
+    if (listChanged)
+        refreshDynamicDropDowns (block, parameterId);
+}
+
+//==============================================================================
+void ParameterEditor::applyValueToControls (ORBEffectParam* control, const ParameterValueInfo& info)
+{
+    juce::Array<ORBEffectParam*> targets;
+
+    if (control != nullptr)
+        targets.add (control);
+    else
+        findControlsForParameter (static_cast<juce::uint16> (info.effectId),
+                                  static_cast<juce::uint16> (info.parameterId), targets);
+
+    for (auto* target : targets)
+    {
+        applyToControl (*target, info);
+        updateDependentControls (target, info);
+        updateControllingVisibility (target);
+    }
+
+    updateGraphMarkers (info);
+}
+
+void ParameterEditor::applyToControl (ORBEffectParam& target, const ParameterValueInfo& info)
+{
+    auto& record = target.editHold;
+    record.previousValue = record.currentValue;
+    record.currentValue = info.intValue;
+    ++record.replyCount;
+    record.clear();
+    target.setValueText (info.text);
+
+    const auto unit = findUnitInText (info.text);
+    if (unit != target.getUnitText())
+    {
+        target.setUnitText (unit);
+        target.unitsChanged();
+    }
+
+    const float value = info.floatValue;
+    const auto notify = juce::dontSendNotification;
+
+    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&target))
+    {
+        if (!knob->isDragging())
+            knob->setNormalisedValue (value);
+        knob->setValueText (info.text);
+        knob->updateTooltip();
+    }
+
+    if (auto* slider = dynamic_cast<ORBSliderComponent*> (&target))
+        slider->setValueAndText (value, info.text);
+
+    if (auto* bar = dynamic_cast<ORBSliderBar*> (&target))
+    {
+        bar->setValueAndText (juce::jlimit (0.0f, 1.0f, value), info.text);
+        bar->updateTooltip();
+    }
+
+    if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&target))
+        dropDown->setValue (static_cast<juce::int16> (info.intValue));
+
+    if (auto* meter = dynamic_cast<V3MeterCtrl*> (&target))
+        meter->setValueAndText (value, {});
+
+    if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (&target))
+        toggle->updateFromDevice (info.intValue, 0, info.text);
+
+    if (auto* readout = dynamic_cast<ZQ3CabNumReadout*> (&target))
+        readout->setValueText (juce::String (static_cast<juce::int64> (info.intValue) + 1));
+
+    if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&target))
+        button->setToggleState (value != 0.0f, notify);
+
+    if (auto* drawable = dynamic_cast<ORBDrawableButton*> (&target))
+        drawable->setToggleState (info.intValue != 0, notify);
+
+    if (auto* flexi = dynamic_cast<FlexiCabControl*> (&target))
+        if (!flexi->isHandleHeld())
+            flexi->setAxisFromDevice (info.parameterId, value);
+
+    if (valueBubble != nullptr && valueBubble->shownParameterId == info.parameterId &&
+        valueBubble->shownBlockId == target.getBlockId())
+        valueBubble->setValueText (info.text);
+}
+
+//==============================================================================
+void ParameterEditor::updateControllingVisibility (ORBEffectParam* control)
+{
+    if (control == nullptr || !control->hasControllingParameter())
+        return;
+
+    auto* component = dynamic_cast<juce::Component*> (control);
+
+    if (component == nullptr)
+        return;
+
+    const auto block = static_cast<juce::uint16> (control->getBlockId() == 0 ? blockId : control->getBlockId());
+    ParameterValueInfo value;
+    bool show = false;
+
+    if (effectManager != nullptr &&
+        effectManager->getParameterValue (static_cast<juce::int16> (block), control->getControllingParameterId(),
+                                          getCurrentChannel (block), value))
+    {
+        const auto& strings = control->getControllingStrings();
+
+        if (strings.isEmpty())
+            show = control->matchesControllingValue (static_cast<juce::int16> (value.intValue));
+        else
+            for (const auto& s : strings)
+                show = show || value.text.contains (s);
+    }
+
+    component->setVisible (show);
+}
+
+void ParameterEditor::updateGraphMarkers (const ParameterValueInfo& info)
+{
+    for (auto* control : controls)
+    {
+        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+
+        if (graph == nullptr)
+            continue;
+
+        for (int curve = 0; curve < V3GraphCtrl::numIndexes; ++curve)
+        {
+            if (graph->getMarkerParameterX (curve) != (info.parameterId & 0xFFFF))
+                continue;
+
+            graph->setRequestTimer (curve, 1, false);
+            if (auto* display = graph->getDisplay())
+                display->ensureCurve (curve);
+            graph->setCurveMarkerPosition (curve, info.floatValue);
+            graph->repaint();
+        }
+    }
+}
+
+void ParameterEditor::onChannelStatus (int forBlockId, int curve, juce::int32 status)
+{
+    updateCurveStatus (forBlockId, curve, status);
+}
+
+void ParameterEditor::updateCurveStatus (int forBlockId, int curve, juce::int32 status)
+{
+    bool sharedAsked = false;
+
+    for (auto* control : controls)
+    {
+        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+
+        if (graph == nullptr || !graph->isIndexEnabled (curve) ||
+            (control->getBlockId() != 0 && control->getBlockId() != forBlockId))
+            continue;
+
+        graph->setRequestTimer (curve, 0, false);
+
+        if (graph->getIndexValue (curve) == status)
+            continue;
+
+        graph->setIndexValue (curve, status);
+
+        if (!graph->isLinked())
+        {
+            requestChannelData (forBlockId, curve);
+        }
+        else if (!sharedAsked)
+        {
+            sharedAsked = true;
+            for (int i = 0; i < V3GraphCtrl::numIndexes; ++i)
+                if (graph->isIndexEnabled (i))
+                    requestChannelData (forBlockId, i);
+        }
+    }
+}
+
+void ParameterEditor::onChannelData (int forBlockId, int curve, const juce::uint8* data, int size)
+{
+    const auto arrived = CurvePoints::read (data, size);
+
+    for (auto* control : controls)
+    {
+        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+
+        if (graph == nullptr || !graph->isIndexEnabled (curve) ||
+            (control->getBlockId() != 0 && control->getBlockId() != forBlockId))
+            continue;
+
+        auto points = arrived.points;
+        int count = arrived.count;
+
+        if (effectType == replyRules::analyzerType)
+        {
+            juce::int32 resolution = 0;
+            getCachedInt (static_cast<juce::uint16> (forBlockId), replyRules::analyzerResolutionParameter, resolution);
+            count = EditorValueScaling::analyzerPointCount (resolution, arrived.count);
+
+            for (int i = 0; i < count; ++i)
+                points[(size_t)i] = EditorValueScaling::analyzerLevel (points[(size_t)i]);
+        }
+
+        graph->setCurveData (curve, points.data(), count);
+        updateControllingVisibility (control);
+    }
+}
+
+void ParameterEditor::onModifierValue (int forBlockId, int parameterId, juce::int32 value)
+{
+    if (auto* control = findControl (static_cast<juce::uint16> (forBlockId), static_cast<juce::uint16> (parameterId)))
+    {
+        control->setModifierEnabled (value != 0);
+        control->secondHold.clear();
+    }
+}
+
+void ParameterEditor::onMeterValues (int forBlockId, float& a, float&, float&, float&)
+{
+    const auto parameterId = forBlockId == inputBlockId ? meterParameter : noParameter;
+
+    if (auto* control = findControl (static_cast<juce::uint16> (forBlockId), parameterId))
+    {
+        control->editHold.clear();
+
+        if (forBlockId == inputBlockId)
+            if (auto* meter = dynamic_cast<V3MeterCtrl*> (control))
+                meter->setValueAndText (a, {});
+    }
+}
+
+//==============================================================================
+void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::uint16 parameterId)
+{
+    const int type = effectTypeOf (forBlockId);
+    juce::Array<int> ids;
+
+    if (type == replyRules::pitchType && replyRules::isPitchListParameter (parameterId))
+    {
+        for (int p = 68; p <= 74; ++p)
+            ids.add (p);
+    }
+    else if (type == replyRules::multiDelayType && (parameterId == 63 || parameterId == 64))
+    {
+        ids.add (63);
+        ids.add (64);
+    }
+    else
+    {
+        for (auto* control : controls)
+            if (control->showsDynamicInfo())
+            {
+                control->thirdHold.clear();
+                ids.addIfNotAlreadyThere (control->getParameterId() & 0xFFFF);
+            }
+    }
+
+    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+
+    for (const int id : ids)
+    {
+        auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (findControl (blockId, static_cast<juce::uint16> (id)));
+
+        if (dropDown == nullptr)
+            continue;
+
+        const auto value = dropDown->getValue();
+        juce::StringArray prefixes, labels;
+        juce::Array<juce::int16> values;
+
+        if (controlManager != nullptr &&
+            controlManager->getParameterValueList (static_cast<juce::int16> (blockId), static_cast<juce::int16> (id),
+                                                   prefixes, labels, values))
+            dropDown->setValueLabels (labels, values);
+
+        dropDown->setPicker (picker);
+        dropDown->setValue (value);
+        requestParameterValue (blockId, id);
+    }
+}
