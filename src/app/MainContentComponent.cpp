@@ -322,8 +322,8 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel :
-         std::initializer_list<juce::Component*>{picker.get(), deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), preferences.get(),
+                                                                          deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;

@@ -6,6 +6,7 @@
 #include "controls/ORBPaintedButton.h"
 #include "controls/ORBRotaryKnob.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "support/PaintHelpers.h"
 #include "tools/PrefsCacheContent.h"
 #include "tools/PrefsPromptsContent.h"
 #include "tools/PrefsWorkspaceContent.h"
@@ -356,4 +357,22 @@ TEST (PreferencesDialogLifetime, WithoutTheSkinSectionNothingIsBuiltAndEachOpeni
     EXPECT_EQ (dialog.getSelectedCategory(), 1);
     dialog.selectAdjacentCategory (true);
     EXPECT_EQ (dialog.getSelectedCategory(), 0);
+}
+
+TEST_F (PreferencesDialogWindow, PaintsTheDimmedScreenThePanelAndTheCategoryFieldAndZooms)
+{
+    dialog().open();
+    const auto image = PaintHelpers::paintToImage (dialog());
+    EXPECT_EQ (image.getPixelAt (100, 100), juce::Colour (0x7F000000));
+    EXPECT_EQ (image.getPixelAt (700, 230), juce::Colour (0xFFCCCCCC)); // title strip, beside the title text
+    EXPECT_EQ (image.getPixelAt (345, 256), juce::Colour (0xFFEDEDED)); // square upper corner of the inner area
+    EXPECT_EQ (image.getPixelAt (1100, 680), juce::Colour (0xFFEDEDED));
+    EXPECT_LT (image.getPixelAt (360, 500).getBrightness(), 0.8f);      // the field's outline
+    EXPECT_EQ (image.getPixelAt (440, 600), juce::Colour (0xFFFFFFFF)); // inside the field
+
+    dialog().setScale (0.5, true);
+    EXPECT_EQ (dialog().getUnscaledBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
+    EXPECT_FLOAT_EQ (dialog().getTransform().mat00, 0.5f);
+    EXPECT_DOUBLE_EQ (dialog().getTitleLabel()->getScale(), 0.5);
+    EXPECT_TRUE (dialog().getTitleLabel()->getTransform().isIdentity());
 }

@@ -6,6 +6,7 @@
 #include "PreferencesTestSupport.h"
 #include "app/MainAppWindow.h"
 #include "controls/ORBPaintedButton.h"
+#include "tools/PrefsCacheContent.h"
 
 using namespace prefs;
 
@@ -37,6 +38,49 @@ public:
 
 private:
     std::shared_ptr<VirtualMidiBackend> inner;
+};
+
+/** Menus answered by a function that runs while the menu shows; every other question is
+    cancelled. */
+class MenuWhileShowing final : public UiServices
+{
+public:
+    MenuWhileShowing (UiServices& previousToUse, std::function<int()> answerToUse)
+        : previous (previousToUse)
+        , answer (std::move (answerToUse))
+    {
+        UiServices::install (this);
+    }
+    ~MenuWhileShowing() override { UiServices::install (&previous); }
+
+    int showPopupMenu (const juce::PopupMenu&, juce::Component*) override { return answer(); }
+    void showMessage (Icon, const juce::String&, const juce::String&, juce::Component*) override {}
+    void showMessageAsync (Icon, const juce::String&, const juce::String&, juce::Component*) override {}
+    bool askOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                      juce::Component*) override
+    {
+        return false;
+    }
+    bool askYesNo (Icon, const juce::String&, const juce::String&, juce::Component*) override { return false; }
+    Choice askYesNoCancel (Icon, const juce::String&, const juce::String&, juce::Component*) override
+    {
+        return Choice::cancel;
+    }
+    juce::File chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    juce::Array<juce::File> chooseFilesToOpen (const juce::String&, const juce::File&, const juce::String&) override
+    {
+        return {};
+    }
+    juce::File chooseFileToSave (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
+    juce::File chooseFolder (const juce::String&, const juce::File&) override { return {}; }
+    std::optional<juce::String> promptForText (const juce::String&, const juce::String&, const juce::String&) override
+    {
+        return {};
+    }
+
+private:
+    UiServices& previous;
+    std::function<int()> answer;
 };
 
 struct CountingListener : PreferencesDialog::Listener
@@ -187,6 +231,28 @@ TEST_F (PrefsPagesWindow, NoneForTheInputStoresItClosesThePortAndHidesBothMarks)
     EXPECT_TRUE (general->getMidiOutCheck()->isVisible());
 }
 
+TEST_F (PrefsPagesWindow, ThePortChosenIsTheOneTheMenuListedWhateverTheLinkReadsMeanwhile)
+{
+    ASSERT_NE (general, nullptr);
+    virtualBackend->addDecoyPair ("Second Port");
+    link().refreshPortLists();
+    const int id = menuIdOf (false, "Second Port");
+    ASSERT_GT (id, 1);
+
+    // While the menu shows, the device's port goes and the link reads its lists again: the
+    // live list no longer holds the index the menu gave.
+    MenuWhileShowing menus (ui,
+                            [&]
+                            {
+                                virtualBackend->unplug (SimulatedZQ3::defaultPortName);
+                                link().refreshPortLists();
+                                return id;
+                            });
+    general->chooseMidiOutput();
+    EXPECT_EQ (settings().midiOut, "Second Port");
+    EXPECT_EQ (captionOf (general->getMidiOutButton()), "Second Port");
+}
+
 TEST_F (PrefsPagesWindow, ADismissedMenuChangesNothing)
 {
     ASSERT_NE (general, nullptr);
@@ -310,11 +376,24 @@ TEST_F (PrefsPagesWindow, ResetPortsClosesAndReopensBothOnTheirDefaults)
 TEST_F (PrefsPagesWindow, TheMarksFollowThePortsOnEveryTick)
 {
     ASSERT_NE (general, nullptr);
+    auto* refresh = dynamic_cast<PrefsCacheContent*> (dialog->getRefreshPage());
+    ASSERT_NE (refresh, nullptr);
+    EXPECT_TRUE (refresh->areControlsEnabled());
     link().stopAndClosePorts();
     EXPECT_TRUE (general->getMidiInCheck()->isVisible()); // not told yet
     window->setConnected (false);
     EXPECT_FALSE (general->getMidiInCheck()->isVisible());
     EXPECT_FALSE (general->getMidiOutCheck()->isVisible());
+    EXPECT_FALSE (refresh->areControlsEnabled());
+
+    // Both reopened: the next tick shows them and enables refreshing again.
+    target().invokeCommand (1406);
+    target().invokeCommand (1407);
+    ASSERT_TRUE (bothOpen());
+    window->setConnected (true);
+    EXPECT_TRUE (general->getMidiInCheck()->isVisible());
+    EXPECT_TRUE (general->getMidiOutCheck()->isVisible());
+    EXPECT_TRUE (refresh->areControlsEnabled());
 }
 
 TEST_F (PrefsPagesWindow, CabinetImportStoresTheChosenIdsAndShowsTheirTexts)
