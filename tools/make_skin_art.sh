@@ -116,5 +116,17 @@ cursor "$png/cursor_swap.png" 'line 4,8 20,8 polyline 16,4 20,8 16,12 line 4,16 
 cursor "$png/cursor_copy.png" 'polyline 4,4 4,16 8,12 12,19 14,18 10,11 15,11 4,4 line 18,14 18,22 line 14,18 22,18'
 cursor "$png/cursor_not_allowed.png" 'circle 12,12 12,3 line 6,6 18,18'
 
+# The preferences pages: the drop-down field (text on the left, arrow on the right) and
+# the check mark shown beside an open MIDI port.
+dropdown() { # FILE FILL
+    convert -size 236x26 xc:none -fill "$2" -stroke '#868887' -strokewidth 1 -draw 'roundrectangle 0,0 235,25 3,3' \
+        -stroke none -fill '#444444' -draw 'polygon 216,10 226,10 221,16' -strip "PNG32:$1"
+}
+dropdown "$skin/dropdown.png" '#ffffff'
+dropdown "$skin/dropdown_over.png" '#f2f6fb'
+dropdown "$skin/dropdown_down.png" '#dde6f0'
+convert -size 18x18 xc:none -stroke '#2e8b3a' -strokewidth 3 -fill none -draw 'polyline 3,9 7,13 15,4' \
+    -strip "PNG32:$skin/png/icon-check.png"
+
 # The controls' vector art and the control templates and editor sections.
 python3 tools/make_control_skin.py

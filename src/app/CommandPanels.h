@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PickerWindow;
+class PreferencesDialog;
 
 /** What the command target reads of the main screen's panels (grid, effect editor, manager
     window and its browser, modal panels, the focused undo client). The main content answers
@@ -22,6 +23,8 @@ public:
     virtual void closeModalPanels() {}
     /** The main content's list chooser (the preset list window); nullptr without one. */
     virtual PickerWindow* getPicker() const { return nullptr; }
+    /** The settings overlay; nullptr without one. */
+    virtual PreferencesDialog* getPreferencesDialog() const { return nullptr; }
 
     /** The selected grid cell: 0-3 an FX slot, -1 Input, -2 Output; false when none. */
     virtual bool getSelectedGridSlot (int& /*slot*/) const { return false; }

@@ -12,6 +12,7 @@
 #include "platform/UiServices.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "tools/PreferencesDialog.h"
 
 #include <cstdlib>
 
@@ -363,6 +364,10 @@ void MainAppWindow::reopenPorts()
 
 void MainAppWindow::setConnected (bool isNowConnected)
 {
+    // Every tick: the preferences' port marks follow the ports continuously.
+    if (auto* preferences = getPreferencesDialog())
+        preferences->updateMidiPortStatus();
+
     if (isNowConnected != connected)
     {
         if (deviceManager != nullptr)
@@ -680,6 +685,11 @@ void MainAppWindow::closeModalPanels()
 {
     if (content != nullptr)
         content->closeModalPanels (true, true);
+}
+
+PreferencesDialog* MainAppWindow::getPreferencesDialog() const
+{
+    return content != nullptr ? content->getPreferencesDialog() : nullptr;
 }
 
 PickerWindow* MainAppWindow::getPicker() const { return content != nullptr ? content->getPicker() : nullptr; }

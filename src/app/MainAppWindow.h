@@ -131,6 +131,7 @@ public:
     MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
     void closeModalPanels() override;
+    PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;

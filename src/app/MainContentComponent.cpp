@@ -7,6 +7,7 @@
 #include "controls/V3BubbleMessage.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
+#include "tools/PreferencesDialog.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
     }
 
     readSkin();
-    createChildren (context != nullptr ? context->getLink() : nullptr);
+    createChildren (context, context != nullptr ? context->getLink() : nullptr);
     setSize (designWidth, designHeight);
 }
 
@@ -59,6 +60,9 @@ MainContentComponent::~MainContentComponent()
         helpOverlay->removeListener (this);
     helpOverlay.reset();
     deviceFinder.reset();
+    if (deviceManager != nullptr && preferences != nullptr)
+        deviceManager->removeChangeListener (preferences.get());
+    preferences.reset();
     picker.reset();
     pausedPanel.reset();
     bubble.reset();
@@ -218,7 +222,7 @@ void MainContentComponent::readBackground (const juce::XmlElement& s)
 }
 
 //==============================================================================
-void MainContentComponent::createChildren (MidiProcessing* link)
+void MainContentComponent::createChildren (ApplicationContext* context, MidiProcessing* link)
 {
     bubble = std::make_unique<V3BubbleMessage>();
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
@@ -237,7 +241,20 @@ void MainContentComponent::createChildren (MidiProcessing* link)
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
 
-    // Preferences, tuner, manager, scan dialog and modifier dialog.
+    // Tuner, manager, scan dialog and modifier dialog.
+
+    PreferencesDialog::Services services;
+    services.deviceManager = deviceManager;
+    services.configuration = configuration;
+    services.skinManager = skinManager;
+    services.link = link;
+    services.commandTarget = context != nullptr ? context->commandTarget : nullptr;
+    preferences = std::make_unique<PreferencesDialog> (services);
+    addChildComponent (*preferences);
+    if (deviceManager != nullptr)
+        deviceManager->addChangeListener (preferences.get());
+    // The effect editor frame and the standard and expert editors register as the
+    // preferences' listeners when they are built here.
 
     picker = std::make_unique<PickerWindow> (designWidth, designHeight, "PickerWindow", configuration, skinManager,
                                              imageDepot);
@@ -273,8 +290,9 @@ void MainContentComponent::resized()
 {
     const double zoom = getZoom();
 
-    for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
-             pausedPanel.get(), picker.get(), deviceFinder.get(), progressBar.get(), helpOverlay.get()})
+    for (ORBResizableComponent* child :
+         std::initializer_list<ORBResizableComponent*>{pausedPanel.get(), preferences.get(), picker.get(),
+                                                       deviceFinder.get(), progressBar.get(), helpOverlay.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -304,15 +322,17 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel :
-         std::initializer_list<juce::Component*>{picker.get(), deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), preferences.get(),
+                                                                          deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
 }
 
-bool MainContentComponent::closeModalPanels (bool, bool closeDeviceFinder)
+bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDeviceFinder)
 {
+    if (closePreferences && preferences != nullptr)
+        preferences->close();
     if (picker != nullptr && picker->isVisible())
         picker->closePicker();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())

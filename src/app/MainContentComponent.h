@@ -22,6 +22,7 @@ class V3BubbleMessage;
 class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
+class PreferencesDialog;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -78,6 +79,7 @@ public:
     PausedCommContent* getPausedPanel() const noexcept { return pausedPanel.get(); }
     ZQ3DeviceEnumerator* getDeviceFinder() const noexcept { return deviceFinder.get(); }
     PickerWindow* getPicker() const noexcept { return picker.get(); }
+    PreferencesDialog* getPreferencesDialog() const noexcept { return preferences.get(); }
     OverlayMessageBoxEx* getHelpOverlay() const noexcept { return helpOverlay.get(); }
     juce::DrawableImage* getBackground() const noexcept { return background.get(); }
 
@@ -99,7 +101,7 @@ private:
     void readBlockIcons (const juce::XmlElement& section);
     void readCabPickerIcons (const juce::XmlElement& section);
     void readBackground (const juce::XmlElement& section);
-    void createChildren (MidiProcessing* link);
+    void createChildren (ApplicationContext* context, MidiProcessing* link);
     juce::Font skinFont (const juce::String& entry) const;
 
     ZQ3BlockLibraryManager* blockLibraryManager = nullptr;
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<V3BubbleMessage> bubble;
     std::unique_ptr<PausedCommContent> pausedPanel;
     std::unique_ptr<ZQ3DeviceEnumerator> deviceFinder;
+    std::unique_ptr<PreferencesDialog> preferences;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
 

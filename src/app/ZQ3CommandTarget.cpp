@@ -10,6 +10,7 @@
 #include "model/SnapshotList.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
+#include "tools/PreferencesDialog.h"
 
 namespace
 {
@@ -204,6 +205,9 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case 1100:
             clearPreset();
             break;
+        case 1400:
+            showPreferences();
+            break;
         case 1401:
             setFullScreen();
             break;
@@ -394,6 +398,16 @@ void ZQ3CommandTarget::setDeviceFinder (DeviceEnumerator* finder)
     deviceFinder = finder;
     if (finder != nullptr)
         finder->addChangeListener (this);
+}
+
+void ZQ3CommandTarget::showPreferences()
+{
+    if (panels == nullptr)
+        return;
+    if (panels->isModalPanelVisible())
+        panels->closeModalPanels();
+    if (auto* preferences = panels->getPreferencesDialog())
+        preferences->open();
 }
 
 void ZQ3CommandTarget::showAvailableDevices()

@@ -129,6 +129,7 @@ private:
     void clearPreset();
     void requestPauseToggle();
     void showAvailableDevices();
+    void showPreferences();
     void deviceFinderChanged (DeviceEnumerator& finder);
     void setFullScreen();
     void setNormalSize();

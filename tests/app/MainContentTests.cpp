@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
+#include "tools/PreferencesDialog.h"
 
 using namespace maincontent;
 
@@ -287,10 +288,19 @@ TEST_F (MainContent, VisibleModalPanelInOrder)
     EXPECT_EQ (content.findVisibleModalPanel(), content.getDeviceFinder());
     EXPECT_TRUE (content.isModalPanelVisible());
 
+    // The preferences come before the finder, hidden and not built at start.
+    auto* preferences = content.getPreferencesDialog();
+    ASSERT_NE (preferences, nullptr);
+    EXPECT_EQ (preferences->getParentComponent(), &content);
+    EXPECT_FALSE (preferences->isBuilt());
+    preferences->setVisible (true);
+    EXPECT_EQ (content.findVisibleModalPanel(), preferences);
+
     // The picker comes first of all.
     content.getPicker()->showList (nullptr, {}, {}, 0, {});
     EXPECT_EQ (content.findVisibleModalPanel(), content.getPicker());
     content.getPicker()->closePicker();
+    preferences->setVisible (false);
 
     // The pause panel is no modal panel: the pause command hides it itself.
     content.getDeviceFinder()->setVisible (false);
@@ -307,13 +317,18 @@ TEST_F (MainContent, ClosingModalPanelsKeepsTheFinderUnlessAsked)
     auto& picker = *content.getPicker();
     picker.showList (nullptr, {}, {}, 0, {});
 
+    auto& preferences = *content.getPreferencesDialog();
+    preferences.setVisible (true);
+
     EXPECT_TRUE (content.closeModalPanels (false, false));
     EXPECT_FALSE (picker.isVisible()) << "the picker always closes";
+    EXPECT_TRUE (preferences.isVisible());
     EXPECT_TRUE (finder.isVisible());
     EXPECT_FALSE (content.getHelpOverlay()->isVisible()) << "the overlay always closes";
     EXPECT_NE (finder.getResult(), DeviceEnumerator::resultCancelled);
 
     EXPECT_TRUE (content.closeModalPanels (true, true));
+    EXPECT_FALSE (preferences.isVisible());
     EXPECT_FALSE (finder.isVisible());
     EXPECT_FALSE (finder.getWantsKeyboardFocus());
     EXPECT_EQ (finder.getResult(), DeviceEnumerator::resultCancelled);

@@ -51,6 +51,10 @@ const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubb
                                            "EffectExpertEditor", "ModifierDialog",   "BrowserList",
                                            "ColorFilterMenu",    "PageLayouts"};
 
+// The preferences dialog and its pages.
+const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
+                                            "PreferencesCache",  "PreferencesPrompts", "PreferencesCabImport"};
+
 bool isFontAttribute (const juce::String& name)
 {
     return name == "font" || (name.endsWith ("Font") && !name.startsWith ("use"));
@@ -132,6 +136,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     Archive archive (EmbeddedResources::editorSkinArchive());
     juce::StringArray sections (mainScreenSections);
     sections.add ("BlockLibraryNameDialog");
+    sections.addArray (preferencesSections);
     sections.addArray (editorViewSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
@@ -184,6 +189,13 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"BlockLibraryNameDialog", "btnSave", {"labelFont"}},
         {"BlockLibraryNameDialog", "slotCancelButton", {}},
         {"BlockLibraryNameDialog", "btnCancel", {"labelFont"}},
+        {"PreferencesDialog", "labelTitle", {"font"}},
+        {"PreferencesDialog", "btnClose", {"upImage", "overImage", "downImage"}},
+        {"PreferencesGeneral", "btnMidiIn", {"upImage", "labelFont"}},
+        {"PreferencesGeneral", "MidiInCheck", {"upImage"}},
+        {"PreferencesGeneral", "MidiOutCheck", {"upImage"}},
+        {"PreferencesGeneral", "btnResetPort", {"labelFont"}},
+        {"PreferencesCabImport", "btnIrProcessing", {"upImage", "labelFont"}},
         {"PauseModeBubbleMsgSkin", nullptr, {"font"}},
         {"PauseCommunicationMode", nullptr, {"textFont"}},
         {"DeviceEnumerator", "labelTitle", {"font"}},

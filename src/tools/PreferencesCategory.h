@@ -1,0 +1,53 @@
+#pragma once
+
+#include "skin/ORBResizableComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class PreferencesDialog;
+class ORBLabelComponent;
+class SkinManager;
+
+/** One page of the preferences dialog. It shows the settings in its controls and writes
+    every change into the settings at once; the dialog enables and disables its controls
+    while a job reads the device. */
+class PreferencesCategory : public juce::Component, public ORBResizableComponent
+{
+public:
+    PreferencesCategory (const juce::String& categoryName, PreferencesDialog& owner);
+    ~PreferencesCategory() override = default;
+
+    /** Shows the current settings in the page's controls. */
+    virtual void refreshFromSettings() = 0;
+    /** Enables or disables the page's interactive controls. */
+    virtual void setControlsEnabled (bool enabled) = 0;
+
+    /** A label read from a skin widget; null without skin or widget. */
+    static ORBLabelComponent* makeSkinLabel (const SkinManager* skin, const juce::XmlElement* widget);
+
+    const juce::String& getCategoryName() const noexcept { return categoryName; }
+    PreferencesDialog& getOwner() const noexcept { return owner; }
+
+protected:
+    /** Puts a newly made child in the slot, replacing the one built before, and shows it. */
+    template <typename ChildType>
+    void placeChild (std::unique_ptr<ChildType>& slot, ChildType* made)
+    {
+        if (slot != nullptr)
+            removeChildComponent (slot.get());
+        slot.reset (made);
+        if (slot != nullptr)
+            addAndMakeVisible (*slot);
+    }
+
+    /** Zooms the page and hands its factor to each zoomable child. */
+    void rescaleChildren (bool apply, std::initializer_list<ORBResizableComponent*> children);
+
+    juce::String categoryName;
+    PreferencesDialog& owner;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (PreferencesCategory)
+};

@@ -1,0 +1,6 @@
+#include "tools/PrefsCacheContent.h"
+
+PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialog& ownerDialog)
+    : PreferencesCategory (name, ownerDialog)
+{
+}

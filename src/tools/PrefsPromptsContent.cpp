@@ -1,0 +1,6 @@
+#include "tools/PrefsPromptsContent.h"
+
+PrefsPromptsContent::PrefsPromptsContent (const juce::String& name, PreferencesDialog& ownerDialog)
+    : PreferencesCategory (name, ownerDialog)
+{
+}

@@ -1,0 +1,6 @@
+#include "tools/PrefsWorkspaceContent.h"
+
+PrefsWorkspaceContent::PrefsWorkspaceContent (const juce::String& name, PreferencesDialog& ownerDialog)
+    : PreferencesCategory (name, ownerDialog)
+{
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tools/PreferencesCategory.h"
+
+/** The preferences page of category "Workspace": work folders. */
+class PrefsWorkspaceContent : public PreferencesCategory
+{
+public:
+    PrefsWorkspaceContent (const juce::String& categoryName, PreferencesDialog& owner);
+
+    void refreshFromSettings() override {}
+    void setControlsEnabled (bool enabled) override { controlsEnabled = enabled; }
+    bool areControlsEnabled() const noexcept { return controlsEnabled; }
+    void rescale (bool apply) override { rescaleChildren (apply, {}); }
+
+private:
+    bool controlsEnabled = true;
+};

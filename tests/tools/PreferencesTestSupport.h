@@ -1,0 +1,75 @@
+#pragma once
+
+// The preferences dialog on a context of its own: the shipped skin, the simulated device on
+// a virtual back end behind the context's link, scripted menus, and a top-level window of
+// the main content's size hosting the dialog hidden, as the main content keeps it.
+
+#include "app/MainContentTestSupport.h"
+#include "controls/ORBDrawableButton.h"
+#include "skin/widgets/ORBLabelComponent.h"
+#include "support/ScriptedUiServices.h"
+#include "support/WindowTestSupport.h"
+#include "tools/PreferencesDialog.h"
+#include "tools/PrefsCabImport.h"
+#include "tools/PrefsGeneralContent.h"
+
+#include <gtest/gtest.h>
+
+namespace prefs
+{
+inline PreferencesDialog::Services servicesOf (ApplicationContext& context)
+{
+    PreferencesDialog::Services s;
+    s.deviceManager = context.deviceManager.get();
+    s.configuration = context.configuration.get();
+    s.skinManager = context.skinManager.get();
+    s.link = context.midiProcessing;
+    s.commandTarget = context.commandTarget;
+    return s;
+}
+
+/** A mouse event on `c` at `p`, in its own coordinates. */
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto pf = p.toFloat();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pf,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, pf, now, 1, false);
+}
+
+class DialogHost
+{
+public:
+    DialogHost()
+        : dialog (servicesOf (*rig.context))
+    {
+        EXPECT_EQ (rig.skinError, "");
+        window.setSize (PreferencesDialog::dialogWidth, PreferencesDialog::dialogHeight);
+        dialog.setVisible (false);
+        window.addChildComponent (dialog);
+        window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        window.setVisible (true);
+        window.toFront (true);
+        EXPECT_TRUE (
+            runMessageLoopUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+    }
+
+    ~DialogHost() { window.removeFromDesktop(); }
+
+    /** A key as the window system delivers it: to the focused component, then its parents. */
+    bool press (int code) { return window.getPeer()->handleKeyPress (juce::KeyPress (code)); }
+
+    ZQ3GlobalConfiguration& settings() { return *rig.context->configuration; }
+
+    ScriptedUiServices ui;
+    maincontent::Rig rig{maincontent::shippedArchive()};
+    juce::Component window;
+    PreferencesDialog dialog;
+};
+
+inline juce::String captionOf (ORBDrawableButton* button)
+{
+    return button != nullptr ? button->ORBEffectParam::getName() : juce::String ("<no button>");
+}
+} // namespace prefs
