@@ -15,9 +15,9 @@ class CabPickerWindow : public ::testing::Test
 protected:
     CabPickerWindow()
     {
-        PickerTest::fillColourEntries (depot, PickerTest::shippedSkin());
+        PickerTest::fillColourEntries (depot, shippedEditorSkin());
         f.followHost.picker =
-            std::make_unique<PickerWindow> (1538, 922, "PickerWindow", &f.config, &PickerTest::shippedSkin(), &depot);
+            std::make_unique<PickerWindow> (1538, 922, "PickerWindow", &f.config, &shippedEditorSkin(), &depot);
         for (int i = 0; i < 4; ++i)
         {
             f.comm.effects.addValueString ((juce::int16)cab1, EffectManager::cabinetNamesParameterId,

@@ -66,8 +66,8 @@ TEST (CurvePoints, CountsOnlyWholePointsAndNeverMoreThan32)
         int expected;
     };
 
-    for (const auto& c : {Case{0, 0}, Case{-4, 0}, Case{3, 0}, Case{4, 1}, Case{7, 1}, Case{127, 31}, Case{128, 32},
-                          Case{200, 32}})
+    for (const auto& c :
+         {Case{0, 0}, Case{-4, 0}, Case{3, 0}, Case{4, 1}, Case{7, 1}, Case{127, 31}, Case{128, 32}, Case{200, 32}})
     {
         SCOPED_TRACE (c.size);
         EXPECT_EQ (CurvePoints::read (big.data(), c.size).count, c.expected);

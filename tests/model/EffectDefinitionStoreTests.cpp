@@ -267,11 +267,12 @@ TEST (DefinitionCache, SaveAndLoadCarryDefinitionsNamesAndVersion)
     EXPECT_EQ (loaded.findParameterDefinition (ID_CAB1, 30), nullptr);
     EXPECT_EQ (before->typeWord, 0x10u) << "a handle from before the load stays readable";
 
-    const auto amp = loaded.findParameterDefinition (ampBlock, 10);
-    ASSERT_NE (amp, nullptr);
-    EXPECT_EQ (std::make_tuple (amp->typeWord, amp->maximum, amp->extraValue, amp->flags),
+    const auto ampDefinition = loaded.findParameterDefinition (ampBlock, 10);
+    ASSERT_NE (ampDefinition, nullptr);
+    EXPECT_EQ (std::make_tuple (ampDefinition->typeWord, ampDefinition->maximum, ampDefinition->extraValue,
+                                ampDefinition->flags),
                std::make_tuple (0xA1u, 2.0f, 9u, (juce::uint16)5));
-    EXPECT_EQ (valueStringsOf (*amp), juce::StringArray ({"Clean"}));
+    EXPECT_EQ (valueStringsOf (*ampDefinition), juce::StringArray ({"Clean"}));
     EXPECT_EQ (valueStringsOf (*loaded.findParameterDefinition (ID_GLOBAL, -1)), juce::StringArray ({"Preset A"}));
     EXPECT_EQ (valueCodesOf (*loaded.findParameterDefinition (ID_CAB1, -16)), (juce::Array<juce::int32>{4}));
 }
