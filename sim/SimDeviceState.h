@@ -125,7 +125,10 @@ public:
 
     int mode = 0;                // the last mode select byte
     float processorLoad = 12.5f; // percent, reported in the preset state
-    std::array<std::uint8_t, 5> systemValues{21, 1, 0, 0, 0};
+    /** The first four values of its system information. The second and third add up to the
+        number of its first scratchpad cabinet, where a cabinet dump addresses the scratchpads;
+        the fourth is its count of scratchpads. */
+    std::array<std::uint16_t, 4> systemValues{21, 0, SimContent::numUserCabinets, SimContent::numScratchpads};
     /** The preset count its system information reports, which a firmware may give as 0. */
     int reportedPresetCount = SimContent::numPresets;
     /** Channel counts that block states report instead of the block's own, as a faulty

@@ -174,6 +174,34 @@ TEST_F (CabLabelOnDeviceTest, ADroppedCabinetSyxIsImportedIntoTheShownUserSlot)
     }
 }
 
+// A scratchpad label imports into its own scratchpad; every user cabinet stays as it was.
+TEST_F (CabLabelOnDeviceTest, ACabinetDroppedOnAScratchpadLabelLandsInThatScratchpad)
+{
+    const auto userBefore = [this]
+    {
+        std::vector<std::vector<juce::uint32>> all;
+        for (int n = 0; n < SimContent::numUserCabinets; ++n)
+            all.push_back (deviceCabinet (n));
+        return all;
+    };
+    const auto users = userBefore();
+    const auto otherScratchpad = deviceCabinet (SimContent::numUserCabinets);
+
+    config.irOutputFormat = 1; // a standard cabinet passes through unchanged
+    auto* scratch = makeLabel (1, 1);
+    const auto words = cabtest::makeCabWords ("Scratch Drop", 0x80, 2048);
+    const auto file = files.file ("Scratch Drop.syx");
+    ASSERT_TRUE (writeBytes (file, cabinetSysEx (words)));
+    scratch->filesDropped ({file.getFullPathName()}, 3, 3);
+    EXPECT_TRUE (ui.getCalls().empty()) << ui.getTexts().joinIntoString (" | ");
+    ASSERT_TRUE (runJob (DeviceJob::importUserCab));
+    EXPECT_EQ (manager.getJob (DeviceJob::importUserCab).getResult(), OrbStateMachine::resultCompleted);
+
+    EXPECT_EQ (deviceCabinet (SimContent::numUserCabinets + 1), cabtest::wordsOf (words));
+    EXPECT_EQ (deviceCabinet (SimContent::numUserCabinets), otherScratchpad);
+    EXPECT_TRUE (userBefore() == users) << "a user cabinet changed";
+}
+
 // The label converts with the IR_PROCESSING_MODE and IR_OUTPUT_FORMAT settings, always from
 // the first channel, and a WAV file of 65536 samples is not taken for a full-resolution one.
 TEST_F (CabLabelOnDeviceTest, AWavImpulseResponseIsConvertedWithTheSettingsAndImported)

@@ -85,6 +85,8 @@ TEST_F (SimCommandCrossCheck, DeviceInformationIsReadAsTheDeviceReportsIt)
     EXPECT_EQ (info.value3, values[3]);
     EXPECT_EQ (info.presetCount, SimContent::numPresets);
     EXPECT_EQ (version.getNumPresets (&info), SimContent::numPresets);
+    // Its scratchpads are numbered from the base its system information gives.
+    EXPECT_EQ (version.getTotalSecondaryCount (&info), SimContent::numUserCabinets);
 }
 
 TEST_F (SimCommandCrossCheck, EveryParameterValueAndItsTextAreReadAsHeld)
