@@ -433,6 +433,18 @@ void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
         handleControlEvent (*binding);
 }
 
+void ParameterEditor::knobTrackingChanged (ControlModeTarget* dialog)
+{
+    if (dialog != nullptr)
+        dialog->applyKnobTracking (juce::Array<ORBEffectParam*> (controls.begin(), controls.size()));
+}
+
+void ParameterEditor::mouseScrollingChanged (ControlModeTarget* dialog)
+{
+    if (dialog != nullptr)
+        dialog->applyMouseScrolling (juce::Array<ORBEffectParam*> (controls.begin(), controls.size()));
+}
+
 ORBEffectParam* ParameterEditor::findKnownBinding (const juce::ChangeBroadcaster* source) const
 {
     if (source == nullptr)

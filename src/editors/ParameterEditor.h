@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ControlModeListener.h"
 #include "controls/PickerWindow.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/ParameterControlFactory.h"
@@ -52,6 +53,7 @@ struct ParameterEditorServices
 class ParameterEditor : public juce::Component,
                         public juce::Button::Listener,
                         public juce::ChangeListener,
+                        public ControlModeListener,
                         public UndoManagerClient,
                         public ZQ3ComponentComm
 {
@@ -136,6 +138,10 @@ public:
     void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    /** The preferences changed the knob or wheel mode: the dialog applies it to a copy of
+        this page's controls. */
+    void knobTrackingChanged (ControlModeTarget* dialog) override;
+    void mouseScrollingChanged (ControlModeTarget* dialog) override;
 
     //==============================================================================
     // Page building.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ControlModeListener.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/CircleProps.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -28,18 +29,13 @@ class PrefsGeneralContent;
 class PreferencesDialog : public juce::Component,
                           public juce::ChangeListener,
                           public juce::Button::Listener,
-                          public ORBResizableComponent
+                          public ORBResizableComponent,
+                          public ControlModeTarget
 {
 public:
     /** Hears that the knob or mouse-wheel mode changed; answers by handing its controls to
-        applyKnobTracking or applyMouseScrolling. */
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void knobTrackingChanged (PreferencesDialog* dialog) = 0;
-        virtual void mouseScrollingChanged (PreferencesDialog* dialog) = 0;
-    };
+        applyKnobTracking or applyMouseScrolling. The editors below this folder derive from it. */
+    using Listener = ControlModeListener;
 
     /** What the dialog and its pages work with; each may be null. */
     struct Services
@@ -83,9 +79,9 @@ public:
     void updateMidiPortStatus();
 
     /** KNOB_TRACKING to the rotary knobs among the controls. */
-    void applyKnobTracking (juce::Array<ORBEffectParam*> controls);
+    void applyKnobTracking (juce::Array<ORBEffectParam*> controls) override;
     /** MOUSE_SCROLLING to the wheel flags of the controls. */
-    void applyMouseScrolling (juce::Array<ORBEffectParam*> controls);
+    void applyMouseScrolling (juce::Array<ORBEffectParam*> controls) override;
 
     void setControlsEnabled (bool enabled);
     void refreshAllPages();

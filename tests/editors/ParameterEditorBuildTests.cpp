@@ -452,3 +452,34 @@ TEST (ParameterEditorPaint, TheMixerDividerIsDrawnOnlyOnABuiltPageWithAMixerColu
     EXPECT_FALSE (editor.isMixerDividerVisible()) << "LAYOUT_MIXER0 has no mixer column";
     EXPECT_EQ (redPixels(), 0);
 }
+
+TEST (ParameterEditorControlModes, AModeChangeHandsTheSenderThePagesControls)
+{
+    struct RecordingTarget : ControlModeTarget
+    {
+        void applyKnobTracking (juce::Array<ORBEffectParam*> controls) override { knob.add (controls); }
+        void applyMouseScrolling (juce::Array<ORBEffectParam*> controls) override { wheel.add (controls); }
+        juce::Array<juce::Array<ORBEffectParam*>> knob, wheel;
+    };
+
+    EditorFixture f;
+    f.loadLayouts (ampLayout (mainPage (parameterRow (knob ("DISTORT_DRIVE") + knob ("DISTORT_BASS")))));
+    auto& editor = f.makeEditor();
+    editor.setEffect (amp1, false);
+    const juce::Array<ORBEffectParam*> shown (editor.getControls().begin(), editor.getControls().size());
+    ASSERT_EQ (shown.size(), 2);
+
+    RecordingTarget dialog;
+    ControlModeListener& listener = editor;
+    listener.knobTrackingChanged (&dialog);
+    listener.mouseScrollingChanged (&dialog);
+    listener.knobTrackingChanged (nullptr);
+    ASSERT_EQ (dialog.knob.size(), 1);
+    ASSERT_EQ (dialog.wheel.size(), 1);
+    EXPECT_EQ (dialog.knob[0], shown);
+    EXPECT_EQ (dialog.wheel[0], shown);
+
+    editor.setEffect (0, false);
+    listener.knobTrackingChanged (&dialog);
+    EXPECT_TRUE (dialog.knob[1].isEmpty()) << "an empty editor hands over no controls";
+}

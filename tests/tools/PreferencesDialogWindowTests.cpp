@@ -42,21 +42,21 @@ struct WheelControl : ORBEffectParam_Impl
 
 struct RecordingListener : PreferencesDialog::Listener
 {
-    void knobTrackingChanged (PreferencesDialog* d) override
+    void knobTrackingChanged (ControlModeTarget* d) override
     {
         senders.add (d);
         ++knob;
         if (onCall)
             onCall();
     }
-    void mouseScrollingChanged (PreferencesDialog* d) override
+    void mouseScrollingChanged (ControlModeTarget* d) override
     {
         senders.add (d);
         ++wheel;
         if (onCall)
             onCall();
     }
-    juce::Array<PreferencesDialog*> senders;
+    juce::Array<ControlModeTarget*> senders;
     int knob = 0, wheel = 0;
     std::function<void()> onCall;
 };
@@ -300,7 +300,7 @@ TEST_F (PreferencesDialogWindow, ListenersHearBothNotificationsWithTheDialog)
     EXPECT_EQ (a.wheel, 1);
     EXPECT_EQ (b.knob, 1);
     EXPECT_EQ (b.wheel, 1);
-    EXPECT_EQ (a.senders, (juce::Array<PreferencesDialog*>{&dialog(), &dialog()}));
+    EXPECT_EQ (a.senders, (juce::Array<ControlModeTarget*>{&dialog(), &dialog()}));
 
     // A listener removed during the call is not called afterwards (whichever is called first
     // removes the other).

@@ -85,8 +85,8 @@ private:
 
 struct CountingListener : PreferencesDialog::Listener
 {
-    void knobTrackingChanged (PreferencesDialog*) override { ++knob; }
-    void mouseScrollingChanged (PreferencesDialog*) override { ++wheel; }
+    void knobTrackingChanged (ControlModeTarget*) override { ++knob; }
+    void mouseScrollingChanged (ControlModeTarget*) override { ++wheel; }
     int knob = 0, wheel = 0;
 };
 
