@@ -1,3 +1,4 @@
+#include "LinkToSimulator.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ParameterEditor.h"
 #include "link/transport/MidiProcessing.h"
@@ -62,15 +63,12 @@ static void BM_EditorUpdateCycle (benchmark::State& state)
 
     ManualClock clock;
     ScopedClock scopedClock (clock);
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    SimulatedZQ3 device (backend);
-    device.setLatencyMs (0);
-    MidiProcessing midi (backend);
-    if (!midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
-    {
-        state.SkipWithError ("ports did not open");
+    LinkToSimulator rig;
+    if (!rig.ready (state))
         return;
-    }
+    auto& device = rig.device;
+    auto& midi = rig.link;
+    device.setLatencyMs (0);
 
     {
         MidiProcessingLink link (midi);

@@ -1,5 +1,4 @@
-#include "link/transport/MidiProcessing.h"
-#include "platform/VirtualMidiBackend.h"
+#include "LinkToSimulator.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
 
@@ -20,24 +19,6 @@ void onWorkerThread (Loop&& loop)
     std::thread worker (std::forward<Loop> (loop));
     worker.join();
 }
-
-// The real link on virtual ports with the simulated device at zero latency.
-struct LinkToSimulator
-{
-    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
-    SimulatedZQ3 device{backend};
-    MidiProcessing link{backend};
-    bool connected = link.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true);
-
-    ~LinkToSimulator() { link.stopAndClosePorts(); }
-
-    bool ready (benchmark::State& state)
-    {
-        if (!connected)
-            state.SkipWithError ("ports did not open");
-        return connected;
-    }
-};
 } // namespace
 
 // A version query through the link to the simulated device at zero latency, the poster

@@ -1,3 +1,4 @@
+#include "LinkToSimulator.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "link/transport/MidiProcessing.h"
@@ -18,15 +19,12 @@ static void BM_ParameterBurst (benchmark::State& state)
 {
     constexpr int amp = 58, knob = 12, steps = 1000;
 
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    SimulatedZQ3 device (backend);
-    device.setLatencyMs (2);
-    MidiProcessing midi (backend);
-    if (!midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
-    {
-        state.SkipWithError ("ports did not open");
+    LinkToSimulator rig;
+    if (!rig.ready (state))
         return;
-    }
+    auto& device = rig.device;
+    auto& midi = rig.link;
+    device.setLatencyMs (2);
     MidiProcessingLink link (midi);
     ZQ3EffectManager effects;
     ZQ3GlobalConfiguration configuration ("in", "out", "colors.dat");
@@ -57,6 +55,5 @@ static void BM_ParameterBurst (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * steps);
     state.counters["messages_sent"] = benchmark::Counter (messages, benchmark::Counter::kAvgIterations);
     state.counters["ms_until_last_value"] = benchmark::Counter (settleMs, benchmark::Counter::kAvgIterations);
-    midi.stopAndClosePorts();
 }
 BENCHMARK (BM_ParameterBurst)->UseRealTime()->Unit (benchmark::kMillisecond);

@@ -1,3 +1,4 @@
+#include "LinkToSimulator.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -65,14 +66,11 @@ static void BM_QueryAllParamDefinitions (benchmark::State& state)
 {
     const int latencyMs = static_cast<int> (state.range (0));
 
-    auto backend = std::make_shared<VirtualMidiBackend>();
-    SimulatedZQ3 device (backend);
-    MidiProcessing midi (backend);
-    if (!midi.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true))
-    {
-        state.SkipWithError ("ports did not open");
+    LinkToSimulator rig;
+    if (!rig.ready (state))
         return;
-    }
+    auto& device = rig.device;
+    auto& midi = rig.link;
 
     {
         MidiProcessingLink link (midi);
@@ -123,7 +121,6 @@ static void BM_QueryAllParamDefinitions (benchmark::State& state)
             state.counters["overhead_vs_device"] = wallMs / (requests * deviceMs);
         cacheFolder.deleteRecursively();
     }
-    midi.stopAndClosePorts();
 }
 BENCHMARK (BM_QueryAllParamDefinitions)
     ->Arg (0)

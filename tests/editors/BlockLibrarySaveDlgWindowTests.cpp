@@ -45,11 +45,7 @@ struct DialogHost
         window.setSize (BlockLibrarySaveDlg::dialogWidth, BlockLibrarySaveDlg::dialogHeight);
         dialog.setVisible (false);
         window.addChildComponent (dialog);
-        window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        window.setVisible (true);
-        window.toFront (true);
-        EXPECT_TRUE (
-            runMessageLoopUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+        EXPECT_TRUE (showFocusedTestWindow (window));
     }
 
     ~DialogHost() { window.removeFromDesktop(); }

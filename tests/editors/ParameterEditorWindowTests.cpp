@@ -26,11 +26,7 @@ struct EditorWindow
         window.setSize (1400, 600);
         editor.setBounds (window.getLocalBounds());
         window.addAndMakeVisible (editor);
-        window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        window.setVisible (true);
-        window.toFront (true);
-        EXPECT_TRUE (
-            runMessageLoopUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+        EXPECT_TRUE (showFocusedTestWindow (window));
     }
 
     ~EditorWindow()

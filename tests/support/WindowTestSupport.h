@@ -59,3 +59,13 @@ private:
 
     const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 10000;
 };
+
+/** Puts `window` on the desktop, shown and in front, and waits until the window system has
+    given it the keyboard focus; answers whether it has. */
+inline bool showFocusedTestWindow (juce::Component& window)
+{
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    window.toFront (true);
+    return runMessageLoopUntil ([&window] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); });
+}
