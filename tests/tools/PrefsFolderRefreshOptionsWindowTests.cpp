@@ -4,6 +4,7 @@
 // under Xvfb).
 
 #include "PreferencesTestSupport.h"
+#include "app/StartUpTestSupport.h"
 #include "controls/ORBCheckBox.h"
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
@@ -474,4 +475,41 @@ TEST_F (PrefsFolderPages, OptionBoxesAreDisabledWhileTheDeviceIsQueried)
         options->changeListenerCallback (&dm());
         EXPECT_EQ (box->isEnabled(), step.enabledAfter) << step.code;
     }
+}
+
+//==============================================================================
+// In the program: the tooltip window itself follows the box.
+TEST (PrefsOptionsInTheProgram, UntickingTooltipsRemovesTheWindowAtOnceAndTickingMakesOne)
+{
+    apptest::ProgramMode programMode;
+    ScopedMidiBackend midi{std::make_shared<VirtualMidiBackend>()};
+    ScriptedUiServices ui;
+    auto context = ApplicationContext::createStandalone();
+    context->configuration->showTooltips = true;
+    auto app = std::make_unique<apptest::TestApplication> (*context, maincontent::shippedArchive());
+    app->initialise ({});
+    ASSERT_NE (app->getMainWindow(), nullptr);
+    ASSERT_NE (app->getTooltipWindow(), nullptr);
+
+    context->commandTarget->invokeCommand (1400);
+    auto* dialog = app->getMainWindow()->getPreferencesDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto* page = dynamic_cast<PrefsPromptsContent*> (dialog->getPage (3));
+    ASSERT_NE (page, nullptr);
+    auto* box = page->getCheckBox ("checkShowTooltips");
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getToggleState());
+
+    auto& settings = *context->configuration;
+    box->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !settings.showTooltips; }));
+    EXPECT_EQ (app->getTooltipWindow(), nullptr);
+
+    box->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return settings.showTooltips; }));
+    EXPECT_NE (app->getTooltipWindow(), nullptr);
+
+    app->shutdown();
+    app.reset();
+    context.reset();
 }
