@@ -248,6 +248,7 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     services.configuration = configuration;
     services.skinManager = skinManager;
     services.link = link;
+    services.textStore = textStore;
     services.commandTarget = context != nullptr ? context->commandTarget : nullptr;
     preferences = std::make_unique<PreferencesDialog> (services);
     addChildComponent (*preferences);

@@ -15,6 +15,7 @@ class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
 class SkinManager;
 class MidiProcessing;
+class LocalisedTextStore;
 class ORBEffectParam;
 class ORBLabelComponent;
 class ORBDrawableButton;
@@ -44,6 +45,8 @@ public:
         ZQ3GlobalConfiguration* configuration = nullptr;
         SkinManager* skinManager = nullptr;
         MidiProcessing* link = nullptr;
+        /** Descriptions, chooser titles and the pages' other texts. */
+        LocalisedTextStore* textStore = nullptr;
         /** Performs the port commands (1406 and 1407) and the others the pages invoke. */
         juce::ApplicationCommandTarget* commandTarget = nullptr;
     };

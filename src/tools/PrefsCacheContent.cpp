@@ -1,6 +1,220 @@
 #include "tools/PrefsCacheContent.h"
 
+#include "controls/ORBPaintedButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "controls/V3BubbleMessage.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "model/LocalisedTextStore.h"
+#include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
+#include "skin/widgets/ORBLabelComponent.h"
+#include "tools/PreferencesDialog.h"
+
+namespace
+{
+constexpr int textCabNamesNotes = 41;
+constexpr int textPresetNamesNotes = 42;
+constexpr int textBlockDefsNotes = 43;
+constexpr int textCabNamesRefreshed = 44;
+constexpr int textPresetNamesRefreshed = 45;
+constexpr int textBlockDefsRefreshed = 46;
+
+ORBLabelComponent* makeStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
+{
+    auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
+    if (label != nullptr)
+        label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
+    return label;
+}
+} // namespace
+
 PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialog& ownerDialog)
     : PreferencesCategory (name, ownerDialog)
+    , bubbleFont (baseFontHeight)
+    , bubble (std::make_unique<V3BubbleMessage>())
 {
+    if (auto* dm = owner.getServices().deviceManager)
+        dm->addChangeListener (this);
+    bubble->setMaxTextWidth (256.0f);
+    buildFromSkin();
+    addChildComponent (*bubble);
+}
+
+PrefsCacheContent::~PrefsCacheContent()
+{
+    if (auto* dm = owner.getServices().deviceManager)
+        dm->removeChangeListener (this);
+    for (auto* button : {presetNamesRefreshBtn.get(), cabNamesRefreshBtn.get(), blockDefsRefreshBtn.get()})
+        if (button != nullptr)
+            button->removeChangeListener (this);
+}
+
+void PrefsCacheContent::readBubbleStyle (const SkinManager& skin, const juce::XmlElement& widget)
+{
+    const auto height = static_cast<float> (readSkinDouble (widget, "fontSize"));
+    bubbleFont = skin.getFont (widget.getStringAttribute ("font"), height);
+    bubbleFont.setHeight (height);
+    bubbleFont.setBold (readSkinInt (widget, "fontBold") != 0);
+    bubbleTextColour = parseSkinColour (widget.getStringAttribute ("fontColor", "0"));
+    bubbleBackgroundColour = parseSkinColour (widget.getStringAttribute ("backgroundColor", "0"));
+    bubbleDisplayTime = readSkinInt (widget, "bubblePopTime");
+}
+
+void PrefsCacheContent::placeButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget)
+{
+    if (slot != nullptr)
+        slot->removeChangeListener (this);
+    placeChild (slot, createPaintedButtonFromSkin (owner.getServices().skinManager, widget, true));
+    if (slot != nullptr)
+        slot->addChangeListener (this);
+}
+
+void PrefsCacheContent::buildFromSkin()
+{
+    auto* skin = owner.getServices().skinManager;
+    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
+    if (section == nullptr)
+        return;
+
+    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = widget->getStringAttribute ("name");
+        if (name == "snapshotBubble")
+            readBubbleStyle (*skin, *widget);
+        else if (name == "presetNamesLabel")
+            placeChild (presetNamesLabel, makeStringLabel (skin, widget));
+        else if (name == "presetNamesNotes")
+            placeChild (presetNamesNotes, makeStringLabel (skin, widget));
+        else if (name == "presetNamesRefreshBtn")
+            placeButton (presetNamesRefreshBtn, widget);
+        else if (name == "cabNamesLabel")
+            placeChild (cabNamesLabel, makeStringLabel (skin, widget));
+        else if (name == "cabNamesNotes")
+            placeChild (cabNamesNotes, makeStringLabel (skin, widget));
+        else if (name == "cabNamesRefreshBtn")
+            placeButton (cabNamesRefreshBtn, widget);
+        else if (name == "blockDefsLabel")
+            placeChild (blockDefsLabel, makeStringLabel (skin, widget));
+        else if (name == "blockDefsNotes")
+            placeChild (blockDefsNotes, makeStringLabel (skin, widget));
+        else if (name == "blockDefsRefreshBtn")
+            placeButton (blockDefsRefreshBtn, widget);
+    }
+}
+
+void PrefsCacheContent::refreshFromSettings()
+{
+    auto* texts = owner.getServices().textStore;
+    if (texts == nullptr)
+        return;
+
+    const struct
+    {
+        ORBLabelComponent* label;
+        int textId;
+    } notes[] = {{presetNamesNotes.get(), textPresetNamesNotes},
+                 {cabNamesNotes.get(), textCabNamesNotes},
+                 {blockDefsNotes.get(), textBlockDefsNotes}};
+    for (const auto& n : notes)
+    {
+        juce::String text;
+        if (n.label == nullptr || !texts->getLocalisedText (n.textId, text))
+            continue;
+        n.label->setText (text, juce::dontSendNotification);
+        n.label->fitWidthToText();
+    }
+}
+
+void PrefsCacheContent::setControlsEnabled (bool enabled)
+{
+    controlsEnabled = enabled;
+    for (auto* button : {presetNamesRefreshBtn.get(), cabNamesRefreshBtn.get(), blockDefsRefreshBtn.get()})
+        if (button != nullptr)
+            button->setEnabled (enabled);
+}
+
+void PrefsCacheContent::showBubble (juce::Component* target, const juce::String& text)
+{
+    if (target == nullptr)
+        return;
+
+    juce::AttributedString string;
+    string.append (text, bubbleFont, juce::Colour (bubbleTextColour));
+    bubble->setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (bubbleBackgroundColour));
+    bubble->createBalancedLayout (string, 256.0f);
+    bubble->setPosition (target);
+    bubble->toFront (false);
+    bubble->showFor (bubbleDisplayTime);
+}
+
+void PrefsCacheContent::bubbleWithText (ORBPaintedButton* button, int textId)
+{
+    juce::String text;
+    if (auto* texts = owner.getServices().textStore; texts != nullptr && texts->getLocalisedText (textId, text))
+        showBubble (button, text);
+    setControlsEnabled (true);
+}
+
+void PrefsCacheContent::handleDeviceCode (int code)
+{
+    switch (code)
+    {
+        case 3:
+        case 7:
+        case 15:
+        case 19:
+        case 21:
+            setControlsEnabled (false);
+            break;
+        case 4:
+        case 8:
+            setControlsEnabled (true);
+            break;
+        case 16:
+            bubbleWithText (blockDefsRefreshBtn.get(), textBlockDefsRefreshed);
+            break;
+        case 20:
+            bubbleWithText (presetNamesRefreshBtn.get(), textPresetNamesRefreshed);
+            break;
+        case 22:
+            bubbleWithText (cabNamesRefreshBtn.get(), textCabNamesRefreshed);
+            break;
+        default:
+            break;
+    }
+}
+
+void PrefsCacheContent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == nullptr)
+        return;
+
+    auto* dm = owner.getServices().deviceManager;
+    if (dm == nullptr)
+        return;
+    if (source == static_cast<juce::ChangeBroadcaster*> (dm))
+    {
+        handleDeviceCode (dm->getNotificationCode());
+        return;
+    }
+
+    const auto clicked = [source] (ORBPaintedButton* button)
+    {
+        return button != nullptr && source == static_cast<juce::ChangeBroadcaster*> (button) &&
+               button->getEventCode() == ORBEvent::clickOrToggle;
+    };
+    // Each call refuses a job that already runs.
+    if (clicked (presetNamesRefreshBtn.get()))
+        dm->refreshPresetNames();
+    else if (clicked (cabNamesRefreshBtn.get()))
+        dm->refreshCabinetNames();
+    else if (clicked (blockDefsRefreshBtn.get()))
+        dm->queryAllParamDefinitions();
+}
+
+void PrefsCacheContent::rescale (bool apply)
+{
+    rescaleChildren (apply, {});
+    if (apply)
+        bubbleFont.setHeight (baseFontHeight * static_cast<float> (scale));
 }

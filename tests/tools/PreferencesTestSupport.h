@@ -24,6 +24,7 @@ inline PreferencesDialog::Services servicesOf (ApplicationContext& context)
     s.configuration = context.configuration.get();
     s.skinManager = context.skinManager.get();
     s.link = context.midiProcessing;
+    s.textStore = context.textStore.get();
     s.commandTarget = context.commandTarget;
     return s;
 }

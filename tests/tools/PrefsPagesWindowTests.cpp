@@ -385,6 +385,11 @@ TEST_F (PrefsPagesWindow, TheMarksFollowThePortsOnEveryTick)
     EXPECT_FALSE (general->getMidiInCheck()->isVisible());
     EXPECT_FALSE (general->getMidiOutCheck()->isVisible());
     EXPECT_FALSE (refresh->areControlsEnabled());
+    for (auto* button : {refresh->getPresetNamesButton(), refresh->getCabNamesButton(), refresh->getBlockDefsButton()})
+    {
+        ASSERT_NE (button, nullptr);
+        EXPECT_FALSE (button->isEnabled());
+    }
 
     // Both reopened: the next tick shows them and enables refreshing again.
     target().invokeCommand (1406);
@@ -394,6 +399,8 @@ TEST_F (PrefsPagesWindow, TheMarksFollowThePortsOnEveryTick)
     EXPECT_TRUE (general->getMidiInCheck()->isVisible());
     EXPECT_TRUE (general->getMidiOutCheck()->isVisible());
     EXPECT_TRUE (refresh->areControlsEnabled());
+    for (auto* button : {refresh->getPresetNamesButton(), refresh->getCabNamesButton(), refresh->getBlockDefsButton()})
+        EXPECT_TRUE (button->isEnabled());
 }
 
 TEST_F (PrefsPagesWindow, CabinetImportStoresTheChosenIdsAndShowsTheirTexts)
