@@ -329,9 +329,10 @@ TEST_F (DebugSetParamOnQueue, StringsShowBlanksForTopBitBytesAndStopAtTheirEnd)
     for (const auto& c : cases)
     {
         type ("206", "11", "18", "0", DebugSetParamDlg::intValue);
-        auto reply = commandReply (206, 11, getString, c.data);
-        if (c.announced >= 0)
-            reply = withAnnouncedCount (reply, c.announced);
+        // Built once, never assigned over: JUCE's move assignment of a message that holds
+        // its bytes on the heap leaks them.
+        const auto plain = commandReply (206, 11, getString, c.data);
+        const auto reply = c.announced >= 0 ? withAnnouncedCount (plain, c.announced) : plain;
         const auto text = answer (reply);
         EXPECT_TRUE (text.endsWith ("\nstring: " + juce::String (c.shown))) << text;
     }
