@@ -1,6 +1,10 @@
 #include "tools/PreferencesCategory.h"
 
+#include "controls/ORBPaintedButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "tools/PreferencesDialog.h"
 
 PreferencesCategory::PreferencesCategory (const juce::String& name, PreferencesDialog& ownerDialog)
     : categoryName (name)
@@ -23,4 +27,27 @@ ORBLabelComponent* PreferencesCategory::makeSkinLabel (const SkinManager* skin, 
     LabelProps props;
     readLabelProps (skin, widget, props);
     return createLabel (props);
+}
+
+void PreferencesCategory::forEachSkinWidget (
+    const char* sectionName,
+    const std::function<void (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)>& visit)
+{
+    auto* skin = owner.getServices().skinManager;
+    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
+    if (section == nullptr)
+        return;
+
+    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+        visit (skin, widget, widget->getStringAttribute ("name"));
+}
+
+void PreferencesCategory::placeListenedButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget,
+                                               juce::ChangeListener* listener)
+{
+    if (slot != nullptr)
+        slot->removeChangeListener (listener);
+    placeChild (slot, createPaintedButtonFromSkin (owner.getServices().skinManager, widget, true));
+    if (slot != nullptr)
+        slot->addChangeListener (listener);
 }

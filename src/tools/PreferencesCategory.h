@@ -4,10 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class PreferencesDialog;
 class ORBLabelComponent;
+class ORBPaintedButton;
 class SkinManager;
 
 /** One page of the preferences dialog. It shows the settings in its controls and writes
@@ -41,6 +43,17 @@ protected:
         if (slot != nullptr)
             addAndMakeVisible (*slot);
     }
+
+    /** Calls `visit` with each "Widget" of the page's skin section and its name; nothing
+        without the skin or the section. */
+    void forEachSkinWidget (
+        const char* sectionName,
+        const std::function<void (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)>& visit);
+
+    /** A painted button from the skin in `slot`, heard by `listener`; the button it
+        replaces is heard no more. */
+    void placeListenedButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget,
+                              juce::ChangeListener* listener);
 
     /** Zooms the page and hands its factor to each zoomable child. */
     void rescaleChildren (bool apply, std::initializer_list<ORBResizableComponent*> children);

@@ -48,38 +48,33 @@ PrefsCabImport::~PrefsCabImport() = default;
 
 void PrefsCabImport::buildFromSkin()
 {
-    auto* skin = owner.getServices().skinManager;
-    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
-    if (section == nullptr)
-        return;
+    forEachSkinWidget (sectionName,
+                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
+                       {
+                           const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
+                           { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
-        { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
-
-        if (name == "labelCabImport")
-            placeChild (labelCabImport, makeCabImportLabel (skin, widget, false));
-        else if (name == "labelIrProcessing")
-            placeChild (labelIrProcessing, makeCabImportLabel (skin, widget, false));
-        else if (name == "btnIrProcessing")
-            dropDown (btnIrProcessing);
-        else if (name == "notesIrProcessing")
-            placeChild (notesIrProcessing, makeCabImportLabel (skin, widget, true));
-        else if (name == "labelIrOutput")
-            placeChild (labelIrOutput, makeCabImportLabel (skin, widget, false));
-        else if (name == "btnIrOutput")
-            dropDown (btnIrOutput);
-        else if (name == "notesIrOutput")
-            placeChild (notesIrOutput, makeCabImportLabel (skin, widget, true));
-        else if (name == "labelWavImport")
-            placeChild (labelWavImport, makeCabImportLabel (skin, widget, false));
-        else if (name == "btnWavImport")
-            dropDown (btnWavImport);
-        else if (name == "notesWavImport")
-            placeChild (notesWavImport, makeCabImportLabel (skin, widget, true));
-    }
+                           if (name == "labelCabImport")
+                               placeChild (labelCabImport, makeCabImportLabel (skin, widget, false));
+                           else if (name == "labelIrProcessing")
+                               placeChild (labelIrProcessing, makeCabImportLabel (skin, widget, false));
+                           else if (name == "btnIrProcessing")
+                               dropDown (btnIrProcessing);
+                           else if (name == "notesIrProcessing")
+                               placeChild (notesIrProcessing, makeCabImportLabel (skin, widget, true));
+                           else if (name == "labelIrOutput")
+                               placeChild (labelIrOutput, makeCabImportLabel (skin, widget, false));
+                           else if (name == "btnIrOutput")
+                               dropDown (btnIrOutput);
+                           else if (name == "notesIrOutput")
+                               placeChild (notesIrOutput, makeCabImportLabel (skin, widget, true));
+                           else if (name == "labelWavImport")
+                               placeChild (labelWavImport, makeCabImportLabel (skin, widget, false));
+                           else if (name == "btnWavImport")
+                               dropDown (btnWavImport);
+                           else if (name == "notesWavImport")
+                               placeChild (notesWavImport, makeCabImportLabel (skin, widget, true));
+                       });
 }
 
 void PrefsCabImport::refreshFromSettings()

@@ -60,46 +60,32 @@ void PrefsCacheContent::readBubbleStyle (const SkinManager& skin, const juce::Xm
     bubbleDisplayTime = readSkinInt (widget, "bubblePopTime");
 }
 
-void PrefsCacheContent::placeButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget)
-{
-    if (slot != nullptr)
-        slot->removeChangeListener (this);
-    placeChild (slot, createPaintedButtonFromSkin (owner.getServices().skinManager, widget, true));
-    if (slot != nullptr)
-        slot->addChangeListener (this);
-}
-
 void PrefsCacheContent::buildFromSkin()
 {
-    auto* skin = owner.getServices().skinManager;
-    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
-    if (section == nullptr)
-        return;
-
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "snapshotBubble")
-            readBubbleStyle (*skin, *widget);
-        else if (name == "presetNamesLabel")
-            placeChild (presetNamesLabel, makeStringLabel (skin, widget));
-        else if (name == "presetNamesNotes")
-            placeChild (presetNamesNotes, makeStringLabel (skin, widget));
-        else if (name == "presetNamesRefreshBtn")
-            placeButton (presetNamesRefreshBtn, widget);
-        else if (name == "cabNamesLabel")
-            placeChild (cabNamesLabel, makeStringLabel (skin, widget));
-        else if (name == "cabNamesNotes")
-            placeChild (cabNamesNotes, makeStringLabel (skin, widget));
-        else if (name == "cabNamesRefreshBtn")
-            placeButton (cabNamesRefreshBtn, widget);
-        else if (name == "blockDefsLabel")
-            placeChild (blockDefsLabel, makeStringLabel (skin, widget));
-        else if (name == "blockDefsNotes")
-            placeChild (blockDefsNotes, makeStringLabel (skin, widget));
-        else if (name == "blockDefsRefreshBtn")
-            placeButton (blockDefsRefreshBtn, widget);
-    }
+    forEachSkinWidget (sectionName,
+                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
+                       {
+                           if (name == "snapshotBubble")
+                               readBubbleStyle (*skin, *widget);
+                           else if (name == "presetNamesLabel")
+                               placeChild (presetNamesLabel, makeStringLabel (skin, widget));
+                           else if (name == "presetNamesNotes")
+                               placeChild (presetNamesNotes, makeStringLabel (skin, widget));
+                           else if (name == "presetNamesRefreshBtn")
+                               placeListenedButton (presetNamesRefreshBtn, widget, this);
+                           else if (name == "cabNamesLabel")
+                               placeChild (cabNamesLabel, makeStringLabel (skin, widget));
+                           else if (name == "cabNamesNotes")
+                               placeChild (cabNamesNotes, makeStringLabel (skin, widget));
+                           else if (name == "cabNamesRefreshBtn")
+                               placeListenedButton (cabNamesRefreshBtn, widget, this);
+                           else if (name == "blockDefsLabel")
+                               placeChild (blockDefsLabel, makeStringLabel (skin, widget));
+                           else if (name == "blockDefsNotes")
+                               placeChild (blockDefsNotes, makeStringLabel (skin, widget));
+                           else if (name == "blockDefsRefreshBtn")
+                               placeListenedButton (blockDefsRefreshBtn, widget, this);
+                       });
 }
 
 void PrefsCacheContent::refreshFromSettings()

@@ -46,7 +46,6 @@ public:
 private:
     void buildFromSkin();
     void readBubbleStyle (const SkinManager& skin, const juce::XmlElement& widget);
-    void placeButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget);
     void handleDeviceCode (int code);
     void bubbleWithText (ORBPaintedButton* button, int textId);
 

@@ -53,60 +53,49 @@ PrefsGeneralContent::~PrefsGeneralContent()
 
 void PrefsGeneralContent::buildFromSkin()
 {
-    auto* skin = owner.getServices().skinManager;
-    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
-    if (section == nullptr)
-        return;
+    forEachSkinWidget (sectionName,
+                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
+                       {
+                           const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
+                           { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
-        { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
-
-        if (name == "labelPorts")
-            placeChild (labelPorts, makeSkinLabel (skin, widget));
-        else if (name == "labelMidiIn")
-            placeChild (labelMidiIn, makeSkinLabel (skin, widget));
-        else if (name == "btnMidiIn")
-            dropDown (btnMidiIn);
-        else if (name == "MidiInCheck")
-            dropDown (midiInCheck);
-        else if (name == "labelMidiOut")
-            placeChild (labelMidiOut, makeSkinLabel (skin, widget));
-        else if (name == "btnMidiOut")
-            dropDown (btnMidiOut);
-        else if (name == "MidiOutCheck")
-            dropDown (midiOutCheck);
-        else if (name == "labelPortsNotes")
-            placeChild (labelPortsNotes, makeSkinLabel (skin, widget));
-        else if (name == "btnResetPort")
-        {
-            if (btnResetPort != nullptr)
-                btnResetPort->removeChangeListener (this);
-            placeChild (btnResetPort, createPaintedButtonFromSkin (skin, widget, true));
-            if (btnResetPort != nullptr)
-                btnResetPort->addChangeListener (this);
-        }
-        else if (name == "labelControls")
-            placeChild (labelControls, makeSkinLabel (skin, widget));
-        else if (name == "labelKnobControl")
-            placeChild (labelKnobControl, makeSkinLabel (skin, widget));
-        else if (name == "btnKnobControl")
-            dropDown (btnKnobControl);
-        else if (name == "labelKnobNotes")
-            placeChild (labelKnobNotes, makeSkinLabel (skin, widget));
-        else if (name == "labelMouseWheel")
-            placeChild (labelMouseWheel, makeSkinLabel (skin, widget));
-        else if (name == "btnMouseWheel")
-            dropDown (btnMouseWheel);
-        else if (name == "labelParameterRefresh")
-            placeChild (labelParameterRefresh, makeSkinLabel (skin, widget));
-        else if (name == "btnParameterRefresh")
-            dropDown (btnParameterRefresh);
-        else if (name == "labelParameterRefreshNotes")
-            placeChild (labelParameterRefreshNotes, makeSkinLabel (skin, widget));
-    }
+                           if (name == "labelPorts")
+                               placeChild (labelPorts, makeSkinLabel (skin, widget));
+                           else if (name == "labelMidiIn")
+                               placeChild (labelMidiIn, makeSkinLabel (skin, widget));
+                           else if (name == "btnMidiIn")
+                               dropDown (btnMidiIn);
+                           else if (name == "MidiInCheck")
+                               dropDown (midiInCheck);
+                           else if (name == "labelMidiOut")
+                               placeChild (labelMidiOut, makeSkinLabel (skin, widget));
+                           else if (name == "btnMidiOut")
+                               dropDown (btnMidiOut);
+                           else if (name == "MidiOutCheck")
+                               dropDown (midiOutCheck);
+                           else if (name == "labelPortsNotes")
+                               placeChild (labelPortsNotes, makeSkinLabel (skin, widget));
+                           else if (name == "btnResetPort")
+                               placeListenedButton (btnResetPort, widget, this);
+                           else if (name == "labelControls")
+                               placeChild (labelControls, makeSkinLabel (skin, widget));
+                           else if (name == "labelKnobControl")
+                               placeChild (labelKnobControl, makeSkinLabel (skin, widget));
+                           else if (name == "btnKnobControl")
+                               dropDown (btnKnobControl);
+                           else if (name == "labelKnobNotes")
+                               placeChild (labelKnobNotes, makeSkinLabel (skin, widget));
+                           else if (name == "labelMouseWheel")
+                               placeChild (labelMouseWheel, makeSkinLabel (skin, widget));
+                           else if (name == "btnMouseWheel")
+                               dropDown (btnMouseWheel);
+                           else if (name == "labelParameterRefresh")
+                               placeChild (labelParameterRefresh, makeSkinLabel (skin, widget));
+                           else if (name == "btnParameterRefresh")
+                               dropDown (btnParameterRefresh);
+                           else if (name == "labelParameterRefreshNotes")
+                               placeChild (labelParameterRefreshNotes, makeSkinLabel (skin, widget));
+                       });
 }
 
 //==============================================================================

@@ -29,29 +29,24 @@ PrefsPromptsContent::~PrefsPromptsContent()
 
 void PrefsPromptsContent::buildFromSkin()
 {
-    auto* skin = owner.getServices().skinManager;
-    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
-    if (section == nullptr)
-        return;
-
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "generalNotes")
-        {
-            placeChild (generalNotes, makeSkinLabel (skin, widget));
-            continue;
-        }
-        for (auto& b : boxes)
-            if (name == b.skinName)
-            {
-                CheckBoxProps props;
-                readCheckBoxProps (skin, widget, props);
-                placeChild (b.box, createCheckBox (props));
-                b.box->addListener (this);
-                break;
-            }
-    }
+    forEachSkinWidget (sectionName,
+                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
+                       {
+                           if (name == "generalNotes")
+                           {
+                               placeChild (generalNotes, makeSkinLabel (skin, widget));
+                               return;
+                           }
+                           for (auto& b : boxes)
+                               if (name == b.skinName)
+                               {
+                                   CheckBoxProps props;
+                                   readCheckBoxProps (skin, widget, props);
+                                   placeChild (b.box, createCheckBox (props));
+                                   b.box->addListener (this);
+                                   break;
+                               }
+                       });
 }
 
 bool* PrefsPromptsContent::settingOf (const Box& b) const

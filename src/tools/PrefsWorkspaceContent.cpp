@@ -93,56 +93,42 @@ juce::TextEditor* PrefsWorkspaceContent::createPathEditBox (const SkinManager* s
     return box;
 }
 
-void PrefsWorkspaceContent::placeButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget)
-{
-    if (slot != nullptr)
-        slot->removeChangeListener (this);
-    placeChild (slot, createPaintedButtonFromSkin (owner.getServices().skinManager, widget, true));
-    if (slot != nullptr)
-        slot->addChangeListener (this);
-}
-
 void PrefsWorkspaceContent::buildFromSkin()
 {
-    auto* skin = owner.getServices().skinManager;
-    const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
-    if (section == nullptr)
-        return;
-
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "snapshotsLabel")
-            placeChild (snapshotsLabel, makeStringLabel (skin, widget));
-        else if (name == "snapshotsBrowse")
-            placeButton (snapshotsBrowse, widget);
-        else if (name == "snapshotEditBox")
-            placeChild (snapshotEditBox, createPathEditBox (skin, widget));
-        else if (name == "blockLibLabel")
-            placeChild (blockLibLabel, makeStringLabel (skin, widget));
-        else if (name == "blockLibBrowse")
-            placeButton (blockLibBrowse, widget);
-        else if (name == "blockLibEditBox")
-            placeChild (blockLibEditBox, createPathEditBox (skin, widget));
-        else if (name == "blockLibNotes")
-            placeChild (blockLibNotes, makeStringLabel (skin, widget));
-        else if (name == "templatesLabel")
-            placeChild (templatesLabel, makeStringLabel (skin, widget));
-        else if (name == "templatesBrowse")
-            placeButton (templatesBrowse, widget);
-        else if (name == "templatesEditBox")
-            placeChild (templatesEditBox, createPathEditBox (skin, widget));
-        else if (name == "templatesNotes")
-            placeChild (templatesNotes, makeStringLabel (skin, widget));
-        else if (name == "settingsLabel")
-            placeChild (settingsLabel, makeStringLabel (skin, widget));
-        else if (name == "settingsShow")
-            placeButton (settingsShow, widget);
-        else if (name == "settingsEditBox")
-            placeChild (settingsEditBox, createPathEditBox (skin, widget));
-        else if (name == "settingsNotes")
-            placeChild (settingsNotes, makeStringLabel (skin, widget));
-    }
+    forEachSkinWidget (sectionName,
+                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
+                       {
+                           if (name == "snapshotsLabel")
+                               placeChild (snapshotsLabel, makeStringLabel (skin, widget));
+                           else if (name == "snapshotsBrowse")
+                               placeListenedButton (snapshotsBrowse, widget, this);
+                           else if (name == "snapshotEditBox")
+                               placeChild (snapshotEditBox, createPathEditBox (skin, widget));
+                           else if (name == "blockLibLabel")
+                               placeChild (blockLibLabel, makeStringLabel (skin, widget));
+                           else if (name == "blockLibBrowse")
+                               placeListenedButton (blockLibBrowse, widget, this);
+                           else if (name == "blockLibEditBox")
+                               placeChild (blockLibEditBox, createPathEditBox (skin, widget));
+                           else if (name == "blockLibNotes")
+                               placeChild (blockLibNotes, makeStringLabel (skin, widget));
+                           else if (name == "templatesLabel")
+                               placeChild (templatesLabel, makeStringLabel (skin, widget));
+                           else if (name == "templatesBrowse")
+                               placeListenedButton (templatesBrowse, widget, this);
+                           else if (name == "templatesEditBox")
+                               placeChild (templatesEditBox, createPathEditBox (skin, widget));
+                           else if (name == "templatesNotes")
+                               placeChild (templatesNotes, makeStringLabel (skin, widget));
+                           else if (name == "settingsLabel")
+                               placeChild (settingsLabel, makeStringLabel (skin, widget));
+                           else if (name == "settingsShow")
+                               placeListenedButton (settingsShow, widget, this);
+                           else if (name == "settingsEditBox")
+                               placeChild (settingsEditBox, createPathEditBox (skin, widget));
+                           else if (name == "settingsNotes")
+                               placeChild (settingsNotes, makeStringLabel (skin, widget));
+                       });
 }
 
 void PrefsWorkspaceContent::refreshFromSettings()

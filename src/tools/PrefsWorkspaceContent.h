@@ -53,7 +53,6 @@ public:
 
 private:
     void buildFromSkin();
-    void placeButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget);
     /** Asks for a folder and stores it in `setting`; false when nothing was stored. */
     bool browse (int titleId, juce::String& setting, bool mustBeWritable);
     void startLibraryLoad();
