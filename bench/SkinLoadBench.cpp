@@ -14,13 +14,9 @@ bool loadEmbeddedSkin (std::int64_t& entries)
     const auto bytes = EmbeddedResources::editorSkinArchive();
     juce::MemoryInputStream stream (bytes.data, bytes.size, false);
     juce::ZipFile archive (&stream, false);
-    juce::MemoryBlock xml;
-    if (auto* entry = archive.getEntry ("__components.xml"))
-        if (std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (*entry)); in != nullptr)
-            in->readIntoMemoryBlock (xml);
 
     SkinManager skin;
-    if (skin.loadSkinXml (xml, 2.0).isNotEmpty() || skin.loadResources (archive).isNotEmpty())
+    if (skin.loadArchive (archive, "__components.xml", 2.0).isNotEmpty())
         return false;
     ZQ3ControlManager factory;
     factory.loadControlTemplates (&skin);

@@ -73,15 +73,7 @@ bool ZQ3EditApplication::initialiseApp()
 bool ZQ3EditApplication::loadSkinResources (SkinManager& skin, juce::ZipFile& archive, const juce::String& entryName,
                                             double expectedVersion)
 {
-    juce::MemoryBlock xml;
-    if (auto* entry = archive.getEntry (entryName))
-        if (std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (*entry)); in != nullptr)
-            in->readIntoMemoryBlock (xml);
-
-    auto error = skin.loadSkinXml (xml, expectedVersion);
-    if (error.isEmpty())
-        error = skin.loadResources (archive);
-
+    const auto error = skin.loadArchive (archive, entryName, expectedVersion);
     if (error.isEmpty())
         return true;
 

@@ -84,6 +84,20 @@ void SkinManager::addImage (const juce::String& path, const juce::Image& image)
     juce::ImageCache::addImageToCache (image, key);
 }
 
+juce::String SkinManager::loadArchive (juce::ZipFile& archive, const juce::String& entryName,
+                                       double expectedEngineVersion)
+{
+    juce::MemoryBlock xml;
+    if (auto* entry = archive.getEntry (entryName))
+        if (std::unique_ptr<juce::InputStream> in (archive.createStreamForEntry (*entry)); in != nullptr)
+            in->readIntoMemoryBlock (xml);
+
+    auto error = loadSkinXml (xml, expectedEngineVersion);
+    if (error.isEmpty())
+        error = loadResources (archive);
+    return error;
+}
+
 juce::String SkinManager::loadResources (juce::ZipFile& archive)
 {
     if (archive.getNumEntries() <= 0)

@@ -21,6 +21,10 @@ public:
     /** Decodes and registers every resource entry of the archive; returns an error text. */
     juce::String loadResources (juce::ZipFile& archive);
 
+    /** The skin tree from the archive's entry `entryName`, then its resources; the first
+        error text, empty when both loaded. */
+    juce::String loadArchive (juce::ZipFile& archive, const juce::String& entryName, double expectedEngineVersion);
+
     /** The root SKIN element, or nullptr. The manager keeps ownership. */
     juce::XmlElement* getSkinXml() const noexcept { return skinXml.get(); }
 

@@ -46,14 +46,7 @@ inline juce::String loadSkin (SkinManager& skin, const juce::MemoryBlock& archiv
 {
     juce::MemoryInputStream stream (archive, false);
     juce::ZipFile zip (&stream, false);
-    juce::MemoryBlock xml;
-    if (auto* entry = zip.getEntry ("__components.xml"))
-        if (std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (*entry)); in != nullptr)
-            in->readIntoMemoryBlock (xml);
-    auto error = skin.loadSkinXml (xml, 2.0);
-    if (error.isEmpty())
-        error = skin.loadResources (zip);
-    return error;
+    return skin.loadArchive (zip, "__components.xml", 2.0);
 }
 
 /** A context on a virtual back end with the simulated device attached and, unless asked

@@ -28,13 +28,7 @@ struct BuiltSkinArchive
     std::unique_ptr<juce::XmlElement> tree() { return juce::parseXML (componentsXml().toString()); }
 
     /** A skin manager holding the whole archive; empty text when it loaded. */
-    juce::String load (SkinManager& skin)
-    {
-        auto error = skin.loadSkinXml (componentsXml(), 2.0);
-        if (error.isEmpty())
-            error = skin.loadResources (zip);
-        return error;
-    }
+    juce::String load (SkinManager& skin) { return skin.loadArchive (zip, "__components.xml", 2.0); }
 
     juce::MemoryInputStream stream;
     juce::ZipFile zip;
