@@ -359,6 +359,7 @@ private:
     // ParameterEditorBlockButtons.cpp). Each takes the reporting control; null does nothing.
 public:
     static constexpr int maxTapTimes = 11;
+    static constexpr int cabinetBlockType = 11;
 
     /** The value action of a click or a value change: the message by the control's class,
         then the MIDI controller change, the block's editor-side button or the device. */
@@ -402,7 +403,7 @@ public:
 
 protected:
     /** The help of the output page's levels button: its box and its two texts. */
-    static void makeLevelsHelp (const juce::Typeface::Ptr& typeface, FieldBoxProps& box,
+    static void makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
                                 juce::Array<ParameterEditorHost::HelpText>& texts);
 
     std::array<juce::uint32, maxTapTimes> tapTimes{};
