@@ -402,6 +402,10 @@ public:
     int getTapCount() const noexcept { return tapCount; }
 
 protected:
+    /** The bypass parameter of a block's effect type, -1 for none (every type of the served
+        device has none, so the bypass warning belongs to devices that do). */
+    virtual juce::int32 bypassParameterOf (juce::uint16 forBlockId) const;
+
     /** The help of the output page's levels button: its box and its two texts. */
     static void makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
                                 juce::Array<ParameterEditorHost::HelpText>& texts);

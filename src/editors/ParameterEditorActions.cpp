@@ -231,7 +231,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     }
 
     // Scene bypass states mean nothing while a modifier drives the bypass.
-    if (static_cast<juce::int32> (p) == bypassParamIdForBlock (block) && control->isModifierEnabled())
+    if (static_cast<juce::int32> (p) == bypassParameterOf (block) && control->isModifierEnabled())
     {
         juce::String text;
         if (textStore == nullptr || !textStore->getLocalisedText (bypassModifierText, text))
@@ -241,6 +241,11 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     }
 
     setParameter (message, true, &undoManager);
+}
+
+juce::int32 ParameterEditor::bypassParameterOf (juce::uint16 forBlockId) const
+{
+    return bypassParamIdForBlock (resolveBlock (forBlockId));
 }
 
 void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool coarse)
