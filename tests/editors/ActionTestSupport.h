@@ -17,6 +17,19 @@
 
 namespace editortest
 {
+constexpr int messageSet = 1, messageSetNorm = 2, messageIncr = 3, messageIncrCoarse = 4, messageDecr = 5,
+              messageDecrCoarse = 6, messageToggle = 7, messageDefault = 8, messageGet = 13;
+
+inline juce::uint16 blockOfType (int type) { return static_cast<juce::uint16> (firstBlockIdOfType (type)); }
+
+/** A control whose typed number the test sets. */
+class TypedControl : public PlainControl
+{
+public:
+    double getFloatValue() override { return typed; }
+    double typed = 0.0;
+};
+
 /** The editor with its control events going to the actions, and hands on its state. */
 class ActionEditor : public TestParameterEditor
 {

@@ -16,8 +16,6 @@ using namespace editortest;
 
 namespace
 {
-constexpr int messageSet = 1, messageSetNorm = 2, messageIncr = 3, messageIncrCoarse = 4, messageDecr = 5,
-              messageDecrCoarse = 6, messageToggle = 7, messageDefault = 8, messageGet = 13;
 
 /** A button that toggles on click, bound like any control. */
 class ToggleControl : public juce::ToggleButton, public ORBEffectParam_Impl
@@ -25,8 +23,6 @@ class ToggleControl : public juce::ToggleButton, public ORBEffectParam_Impl
 public:
     void nameChanged() override {}
 };
-
-juce::uint16 blockOfType (int type) { return static_cast<juce::uint16> (firstBlockIdOfType (type)); }
 
 class ActionTest : public ::testing::Test
 {
@@ -271,14 +267,6 @@ TEST_F (ActionTest, StepsSendTheirActionAndTheSynthShiftsAreNeverCoarse)
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].parameter, 14);
 }
-
-/** A control whose typed number the test sets. */
-class TypedControl : public PlainControl
-{
-public:
-    double getFloatValue() override { return typed; }
-    double typed = 0.0;
-};
 
 TEST_F (ActionTest, TypedNumbersAreSentOrKeptForSetAll)
 {
