@@ -12,6 +12,7 @@
 #include "support/ScriptedUiServices.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,7 +90,12 @@ public:
         ++helpShown;
         helpBox = box;
         helpTexts = texts;
+        if (onHelp)
+            onHelp (box, texts);
     }
+
+    /** Runs after the help overlay was recorded: a window test shows it for real. */
+    std::function<void (const FieldBoxProps&, const juce::Array<HelpText>&)> onHelp;
 
     void markLibraryEntryChanged() override { ++controlEvents; }
 
