@@ -416,7 +416,13 @@ void ParameterEditor::showControlMenu (ORBEffectParam* control)
         menu.addItem (std::move (item));
     }
 
+    // The menu runs a modal loop in which the page, or the editor, may go.
+    const juce::Component::SafePointer<juce::Component> self (this);
+    const juce::ChangeBroadcaster* binding = control;
     const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
+
+    if (self == nullptr || findKnownBinding (binding) == nullptr)
+        return;
 
     if (choice == editModifierItem)
     {
@@ -445,8 +451,18 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     if (PresetState state; deviceManager != nullptr && deviceManager->getPresetState (state))
         edited = state.getEdited() != 0;
 
-    if (edited && !UiServices::get().askOkCancel (UiServices::Icon::info, appTitle, unsavedEditsQuestion, {}, {}, this))
-        return;
+    if (edited)
+    {
+        const juce::Component::SafePointer<juce::Component> self (this);
+        const juce::ChangeBroadcaster* binding = control;
+
+        if (!UiServices::get().askOkCancel (UiServices::Icon::info, appTitle, unsavedEditsQuestion, {}, {}, this))
+            return;
+
+        // The question runs a modal loop in which the page, or the editor, may go.
+        if (self == nullptr || findKnownBinding (binding) == nullptr)
+            return;
+    }
 
     const auto block = resolveBlock (control->getBlockId());
     const auto p = static_cast<juce::uint16> (control->getParameterId());

@@ -163,8 +163,12 @@ void ParameterEditor::showCabinetCopyMenu (ORBEffectParam* control, bool firstCa
     menu.addItem (1, firstCabinet ? "Copy to Cab 2" : "Copy to Cab 1");
     menu.addItem (2, firstCabinet ? "Copy from Cab 2" : "Copy from Cab 1");
 
+    const juce::Component::SafePointer<juce::Component> self (this);
+    const juce::ChangeBroadcaster* binding = control;
     const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
-    if (choice != 1 && choice != 2)
+
+    // The menu runs a modal loop in which the page, or the editor, may go.
+    if ((choice != 1 && choice != 2) || self == nullptr || findKnownBinding (binding) == nullptr)
         return;
 
     // "Copy to Cab 2" and "Copy from Cab 1" go from the first cabinet to the second.
@@ -252,7 +256,15 @@ void ParameterEditor::showSceneMidiMenu (ORBEffectParam* control)
     menu.addSeparator();
     menu.addItem (3, "Clear");
 
-    switch (UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control)))
+    const juce::Component::SafePointer<juce::Component> self (this);
+    const juce::ChangeBroadcaster* binding = control;
+    const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
+
+    // The menu runs a modal loop in which the page, or the editor, may go.
+    if (self == nullptr || findKnownBinding (binding) == nullptr)
+        return;
+
+    switch (choice)
     {
         case 1:
             copiedValues.clearQuick();

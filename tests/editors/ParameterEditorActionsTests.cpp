@@ -515,3 +515,40 @@ TEST_F (ActionTest, TheFrameIsToldOfEveryEventOfAControlWithAParameter)
     EXPECT_EQ (f.host.controlEvents, 2);
     EXPECT_EQ (f.sentSince (from).size(), 0u);
 }
+
+TEST_F (ActionTest, APageThatGoesWhileItsMenuOrQuestionShowsIsLeftAlone)
+{
+    f.publish ({(juce::int16)amp1}, 4, 0, true);
+    f.cache (amp1, 12, 0.5f, 0);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+
+    // The menu's choice arrives after the page was cleared. (The actions are called as the
+    // hub calls them; the test does not delete a control inside its own change message.)
+    auto* knob = &knobAt (amp1, 12, 0.5f);
+    f.ui.whileMenuShows = [this] { editor.clearControls (true, true); };
+    f.ui.answerMenu (101);
+    const auto from = f.mark();
+    editor.showControlMenu (knob);
+    EXPECT_EQ (editor.getBatchSetter(), nullptr);
+    EXPECT_TRUE (f.ui.getCalls().size() == 1u) << "no question for a control that has gone";
+
+    // The same for the question about unsaved edits.
+    f.ui.whileMenuShows = nullptr;
+    knob = &knobAt (amp1, 12, 0.5f);
+    f.ui.whileAsking = [this] { editor.clearControls (true, true); };
+    f.ui.answerMenu (101);
+    f.ui.answerBool (true);
+    editor.showControlMenu (knob);
+    EXPECT_EQ (editor.getBatchSetter(), nullptr);
+    EXPECT_EQ (f.sentSince (from).size(), 0u);
+
+    // A cabinet copy menu whose page went sends nothing.
+    f.ui.whileAsking = nullptr;
+    editor.showBlock (cab1);
+    f.cache (cab1, 10, 0.0f, 3);
+    auto& copyMenu = plain (cab1, 0xFF0F);
+    f.ui.whileMenuShows = [this] { editor.clearControls (true, true); };
+    f.ui.answerMenu (1);
+    editor.handleCabinetControl (&copyMenu);
+    EXPECT_EQ (f.sentSince (from).size(), 0u);
+}

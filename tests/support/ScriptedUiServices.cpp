@@ -50,6 +50,8 @@ int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Compon
     calls.push_back ({"menu", Icon::none, {}, {}});
     lastMenu = menu;
     lastMenuTarget = target;
+    if (whileMenuShows)
+        whileMenuShows();
     return next (menuItems, 0);
 }
 

@@ -36,6 +36,8 @@ public:
     std::function<void()> whileAsking;
     /** The same inside each modal message (showMessage). */
     std::function<void()> whileShowing;
+    /** The same inside each popup menu. */
+    std::function<void()> whileMenuShows;
 
     const std::vector<Call>& getCalls() const noexcept { return calls; }
 
