@@ -108,7 +108,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     else if (auto* slider = dynamic_cast<ORBSliderComponent*> (control))
     {
         message.action = EditorValueScaling::messageSetNorm;
-        message.value = slider->getThumbProportion();
+        message.value = juce::jlimit (0.0f, 1.0f, slider->getThumbProportion());
     }
     else if (auto* bar = dynamic_cast<ORBSliderBar*> (control))
     {
