@@ -291,6 +291,23 @@ TEST_F (ActionTest, TypedNumbersAreSentOrKeptForSetAll)
     ASSERT_TRUE (f.comm.effects.getParameterValue (2, (juce::int16)0xFFF9, 0, stored));
     EXPECT_FLOAT_EQ (stored.floatValue, 0.4f);
 
+    // So do the four scene readouts; any other Controllers parameter is sent.
+    for (int p = 0xFFF4; p <= 0xFFF7; ++p)
+    {
+        auto& sceneValue = editor.adopt (std::make_unique<TypedControl>(), 2, p);
+        sceneValue.typed = 25.0;
+        editor.report (sceneValue, ORBEvent::valueTyped);
+        ASSERT_TRUE (f.comm.effects.getParameterValue (2, (juce::int16)p, 0, stored));
+        EXPECT_FLOAT_EQ (stored.floatValue, 0.25f);
+    }
+    EXPECT_EQ (f.sentSince (from).size(), 0u);
+    auto& ordinary = editor.adopt (std::make_unique<TypedControl>(), 2, 50);
+    ordinary.typed = 6.0;
+    editor.report (ordinary, ORBEvent::valueTyped);
+    ASSERT_EQ (f.sentSince (from).size(), 1u);
+    EXPECT_EQ (f.sentSince (from)[0].parameter, 50);
+    from = f.mark();
+
     // "Set All" sends it to all 32 steps, each its own undo step.
     editor.getUndoManager().clearUndoHistory();
     auto& setAll = plain (2, 0xFFF8);
