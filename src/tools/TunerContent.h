@@ -124,6 +124,8 @@ public:
     int getUseOffsets() const noexcept { return useOffsets; }
     /** Whether a value's request is outstanding (sent, unanswered and younger than 3000 ms). */
     bool isRequestOutstanding (Value value);
+    /** When a value's request was last sent. */
+    juce::uint32 getRequestTime (Value value) const { return requests[static_cast<size_t> (value)].startMs; }
     ORBLabelComponent* getNoteLabel() const noexcept { return labelNote.get(); }
     ORBLabelComponent* getStringLabel() const noexcept { return labelString.get(); }
     ORBLabelComponent* getFrequencyLabel() const noexcept { return labelFrequency.get(); }
