@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
+namespace tunertests
 {
 using namespace tooltest;
 
@@ -375,4 +375,4 @@ TEST_F (TunerOnDevice, MuteTogglesTheGlobalMuteState)
         });
     EXPECT_EQ (tuner->getMuteState(), state);
 }
-} // namespace
+} // namespace tunertests
