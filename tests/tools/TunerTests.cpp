@@ -4,11 +4,14 @@
 #include "ToolPanelTestSupport.h"
 
 #include "controls/ORBDrawableButton.h"
+#include "editors/ParameterEditorTestSupport.h"
+#include "support/ShippedLayouts.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "tools/TunerEditor.h"
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 namespace tunertests
@@ -187,6 +190,44 @@ TEST_F (TunerDisplay, MuteLightsByStateAndType)
         tuner->pollDevice();
         EXPECT_EQ (tuner->getMuteButton()->getToggleState(), c.lit) << c.state << " " << c.type;
     }
+}
+
+// The settings page is the Tuner block's page of the shipped layout file: the Global block's
+// calibration, mute type, display mode, downtune and offset settings.
+TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
+{
+    ShippedLayouts::LoadedFile layouts ("__block_layout.xml");
+    ASSERT_TRUE (layouts.loaded);
+    editortest::TestControlFactory factory;
+    ParameterEditorServices services;
+    services.controlFactory = &factory;
+    services.layoutManager = &layouts.manager;
+    TunerEditor editor (services, nullptr);
+    editor.createPageButtons();
+    editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
+
+    juce::int16 type = 0, variant = 0;
+    editor.getSpecialParameterIds (35, type, variant);
+    EXPECT_EQ (type, -1);
+    EXPECT_EQ (variant, -1);
+    for (int n = 0; n < ParameterEditor::numPageButtons; ++n)
+        EXPECT_FALSE (editor.getPageButton (n).button->isVisible());
+
+    editor.setEffect (TunerContent::tunerBlockId, false);
+    std::set<int> global;
+    for (auto* control : editor.getControls())
+        if (control->getBlockId() == TunerContent::globalBlockId)
+            global.insert (control->getParameterId());
+    for (const char* name : {"GLOBAL_TUNINGREF", "GLOBAL_TUNERMUTE", "GLOBAL_TUNERACCIDENTALS", "GLOBAL_DOWNTUNE",
+                             "GLOBAL_USETUNEOFFSETS", "GLOBAL_OFFSET1", "GLOBAL_OFFSET6"})
+    {
+        const auto id = LayoutVocabulary::findId (LayoutVocabulary::parameterNames (1), name);
+        ASSERT_TRUE (id.has_value()) << name;
+        EXPECT_EQ (global.count (*id), 1u) << name;
+    }
+
+    editor.setEffect (0, false);
+    EXPECT_TRUE (editor.getControls().isEmpty());
 }
 
 //==============================================================================
