@@ -126,6 +126,31 @@ TEST_F (SceneManagerOnDevice, ParameterIdsPerCell)
     EXPECT_EQ (SceneManagerPanel::bypassParameterId (-1, 0), -1);
 }
 
+TEST (SceneParamTracker, RenewsByTheSignedDifferenceOfTheCounter)
+{
+    struct Case
+    {
+        bool outstanding;
+        juce::uint32 sent, now;
+        bool may;
+    };
+    const Case cases[] = {
+        {false, 5000, 5000, true},               // nothing outstanding
+        {true, 5000, 8000, false},               // exactly 3000 ms
+        {true, 5000, 8001, true},                // more than 3000 ms
+        {true, 0xFFFFF800u, 0x000003B8u, false}, // 3000 ms across the wrap
+        {true, 0xFFFFF800u, 0x000003B9u, true},
+        {true, 9000, 5000, false}, // sent "later" than now: not aged
+    };
+    for (const auto& c : cases)
+    {
+        SceneParamTracker t;
+        t.outstanding = c.outstanding;
+        t.sentMs = c.sent;
+        EXPECT_EQ (t.mayRequest (c.now), c.may) << c.sent << " " << c.now;
+    }
+}
+
 TEST_F (SceneManagerOnDevice, SkinPlacesRepeatedControlsByThePitches)
 {
     EXPECT_EQ (panel->getHorizontalSpacing(), 300);

@@ -4,15 +4,15 @@
 #include "ToolPanelTestSupport.h"
 
 #include "controls/ORBDrawableButton.h"
-#include "editors/ParameterEditorTestSupport.h"
-#include "support/ShippedLayouts.h"
 #include "controls/ZQ3RectTextBtn.h"
+#include "editors/ParameterEditorTestSupport.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "support/ShippedLayouts.h"
 #include "tools/TunerEditor.h"
 
 #include <cmath>
-#include <set>
 #include <limits>
+#include <set>
 
 namespace tunertests
 {
@@ -190,6 +190,25 @@ TEST_F (TunerDisplay, MuteLightsByStateAndType)
         tuner->pollDevice();
         EXPECT_EQ (tuner->getMuteButton()->getToggleState(), c.lit) << c.state << " " << c.type;
     }
+}
+
+// The throttles age by the signed difference of the 32-bit counter: across its wrap too.
+TEST_F (TunerDisplay, ThrottlesAgeAcrossTheCounterWrap)
+{
+    ManualClock clock;
+    ScopedClock scoped (clock);
+    clock.setMs (0xFFFFF800u);
+    tuner->setVisible (true);
+    tuner->pollDevice();
+    EXPECT_TRUE (tuner->isRequestOutstanding (TunerContent::noteValue));
+    EXPECT_EQ (tuner->getRequestTime (TunerContent::noteValue), 0xFFFFF800u);
+
+    clock.advance (3000); // the counter has wrapped to 0x000003B8
+    tuner->pollDevice();
+    EXPECT_EQ (tuner->getRequestTime (TunerContent::noteValue), 0xFFFFF800u);
+    clock.advance (1);
+    tuner->pollDevice();
+    EXPECT_EQ (tuner->getRequestTime (TunerContent::noteValue), 0x000003B9u);
 }
 
 // The settings page is the Tuner block's page of the shipped layout file: the Global block's
