@@ -389,8 +389,8 @@ TEST_F (SceneManagerOnDevice, APassAsksEachValueOnceAndRenewsUnansweredOnesAfter
     device->injectFault (0x01, drop);
 
     const auto t0 = Clock::nowMs();
-    panel->pollDevice();
-    EXPECT_EQ (panel->getNumPendingRequests(), 32);
+    panel->pollDevice(); // answers may already be handed on here: the device is quick
+    EXPECT_LE (panel->getNumPendingRequests(), 32);
     ASSERT_TRUE (waitFor (
         [&]
         {
@@ -399,7 +399,9 @@ TEST_F (SceneManagerOnDevice, APassAsksEachValueOnceAndRenewsUnansweredOnesAfter
             return panel->getNumPendingRequests() == 1;
         }));
     std::set<int> asked;
-    for (const auto& c : commands (206, -1, getParam))
+    const auto firstPass = commands (206, -1, getParam);
+    EXPECT_EQ (firstPass.size(), 32u);
+    for (const auto& c : firstPass)
         asked.insert (c.parameterId);
     EXPECT_EQ (asked.size(), 32u);
     EXPECT_EQ (*asked.begin(), 23);
@@ -409,7 +411,8 @@ TEST_F (SceneManagerOnDevice, APassAsksEachValueOnceAndRenewsUnansweredOnesAfter
     EXPECT_EQ (panel->getNumPendingRequests(), 1);
 
     clock.advance (101);
-    panel->pollDevice(); // a pass: the 31 answered values, not the outstanding one
+    panel->pollDevice(); // a pass: the 31 answered values, not the outstanding one, which
+                         // holds the link until it times out
     EXPECT_EQ (panel->getNumPendingRequests(), 32);
     EXPECT_EQ (panel->getChannelTracker (3, 3).sentMs, t0);
 
