@@ -248,6 +248,10 @@ float SimDeviceState::getValue (int blockId, int parameterId)
         const auto* block = SimContent::findBlock (id);
         return block != nullptr ? static_cast<float> (block->effectType) : 0.0f;
     }
+    if (isSceneSlotParameter (blockId, parameterId))
+        return getSceneSlotValue (parameterId);
+    if (blockId == tunerBlock && parameterId >= 1 && parameterId <= 4)
+        return tunerReadings[static_cast<size_t> (parameterId - 1)];
     auto& values = valuesOf (blockId);
     if (isSceneBypass (blockId, parameterId))
         return values.sceneBypass[static_cast<size_t> (scene)];
@@ -265,6 +269,8 @@ bool SimDeviceState::setValue (int blockId, int parameterId, float reported)
         return selectScene (static_cast<int> (reported));
     if (blockId == 206 && parameterId >= 15 && parameterId <= 18)
         return placeBlockInSlot (parameterId - 15, static_cast<int> (reported));
+    if (isSceneSlotParameter (blockId, parameterId))
+        return setSceneSlotValue (parameterId, reported);
 
     auto& values = valuesOf (blockId);
     if (isSceneBypass (blockId, parameterId))

@@ -62,7 +62,7 @@ public:
 
     // Scenes and slots (SimScenes.cpp).
     static constexpr int sceneRecordSize = 80;
-    static constexpr int ampBlock = 58, cabinetBlock = 62;
+    static constexpr int ampBlock = 58, cabinetBlock = 62, tunerBlock = 35;
     /** The scene's 80-byte record: its name in 32 bytes, then what was last written. */
     SimWire::Bytes sceneRecord (int sceneIndex) const;
     bool writeSceneRecord (int sceneIndex, const SimWire::Bytes& record);
@@ -71,6 +71,12 @@ public:
     /** Bypass (parameter 3) of an effect block is kept per scene, as the channel is. */
     static bool isSceneBypass (int blockId, int parameterId);
     int getChannelInScene (int blockId, int sceneIndex);
+    /** Parameters 23 to 54 of block 206: the channel (23 + 4s + f) and the bypass (39 + 4s + f)
+        of the block in slot f for scene s; false for others. An empty slot reads 0 and
+        refuses a change. */
+    static bool isSceneSlotParameter (int blockId, int parameterId) noexcept;
+    float getSceneSlotValue (int parameterId);
+    bool setSceneSlotValue (int parameterId, float value);
     float getBypassInScene (int blockId, int sceneIndex);
 
     juce::uint32 getChangeCounter (int blockId) const;
@@ -123,7 +129,10 @@ public:
     static constexpr int defaultFirmwareMajor = 3, defaultFirmwareMinor = 4;
     int firmwareMajor = defaultFirmwareMajor, firmwareMinor = defaultFirmwareMinor;
 
-    int mode = 0;                // the last mode select byte
+    int mode = 0; // the last mode select byte
+    /** What the tuner block (35) reports as knob values of its parameters 1 to 4: the note
+        (0 = A), the frequency in Hz, the cents and the string (0-based). */
+    std::array<float, 4> tunerReadings{};
     float processorLoad = 12.5f; // percent, reported in the preset state
     /** The first four values of its system information. The second and third add up to the
         number of its first scratchpad cabinet, where a cabinet dump addresses the scratchpads;

@@ -1,6 +1,7 @@
 #include "sim/SimDeviceState.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The scene side of the edit buffer: scene records, the channel and bypass every scene
 // selects, and how the device rearranges its effect slots.
@@ -84,4 +85,48 @@ void SimDeviceState::applySceneChannels()
 {
     for (auto& entry : current.blocks)
         entry.second.channel = entry.second.sceneChannels[static_cast<size_t> (scene)];
+}
+
+bool SimDeviceState::isSceneSlotParameter (int blockId, int parameterId) noexcept
+{
+    return blockId == 206 && parameterId >= 23 && parameterId <= 54;
+}
+
+float SimDeviceState::getSceneSlotValue (int parameterId)
+{
+    const bool bypass = parameterId >= 39;
+    const int index = parameterId - (bypass ? 39 : 23);
+    const auto blockId = current.blockIds[static_cast<size_t> (index % 4)];
+    if (blockId == 0)
+        return 0;
+    return bypass ? getBypassInScene (blockId, index / 4) : static_cast<float> (getChannelInScene (blockId, index / 4));
+}
+
+bool SimDeviceState::setSceneSlotValue (int parameterId, float value)
+{
+    const bool bypass = parameterId >= 39;
+    const int index = parameterId - (bypass ? 39 : 23);
+    const int sceneIndex = index / 4;
+    const auto blockId = current.blockIds[static_cast<size_t> (index % 4)];
+    const auto* block = SimContent::findBlock (blockId);
+    if (block == nullptr || !std::isfinite (value))
+        return false;
+
+    if (bypass)
+    {
+        if (!isSceneBypass (blockId, 3))
+            return false;
+        valuesOf (blockId).sceneBypass[static_cast<size_t> (sceneIndex)] = value != 0.0f ? 1.0f : 0.0f;
+        markEdited (blockId);
+        return true;
+    }
+
+    const auto channel = static_cast<int> (value);
+    if (!juce::isPositiveAndBelow (channel, block->channels))
+        return false;
+    if (sceneIndex == scene)
+        return setChannel (blockId, channel);
+    valuesOf (blockId).sceneChannels[static_cast<size_t> (sceneIndex)] = channel;
+    markEdited (blockId);
+    return true;
 }

@@ -31,11 +31,9 @@ constexpr IdRange awaitingReceiver[] = {
     {2611, 2612},
     {2688, 2688},
     {2690, 2690},
-    // Side panels and tool windows: tuner, scene manager, setup, controllers, scene MIDI, mix and
-    // routing, quick build, leveling
-    {1301, 1301},
+    // Side panels and tool windows: setup, controllers, scene MIDI, mix and routing, quick
+    // build, leveling
     {2403, 2405},
-    {2407, 2407},
     {2515, 2515},
     {2602, 2604},
     {2608, 2608},

@@ -417,7 +417,9 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
-    // The open panels' update cycles (connected) or request polls (not) follow here.
+    if (content != nullptr)
+        content->serviceToolPanels (connected);
+    // The other panels' update cycles (connected) or request polls (not) follow here.
 }
 
 void MainAppWindow::handlePauseToggle()

@@ -8,6 +8,8 @@
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
+#include "tools/SceneManagerPanel.h"
+#include "tools/TunerContent.h"
 
 namespace
 {
@@ -228,8 +230,8 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    // Control strip, effect editor, expert editor, quick build, scene manager and grid
-    // come here with their panels.
+    // Control strip, effect editor, expert editor, quick build and grid come here with
+    // their panels.
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
     pausedPanel->setBounds (pausedPanel->getBackgroundBounds());
@@ -241,7 +243,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
 
-    // Tuner, manager, scan dialog and modifier dialog.
+    createToolPanels (context, link);
+
+    // Manager, scan dialog and modifier dialog.
 
     PreferencesDialog::Services services;
     services.deviceManager = deviceManager;
@@ -297,6 +301,8 @@ void MainContentComponent::resized()
         if (child != nullptr)
             child->setScale (zoom, true);
 
+    scaleToolPanels (zoom);
+
     if (menuBar != nullptr)
         menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
 
@@ -323,7 +329,7 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), preferences.get(),
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), tuner.get(), preferences.get(),
                                                                           deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
@@ -336,6 +342,8 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         preferences->close();
     if (picker != nullptr && picker->isVisible())
         picker->closePicker();
+    if (tuner != nullptr)
+        tuner->closeTuner();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);
@@ -348,8 +356,14 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
 
 bool MainContentComponent::hideQuickBuildAndScenePanels()
 {
+    bool wasOpen = false;
+    if (isSceneManagerVisible())
+    {
+        sceneManager->close();
+        wasOpen = true;
+    }
     overlayClosed (helpOverlay.get());
-    return false;
+    return wasOpen;
 }
 
 bool MainContentComponent::closePresetSharingWindow()

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class ApplicationContext;
@@ -23,6 +24,10 @@ class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
+class MidiProcessingLink;
+class SceneManagerPanel;
+class TunerContent;
+class ZQ3ControlFactory;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -66,7 +71,7 @@ public:
     /** Hides the quick-build and scene panels and the help overlay; true when one was open. */
     bool hideQuickBuildAndScenePanels();
     bool closePresetSharingWindow();
-    bool isSceneManagerVisible() const { return false; }
+    bool isSceneManagerVisible() const;
 
     void showHelpOverlay (const FieldBoxProps& style, const juce::Array<OverlayBalloon>& balloons);
     /** Shows `text` at the top centre for `ms`, or for the skin's time when `ms` is negative. */
@@ -132,6 +137,32 @@ private:
     std::unique_ptr<PreferencesDialog> preferences;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
+
+    //==============================================================================
+    // The tuner overlay and the scene manager (MainContentTools.cpp).
+public:
+    TunerContent* getTuner() const noexcept { return tuner.get(); }
+    SceneManagerPanel* getSceneManager() const noexcept { return sceneManager.get(); }
+    /** Closes the visible modal panels first, then opens the tuner. */
+    void showTuner();
+    /** Closes the scene manager when it shows; otherwise closes the modal panels and hides
+        the quick-build panel, then opens it. */
+    void toggleSceneManager();
+    /** Every main-timer tick: while connected the tools' update cycles, otherwise only
+        their request polls. */
+    void serviceToolPanels (bool connected);
+    /** What the scene manager does when it closes: the block grid selects a block again.
+        Nothing until the grid sets it. */
+    std::function<void()> reselectGridBlock;
+
+private:
+    void createToolPanels (ApplicationContext* context, MidiProcessing* link);
+    void scaleToolPanels (double zoom);
+
+    std::unique_ptr<MidiProcessingLink> toolLink;
+    std::unique_ptr<ZQ3ControlFactory> toolControlFactory;
+    std::unique_ptr<TunerContent> tuner;
+    std::unique_ptr<SceneManagerPanel> sceneManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -197,7 +197,7 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 {
     const int id = info.commandID & 0xFFFF;
 
-    if (performPresetCommand (id) || performWindowCommand (id))
+    if (performPresetCommand (id) || performWindowCommand (id) || performToolCommand (id))
         return true;
 
     switch (id)

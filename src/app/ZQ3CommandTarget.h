@@ -158,6 +158,11 @@ private:
     void refreshLibrary();
     void undoRedo (bool undo);
 
+    // The tuner and the scene manager (ZQ3CommandTargetTools.cpp); false for other ids.
+    bool performToolCommand (int id);
+    void showTuner();
+    void toggleSceneManager();
+
     // Port, tooltip, update-check, About and converter settings commands
     // (ZQ3CommandTargetWindow.cpp); false for the ids they do not handle.
     bool performWindowCommand (int id);

@@ -327,9 +327,9 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1301, 1206, 2408, 1108, 2200, 2403})
+    for (int id : {1302, 1206, 2408, 1108, 2200, 2403})
         EXPECT_FALSE (isEnabled (id)) << id;
-    for (int id : {1100, 1105, 1404, 1405, 1611, 2605})
+    for (int id : {1100, 1105, 1301, 1404, 1405, 1611, 2407, 2605})
         EXPECT_TRUE (isEnabled (id)) << id;
     EXPECT_FALSE (isEnabled (2618)); // built, but the Amp block is not shown
     panels.shownBlock = CommandInformation::idDistort1;

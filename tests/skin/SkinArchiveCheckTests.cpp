@@ -51,6 +51,9 @@ const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubb
                                            "EffectExpertEditor", "ModifierDialog",   "BrowserList",
                                            "ColorFilterMenu",    "PageLayouts"};
 
+// The tuner overlay and the scene manager.
+const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
+
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
                                             "PreferencesCache",  "PreferencesPrompts", "PreferencesCabImport"};
@@ -137,6 +140,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     juce::StringArray sections (mainScreenSections);
     sections.add ("BlockLibraryNameDialog");
     sections.addArray (preferencesSections);
+    sections.addArray (toolPanelSections);
     sections.addArray (editorViewSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);

@@ -128,6 +128,9 @@ public:
     int getNumPendingRequests() const noexcept { return static_cast<int> (pending.size()); }
     const ParameterLane& getLane (int lane) const { return lanes[static_cast<size_t> (juce::jlimit (0, 1, lane))]; }
     const DeviceCommand& getReplyCommand() const noexcept { return replyCommand; }
+    /** The model byte of what this component sends: the connected device's model id. */
+    void setCommandModel (juce::uint8 model) noexcept { outgoing.modelId = model; }
+    juce::uint8 getCommandModel() const noexcept { return static_cast<juce::uint8> (outgoing.modelId); }
 
     /** The current value's integer reading, by the parameter's value type. */
     ParameterValueInfo makeValueInfo (int effectId, int parameterId, const ValueRecord& record) const;

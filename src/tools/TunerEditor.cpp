@@ -1,0 +1,32 @@
+#include "tools/TunerEditor.h"
+
+#include "controls/RectTextButton.h"
+
+TunerEditor::TunerEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
+    : ParameterEditor (services, ownerWindow)
+{
+    setName ("TunerEditor");
+}
+
+TunerEditor::~TunerEditor() = default;
+
+void TunerEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (backgroundColour)); }
+
+void TunerEditor::createPageButtons()
+{
+    for (auto& entry : pageButtons)
+    {
+        if (entry.button != nullptr)
+            continue;
+        auto* button = new RectTextButton ("Page");
+        button->addListener (this);
+        addChildComponent (button);
+        entry.button = button;
+    }
+}
+
+void TunerEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter, juce::int16& variantParameter)
+{
+    typeParameter = -1;
+    variantParameter = -1;
+}
