@@ -665,7 +665,8 @@ void ControlUnitContent::paint (juce::Graphics& g)
     if (!dropHighlight)
         return;
     juce::Path path;
-    path.addRectangle (dropRectangle.toFloat());
+    // Half a pixel in, so each dash covers whole pixels.
+    path.addRectangle (dropRectangle.toFloat().reduced (0.5f));
     const float dashes[] = {3.0f, 3.0f};
     juce::Path dashed;
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, dashes, 2);
