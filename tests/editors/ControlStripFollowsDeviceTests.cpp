@@ -295,3 +295,52 @@ TEST_F (StripOnDevice, DisconnectingClearsTheStateAndDisables)
     EXPECT_TRUE (strip->areControlsEnabled());
     EXPECT_TRUE (strip->hasDeviceInfo());
 }
+
+TEST_F (StripOnDevice, TheHoverRowFollowsThePointerOverTheList)
+{
+    auto* table = strip->getPresetTable();
+    ASSERT_NE (table, nullptr);
+    table->updateContent();
+    const int h = table->getRowHeight();
+    ASSERT_GE (h, 1);
+    const auto moveTo = [&] (int x, int y)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> at ((float)x, (float)y);
+        strip->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, table,
+                                            table, now, at, now, 0, false));
+        return strip->getTableModel().hoverRow;
+    };
+
+    EXPECT_EQ (moveTo (10, 2 * h + 3), 2);
+    EXPECT_EQ (moveTo (table->getWidth(), 5), -1) << "at the list's right edge";
+    EXPECT_EQ (moveTo (10, 0), 0);
+    table->getViewport()->setViewPosition (0, 10 * h);
+    EXPECT_EQ (moveTo (10, 3), 10) << "the scroll offset counts";
+}
+
+TEST_F (StripOnDevice, ExpertModeHidesTheListsAndMovesSaveAndSnapshotAndBack)
+{
+    const char* const moved[] = {"btnSave", "labelEdited", "btnSnapshotArrow", "btnSnapshot"};
+    const int expertX[] = {158, 170, 122, 116};
+    int skinX[4];
+    for (int i = 0; i < 4; ++i)
+        skinX[i] = widget<juce::Component> (moved[i]).getX();
+    const auto y = widget<juce::Component> ("btnSave").getY();
+
+    strip->setExpertMode (true);
+    EXPECT_TRUE (strip->isExpertMode());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (widget<juce::Component> (moved[i]).getX(), expertX[i]) << moved[i];
+    EXPECT_EQ (widget<juce::Component> ("btnSave").getY(), y);
+    for (const char* name : {"presetTable", "editPresetName", "btnScene3", "btnModeAmp", "btnMIDI", "btnPresetsNext"})
+        EXPECT_FALSE (widget<juce::Component> (name).isVisible()) << name;
+    for (const char* name : {"labelEdit", "btnQuickBuild", "btnSave", "btnTuner"})
+        EXPECT_TRUE (widget<juce::Component> (name).isVisible()) << name;
+
+    strip->setExpertMode (false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (widget<juce::Component> (moved[i]).getX(), skinX[i]) << moved[i];
+    EXPECT_TRUE (widget<juce::Component> ("presetTable").isVisible());
+}
