@@ -533,9 +533,15 @@ void ControlUnitContent::selectTableRow (int number)
         if (table != nullptr && !table->isRowSelected (number))
         {
             if (tableModel.chosenByUser)
+            {
+                // A change the user chose is pending: mark the row without moving the list.
+                table->deselectAllRows();
                 table->selectRangeOfRows (number, number, true);
+            }
             else
+            {
                 table->selectRow (number, true, true);
+            }
         }
         return;
     }
