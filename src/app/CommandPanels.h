@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PickerWindow;
+class ControlUnitContent;
 class PreferencesDialog;
 
 /** What the command target reads of the main screen's panels (grid, effect editor, manager
@@ -41,6 +42,10 @@ public:
 
     /** The undo manager of the focused undo client; nullptr without one. */
     virtual juce::UndoManager* findFocusedUndoManager() const { return nullptr; }
+
+    /** The control strip, whose edit boxes the rename and number-entry commands open; nullptr
+        without one. */
+    virtual ControlUnitContent* getControlStrip() const { return nullptr; }
 
     virtual int getNumSelectedBrowserCells() const { return 0; }
     virtual bool isShowingOnlyFavourites() const { return false; }

@@ -9,10 +9,6 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // Control strip: preset and scene rename, preset number entry
-    {1108, 1108},
-    {1122, 1122},
-    {2401, 2401},
     // Block grid and effect editors: block, channel, bypass, routing, page and library commands
     {1200, 1203},
     {1206, 1209},

@@ -61,9 +61,8 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
     content = new MainContentComponent (this, &context);
     setContentOwned (content, false);
 
-    // The main content hosts the menu bar until the control strip does.
     content->menuBar = std::make_unique<MenuBarHost> (ZQ3MenuBarModel::Sources::fromContext (&context));
-    content->addAndMakeVisible (*content->menuBar);
+    content->hostMenuBar();
     content->resized();
 
     if (target != nullptr)
@@ -410,6 +409,11 @@ void MainAppWindow::setConnected (bool isNowConnected)
             performCommand (pauseCommand);
 }
 
+ControlUnitContent* MainAppWindow::getControlStrip() const
+{
+    return content != nullptr ? content->getControlStrip() : nullptr;
+}
+
 void MainAppWindow::servicePanels()
 {
     if (deviceManager != nullptr)
@@ -418,7 +422,10 @@ void MainAppWindow::servicePanels()
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
     if (content != nullptr)
+    {
+        content->tickControlStrip (connected);
         content->serviceToolPanels (connected);
+    }
     // The other panels' update cycles (connected) or request polls (not) follow here.
 }
 

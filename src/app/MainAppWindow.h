@@ -133,6 +133,7 @@ public:
     void closeModalPanels() override;
     PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
+    ControlUnitContent* getControlStrip() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
     bool isConnectedLampShown() const;

@@ -1,10 +1,13 @@
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
+#include "app/ControlStripHost.h"
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "editors/ControlUnitContent.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
@@ -55,6 +58,7 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
 
 MainContentComponent::~MainContentComponent()
 {
+    destroyControlStrip();
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
@@ -230,7 +234,8 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    // Control strip, effect editor, expert editor, quick build and grid come here with
+    createControlStrip (context, link);
+    // Effect editor, expert editor, quick build and grid come here with
     // their panels.
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
@@ -303,7 +308,10 @@ void MainContentComponent::resized()
 
     scaleToolPanels (zoom);
 
-    if (menuBar != nullptr)
+    if (controlStrip != nullptr)
+        controlStrip->setScale (zoom, true);
+    // On the strip the menu bar zooms with it.
+    if (menuBar != nullptr && menuBar->getParentComponent() == this)
         menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
 
     if (background != nullptr)

@@ -28,6 +28,8 @@ class MidiProcessingLink;
 class SceneManagerPanel;
 class TunerContent;
 class ZQ3ControlFactory;
+class ControlUnitContent;
+class ControlStripHost;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -97,6 +99,21 @@ public:
     /** The menu bar, given by the main window, until the control strip hosts it; zoomed
         with the screen. */
     std::unique_ptr<MenuBarHost> menuBar;
+
+    //==============================================================================
+    // Control strip: the lowest panel, hosting the menu bar, ticked by the main window.
+    ControlUnitContent* getControlStrip() const noexcept { return controlStrip.get(); }
+    /** Puts the menu bar on the control strip (on the content without one). */
+    void hostMenuBar();
+    /** Every tick: the strip follows the connection, then its update cycle or its poll. */
+    void tickControlStrip (bool connected);
+
+private:
+    void createControlStrip (ApplicationContext* context, MidiProcessing* link);
+    void destroyControlStrip();
+    std::unique_ptr<MidiProcessingLink> stripLink;
+    std::unique_ptr<ControlStripHost> controlStripHost;
+    std::unique_ptr<ControlUnitContent> controlStrip;
 
 private:
     void readSkin();

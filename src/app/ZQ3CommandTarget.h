@@ -144,6 +144,11 @@ private:
     bool performPresetCommand (int id);
     void revertPreset();
     void savePreset();
+    /** Open the control strip's preset-name, preset-number or current scene-name box for
+        typing, unless a modal panel is visible. */
+    void renamePreset();
+    void editPresetNumber();
+    void renameScene();
     void stepPreset (bool next);
     void startPresetFileJob (int kind);
     void saveAllBlocksToLibrary();

@@ -3,7 +3,9 @@
 // leaving the running job's arguments alone) while the same job runs.
 
 #include "app/ZQ3CommandTarget.h"
+
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/ControlUnitContent.h"
 #include "model/BlockCatalogue.h"
 #include "model/LocalisedTextStore.h"
 #include "model/ZQ3GlobalConfiguration.h"
@@ -105,6 +107,15 @@ bool ZQ3CommandTarget::performPresetCommand (int id)
             case 1118:
                 savePreset();
                 break;
+            case 1108:
+                renamePreset();
+                break;
+            case 1122:
+                editPresetNumber();
+                break;
+            case 2401:
+                renameScene();
+                break;
             case 1123:
             case 1124:
                 stepPreset (id == 1123);
@@ -152,10 +163,35 @@ void ZQ3CommandTarget::revertPreset()
 
 void ZQ3CommandTarget::savePreset()
 {
+    // A name being typed would be saved half-written.
+    if (panels != nullptr)
+        if (auto* strip = panels->getControlStrip(); strip != nullptr && strip->isPresetNameBeingEdited())
+            return;
     auto* dm = getSources().deviceManager;
     PresetState state;
     if (dm != nullptr && dm->getPresetState (state))
         dm->savePreset (state.getPresetNumber());
+}
+
+void ZQ3CommandTarget::renamePreset()
+{
+    if (panels != nullptr && !panels->isModalPanelVisible())
+        if (auto* strip = panels->getControlStrip())
+            strip->beginPresetRename();
+}
+
+void ZQ3CommandTarget::editPresetNumber()
+{
+    if (panels != nullptr && !panels->isModalPanelVisible())
+        if (auto* strip = panels->getControlStrip())
+            strip->beginPresetNumberEntry();
+}
+
+void ZQ3CommandTarget::renameScene()
+{
+    if (panels != nullptr && !panels->isModalPanelVisible())
+        if (auto* strip = panels->getControlStrip())
+            strip->beginSceneRename();
 }
 
 void ZQ3CommandTarget::stepPreset (bool next)

@@ -46,6 +46,8 @@ public:
     bool presetPickerSort = false;
     /** One-shot: set by the picker's cabinet-lock button, read and cleared by the effect editor. */
     bool cabLockPending = false;
+    /** The device's CPU load as the control strip last read it (low 16 bits of the answer). */
+    std::atomic<juce::uint16> currentCpu{0};
 
 private:
     // Written on the message thread, read by the polling thread.

@@ -327,7 +327,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1302, 1206, 2408, 1108, 2200, 2403})
+    for (int id : {1302, 1206, 2408, 2200, 2403})
         EXPECT_FALSE (isEnabled (id)) << id;
     for (int id : {1100, 1105, 1301, 1404, 1405, 1611, 2407, 2605})
         EXPECT_TRUE (isEnabled (id)) << id;
@@ -340,7 +340,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     panels.shownBlock = 66;
 
     target.allReceivers = true;
-    for (int id : {1301, 1206, 2408, 1108, 2403})
+    for (int id : {1301, 1206, 2408, 2407, 2403})
         EXPECT_TRUE (isEnabled (id)) << id;
 }
 

@@ -29,12 +29,14 @@ struct FakePanels final : public CommandPanels
     juce::UndoManager* findFocusedUndoManager() const override { return undo; }
     int getNumSelectedBrowserCells() const override { return selectedCells; }
     bool isShowingOnlyFavourites() const override { return onlyFavourites; }
+    ControlUnitContent* getControlStrip() const override { return strip; }
 
     bool modal = false, managerVisible = false, gridSelected = false, effectEditor = true;
     int gridSlot = 0, shownBlock = 0, selectedCells = 0;
     bool librarySelection = false, libraryReadOnly = false, onlyFavourites = false;
     juce::StringArray channelNames;
     juce::UndoManager* undo = nullptr;
+    ControlUnitContent* strip = nullptr;
 };
 
 struct FakeWindow final : public CommandWindow

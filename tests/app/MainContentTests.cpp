@@ -7,6 +7,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/ControlUnitContent.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -210,7 +211,7 @@ protected:
     MainContentComponent& content = rig.makeContent();
 };
 
-TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
+TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheControlStripShowAtDesignSize)
 {
     EXPECT_EQ (content.getWidth(), 1538);
     EXPECT_EQ (content.getHeight(), 922);
@@ -219,8 +220,10 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
     for (auto* child : content.getChildren())
         if (child->isVisible())
             visible.add (child);
-    // The menu bar comes from the main window.
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground()}));
+    // The menu bar comes from the main window; the strip is the lowest panel.
+    ASSERT_NE (content.getControlStrip(), nullptr);
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground(), content.getControlStrip()}));
+    EXPECT_EQ (content.getControlStrip()->getBounds(), content.getLocalBounds());
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),

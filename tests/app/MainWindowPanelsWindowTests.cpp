@@ -9,6 +9,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/ControlUnitContent.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
 
@@ -49,21 +50,27 @@ protected:
     }
 };
 
-TEST_F (MainWindowPanels, OnlyBackgroundAndMenuBarShowAndZoomWithTheWindow)
+TEST_F (MainWindowPanels, OnlyBackgroundAndControlStripShowAndZoomWithTheWindow)
 {
     juce::Array<juce::Component*> visible;
     for (auto* child : content().getChildren())
         if (child->isVisible())
             visible.add (child);
     ASSERT_NE (content().menuBar, nullptr);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().menuBar.get()}));
+    ASSERT_NE (content().getControlStrip(), nullptr);
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().getControlStrip()}));
+    // The strip hosts the menu bar above its own art.
+    EXPECT_EQ (content().menuBar->getParentComponent(), content().getControlStrip());
+    EXPECT_TRUE (content().menuBar->isVisible());
     EXPECT_EQ (content().getWidth(), 1538);
 
     window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
     EXPECT_EQ (content().getWidth(), 2 * 1538);
     EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
     EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
-    EXPECT_EQ (content().menuBar->getBoundsInParent().getWidth(), 2 * content().menuBar->getWidth());
+    EXPECT_EQ (content().getControlStrip()->getBoundsInParent(), content().getLocalBounds());
+    const auto bar = content().getLocalArea (content().menuBar.get(), content().menuBar->getLocalBounds());
+    EXPECT_EQ (bar.getWidth(), 2 * content().menuBar->getWidth());
 }
 
 /** Runs the message loop until `done` holds or `seconds` have passed. */

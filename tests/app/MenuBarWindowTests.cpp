@@ -200,16 +200,15 @@ TEST_F (MenuBarWindow, PauseFromTheSettingsMenuIsTickedAndF8Resumes)
 {
     ASSERT_TRUE (choose (3, "Pause Communications", [&] { return isPaused(); })) << "not paused";
 
-    // The next opening shows the tick.
-    ASSERT_NE (openMenu (3, "Pause Communications"), nullptr);
-    const auto* settings = host().getModel().getMenu (3);
-    ASSERT_NE (settings, nullptr);
-    const auto* pause = findCommandItem (*settings, pauseCommand);
+    // The next opening shows the tick. (The pause panel now covers the control strip and the
+    // menu bar on it, and a click on it resumes: the menu is built as an opening builds it.)
+    ASSERT_TRUE (runMessageLoopUntil ([] { return findItem ("Pause Communications") == nullptr; }));
+    const auto names = host().getModel().getMenuBarNames();
+    const auto settings = host().getModel().getMenuForIndex (3, names[3]);
+    const auto* pause = findCommandItem (settings, pauseCommand);
     ASSERT_NE (pause, nullptr);
     EXPECT_TRUE (pause->isTicked);
     EXPECT_TRUE (pause->isEnabled);
-    juce::PopupMenu::dismissAllActiveMenus();
-    ASSERT_TRUE (runMessageLoopUntil ([] { return findItem ("Pause Communications") == nullptr; }));
 
     // F8, the default key of "Pause Communications", resumes.
     bool resumed = false;
