@@ -108,6 +108,9 @@ public:
 
     /** The main window's notice: code 1 enables the cells unless communication is paused. */
     void mainWindowNotification (int code, bool paused);
+    /** A device manager notice: jobs disable the cells while they run; the end of a block
+        move selects or edits the block that was moved. */
+    void handleDeviceNotification (int code);
 
     //==============================================================================
     // Selection
@@ -175,7 +178,6 @@ private:
     void paintLinks (juce::Graphics& g);
     void applyPendingSelection();
     bool isCell (const juce::Component* component) const noexcept;
-    void handleDeviceNotification (int code);
     const GridGeometry& geometry() const noexcept { return GridGeometry::forRoutingPosition (routingPosition); }
 
     GridUnitServices services;
