@@ -576,8 +576,8 @@ def grid_unit():
     return El("GridUnitSkin", {}, [
         field_box("fieldGrid", rect(0, 0, 535, 428), fill="FF1A1C20", radius=6),
         label("labelEffects", rect(12, 4, 200, 20), justify="centredLeft", text="EFFECTS", colour=TEXT_DIM),
-        rect_text_button("btnInput", rect(4, 190, 26, 48), "IN", toggle=True, size=11),
-        rect_text_button("btnOutput", rect(505, 190, 26, 48), "OUT", toggle=True, size=10),
+        rect_text_button("btnInput", rect(46, 200, 30, 30), "IN", toggle=True, size=11),
+        rect_text_button("btnOutput", rect(468, 200, 30, 30), "OUT", toggle=True, size=10),
         cursors,
     ])
 

@@ -388,6 +388,8 @@ void MainAppWindow::setConnected (bool isNowConnected)
         if (isNowConnected && deviceManager != nullptr)
             awaitingVersion = deviceManager->queryDeviceVersion() || awaitingVersion;
         connected = isNowConnected;
+        if (content != nullptr)
+            content->setGridConnected (isNowConnected);
 
         if (!isNowConnected)
         {
@@ -417,7 +419,9 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
-    // The open panels' update cycles (connected) or request polls (not) follow here.
+    // The open panels' update cycles (connected) or request polls (not).
+    if (content != nullptr)
+        content->serviceGrid (connected);
 }
 
 void MainAppWindow::handlePauseToggle()

@@ -5,6 +5,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/GridUnitContent.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
@@ -59,6 +60,7 @@ MainContentComponent::~MainContentComponent()
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
+    destroyGrid();
     deviceFinder.reset();
     if (deviceManager != nullptr && preferences != nullptr)
         deviceManager->removeChangeListener (preferences.get());
@@ -228,8 +230,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    // Control strip, effect editor, expert editor, quick build, scene manager and grid
-    // come here with their panels.
+    // Control strip, effect editor, expert editor, quick build and scene manager come
+    // here with their panels.
+    createGrid (context, link);
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
     pausedPanel->setBounds (pausedPanel->getBackgroundBounds());
@@ -291,9 +294,9 @@ void MainContentComponent::resized()
 {
     const double zoom = getZoom();
 
-    for (ORBResizableComponent* child :
-         std::initializer_list<ORBResizableComponent*>{pausedPanel.get(), preferences.get(), picker.get(),
-                                                       deviceFinder.get(), progressBar.get(), helpOverlay.get()})
+    for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
+             pausedPanel.get(), preferences.get(), picker.get(), deviceFinder.get(), progressBar.get(),
+             helpOverlay.get(), grid.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 

@@ -23,6 +23,8 @@ class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
+class GridUnitContent;
+class MidiProcessingLink;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -93,6 +95,20 @@ public:
         with the screen. */
     std::unique_ptr<MenuBarHost> menuBar;
 
+    //==============================================================================
+    // The block grid (MainContentGrid.cpp)
+    GridUnitContent* getGrid() const noexcept { return grid.get(); }
+    /** Every main timer tick: the grid's update cycle while connected, else its requests. */
+    void serviceGrid (bool connected);
+    void setGridConnected (bool connected);
+
+private:
+    void createGrid (ApplicationContext* context, MidiProcessing* link);
+    void destroyGrid();
+    std::unique_ptr<MidiProcessingLink> gridLink;
+    std::unique_ptr<GridUnitContent> grid;
+
+public:
 private:
     void readSkin();
     void readBubbleStyle (const juce::XmlElement& section);

@@ -53,6 +53,10 @@ struct GridUnitServices
     std::function<std::unique_ptr<juce::PopupMenu>()> createLibraryMenu;
     /** Appends "No Effect" and the insertable blocks. */
     std::function<void (juce::PopupMenu&)> addInsertMenuItems;
+    /** The main window, whose notice code 1 (pause or resume) enables or disables the cells. */
+    juce::ChangeBroadcaster* mainWindow = nullptr;
+    std::function<int()> mainWindowCode;
+    std::function<bool()> isPaused;
 };
 
 /** The current preset's signal chain: Input, the four FX slots as block cells (a slot that

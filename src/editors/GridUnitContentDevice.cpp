@@ -222,8 +222,12 @@ void GridUnitContent::blockMoved (int fromColumn, int toColumn, bool replace)
 //==============================================================================
 void GridUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source != nullptr && source == services.deviceManager)
+    if (source == nullptr)
+        return;
+    if (source == services.deviceManager)
         handleDeviceNotification (services.deviceManager->getNotificationCode());
+    else if (source == services.mainWindow && services.mainWindowCode)
+        mainWindowNotification (services.mainWindowCode(), services.isPaused && services.isPaused());
 }
 
 void GridUnitContent::handleDeviceNotification (int code)

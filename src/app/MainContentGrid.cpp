@@ -1,0 +1,111 @@
+// The main content's block grid: built in its place among the main screen's panels, wired
+// to the command target, the block menus and the main window.
+
+#include "app/ApplicationContext.h"
+#include "app/BlockMenus.h"
+#include "app/CommandTables.h"
+#include "app/MainAppWindow.h"
+#include "app/MainContentComponent.h"
+#include "app/ZQ3CommandTarget.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/GridUnitContent.h"
+#include "link/transport/MidiProcessing.h"
+
+void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessing* link)
+{
+    GridUnitServices services;
+    services.skin = skinManager;
+    services.imageDepot = imageDepot;
+    services.deviceManager = deviceManager;
+    services.configuration = configuration;
+    services.commandManager = commandManager;
+    services.cellMenu = CommandTables::get (CommandTables::Table::blockContextPopup);
+    if (link != nullptr)
+    {
+        gridLink = std::make_unique<MidiProcessingLink> (*link);
+        services.comm.link = gridLink.get();
+    }
+    if (context != nullptr)
+        services.comm.effectManager = context->effectManager.get();
+    services.comm.configuration = configuration;
+    if (deviceManager != nullptr)
+        services.comm.channels = &deviceManager->getChannelSource();
+
+    services.hideQuickBuildAndScenePanels = [this] { hideQuickBuildAndScenePanels(); };
+    services.isSceneManagerVisible = [this] { return isSceneManagerVisible(); };
+    services.isQuickBuildVisible = [] { return false; };
+    services.isQuickBuildActive = [] { return false; };
+    services.isModalPanelVisible = [this] { return isModalPanelVisible(); };
+    auto* target = commandTarget;
+    services.invokeCommand = [target] (int id)
+    {
+        if (target != nullptr)
+            target->invokeCommand (id);
+    };
+    services.invokeEditBlock = [target] (int blockId)
+    { return target != nullptr && target->invokeEditBlock (blockId); };
+    services.invokeInsertBlock = [target] (int blockType)
+    {
+        if (target != nullptr)
+            target->invokeInsertBlock (blockType);
+    };
+    services.invokeLibraryInsert = [target] (int entry)
+    {
+        if (target != nullptr)
+            target->invokeLibraryInsert (entry);
+    };
+    services.createLibraryMenu = [this, context]() -> std::unique_ptr<juce::PopupMenu>
+    {
+        auto sources = BlockMenus::Sources::fromContext (context);
+        sources.selectedBlockId = grid != nullptr ? grid->getSelectedBlockId() : 0;
+        return BlockMenus (sources).createLibraryRecallMenu();
+    };
+    services.addInsertMenuItems = [this, context] (juce::PopupMenu& menu)
+    {
+        auto sources = BlockMenus::Sources::fromContext (context);
+        sources.selectedBlockId = grid != nullptr ? grid->getSelectedBlockId() : 0;
+        BlockMenus (sources).addInsertBlockMenuItems (menu);
+    };
+    if (mainWindow != nullptr)
+    {
+        services.mainWindow = mainWindow;
+        services.mainWindowCode = [this] { return mainWindow->getNotificationCode(); };
+    }
+    services.isPaused = [link] { return link != nullptr && link->isPaused(); };
+
+    grid = std::make_unique<GridUnitContent> (services);
+    addAndMakeVisible (*grid);
+    if (deviceManager != nullptr)
+        deviceManager->addChangeListener (grid.get());
+    if (mainWindow != nullptr)
+        mainWindow->addChangeListener (grid.get());
+}
+
+void MainContentComponent::destroyGrid()
+{
+    if (grid == nullptr)
+        return;
+    if (deviceManager != nullptr)
+        deviceManager->removeChangeListener (grid.get());
+    if (mainWindow != nullptr)
+        mainWindow->removeChangeListener (grid.get());
+    grid.reset();
+    gridLink.reset();
+}
+
+void MainContentComponent::serviceGrid (bool connected)
+{
+    if (grid == nullptr)
+        return;
+    if (connected)
+        grid->updateFromDevice();
+    else
+        grid->poll();
+}
+
+void MainContentComponent::setGridConnected (bool connected)
+{
+    if (grid != nullptr)
+        grid->setConnected (connected);
+}
