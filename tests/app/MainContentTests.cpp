@@ -7,6 +7,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/GridUnitContent.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -210,7 +211,7 @@ protected:
     MainContentComponent& content = rig.makeContent();
 };
 
-TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
+TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheGridShowAtDesignSize)
 {
     EXPECT_EQ (content.getWidth(), 1538);
     EXPECT_EQ (content.getHeight(), 922);
@@ -220,7 +221,11 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundShowsAtDesignSize)
         if (child->isVisible())
             visible.add (child);
     // The menu bar comes from the main window.
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground()}));
+    ASSERT_NE (content.getGrid(), nullptr);
+    EXPECT_EQ (visible.size(), 2);
+    EXPECT_TRUE (visible.contains (content.getBackground()));
+    EXPECT_TRUE (visible.contains (content.getGrid()));
+    EXPECT_EQ (content.getGrid()->getBounds(), juce::Rectangle<int> (985, 62, 535, 428));
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),
