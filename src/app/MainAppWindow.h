@@ -131,6 +131,12 @@ public:
     MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
     void closeModalPanels() override;
+    bool getSelectedGridSlot (int& slot) const override;
+    int getSelectedBlockId() const override;
+    bool placeBlockInSelectedSlot (int blockType) override;
+    bool setGridLinkType (int slot, int mode) override;
+    void setPendingGridSelection (int blockId) override;
+    ZQ3ComponentComm* getEditorRequests() override;
     PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }

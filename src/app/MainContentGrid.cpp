@@ -109,3 +109,41 @@ void MainContentComponent::setGridConnected (bool connected)
     if (grid != nullptr)
         grid->setConnected (connected);
 }
+
+//==============================================================================
+// What the command target asks of the grid, through the main window.
+bool MainAppWindow::getSelectedGridSlot (int& slot) const
+{
+    auto* grid = content != nullptr ? content->getGrid() : nullptr;
+    return grid != nullptr && grid->getSelectedSlot (slot);
+}
+
+int MainAppWindow::getSelectedBlockId() const
+{
+    auto* grid = content != nullptr ? content->getGrid() : nullptr;
+    return grid != nullptr ? grid->getSelectedBlockId() : 0;
+}
+
+bool MainAppWindow::placeBlockInSelectedSlot (int blockType)
+{
+    auto* grid = content != nullptr ? content->getGrid() : nullptr;
+    return grid != nullptr && grid->placeBlockInSelectedSlot (blockType);
+}
+
+bool MainAppWindow::setGridLinkType (int slot, int mode)
+{
+    auto* grid = content != nullptr ? content->getGrid() : nullptr;
+    return grid != nullptr && grid->setLinkType (slot, mode);
+}
+
+void MainAppWindow::setPendingGridSelection (int blockId)
+{
+    if (auto* grid = content != nullptr ? content->getGrid() : nullptr)
+        grid->setPendingBlockSelection (static_cast<juce::uint16> (blockId));
+}
+
+ZQ3ComponentComm* MainAppWindow::getEditorRequests()
+{
+    // The effect editor's requests once it is built; the grid's meanwhile.
+    return content != nullptr ? content->getGrid() : nullptr;
+}

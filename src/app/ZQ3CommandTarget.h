@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class BlockLibraryManager;
 class LocalisedTextStore;
 class MidiProcessing;
 class SnapshotList;
@@ -39,6 +40,7 @@ public:
         SnapshotList* snapshots = nullptr;
         juce::ApplicationCommandManager* commandManager = nullptr;
         LocalisedTextStore* textStore = nullptr;
+        BlockLibraryManager* blockLibrary = nullptr;
     };
 
     /** Listens to the device manager until destroyed. */
@@ -158,6 +160,24 @@ private:
     void copyChannelToClipboard (int flag, int blockId);
     void refreshLibrary();
     void undoRedo (bool undo);
+
+    // Block, bypass, routing, channel and block library commands of the grid and the
+    // effect editor (ZQ3CommandTargetBlocks.cpp); false for the ids they do not handle.
+    bool performBlockCommand (int id, int argument);
+    void cutBlock();
+    void copyBlock();
+    void pasteBlock();
+    void insertLibraryBlock (int entry);
+    void setBypass (int state, bool allScenes);
+    void setRouting (int mode);
+    void setChannel (int channel, bool allScenes);
+    void nextChannel();
+    void resetEditedBlockChannel (bool allChannels);
+    void softResetAmpChannel (bool allChannels);
+    void pasteChannelClipboard();
+    void saveBlockToLibrary (bool saveAs);
+    /** The edited block, with Output 1 standing for the amp; 0 for none. */
+    int editedChannelBlock() const;
 
     // Port, tooltip, update-check, About and converter settings commands
     // (ZQ3CommandTargetWindow.cpp); false for the ids they do not handle.

@@ -324,9 +324,43 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, update,
     // About and converter settings commands.
     const std::pair<int, int> builtRanges[] = {
-        {1000, 1000}, {1002, 1002}, {1004, 1004}, {1102, 1102}, {1105, 1105}, {1109, 1112}, {1118, 1118}, {1123, 1124},
-        {1400, 1400}, {1406, 1408}, {1603, 1606}, {1705, 1705}, {2225, 2229}, {2232, 2234}, {2300, 2301}, {2303, 2303},
-        {2480, 2483}, {2488, 2489}, {2542, 2543}, {2609, 2610}, {2613, 2687}, {2689, 2689},
+        {1000, 1000},
+        {1002, 1002},
+        {1004, 1004},
+        {1102, 1102},
+        {1105, 1105},
+        {1109, 1112},
+        {1118, 1118},
+        {1123, 1124},
+        {1400, 1400},
+        {1406, 1408},
+        {1603, 1606},
+        {1705, 1705},
+        {2225, 2229},
+        {2232, 2234},
+        {2300, 2301},
+        {2303, 2303},
+        {2480, 2483},
+        {2488, 2489},
+        {2542, 2543},
+        {2609, 2610},
+        {2613, 2687},
+        {2689, 2689},
+        // block, bypass, routing, channel and block library commands of the grid and the editor
+        {1200, 1203},
+        {1206, 1209},
+        {1214, 1215},
+        {1700, 1704},
+        {2000, 2000},
+        {2002, 2002},
+        {2408, 2411},
+        {2414, 2467},
+        {2490, 2496},
+        {2509, 2510},
+        {2600, 2601},
+        {2611, 2612},
+        {2688, 2688},
+        {2690, 2690},
     };
     for (const auto& [first, last] : builtRanges)
         for (int id = first; id <= last; ++id)
@@ -340,6 +374,7 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         const bool built = withReceiver.count (id) > 0 || withoutAction.count (id) > 0;
         EXPECT_NE (InterimCommands::isAwaitingReceiver (id), built) << id;
     }
-    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
+    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
+    EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (1611 + (5 << 16)));
 }
