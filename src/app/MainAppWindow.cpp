@@ -417,7 +417,9 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
-    // The open panels' update cycles (connected) or request polls (not) follow here.
+    // The open panels' update cycles (connected) or request polls (not).
+    if (content != nullptr)
+        content->updateEditorPanels (connected);
 }
 
 void MainAppWindow::handlePauseToggle()
