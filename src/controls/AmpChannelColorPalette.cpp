@@ -95,6 +95,11 @@ void AmpChannelColorPalette::mouseDown (const juce::MouseEvent& event)
 
 void AmpChannelColorPalette::buttonClicked (juce::Button* button)
 {
+    // A click leaves its swatch on; the radio group switching the previous one off reports
+    // that one too, which is no choice.
+    if (button == nullptr || !button->getToggleState())
+        return;
+
     for (int i = 0; i < swatches.size(); ++i)
     {
         if (swatches[i] == button)
