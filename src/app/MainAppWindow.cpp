@@ -421,7 +421,10 @@ void MainAppWindow::servicePanels()
             picker->syncCabLockWithShift();
     // The open panels' update cycles (connected) or request polls (not).
     if (content != nullptr)
+    {
+        content->updateEditorPanels (connected);
         content->serviceGrid (connected);
+    }
 }
 
 void MainAppWindow::handlePauseToggle()

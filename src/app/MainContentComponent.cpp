@@ -54,6 +54,7 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
 
 MainContentComponent::~MainContentComponent()
 {
+    destroyEditorPanels();
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
@@ -230,8 +231,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    // Control strip, effect editor, expert editor, quick build and scene manager come
-    // here with their panels.
+    // Control strip, expert editor, quick build and scene manager come here with their
+    // panels.
+    createEditorPanels (context, link);
     createGrid (context, link);
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
@@ -299,6 +301,8 @@ void MainContentComponent::resized()
              helpOverlay.get(), grid.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
+
+    rescaleEditorPanels (zoom);
 
     if (menuBar != nullptr)
         menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));

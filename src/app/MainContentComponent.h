@@ -2,6 +2,7 @@
 
 #include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
+#include "editors/EffectEditorContent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,8 @@ class MidiProcessingLink;
 class MainContentComponent : public juce::Component,
                              public juce::DragAndDropContainer,
                              public juce::AsyncUpdater,
-                             public OverlayMessageBox::Listener
+                             public OverlayMessageBox::Listener,
+                             public EffectEditorContent::Host
 {
 public:
     static constexpr int designWidth = 1538;
@@ -148,6 +150,37 @@ private:
     std::unique_ptr<PreferencesDialog> preferences;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
+
+    //==============================================================================
+    // The effect editor frame, its editors and the amp channel colour palette
+    // (MainContentEditors.cpp).
+public:
+    EffectEditorContent* getEffectEditor() const noexcept { return effectEditor.get(); }
+    AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
+    /** The frame's update cycle on every tick while connected, else only its request poll;
+        until the grid selects blocks, a frame showing nothing shows a block of the preset. */
+    void updateEditorPanels (bool connected);
+
+    PickerWindow* getPickerWindow() override { return picker.get(); }
+    bool isModalPanelShowing() const override { return isModalPanelVisible(); }
+    void updateLibraryControls (int blockId) override;
+    juce::ChangeBroadcaster* getWindowBroadcaster() override;
+    int getNotificationCode() const override;
+    bool isCommunicationPaused() const override;
+    void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
+                                     AmpChannelColorPalette::Listener* listener) override;
+    void hideAmpChannelColorPalette() override;
+
+private:
+    void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
+    void destroyEditorPanels();
+    void rescaleEditorPanels (double zoom);
+
+    std::unique_ptr<ComponentLink> panelLink;
+    std::unique_ptr<ParameterControlFactory> controlFactory;
+    std::unique_ptr<EffectEditorContent> effectEditor;
+    std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
+    AmpChannelColorPalette::Listener* colourPaletteListener = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };
