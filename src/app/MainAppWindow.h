@@ -137,6 +137,14 @@ public:
     bool setGridLinkType (int slot, int mode) override;
     void setPendingGridSelection (int blockId) override;
     ZQ3ComponentComm* getEditorRequests() override;
+    bool hasEffectEditor() const override;
+    int getShownBlockId() const override;
+    bool hasLibrarySelection() const override;
+    bool isLibraryEntryReadOnly() const override;
+    bool startLibrarySave (int mode) override;
+    void renameLibraryBlock() override;
+    void deleteLibraryBlock() override;
+    void showLibraryFolder() override;
     PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }

@@ -6,6 +6,7 @@
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
 #include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"

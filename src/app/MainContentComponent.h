@@ -25,6 +25,7 @@ class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
 class GridUnitContent;
+class ZQ3BlockLibrarySaveDlg;
 class MidiProcessingLink;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
@@ -109,6 +110,10 @@ private:
     void destroyGrid();
     std::unique_ptr<MidiProcessingLink> gridLink;
     std::unique_ptr<GridUnitContent> grid;
+    std::unique_ptr<ZQ3BlockLibrarySaveDlg> librarySaveDialog;
+
+public:
+    ZQ3BlockLibrarySaveDlg* getLibrarySaveDialog() const noexcept { return librarySaveDialog.get(); }
 
 public:
 private:

@@ -100,24 +100,6 @@ void MainContentComponent::updateEditorPanels (bool connected)
         return;
     }
 
-    // Until the grid selects blocks, a frame showing nothing shows the preset's first block,
-    // else the Input block.
-    if (effectEditor->getShownBlockId() == 0 && !effectEditor->isMixRoutingShown() && deviceManager != nullptr)
-    {
-        PresetState state;
-        if (deviceManager->getPresetState (state))
-        {
-            int block = EffectEditorContent::inputBlockId;
-            for (int slot = 0; slot < PresetState::numSlots; ++slot)
-                if (const auto id = state.getBlockId (slot); id > 0 && id < 210)
-                {
-                    block = id;
-                    break;
-                }
-            effectEditor->setEffect (static_cast<juce::uint16> (block), true);
-        }
-    }
-
     effectEditor->updateFromDevice();
 }
 

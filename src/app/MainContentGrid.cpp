@@ -9,7 +9,9 @@
 #include "app/ZQ3CommandTarget.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/EffectEditorContent.h"
 #include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "link/transport/MidiProcessing.h"
 
 void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessing* link)
@@ -32,6 +34,11 @@ void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessi
     if (deviceManager != nullptr)
         services.comm.channels = &deviceManager->getChannelSource();
 
+    services.showBlockInEditor = [this] (juce::uint16 blockId)
+    {
+        if (effectEditor != nullptr)
+            effectEditor->setEffect (blockId, true);
+    };
     services.hideQuickBuildAndScenePanels = [this] { hideQuickBuildAndScenePanels(); };
     services.isSceneManagerVisible = [this] { return isSceneManagerVisible(); };
     services.isQuickBuildVisible = [] { return false; };
@@ -76,6 +83,14 @@ void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessi
 
     grid = std::make_unique<GridUnitContent> (services);
     addAndMakeVisible (*grid);
+
+    // The library's name dialog covers the screen while it asks; the frame's library
+    // workflows use it.
+    librarySaveDialog = std::make_unique<ZQ3BlockLibrarySaveDlg> (skinManager, blockLibraryManager);
+    librarySaveDialog->setBounds (0, 0, designWidth, designHeight);
+    addChildComponent (*librarySaveDialog);
+    if (effectEditor != nullptr)
+        effectEditor->setLibrarySaveDialog (librarySaveDialog.get());
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (grid.get());
     if (mainWindow != nullptr)
@@ -90,6 +105,9 @@ void MainContentComponent::destroyGrid()
         deviceManager->removeChangeListener (grid.get());
     if (mainWindow != nullptr)
         mainWindow->removeChangeListener (grid.get());
+    if (effectEditor != nullptr)
+        effectEditor->setLibrarySaveDialog (nullptr);
+    librarySaveDialog.reset();
     grid.reset();
     gridLink.reset();
 }
@@ -144,6 +162,51 @@ void MainAppWindow::setPendingGridSelection (int blockId)
 
 ZQ3ComponentComm* MainAppWindow::getEditorRequests()
 {
-    // The effect editor's requests once it is built; the grid's meanwhile.
-    return content != nullptr ? content->getGrid() : nullptr;
+    return content != nullptr ? content->getEffectEditor() : nullptr;
+}
+
+//==============================================================================
+// What the command target asks of the effect editor, through the main window.
+bool MainAppWindow::hasEffectEditor() const { return content != nullptr && content->getEffectEditor() != nullptr; }
+
+int MainAppWindow::getShownBlockId() const
+{
+    auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;
+    return editor != nullptr ? editor->getShownBlockId() : 0;
+}
+
+bool MainAppWindow::hasLibrarySelection() const
+{
+    auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;
+    return editor != nullptr && editor->hasLibrarySelection();
+}
+
+bool MainAppWindow::isLibraryEntryReadOnly() const
+{
+    auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;
+    return editor != nullptr && editor->isLibraryEntryReadOnly();
+}
+
+bool MainAppWindow::startLibrarySave (int mode)
+{
+    auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;
+    return editor != nullptr && editor->startLibrarySave (mode);
+}
+
+void MainAppWindow::renameLibraryBlock()
+{
+    if (auto* editor = content != nullptr ? content->getEffectEditor() : nullptr)
+        editor->renameLibraryBlock();
+}
+
+void MainAppWindow::deleteLibraryBlock()
+{
+    if (auto* editor = content != nullptr ? content->getEffectEditor() : nullptr)
+        editor->deleteLibraryBlock();
+}
+
+void MainAppWindow::showLibraryFolder()
+{
+    if (auto* editor = content != nullptr ? content->getEffectEditor() : nullptr)
+        editor->showLibraryFolder();
 }

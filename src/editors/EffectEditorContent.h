@@ -5,6 +5,7 @@
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
 #include "editors/BlockLibrarySaveDlg.h"
+#include "editors/BlockLibraryWorkflows.h"
 #include "editors/MixRoutingView.h"
 #include "editors/ParameterEditor.h"
 #include "editors/RemoteAssignmentView.h"
@@ -166,6 +167,22 @@ public:
     bool hasLibrarySelection() const;
 
     //==============================================================================
+    // Library workflows and import scripts (EffectEditorContentWorkflows.cpp)
+    /** The main content's name dialog, which the library saves and renames use. */
+    void setLibrarySaveDialog (BlockLibrarySaveDlg* dialog);
+    /** Mode 0 Save, 1 Save As; false when the shown block cannot be saved. */
+    bool startLibrarySave (int mode);
+    void renameLibraryBlock();
+    void deleteLibraryBlock();
+    void showLibraryFolder();
+    void onLibraryQueryDone();
+    void onSaveAllBlocksDone();
+    /** Sets parameters by name from a script file through the standard editor. */
+    bool runParamImportScript (const juce::File& file);
+    /** The workflows; null without a block library. */
+    BlockLibraryWorkflows* getLibraryWorkflows();
+
+    //==============================================================================
     // Framework and mix-in overrides
     void paint (juce::Graphics& g) override;
     void buttonClicked (juce::Button* button) override;
@@ -259,6 +276,9 @@ private:
 
     juce::uint16 pendingSaveBlock = 0;
     int pendingSaveMode = 0;
+    std::unique_ptr<BlockLibraryWorkflows::Host> workflowHost;
+    std::unique_ptr<BlockLibraryWorkflows> libraryWorkflows;
+    BlockLibrarySaveDlg* librarySaveDialog = nullptr;
 
     bool dropHighlight = false;
     juce::Colour dropColour{defaultDropColour};

@@ -394,6 +394,12 @@ void EffectEditorContent::handleDeviceNotification (int code)
             }
             refreshLibraryList();
             break;
+        case 12:
+            onLibraryQueryDone();
+            break;
+        case 14:
+            onSaveAllBlocksDone();
+            break;
         case 15:
             if (host != nullptr)
                 host->showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);

@@ -2,6 +2,8 @@
 // colour that tells whether the block still matches its entry, and choosing an entry.
 #include "editors/EffectEditorContent.h"
 
+#include "editors/BlockLibraryWorkflows.h"
+
 #include "controls/LibraryInsertTarget.h"
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
@@ -115,12 +117,18 @@ bool EffectEditorContent::isLibraryEntryReadOnly() const
     return block != nullptr && block->readOnly;
 }
 
-// The save dialog's answers belong to the library save workflow, which the library menu
-// starts; until it has started one there is nothing pending to confirm or drop.
-void EffectEditorContent::saveRequested() {}
+// The save dialog's answers belong to the library workflows, which set themselves as the
+// dialog's listener; one that reaches the frame is handed on.
+void EffectEditorContent::saveRequested()
+{
+    if (auto* workflows = getLibraryWorkflows())
+        workflows->saveRequested();
+}
 
 void EffectEditorContent::cancelRequested()
 {
     pendingSaveBlock = 0;
     pendingSaveMode = 0;
+    if (auto* workflows = getLibraryWorkflows())
+        workflows->cancelRequested();
 }

@@ -8,6 +8,7 @@
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
 #include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -211,7 +212,7 @@ protected:
     MainContentComponent& content = rig.makeContent();
 };
 
-TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheGridShowAtDesignSize)
+TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheEditingPanelsShowAtDesignSize)
 {
     EXPECT_EQ (content.getWidth(), 1538);
     EXPECT_EQ (content.getHeight(), 922);
@@ -222,9 +223,13 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheGridShowAtDesignSiz
             visible.add (child);
     // The menu bar comes from the main window.
     ASSERT_NE (content.getGrid(), nullptr);
-    EXPECT_EQ (visible.size(), 2);
+    ASSERT_NE (content.getEffectEditor(), nullptr);
+    EXPECT_EQ (visible.size(), 3);
     EXPECT_TRUE (visible.contains (content.getBackground()));
     EXPECT_TRUE (visible.contains (content.getGrid()));
+    EXPECT_TRUE (visible.contains (content.getEffectEditor()));
+    ASSERT_NE (content.getLibrarySaveDialog(), nullptr);
+    EXPECT_FALSE (content.getLibrarySaveDialog()->isVisible());
     EXPECT_EQ (content.getGrid()->getBounds(), juce::Rectangle<int> (985, 62, 535, 428));
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
