@@ -9,6 +9,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/GridUnitContent.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
 
@@ -49,19 +50,21 @@ protected:
     }
 };
 
-TEST_F (MainWindowPanels, OnlyBackgroundAndMenuBarShowAndZoomWithTheWindow)
+TEST_F (MainWindowPanels, OnlyBackgroundEditingPanelsAndMenuBarShowAndZoomWithTheWindow)
 {
     juce::Array<juce::Component*> visible;
     for (auto* child : content().getChildren())
         if (child->isVisible())
             visible.add (child);
     ASSERT_NE (content().menuBar, nullptr);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().menuBar.get()}));
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().getEffectEditor(),
+                                                        content().getGrid(), content().menuBar.get()}));
     EXPECT_EQ (content().getWidth(), 1538);
 
     window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
     EXPECT_EQ (content().getWidth(), 2 * 1538);
     EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
+    EXPECT_EQ (content().getGrid()->getScale(), 2.0);
     EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
     EXPECT_EQ (content().menuBar->getBoundsInParent().getWidth(), 2 * content().menuBar->getWidth());
 }
