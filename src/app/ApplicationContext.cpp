@@ -1,5 +1,6 @@
 #include "app/ApplicationContext.h"
 
+#include "controls/ZQ3BlockComponent.h"
 #include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
 #include "skin/SkinParsers.h"
@@ -80,14 +81,22 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
         [this]
         {
-            return ZQ3CommandTarget::Sources{deviceManager.get(), configuration.get(),  midiProcessing,
-                                             snapshotList.get(),  commandManager.get(), textStore.get()};
+            return ZQ3CommandTarget::Sources{deviceManager.get(),      configuration.get(),  midiProcessing,
+                                             snapshotList.get(),       commandManager.get(), textStore.get(),
+                                             blockLibraryManager.get()};
         });
     commandTarget = ownCommandTarget.get();
+
+    // Block cells insert dropped block files through the program's library and target.
+    if (usesProcessLink)
+        ZQ3BlockComponent::setApplicationServices (blockLibraryManager.get(), commandTarget);
 }
 
 ApplicationContext::~ApplicationContext()
 {
+    if (usesProcessLink)
+        ZQ3BlockComponent::setApplicationServices (nullptr, nullptr);
+
     // The command target goes first: it listens to the device manager.
     if (commandManager != nullptr)
         commandManager->setFirstCommandTarget (nullptr);

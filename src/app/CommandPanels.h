@@ -7,6 +7,7 @@
 class PickerWindow;
 class ControlUnitContent;
 class PreferencesDialog;
+class ZQ3ComponentComm;
 
 /** What the command target reads of the main screen's panels (grid, effect editor, manager
     window and its browser, modal panels, the focused undo client). The main content answers
@@ -39,6 +40,21 @@ public:
     virtual juce::String getChannelName (int /*blockId*/, int /*channel*/) const { return {}; }
     virtual bool hasLibrarySelection() const { return false; }
     virtual bool isLibraryEntryReadOnly() const { return false; }
+
+    /** Places a block type in the grid's selected FX slot (0 empties it); false without one. */
+    virtual bool placeBlockInSelectedSlot (int /*blockType*/) { return false; }
+    /** Slot 1-3 of the grid in series (0) or parallel (1); false for another slot. */
+    virtual bool setGridLinkType (int /*slot*/, int /*mode*/) { return false; }
+    /** Has the grid select the block again at its next paint. */
+    virtual void setPendingGridSelection (int /*blockId*/) {}
+    /** The request mix-in that sends the edited block's resets; nullptr without one. */
+    virtual ZQ3ComponentComm* getEditorRequests() { return nullptr; }
+    /** The effect editor's library workflows: save (0) or save as (1), rename, delete and
+        reveal the shown entry. */
+    virtual bool startLibrarySave (int /*mode*/) { return false; }
+    virtual void renameLibraryBlock() {}
+    virtual void deleteLibraryBlock() {}
+    virtual void showLibraryFolder() {}
 
     /** The undo manager of the focused undo client; nullptr without one. */
     virtual juce::UndoManager* findFocusedUndoManager() const { return nullptr; }

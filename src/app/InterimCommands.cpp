@@ -9,24 +9,10 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // Block grid and effect editors: block, channel, bypass, routing, page and library commands
-    {1200, 1203},
-    {1206, 1209},
-    {1214, 1215},
+    // Effect editors: page steps, editing a block, expert edit
     {1218, 1219},
-    {1700, 1704},
-    {2000, 2000},
-    {2002, 2002},
     {2004, 2004},
-    {2408, 2411},
-    {2414, 2467},
-    {2490, 2496},
-    {2509, 2510},
-    {2600, 2601},
     {2606, 2607},
-    {2611, 2612},
-    {2688, 2688},
-    {2690, 2690},
     // Side panels and tool windows: setup, controllers, scene MIDI, mix and routing, quick
     // build, leveling
     {2403, 2405},

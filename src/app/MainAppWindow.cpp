@@ -387,6 +387,8 @@ void MainAppWindow::setConnected (bool isNowConnected)
         if (isNowConnected && deviceManager != nullptr)
             awaitingVersion = deviceManager->queryDeviceVersion() || awaitingVersion;
         connected = isNowConnected;
+        if (content != nullptr)
+            content->setGridConnected (isNowConnected);
 
         if (!isNowConnected)
         {
@@ -424,6 +426,8 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
     {
         content->tickControlStrip (connected);
+        content->updateEditorPanels (connected);
+        content->serviceGrid (connected);
         content->serviceToolPanels (connected);
     }
     // The other panels' update cycles (connected) or request polls (not) follow here.

@@ -131,6 +131,20 @@ public:
     MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
     void closeModalPanels() override;
+    bool getSelectedGridSlot (int& slot) const override;
+    int getSelectedBlockId() const override;
+    bool placeBlockInSelectedSlot (int blockType) override;
+    bool setGridLinkType (int slot, int mode) override;
+    void setPendingGridSelection (int blockId) override;
+    ZQ3ComponentComm* getEditorRequests() override;
+    bool hasEffectEditor() const override;
+    int getShownBlockId() const override;
+    bool hasLibrarySelection() const override;
+    bool isLibraryEntryReadOnly() const override;
+    bool startLibrarySave (int mode) override;
+    void renameLibraryBlock() override;
+    void deleteLibraryBlock() override;
+    void showLibraryFolder() override;
     PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
     ControlUnitContent* getControlStrip() const override;

@@ -8,6 +8,8 @@
 #include "controls/V3BubbleMessage.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ControlUnitContent.h"
+#include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
@@ -59,12 +61,14 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
 MainContentComponent::~MainContentComponent()
 {
     destroyControlStrip();
+    destroyEditorPanels();
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
+    destroyGrid();
     deviceFinder.reset();
     if (deviceManager != nullptr && preferences != nullptr)
         deviceManager->removeChangeListener (preferences.get());
@@ -235,8 +239,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     addChildComponent (*bubble);
 
     createControlStrip (context, link);
-    // Effect editor, expert editor, quick build and grid come here with
-    // their panels.
+    createEditorPanels (context, link);
+    createGrid (context, link);
+    // The expert editor and quick build come here with their panels.
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
     pausedPanel->setBounds (pausedPanel->getBackgroundBounds());
@@ -300,13 +305,14 @@ void MainContentComponent::resized()
 {
     const double zoom = getZoom();
 
-    for (ORBResizableComponent* child :
-         std::initializer_list<ORBResizableComponent*>{pausedPanel.get(), preferences.get(), picker.get(),
-                                                       deviceFinder.get(), progressBar.get(), helpOverlay.get()})
+    for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
+             pausedPanel.get(), preferences.get(), picker.get(), deviceFinder.get(), progressBar.get(),
+             helpOverlay.get(), grid.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
     scaleToolPanels (zoom);
+    rescaleEditorPanels (zoom);
 
     if (controlStrip != nullptr)
         controlStrip->setScale (zoom, true);

@@ -2,6 +2,7 @@
 
 #include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
+#include "editors/EffectEditorContent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,8 @@ class TunerContent;
 class ZQ3ControlFactory;
 class ControlUnitContent;
 class ControlStripHost;
+class GridUnitContent;
+class ZQ3BlockLibrarySaveDlg;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -39,7 +42,8 @@ class ControlStripHost;
 class MainContentComponent : public juce::Component,
                              public juce::DragAndDropContainer,
                              public juce::AsyncUpdater,
-                             public OverlayMessageBox::Listener
+                             public OverlayMessageBox::Listener,
+                             public EffectEditorContent::Host
 {
 public:
     static constexpr int designWidth = 1538;
@@ -115,6 +119,23 @@ private:
     std::unique_ptr<ControlStripHost> controlStripHost;
     std::unique_ptr<ControlUnitContent> controlStrip;
 
+public:
+    // The block grid (MainContentGrid.cpp)
+    GridUnitContent* getGrid() const noexcept { return grid.get(); }
+    /** Every main timer tick: the grid's update cycle while connected, else its requests. */
+    void serviceGrid (bool connected);
+    void setGridConnected (bool connected);
+
+private:
+    void createGrid (ApplicationContext* context, MidiProcessing* link);
+    void destroyGrid();
+    std::unique_ptr<MidiProcessingLink> gridLink;
+    std::unique_ptr<GridUnitContent> grid;
+    std::unique_ptr<ZQ3BlockLibrarySaveDlg> librarySaveDialog;
+
+public:
+    ZQ3BlockLibrarySaveDlg* getLibrarySaveDialog() const noexcept { return librarySaveDialog.get(); }
+
 private:
     void readSkin();
     void readBubbleStyle (const juce::XmlElement& section);
@@ -180,6 +201,37 @@ private:
     std::unique_ptr<ZQ3ControlFactory> toolControlFactory;
     std::unique_ptr<TunerContent> tuner;
     std::unique_ptr<SceneManagerPanel> sceneManager;
+
+    //==============================================================================
+    // The effect editor frame, its editors and the amp channel colour palette
+    // (MainContentEditors.cpp).
+public:
+    EffectEditorContent* getEffectEditor() const noexcept { return effectEditor.get(); }
+    AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
+    /** The frame's update cycle on every tick while connected, else only its request poll;
+        until the grid selects blocks, a frame showing nothing shows a block of the preset. */
+    void updateEditorPanels (bool connected);
+
+    PickerWindow* getPickerWindow() override { return picker.get(); }
+    bool isModalPanelShowing() const override { return isModalPanelVisible(); }
+    void updateLibraryControls (int blockId) override;
+    juce::ChangeBroadcaster* getWindowBroadcaster() override;
+    int getNotificationCode() const override;
+    bool isCommunicationPaused() const override;
+    void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
+                                     AmpChannelColorPalette::Listener* listener) override;
+    void hideAmpChannelColorPalette() override;
+
+private:
+    void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
+    void destroyEditorPanels();
+    void rescaleEditorPanels (double zoom);
+
+    std::unique_ptr<ComponentLink> panelLink;
+    std::unique_ptr<ParameterControlFactory> controlFactory;
+    std::unique_ptr<EffectEditorContent> effectEditor;
+    std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
+    AmpChannelColorPalette::Listener* colourPaletteListener = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

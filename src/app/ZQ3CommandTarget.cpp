@@ -197,7 +197,8 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 {
     const int id = info.commandID & 0xFFFF;
 
-    if (performPresetCommand (id) || performWindowCommand (id) || performToolCommand (id))
+    if (performPresetCommand (id) || performBlockCommand (id, (info.commandID >> 16) & 0xFFFF) ||
+        performWindowCommand (id) || performToolCommand (id))
         return true;
 
     switch (id)

@@ -3,6 +3,7 @@
 #include "app/CommandInformation.h"
 #include "app/CommandPanels.h"
 #include "app/PresetListItems.h"
+#include "controls/LibraryInsertTarget.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class BlockLibraryManager;
 class LocalisedTextStore;
 class MidiProcessing;
 class SnapshotList;
@@ -26,7 +28,7 @@ class PickerWindow;
     enabled and ticked), carries the commands out, and follows the device manager's
     notifications: some jobs lock every command but "Pause Communications" while they run.
     Message thread. */
-class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener
+class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener, public LibraryInsertTarget
 {
 public:
     /** What the target reads and drives; any may be null (the command then does nothing). */
@@ -38,6 +40,7 @@ public:
         SnapshotList* snapshots = nullptr;
         juce::ApplicationCommandManager* commandManager = nullptr;
         LocalisedTextStore* textStore = nullptr;
+        BlockLibraryManager* blockLibrary = nullptr;
     };
 
     /** Listens to the device manager until destroyed. */
@@ -73,7 +76,7 @@ public:
     /** Runs the command directly, whatever its enabled state. */
     bool invokeCommand (int commandId);
     void invokeInsertBlock (int blockType);
-    void invokeLibraryInsert (int entry);
+    void invokeLibraryInsert (int entry) override;
     /** Edits the block when it is always editable or placed in the preset; false otherwise. */
     bool invokeEditBlock (int blockId);
 
@@ -167,6 +170,24 @@ private:
     bool performToolCommand (int id);
     void showTuner();
     void toggleSceneManager();
+
+    // Block, bypass, routing, channel and block library commands of the grid and the
+    // effect editor (ZQ3CommandTargetBlocks.cpp); false for the ids they do not handle.
+    bool performBlockCommand (int id, int argument);
+    void cutBlock();
+    void copyBlock();
+    void pasteBlock();
+    void insertLibraryBlock (int entry);
+    void setBypass (int state, bool allScenes);
+    void setRouting (int mode);
+    void setChannel (int channel, bool allScenes);
+    void nextChannel();
+    void resetEditedBlockChannel (bool allChannels);
+    void softResetAmpChannel (bool allChannels);
+    void pasteChannelClipboard();
+    void saveBlockToLibrary (bool saveAs);
+    /** The edited block, with Output 1 standing for the amp; 0 for none. */
+    int editedChannelBlock() const;
 
     // Port, tooltip, update-check, About and converter settings commands
     // (ZQ3CommandTargetWindow.cpp); false for the ids they do not handle.

@@ -559,6 +559,28 @@ bool BlockLibraryManager::removeBlockById (juce::uint16 libraryId)
 }
 
 //==============================================================================
+bool BlockLibraryManager::replaceBlock (std::unique_ptr<LibraryBlock> block)
+{
+    if (block == nullptr)
+        return false;
+
+    const juce::ScopedLock sl (lock);
+    const auto it =
+        std::find_if (blocks.begin(), blocks.end(), [&block] (const BlockHandle& b) { return b->uuid == block->uuid; });
+    if (it == blocks.end())
+        return false;
+
+    block->libraryId = (*it)->libraryId;
+    *it = BlockHandle (block.release());
+    return true;
+}
+
+bool BlockLibraryManager::isInsideLibraryFolder (const juce::String& path) const
+{
+    const auto folder = getLibraryFolder();
+    return folder != juce::File() && juce::File::isAbsolutePath (path) && juce::File (path).isAChildOf (folder);
+}
+
 void BlockLibraryManager::setAssignedBlockId (juce::int16 effectId, juce::int32 channel, juce::uint16 libraryId)
 {
     const juce::ScopedLock sl (lock);

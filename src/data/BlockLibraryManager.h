@@ -143,6 +143,15 @@ public:
     /** Removes the block and always deletes its file. */
     bool removeBlockById (juce::uint16 libraryId);
 
+    /** Puts a changed copy in the place of the entry with the same uuid, keeping that
+        entry's library id; holders of the old handle keep reading the old entry. False,
+        changing nothing, when no entry has the uuid. */
+    bool replaceBlock (std::unique_ptr<LibraryBlock> block);
+
+    /** True when the path names a file inside the library folder (a block loaded from a
+        file dropped from elsewhere points at the user's own file). */
+    bool isInsideLibraryFolder (const juce::String& path) const;
+
     /** Deletes every block. */
     void clearBlocks();
     /** Deletes every block and starts the library ids at 1 again. */

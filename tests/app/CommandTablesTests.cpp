@@ -352,6 +352,21 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         {1108, 1108},
         {1122, 1122},
         {2401, 2401},
+        // block, bypass, routing, channel and block library commands of the grid and the editor
+        {1200, 1203},
+        {1206, 1209},
+        {1214, 1215},
+        {1700, 1704},
+        {2000, 2000},
+        {2002, 2002},
+        {2408, 2411},
+        {2414, 2467},
+        {2490, 2496},
+        {2509, 2510},
+        {2600, 2601},
+        {2611, 2612},
+        {2688, 2688},
+        {2690, 2690},
     };
     for (const auto& [first, last] : builtRanges)
         for (int id = first; id <= last; ++id)
@@ -365,6 +380,7 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         const bool built = withReceiver.count (id) > 0 || withoutAction.count (id) > 0;
         EXPECT_NE (InterimCommands::isAwaitingReceiver (id), built) << id;
     }
-    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
+    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
+    EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (1611 + (5 << 16)));
 }

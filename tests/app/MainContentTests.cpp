@@ -8,6 +8,8 @@
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
 #include "editors/ControlUnitContent.h"
+#include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -211,7 +213,7 @@ protected:
     MainContentComponent& content = rig.makeContent();
 };
 
-TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheControlStripShowAtDesignSize)
+TEST_F (MainContent, AfterConstructionOnlyTheBackgroundTheControlStripAndTheEditingPanelsShowAtDesignSize)
 {
     EXPECT_EQ (content.getWidth(), 1538);
     EXPECT_EQ (content.getHeight(), 922);
@@ -222,8 +224,14 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundAndTheControlStripShowAtD
             visible.add (child);
     // The menu bar comes from the main window; the strip is the lowest panel.
     ASSERT_NE (content.getControlStrip(), nullptr);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground(), content.getControlStrip()}));
+    ASSERT_NE (content.getGrid(), nullptr);
+    ASSERT_NE (content.getEffectEditor(), nullptr);
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content.getBackground(), content.getControlStrip(),
+                                                        content.getEffectEditor(), content.getGrid()}));
     EXPECT_EQ (content.getControlStrip()->getBounds(), content.getLocalBounds());
+    ASSERT_NE (content.getLibrarySaveDialog(), nullptr);
+    EXPECT_FALSE (content.getLibrarySaveDialog()->isVisible());
+    EXPECT_EQ (content.getGrid()->getBounds(), juce::Rectangle<int> (985, 62, 535, 428));
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),

@@ -10,6 +10,7 @@
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
 #include "editors/ControlUnitContent.h"
+#include "editors/GridUnitContent.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
 
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-TEST_F (MainWindowPanels, OnlyBackgroundAndControlStripShowAndZoomWithTheWindow)
+TEST_F (MainWindowPanels, OnlyBackgroundControlStripAndEditingPanelsShowAndZoomWithTheWindow)
 {
     juce::Array<juce::Component*> visible;
     for (auto* child : content().getChildren())
@@ -58,7 +59,8 @@ TEST_F (MainWindowPanels, OnlyBackgroundAndControlStripShowAndZoomWithTheWindow)
             visible.add (child);
     ASSERT_NE (content().menuBar, nullptr);
     ASSERT_NE (content().getControlStrip(), nullptr);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().getControlStrip()}));
+    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().getControlStrip(),
+                                                        content().getEffectEditor(), content().getGrid()}));
     // The strip hosts the menu bar above its own art.
     EXPECT_EQ (content().menuBar->getParentComponent(), content().getControlStrip());
     EXPECT_TRUE (content().menuBar->isVisible());
@@ -67,6 +69,7 @@ TEST_F (MainWindowPanels, OnlyBackgroundAndControlStripShowAndZoomWithTheWindow)
     window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
     EXPECT_EQ (content().getWidth(), 2 * 1538);
     EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
+    EXPECT_EQ (content().getGrid()->getScale(), 2.0);
     EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
     EXPECT_EQ (content().getControlStrip()->getBoundsInParent(), content().getLocalBounds());
     const auto bar = content().getLocalArea (content().menuBar.get(), content().menuBar->getLocalBounds());

@@ -104,6 +104,13 @@ public:
         b.setChannelCount (static_cast<juce::uint16> (channelCount));
     }
 
+    /** The slots' parallel flags as the poller would have read them. */
+    void setPolledPatchValues (const juce::Array<juce::int32>& values)
+    {
+        const juce::ScopedLock sl (stateLock);
+        patchValues = values;
+    }
+
     void invalidatePresetState()
     {
         const juce::ScopedLock sl (stateLock);

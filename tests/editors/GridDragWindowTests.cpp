@@ -1,0 +1,114 @@
+// The block grid in a window on the desktop: a cell dragged with the real mouse (xdotool)
+// onto another cell swaps their blocks on the simulated device.
+
+#include "device/JobsOnDeviceFixture.h"
+#include "editors/GridUnitContent.h"
+#include "model/ZQ3ImageDepot.h"
+#include "skin/SkinManager.h"
+#include "support/EmbeddedEditorSkin.h"
+#include "support/WindowTestSupport.h"
+
+using namespace devicetest;
+
+namespace
+{
+bool runXdotool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    juce::StringArray command{"xdotool"};
+    command.addArray (args);
+    if (!process.start (command, 0))
+        return false;
+    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
+}
+
+juce::StringArray pointerTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
+
+juce::Point<int> middleOf (const juce::Component& c) { return c.localPointToGlobal (c.getLocalBounds().getCentre()); }
+
+/** A window that runs the grid's drags, as the main content does. */
+struct GridHost : juce::Component, juce::DragAndDropContainer
+{
+    explicit GridHost (GridUnitContent& grid)
+    {
+        grid.setTopLeftPosition (0, 0);
+        addAndMakeVisible (grid);
+        setSize (grid.getWidth(), grid.getHeight());
+        addToDesktop (0);
+        setTopLeftPosition (40, 40);
+        setVisible (true);
+        toFront (true);
+    }
+    ~GridHost() override { removeFromDesktop(); }
+};
+
+class GridDragWindow : public JobsOnDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        prepareBareXDisplay();
+        JobsOnDeviceTest::SetUp();
+        manager.realWorkers = true;
+        manager.setConnected (true);
+        ASSERT_EQ (loadEmbeddedEditorSkin (skin), "");
+
+        const auto& candidates = SimContent::slotCandidates();
+        device->frontPanelEdit (
+            [&] (SimDeviceState& s)
+            {
+                for (int k = 0; k < 4; ++k)
+                    s.placeBlockIdInSlot (k, candidates[(size_t)k]);
+            });
+        ids = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+        manager.setPresetState (currentPreset(), false, {ids[0], ids[1], ids[2], ids[3]});
+
+        GridUnitServices services;
+        services.skin = &skin;
+        services.imageDepot = &depot;
+        services.deviceManager = &manager;
+        services.configuration = &config;
+        services.comm = {&panelLink, &effects, &config, nullptr};
+        grid = std::make_unique<GridUnitContent> (services);
+        grid->setConnected (true);
+        grid->updateFromDevice();
+    }
+
+    void TearDown() override
+    {
+        runXdotool ({"mouseup", "1"});
+        grid.reset();
+        ZQ3ComponentComm::purgeRetiredRequests();
+    }
+
+    MidiProcessingLink panelLink{*link};
+    SkinManager skin;
+    ZQ3ImageDepot depot;
+    std::unique_ptr<GridUnitContent> grid;
+    std::array<int, 4> ids{};
+};
+} // namespace
+
+TEST_F (GridDragWindow, DraggingACellOntoAnotherSwapsTheirBlocksOnTheDevice)
+{
+    GridHost host (*grid);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing() && host.getPeer() != nullptr; }));
+
+    const auto from = middleOf (*grid->getCell (0));
+    const auto to = middleOf (*grid->getCell (2));
+    ASSERT_TRUE (runXdotool (pointerTo (from)));
+    ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
+    for (int step = 1; step <= 8; ++step)
+        ASSERT_TRUE (runXdotool (pointerTo (from + (to - from) * step / 8)));
+    ASSERT_TRUE (runXdotool (pointerTo (to + juce::Point<int> (2, 2))));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
+
+    auto& job = manager.getJob (DeviceJob::blockMove);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return job.isRunning(); }));
+    EXPECT_EQ (job.argument, (2 << 8) | (0 << 4));
+    ASSERT_TRUE (runTransfer (DeviceJob::blockMove));
+
+    const auto after = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+    const std::array<int, 4> swapped{ids[2], ids[1], ids[0], ids[3]};
+    EXPECT_EQ (after, swapped);
+}
