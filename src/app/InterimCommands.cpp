@@ -32,11 +32,10 @@ constexpr IdRange awaitingReceiver[] = {
     {2688, 2688},
     {2690, 2690},
     // Side panels and tool windows: tuner, scene manager, setup, controllers, scene MIDI, mix and
-    // routing, quick build, leveling
+    // routing, quick build
     {1301, 1301},
     {2403, 2405},
     {2407, 2407},
-    {2515, 2515},
     {2602, 2604},
     {2608, 2608},
     // Preset and cabinet manager with its browser, backup and firmware tool

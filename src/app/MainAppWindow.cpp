@@ -417,6 +417,8 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
+    if (content != nullptr)
+        content->serviceBuildPanels (connected);
     // The open panels' update cycles (connected) or request polls (not) follow here.
 }
 

@@ -5,9 +5,11 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/SequencerDialog.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
+#include "tools/PresetLevelingWindow.h"
 
 namespace
 {
@@ -59,6 +61,7 @@ MainContentComponent::~MainContentComponent()
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
+    deleteBuildPanels();
     deviceFinder.reset();
     if (deviceManager != nullptr && preferences != nullptr)
         deviceManager->removeChangeListener (preferences.get());
@@ -236,7 +239,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     pausedPanel->setCommandManager (commandManager);
     addChildComponent (*pausedPanel);
 
-    // Sequencer dialog and library save dialog.
+    // The sequencer dialog here (the leveling window is a desktop window of its own), then
+    // the library save dialog.
+    createBuildPanels (context, link);
 
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
@@ -291,9 +296,9 @@ void MainContentComponent::resized()
 {
     const double zoom = getZoom();
 
-    for (ORBResizableComponent* child :
-         std::initializer_list<ORBResizableComponent*>{pausedPanel.get(), preferences.get(), picker.get(),
-                                                       deviceFinder.get(), progressBar.get(), helpOverlay.get()})
+    for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
+             preferences.get(), pausedPanel.get(), sequencerDialog.get(), picker.get(), deviceFinder.get(),
+             progressBar.get(), helpOverlay.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -323,8 +328,8 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), preferences.get(),
-                                                                          deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             picker.get(), preferences.get(), sequencerDialog.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -336,6 +341,8 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         preferences->close();
     if (picker != nullptr && picker->isVisible())
         picker->closePicker();
+    if (sequencerDialog != nullptr && sequencerDialog->isVisible())
+        sequencerDialog->hide();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);

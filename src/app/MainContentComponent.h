@@ -23,6 +23,11 @@ class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
+class MidiProcessingLink;
+class ParameterEditorHost;
+class ParameterControlFactory;
+class PresetLevelingWindow;
+class SequencerDialog;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -132,6 +137,28 @@ private:
     std::unique_ptr<PreferencesDialog> preferences;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
+
+    //==============================================================================
+    // The sequencer dialog and the preset leveling window, with what their editors take
+    // (MainContentBuildPanels.cpp).
+public:
+    SequencerDialog* getSequencerDialog() const noexcept { return sequencerDialog.get(); }
+    PresetLevelingWindow* getLevelingWindow() const noexcept { return levelingWindow.get(); }
+    /** Command 2515: shows the leveling window when hidden, closes it when visible. */
+    void togglePresetLeveling();
+    /** The main window's tick: the leveling panel always; the sequencer's editor its update
+        cycle while connected, its request poll while not. */
+    void serviceBuildPanels (bool connected);
+
+private:
+    void createBuildPanels (ApplicationContext* context, MidiProcessing* link);
+    void deleteBuildPanels();
+
+    std::unique_ptr<MidiProcessingLink> panelLink;
+    std::unique_ptr<ParameterControlFactory> panelControlFactory;
+    std::unique_ptr<ParameterEditorHost> panelHost;
+    std::unique_ptr<SequencerDialog> sequencerDialog;
+    std::unique_ptr<PresetLevelingWindow> levelingWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -130,6 +130,7 @@ private:
     void requestPauseToggle();
     void showAvailableDevices();
     void showPreferences();
+    void showPresetLeveling();
     void deviceFinderChanged (DeviceEnumerator& finder);
     void setFullScreen();
     void setNormalSize();

@@ -284,6 +284,8 @@ private:
     void addControl (ORBEffectParam& binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
     void bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly);
+    /** Hands the Control block's "Sequencer" page to the owner window's sequencer dialog. */
+    void showSequencerDialog();
     void createControlsOfPage (PageLayout* pageLayout, EffectPage& forPage, bool withTables);
     bool isTableAdmitted (const ControlTable& table);
     bool controllingValueChanged();

@@ -7,6 +7,7 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/SequencerDialog.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectLayoutManager.h"
 
@@ -241,6 +242,8 @@ void ParameterEditor::buildPage()
             // The Control block's Sequencer page is shown by the sequencer dialog instead.
             if (!(blockId == controlBlockId && page->name == sequencerPageName))
                 createControlsOfPage (pageLayout, *page, true);
+            else
+                showSequencerDialog();
 
             mixerDividerVisible = pageLayout->mixerX != 0;
             if (mixerDividerVisible)
@@ -255,6 +258,15 @@ void ParameterEditor::buildPage()
             requestAllParameters (id);
 
     refreshControlsFromCache();
+}
+
+void ParameterEditor::showSequencerDialog()
+{
+    auto* dialog = appWindow != nullptr ? appWindow->getSequencerDialog() : nullptr;
+    if (dialog == nullptr)
+        return;
+    dialog->setWantsKeyboardFocus (true);
+    dialog->show (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName);
 }
 
 void ParameterEditor::requestPageValues()

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 class PickerWindow;
+class SequencerDialog;
 
 /** What a parameter editor asks of the window that owns it: the shared picker, whether a
     modal panel covers the main content, the block editor frame's library controls and the
@@ -36,4 +37,8 @@ public:
     {
         return false;
     }
+
+    /** The dialog that shows the Control block's "Sequencer" page; null when the window has
+        none. */
+    virtual SequencerDialog* getSequencerDialog() { return nullptr; }
 };

@@ -1,0 +1,106 @@
+// The main content's sequencer dialog and preset leveling window: built at start-up,
+// hidden, with the services their parameter editors take from the application context.
+
+#include "app/MainContentComponent.h"
+
+#include "app/ApplicationContext.h"
+#include "controls/PickerWindow.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "editors/ParameterEditorHost.h"
+#include "editors/SequencerDialog.h"
+#include "editors/ZQ3ControlFactory.h"
+#include "tools/PresetLevelingWindow.h"
+
+namespace
+{
+/** What the panels' editors ask of their owner: the main content answers. */
+class BuildPanelsHost final : public ParameterEditorHost
+{
+public:
+    explicit BuildPanelsHost (MainContentComponent& owner)
+        : content (owner)
+    {
+    }
+
+    PickerWindow* getPickerWindow() override { return content.getPicker(); }
+    bool isModalPanelShowing() const override { return content.isModalPanelVisible(); }
+    SequencerDialog* getSequencerDialog() override { return content.getSequencerDialog(); }
+
+private:
+    MainContentComponent& content;
+};
+} // namespace
+
+void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiProcessing* link)
+{
+    panelHost = std::make_unique<BuildPanelsHost> (*this);
+
+    ParameterEditorServices services;
+    if (context != nullptr)
+    {
+        if (link != nullptr)
+            panelLink = std::make_unique<MidiProcessingLink> (*link);
+        if (context->controlManager != nullptr)
+            panelControlFactory = std::make_unique<ZQ3ControlFactory> (*context->controlManager);
+
+        services.commandTarget = context->commandTarget;
+        services.controlFactory = panelControlFactory.get();
+        services.deviceManager = deviceManager;
+        services.layoutManager = context->layoutManager.get();
+        services.imageDepot = imageDepot;
+        services.textStore = textStore;
+        services.skin = skinManager;
+        services.comm.link = panelLink.get();
+        services.comm.effectManager = context->effectManager.get();
+        services.comm.configuration = configuration;
+        services.comm.channels = deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr;
+    }
+
+    sequencerDialog = std::make_unique<SequencerDialog> (services, panelHost.get());
+    addChildComponent (*sequencerDialog);
+
+    PresetLevelingWindow::Services levelingServices;
+    levelingServices.panel.editor = services;
+    levelingServices.configuration = configuration;
+    if (auto* target = commandTarget)
+        levelingServices.panel.commandTooltip = [target] (int commandId)
+        {
+            juce::String text;
+            target->getCommandTooltip (commandId, text);
+            return text;
+        };
+    levelingWindow = std::make_unique<PresetLevelingWindow> (levelingServices, panelHost.get());
+}
+
+void MainContentComponent::deleteBuildPanels()
+{
+    levelingWindow.reset();
+    sequencerDialog.reset();
+    panelHost.reset();
+    panelControlFactory.reset();
+    panelLink.reset();
+}
+
+void MainContentComponent::togglePresetLeveling()
+{
+    if (levelingWindow == nullptr)
+        return;
+    if (levelingWindow->isVisible())
+        levelingWindow->closeButtonPressed();
+    else
+        levelingWindow->showWindow();
+}
+
+void MainContentComponent::serviceBuildPanels (bool connected)
+{
+    if (levelingWindow != nullptr)
+        levelingWindow->getPanel().updateFromDevice();
+
+    if (sequencerDialog != nullptr)
+    {
+        if (connected)
+            sequencerDialog->updateFromDevice();
+        else
+            sequencerDialog->pollDevice();
+    }
+}
