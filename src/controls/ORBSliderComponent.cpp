@@ -387,6 +387,12 @@ void ORBSliderComponent::enablementChanged()
 void ORBSliderComponent::paint (juce::Graphics& g)
 {
     // The component's own alpha is applied by the framework to everything painted here.
+    if (backgroundColour.getAlpha() != 0)
+    {
+        g.setColour (backgroundColour);
+        g.fillRect (getLocalBounds());
+    }
+
     if (background != nullptr && isWithinPaintLimits (backgroundBounds.toFloat()))
         background->drawWithin (g, backgroundBounds.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 
@@ -409,6 +415,14 @@ void ORBSliderComponent::paint (juce::Graphics& g)
         g.setColour (labelColour);
         g.drawFittedText (paramName, labelBounds, labelJustification, 2, 1.0f);
     }
+}
+
+void ORBSliderComponent::setBackgroundColour (juce::Colour colour)
+{
+    if (colour == backgroundColour)
+        return;
+    backgroundColour = colour;
+    repaint();
 }
 
 void ORBSliderComponent::paintIndicator (juce::Graphics& g)

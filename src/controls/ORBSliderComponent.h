@@ -53,6 +53,9 @@ public:
     void setLabelBackground (juce::Colour colour);
     void setReadoutBackground (juce::Colour colour);
     void setReadoutTextColours (juce::Colour normal, juce::Colour hover);
+    /** A colour filled behind everything (fully transparent: none); repaints on a change. */
+    void setBackgroundColour (juce::Colour colour);
+    juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
     void createThumb();
 
     void setThumbProportion (float p);
@@ -117,6 +120,7 @@ private:
     float labelFontHeight = 12.0f;
     juce::Colour labelColour{0xFFFFFFFF};
     juce::Colour labelBackground{0x00000000};
+    juce::Colour backgroundColour{0x00000000};
     int indicatorMode = 0;
     juce::Rectangle<float> indicatorBounds;
     float indicatorCornerSize = 1.0f;

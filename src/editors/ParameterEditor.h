@@ -2,6 +2,7 @@
 
 #include "controls/ControlModeListener.h"
 #include "controls/PickerWindow.h"
+#include "controls/ZQ3ParamBatchSetter.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/ParameterControlFactory.h"
 #include "editors/ParameterEditorHost.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class ControlTable;
+class FlexiCabControl;
 class EditorControl;
 class EffectLayout;
 class EffectLayoutManager;
@@ -353,6 +355,72 @@ private:
 
     std::vector<ScrollableListItem> cabPickerItems;
     std::vector<PickerBank> cabPickerBanks;
+
+    //==============================================================================
+    // Control actions and block-specific page buttons (ParameterEditorActions.cpp,
+    // ParameterEditorBlockButtons.cpp). Each takes the reporting control; null does nothing.
+public:
+    static constexpr int maxTapTimes = 11;
+    static constexpr int cabinetBlockType = 11;
+
+    /** The value action of a click or a value change: the message by the control's class,
+        then the MIDI controller change, the block's editor-side button or the device. */
+    void sendControlValue (ORBEffectParam* control);
+    /** A step of the device's own size; the device answers with the new value. */
+    void stepControlValue (ORBEffectParam* control, bool up, bool coarse);
+    /** A number typed into a readout. */
+    void handleTypedEntry (ORBEffectParam* control);
+    /** A control took the focus (a mouse-down on a label or a readout). */
+    void handleControlFocus (ORBEffectParam* control);
+    /** The context menu: "Set In Multiple Presets" (with Shift) and "Edit Modifier...". */
+    void showControlMenu (ORBEffectParam* control);
+    /** Hands the control's cached value to the batch setter for a channel (0..3, -1 all). */
+    void setInMultiplePresets (ORBEffectParam* control, int channel);
+    /** Both microphone coordinates on their own lanes, or both back to their defaults. */
+    void sendFlexiCabPosition (FlexiCabControl* control, bool reset);
+    /** The sequencer's "Grid Highlight": colours every g-th step slider; reset clears them. */
+    void applyGridHighlight (ORBEffectParam* control, bool reset);
+
+    /** The cabinet page's pickers, alignment switch and copy menus; true when taken. */
+    bool handleCabinetControl (ORBEffectParam* control);
+    void handleSceneMidiButton (ORBEffectParam* control);
+    void showSceneMidiMenu (ORBEffectParam* control);
+    void handleOutputButton (ORBEffectParam* control);
+    void zeroGraphicEq (ORBEffectParam* control);
+    void zeroAmpEq (ORBEffectParam* control);
+    /** A tap of the ten-tap delay's learn button, or its reset. */
+    void learnTapTime (bool reset);
+    void setAllPitchScale (ORBEffectParam* control);
+    /** A number typed into a harmony readout selects the value label it starts. */
+    void sendMatchingLabelIndex (ORBEffectParam* control);
+    /** The sequencer's "Set All": every step takes the editor-side value, undoably. */
+    void setAllSequencerSteps (juce::uint16 parameterId);
+
+    /** The leading integer of a value label (an optional sign and digits); 0 for none.
+        Long digit runs saturate at the int range. */
+    static int leadingInteger (const juce::String& label) noexcept;
+
+    ZQ3ParamBatchSetter* getBatchSetter() const noexcept { return batchSetter.get(); }
+    int getTapCount() const noexcept { return tapCount; }
+
+protected:
+    /** The help of the output page's levels button: its box and its two texts. */
+    static void makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
+                                juce::Array<ParameterEditorHost::HelpText>& texts);
+
+    std::array<juce::uint32, maxTapTimes> tapTimes{};
+    int tapCount = 0;
+    std::unique_ptr<ZQ3ParamBatchSetter> batchSetter;
+
+private:
+    void handleModifiersListFocus (ORBEffectParam* control);
+    void toggleCabinetAlignment (ORBEffectParam* control);
+    void showCabinetCopyMenu (ORBEffectParam* control, bool firstCabinet);
+    void sendDefaults (juce::uint16 forBlockId, int firstParameter, int lastParameter, float value);
+    int channelCountOf (juce::uint16 forBlockId) const;
+    /** The editor-side value of a pseudo parameter on a block's current channel. */
+    void storeEditorSideValue (juce::uint16 forBlockId, juce::uint16 parameterId, int channel,
+                               const ParameterValueInfo& info);
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
 };

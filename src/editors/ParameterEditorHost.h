@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "skin/widgets/FieldBoxProps.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class PickerWindow;
 class SequencerDialog;
@@ -41,4 +43,18 @@ public:
     /** The dialog that shows the Control block's "Sequencer" page; null when the window has
         none. */
     virtual SequencerDialog* getSequencerDialog() { return nullptr; }
+
+    // What the control actions ask besides.
+    /** One formatted text of a help overlay and its place, in the main content's design
+        coordinates. */
+    struct HelpText
+    {
+        juce::AttributedString text;
+        juce::Rectangle<float> area;
+    };
+    /** Dims the main content and shows the box with its texts until a click or Escape. */
+    virtual void showHelpOverlay (const FieldBoxProps& /*box*/, const juce::Array<HelpText>& /*texts*/) {}
+    /** A user action on a control of the block editor frame's page: the frame marks its
+        library entry as changed. */
+    virtual void markLibraryEntryChanged() {}
 };

@@ -2,6 +2,99 @@
 
 #include "editors/ParameterEditor.h"
 
-void ParameterEditor::showControlInfo (ORBEffectParam*) {}
+#include "controls/FlexiCabControl.h"
+#include "controls/ORBRotaryKnob.h"
+#include "editors/EditorValueScaling.h"
+#include "model/BlockCatalogue.h"
+#include "model/ORBEffectParam.h"
 
-void ParameterEditor::handleControlEvent (ORBEffectParam&) {}
+void ParameterEditor::showControlInfo (ORBEffectParam* control)
+{
+    if (control == nullptr || !control->isTextEntryEnabled())
+        return;
+
+    const auto name = control->getName().replaceCharacters ("\n\r", "  ");
+    openModifierEditor (resolveBlock (control->getBlockId()), static_cast<juce::uint16> (control->getParameterId()),
+                        name);
+}
+
+void ParameterEditor::handleControlEvent (ORBEffectParam& source)
+{
+    // Editor-side labels without a parameter report nothing.
+    if (source.getParameterId() == -1)
+        return;
+
+    auto* control = &source;
+    const auto block = resolveBlock (source.getBlockId());
+    const auto parameter = static_cast<juce::uint16> (source.getParameterId());
+    const juce::Component::SafePointer<juce::Component> self (this);
+
+    switch (source.getEventCode())
+    {
+        case ORBEvent::focus:
+            handleControlFocus (control);
+            break;
+
+        case ORBEvent::clickOrToggle:
+            // A click on a cabinet's type or name opens the picker instead of its own list.
+            if (effectTypeOf (block) == cabinetBlockType && handleCabinetControl (control))
+                break;
+            sendControlValue (control);
+            break;
+
+        case ORBEvent::modifierMenu:
+            showControlInfo (control);
+            break;
+
+        case ORBEvent::valueChanged:
+            sendControlValue (control);
+            break;
+
+        case ORBEvent::stepUpFine:
+            stepControlValue (control, true, false);
+            break;
+        case ORBEvent::stepUpCoarse:
+            stepControlValue (control, true, true);
+            break;
+        case ORBEvent::stepDownFine:
+            stepControlValue (control, false, false);
+            break;
+        case ORBEvent::stepDownCoarse:
+            stepControlValue (control, false, true);
+            break;
+
+        case ORBEvent::doubleClick:
+            if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
+                sendFlexiCabPosition (flexiCab, true);
+            else if (block == controlBlockId && parameter == modifierSelectParameter)
+                applyGridHighlight (control, true);
+            else
+                setParameter ({static_cast<juce::int16> (block), parameter, EditorValueScaling::messageDefault, 0.0f},
+                              false, &undoManager);
+            break;
+
+        case ORBEvent::valueTyped:
+            handleTypedEntry (control);
+            break;
+
+        case ORBEvent::secondaryValue:
+            if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control);
+                knob != nullptr && knob->getSecondaryParameterId() != -1)
+                setParameter ({static_cast<juce::int16> (block),
+                               static_cast<juce::uint16> (knob->getSecondaryParameterId()),
+                               EditorValueScaling::messageSet, static_cast<float> (knob->getSecondaryValue())},
+                              true, &undoManager);
+            break;
+
+        case ORBEvent::contextMenu:
+            showControlMenu (control);
+            break;
+
+        default:
+            return;
+    }
+
+    // A menu or question may have run a modal loop in which the editor went.
+    if (self != nullptr && appWindow != nullptr)
+        appWindow->markLibraryEntryChanged();
+}

@@ -1,0 +1,512 @@
+// The parameter editor's control actions: the value, step, typed-entry and focus actions,
+// the context menu with "Set In Multiple Presets" and "Edit Modifier...", and the FlexiCab
+// microphone's two lanes.
+
+#include "editors/ParameterEditor.h"
+
+#include "controls/FlexiCabControl.h"
+#include "controls/ORBRotaryKnob.h"
+#include "controls/ORBSliderBar.h"
+#include "controls/ORBSliderComponent.h"
+#include "controls/V3ToggleCtrl.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ZQ3ParamBatchSetter.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/EditorValueScaling.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
+#include "model/EffectManager.h"
+#include "model/LocalisedTextStore.h"
+#include "model/LocalisedTextTables.h"
+#include "model/ORBEffectParam.h"
+#include "platform/UiServices.h"
+
+namespace
+{
+namespace actions
+{
+constexpr const char* appTitle = "ZQ3-Edit";
+constexpr int bypassModifierText = 118;
+
+constexpr juce::int32 messageIncr = 3;
+constexpr juce::int32 messageIncrCoarse = 4;
+constexpr juce::int32 messageDecr = 5;
+constexpr juce::int32 messageDecrCoarse = 6;
+constexpr juce::int32 messageToggle = 7;
+
+// Effect types that route pseudo parameters to their own handlers.
+constexpr int controllersType = 2;
+constexpr int graphicEqType = 8;
+constexpr int ampType = 10;
+constexpr int cabinetType = 11;
+constexpr int pitchType = 23;
+constexpr int synthType = 31;
+constexpr int tenTapType = 38;
+constexpr int outputType = 46;
+constexpr int sceneMidiType = 53;
+constexpr int irPlayerType = 55;
+constexpr int patchControlType = 60;
+
+constexpr juce::uint16 seqSetAll = 0xFFF8;
+constexpr juce::uint16 seqValueAll = 0xFFF9;
+constexpr juce::uint16 sceneValueAllFirst = 0xFFF4;
+constexpr juce::uint16 sceneValueAllLast = 0xFFF7;
+constexpr juce::uint16 tapLearn = 56;
+constexpr juce::uint16 tapLearnReset = 0xFFF0;
+constexpr juce::uint16 cabinetName1 = 0xFF04;
+constexpr juce::uint16 cabinetName2 = 0xFF05;
+constexpr juce::uint16 cabinetCopyMenu1 = 0xFF0F;
+constexpr juce::uint16 cabinetCopyMenu2 = 0xFF10;
+
+constexpr int editModifierItem = 100;
+constexpr int allChannelsItem = 101;
+
+constexpr const char* unsavedEditsQuestion =
+    "Warning: If you use Set in Multiple Presets your unsaved changes will be discarded.\n"
+    "Do you wish to continue?\n\n"
+    "The current preset has unsaved changes.If you continue these will be lost.";
+
+juce::String builtInText (int id)
+{
+    for (const auto* entry = localisedTextDefaults; entry->id != -1; ++entry)
+        if (entry->id == id)
+            return entry->text;
+    return {};
+}
+
+bool isToggleButton (ORBEffectParam* control)
+{
+    auto* button = dynamic_cast<juce::Button*> (control);
+    return button != nullptr && (button->isToggleable() || button->getClickingTogglesState());
+}
+} // namespace actions
+} // namespace
+
+//==============================================================================
+void ParameterEditor::sendControlValue (ORBEffectParam* control)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
+    {
+        sendFlexiCabPosition (flexiCab, false);
+        return;
+    }
+
+    const auto block = resolveBlock (control->getBlockId());
+    const auto p = static_cast<juce::uint16> (control->getParameterId());
+    ParameterMessage message{static_cast<juce::int16> (block), p, EditorValueScaling::messageSet, 0.0f};
+
+    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control))
+    {
+        message.action = EditorValueScaling::messageSetNorm;
+        message.value = knob->getNormalisedValue(); // 0 for an empty range
+    }
+    else if (auto* slider = dynamic_cast<ORBSliderComponent*> (control))
+    {
+        message.action = EditorValueScaling::messageSetNorm;
+        message.value = slider->getThumbProportion();
+    }
+    else if (auto* bar = dynamic_cast<ORBSliderBar*> (control))
+    {
+        message.action = EditorValueScaling::messageSetNorm;
+        message.value = bar->getProportion();
+    }
+    else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (control))
+    {
+        message.action = EditorValueScaling::messageSetNorm;
+        message.value = toggle->getToggleState() ? 1.0f : 0.0f;
+    }
+    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control))
+    {
+        message.value = static_cast<float> (dropDown->getPendingValue());
+    }
+    else if (isToggleButton (control))
+    {
+        message.action = messageToggle;
+    }
+    else
+    {
+        message.value = static_cast<float> (control->getValue());
+    }
+
+    if (control->getMessageCode() != -1)
+        message.action = control->getMessageCode();
+
+    // A MIDI-CC control talks to the device's MIDI input, not to the parameter.
+    if (juce::int16 controller = 0; control->getMidiCc (controller))
+    {
+        sendControlChange (controller, 0);
+        return;
+    }
+
+    switch (effectTypeOf (block))
+    {
+        case controllersType:
+            if (p == seqSetAll)
+            {
+                setAllSequencerSteps (p);
+                return;
+            }
+            if (p == modifierSelectParameter)
+            {
+                applyGridHighlight (control, false);
+                return;
+            }
+            if (p >= 100)
+                return;
+            break;
+
+        case graphicEqType:
+            if (p >= 24)
+            {
+                zeroGraphicEq (control);
+                return;
+            }
+            break;
+
+        case ampType:
+            if (p >= 153)
+            {
+                zeroAmpEq (control);
+                return;
+            }
+            break;
+
+        case cabinetType:
+            if (p >= 79)
+            {
+                handleCabinetControl (control);
+                return;
+            }
+            break;
+
+        case pitchType:
+            if (p >= 141)
+            {
+                setAllPitchScale (control);
+                return;
+            }
+            break;
+
+        case tenTapType:
+            if (p == tapLearn || p == tapLearnReset)
+            {
+                learnTapTime (p == tapLearnReset);
+                return;
+            }
+            break;
+
+        case outputType:
+            if (p >= 39)
+            {
+                handleOutputButton (control);
+                return;
+            }
+            break;
+
+        case sceneMidiType:
+            if (p > 139)
+                return;
+            break;
+
+        case irPlayerType:
+            if (p > 30)
+                return;
+            break;
+
+        case patchControlType:
+            if (p > 117)
+            {
+                handleSceneMidiButton (control);
+                return;
+            }
+            break;
+
+        default:
+            break;
+    }
+
+    // Scene bypass states mean nothing while a modifier drives the bypass.
+    if (static_cast<juce::int32> (p) == bypassParamIdForBlock (block) && control->isModifierEnabled())
+    {
+        juce::String text;
+        if (textStore == nullptr || !textStore->getLocalisedText (bypassModifierText, text))
+            text = builtInText (bypassModifierText);
+        UiServices::get().showMessageAsync (UiServices::Icon::info, appTitle, text, this);
+        return;
+    }
+
+    setParameter (message, true, &undoManager);
+}
+
+void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool coarse)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    const auto block = resolveBlock (control->getBlockId());
+    auto p = static_cast<juce::uint16> (control->getParameterId());
+
+    if (block == controlBlockId && p == modifierSelectParameter)
+    {
+        applyGridHighlight (control, false);
+        return;
+    }
+
+    const int type = effectTypeOf (block);
+
+    // A control past the type's parameters steps its secondary parameter.
+    if (const auto* record = findEffectTypeRecord (type); record != nullptr && p >= record->parameterCount)
+        p = static_cast<juce::uint16> (control->getSecondaryParameterId());
+
+    if (p == noParameter)
+        return;
+
+    // The synth's pitch shifts have no coarse step.
+    if (type == synthType && (p == 13 || p == 24 || p == 36))
+        coarse = false;
+
+    const auto action = up ? (coarse ? messageIncrCoarse : messageIncr) : (coarse ? messageDecrCoarse : messageDecr);
+    setParameter ({static_cast<juce::int16> (block), p, action, 0.0f}, true, &undoManager);
+}
+
+void ParameterEditor::handleTypedEntry (ORBEffectParam* control)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    const auto block = resolveBlock (control->getBlockId());
+    const auto p = static_cast<juce::uint16> (control->getParameterId());
+    auto x = static_cast<float> (control->getFloatValue());
+    const int type = effectTypeOf (block);
+
+    if (type == controllersType)
+    {
+        if ((p >= sceneValueAllFirst && p <= sceneValueAllLast) || p == seqValueAll)
+        {
+            // Kept in the editor for the page's "Set All"; the device has no such parameter.
+            ParameterValueInfo info;
+            info.effectId = static_cast<juce::int16> (block);
+            info.parameterId = static_cast<juce::int16> (p);
+            info.floatValue = x / 100.0f;
+            storeEditorSideValue (block, p, getCurrentChannel (block), info);
+            return;
+        }
+    }
+    else if (type == cabinetType && (p == 12 || p == 13))
+    {
+        x -= 1.0f; // cabinets are typed from 1 and sent from 0
+    }
+    else if (type == pitchType && p >= 14 && p <= 17)
+    {
+        sendMatchingLabelIndex (control);
+        return;
+    }
+
+    sendTypedValue (block, p, x);
+}
+
+void ParameterEditor::handleControlFocus (ORBEffectParam* control)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    if (blockId == controlBlockId)
+    {
+        handleModifiersListFocus (control);
+        return;
+    }
+
+    const auto p = static_cast<juce::uint16> (control->getParameterId());
+    const bool cabinetLabel = p == cabinetName1 || p == cabinetName2;
+
+    switch (effectTypeOf (control->getBlockId()))
+    {
+        case pitchType:
+            if (p > 140 && !cabinetLabel)
+                setAllPitchScale (control);
+            else if (cabinetLabel)
+                handleCabinetControl (control);
+            break;
+
+        case patchControlType:
+            if (p >= 118 && !cabinetLabel)
+                handleSceneMidiButton (control);
+            else if (cabinetLabel)
+                handleCabinetControl (control);
+            break;
+
+        case cabinetType:
+            if (p == cabinetCopyMenu1 || p == cabinetCopyMenu2 || cabinetLabel)
+                handleCabinetControl (control);
+            break;
+
+        default:
+            if (cabinetLabel)
+                handleCabinetControl (control);
+            break;
+    }
+}
+
+//==============================================================================
+int ParameterEditor::channelCountOf (juce::uint16 forBlockId) const
+{
+    BlockState state;
+    if (deviceManager == nullptr || !deviceManager->getBlockState (resolveBlock (forBlockId), state))
+        return 0;
+    return state.getChannelCount();
+}
+
+void ParameterEditor::showControlMenu (ORBEffectParam* control)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    const bool hasModifier = control->hasModifier();
+
+    if (!juce::ModifierKeys::currentModifiers.isShiftDown())
+    {
+        if (hasModifier)
+            showControlInfo (control);
+        return;
+    }
+
+    // Never more channel items than a block can have, whatever the record says.
+    const int channels = juce::jmin (channelCountOf (control->getBlockId()), BlockValueSet::numChannels);
+
+    juce::PopupMenu menu;
+
+    if (channels < 2)
+    {
+        menu.addItem (allChannelsItem, "Set In Multiple Presets...");
+    }
+    else
+    {
+        juce::PopupMenu channelMenu;
+        for (int i = 1; i <= channels; ++i)
+            channelMenu.addItem (i, juce::String::formatted ("Channel %c...", static_cast<char> ('A' + i - 1)));
+        channelMenu.addSeparator();
+        channelMenu.addItem (allChannelsItem, "All Channels...");
+        menu.addSubMenu ("Set In Multiple Presets", channelMenu);
+    }
+
+    if (hasModifier)
+    {
+        menu.addSeparator();
+        juce::PopupMenu::Item item ("Edit Modifier...");
+        item.itemID = editModifierItem;
+        item.shortcutKeyDescription = "M";
+        menu.addItem (std::move (item));
+    }
+
+    const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
+
+    if (choice == editModifierItem)
+    {
+        control->setTextEntryEnabled (true);
+        showControlInfo (control);
+    }
+    else if (choice == allChannelsItem)
+    {
+        setInMultiplePresets (control, -1);
+    }
+    else if (choice >= 1 && choice <= channels)
+    {
+        setInMultiplePresets (control, choice - 1);
+    }
+}
+
+void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel)
+{
+    using namespace actions;
+
+    if (control == nullptr)
+        return;
+
+    // The edited flag of the preset state, as the device manager holds it now.
+    bool edited = presetStateValid && (presetState[4] | presetState[5] | presetState[6] | presetState[7]) != 0;
+    if (PresetState state; deviceManager != nullptr && deviceManager->getPresetState (state))
+        edited = state.getEdited() != 0;
+
+    if (edited && !UiServices::get().askOkCancel (UiServices::Icon::info, appTitle, unsavedEditsQuestion, {}, {}, this))
+        return;
+
+    const auto block = resolveBlock (control->getBlockId());
+    const auto p = static_cast<juce::uint16> (control->getParameterId());
+
+    // Without a cached value there is nothing true to hand on: ask the device for it, so
+    // that the next try sends the device's value rather than 0 into every chosen preset.
+    ParameterValueInfo info;
+    if (effectManager == nullptr ||
+        !effectManager->getParameterValue (static_cast<juce::int16> (block), static_cast<juce::int16> (p),
+                                           getCurrentChannel (block), info))
+    {
+        requestParameterValue (block, p);
+        return;
+    }
+
+    ZQ3ParamBatchSetter::Target target;
+    target.effectId = block;
+    target.parameterId = p;
+    juce::uint32 value = 0;
+
+    if (dynamic_cast<ORBRotaryKnob*> (control) != nullptr || dynamic_cast<ORBSliderComponent*> (control) != nullptr)
+    {
+        target.valueKind = ZQ3ParamBatchSetter::valueKindFloat;
+        value = ZQ3ParamBatchSetter::floatBits (info.floatValue);
+    }
+    else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (control))
+    {
+        target.valueKind = ZQ3ParamBatchSetter::valueKindFloat;
+        value = ZQ3ParamBatchSetter::floatBits (toggle->getToggleState() ? 1.0f : 0.0f);
+    }
+    else if (dynamic_cast<ZQ3DropDownCtrl*> (control) != nullptr)
+    {
+        value = static_cast<juce::uint32> (info.intValue);
+    }
+    else
+    {
+        // A set of the normalised value, whole part only, as an integer message carries it.
+        value = static_cast<juce::uint32> (static_cast<juce::int32> (info.floatValue));
+    }
+
+    if (batchSetter == nullptr)
+        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (
+            appWindow != nullptr ? appWindow->getPickerWindow() : nullptr, deviceManager, configuration);
+
+    batchSetter->start (target, value, channel);
+}
+
+void ParameterEditor::sendFlexiCabPosition (FlexiCabControl* control, bool reset)
+{
+    if (control == nullptr)
+        return;
+
+    const auto block = static_cast<juce::int16> (resolveBlock (control->getBlockId()));
+    const juce::uint16 parameters[] = {static_cast<juce::uint16> (control->getParameterId()),
+                                       static_cast<juce::uint16> (control->getSecondaryParameterId())};
+
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        if (parameters[lane] == noParameter)
+            continue;
+
+        if (reset)
+            setParameterOnLane ({block, parameters[lane], EditorValueScaling::messageDefault, 0.0f}, lane);
+        else
+            setParameterOnLane (
+                {block, parameters[lane], EditorValueScaling::messageSetNorm, control->getAxisValue (lane == 1)}, lane);
+    }
+}
