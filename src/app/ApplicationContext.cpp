@@ -1,5 +1,6 @@
 #include "app/ApplicationContext.h"
 
+#include "controls/ZQ3BlockComponent.h"
 #include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
 #include "skin/SkinParsers.h"
@@ -84,10 +85,17 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
                                              snapshotList.get(),  commandManager.get(), textStore.get()};
         });
     commandTarget = ownCommandTarget.get();
+
+    // Block cells insert dropped block files through the program's library and target.
+    if (usesProcessLink)
+        ZQ3BlockComponent::setApplicationServices (blockLibraryManager.get(), commandTarget);
 }
 
 ApplicationContext::~ApplicationContext()
 {
+    if (usesProcessLink)
+        ZQ3BlockComponent::setApplicationServices (nullptr, nullptr);
+
     // The command target goes first: it listens to the device manager.
     if (commandManager != nullptr)
         commandManager->setFirstCommandTarget (nullptr);

@@ -3,6 +3,7 @@
 #include "app/CommandInformation.h"
 #include "app/CommandPanels.h"
 #include "app/PresetListItems.h"
+#include "controls/LibraryInsertTarget.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,7 @@ class PickerWindow;
     enabled and ticked), carries the commands out, and follows the device manager's
     notifications: some jobs lock every command but "Pause Communications" while they run.
     Message thread. */
-class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener
+class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener, public LibraryInsertTarget
 {
 public:
     /** What the target reads and drives; any may be null (the command then does nothing). */
@@ -73,7 +74,7 @@ public:
     /** Runs the command directly, whatever its enabled state. */
     bool invokeCommand (int commandId);
     void invokeInsertBlock (int blockType);
-    void invokeLibraryInsert (int entry);
+    void invokeLibraryInsert (int entry) override;
     /** Edits the block when it is always editable or placed in the preset; false otherwise. */
     bool invokeEditBlock (int blockId);
 

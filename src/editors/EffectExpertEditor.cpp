@@ -1,0 +1,170 @@
+#include "editors/EffectExpertEditor.h"
+
+#include "controls/ORBDrawableButton.h"
+#include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
+#include "skin/SkinManager.h"
+
+namespace
+{
+constexpr int delayEffectType = 13;
+constexpr int multiDelayEffectType = 14;
+constexpr int plexDelayEffectType = 15;
+constexpr juce::int16 delayTypeParameter = 11;
+constexpr juce::int16 baseTypeParameter = 10;
+} // namespace
+
+EffectExpertEditor::EffectExpertEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
+                                        EffectLayoutManager* expertLayouts)
+    : ParameterEditor (services, ownerWindow)
+{
+    layoutManager = expertLayouts;
+
+    setUnscaledBounds (editorX, editorY, editorWidth, editorHeight);
+    setBounds (editorX, editorY, editorWidth, editorHeight);
+
+    buildFromSkin();
+    placeParameterView();
+}
+
+EffectExpertEditor::~EffectExpertEditor()
+{
+    if (closeButton != nullptr)
+        closeButton->removeListener (this);
+    closeButton.reset();
+}
+
+//==============================================================================
+void EffectExpertEditor::paint (juce::Graphics& g) { paintFieldBox (g, parameterField); }
+
+void EffectExpertEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
+                                                 juce::int16& variantParameter)
+{
+    typeParameter = -1;
+    variantParameter = -1;
+
+    if (forBlockId == 0 || (forBlockId >= firstShuntBlockId && forBlockId <= lastShuntBlockId))
+        return;
+
+    const int type = effectTypeForBlock (forBlockId);
+    const auto* record = findEffectTypeRecord (type);
+    if (record == nullptr || record->typeParameterId < 0)
+        return;
+
+    typeParameter = static_cast<juce::int16> (record->typeParameterId);
+
+    // The expert pages of the delays differ by their base model, not by the model itself.
+    switch (type)
+    {
+        case delayEffectType:
+            variantParameter = delayTypeParameter;
+            break;
+        case multiDelayEffectType:
+        case plexDelayEffectType:
+            variantParameter = baseTypeParameter;
+            break;
+        default:
+            variantParameter = typeParameter;
+            break;
+    }
+}
+
+//==============================================================================
+void EffectExpertEditor::buildFromSkin()
+{
+    deletePageButtons();
+    parameterField = {};
+    if (closeButton != nullptr)
+        closeButton->removeListener (this);
+    closeButton.reset();
+
+    const auto* section = skin != nullptr ? skin->getSection ("EffectExpertEditor") : nullptr;
+
+    if (section != nullptr)
+    {
+        for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+        {
+            const auto name = widget->getStringAttribute ("name");
+
+            if (name == "btnPage")
+            {
+                createPageButtons (widget);
+            }
+            else if (name == "fieldParams")
+            {
+                readFieldBoxProps (widget, parameterField);
+
+                // An unsized field fills the editor below its top row.
+                auto& r = parameterField.bounds;
+                if (r.getWidth() == 0.0f)
+                    r.setWidth (static_cast<float> (editorWidth));
+                if (r.getHeight() == 0.0f)
+                    r.setHeight (static_cast<float> (editorHeight) - r.getY());
+            }
+            else if (name == "btnClose")
+            {
+                closeButton.reset (createDrawableButtonFromSkin (skin, widget, "btnClose", this, false));
+                if (closeButton != nullptr)
+                {
+                    closeButton->setAlwaysOnTop (true);
+                    addAndMakeVisible (*closeButton);
+                }
+            }
+        }
+    }
+
+    ParameterEditor::buildFromSkin();
+}
+
+void EffectExpertEditor::placeParameterView()
+{
+    const auto r = parameterField.bounds;
+    setViewBounds ({juce::roundToInt (r.getX()), juce::roundToInt (r.getY()), juce::roundToInt (r.getWidth()),
+                    juce::roundToInt (r.getHeight())});
+}
+
+void EffectExpertEditor::createPageButtons()
+{
+    const auto* section = skin != nullptr ? skin->getSection ("EffectExpertEditor") : nullptr;
+    createPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr);
+}
+
+void EffectExpertEditor::createPageButtons (const juce::XmlElement* element)
+{
+    deletePageButtons();
+
+    if (element == nullptr)
+        return;
+
+    for (int i = 0; i < numPageButtons; ++i)
+    {
+        auto* button = createRectTextButtonFromSkin (skin, element);
+        if (button == nullptr)
+            return;
+
+        const auto origin = button->getBounds();
+        button->setTopLeftPosition (origin.getX() + i * (origin.getWidth() + 1), origin.getY());
+
+        const auto text = juce::String::formatted ("Page %d", i + 1);
+        for (int state = RectTextButton::stateNormal; state <= RectTextButton::stateDown; ++state)
+            button->setStateLabelText (state, text, false);
+
+        button->setWantsKeyboardFocus (false);
+        button->addListener (this);
+        addChildComponent (button);
+        pageButtons[static_cast<size_t> (i)].button = button;
+    }
+}
+
+//==============================================================================
+void EffectExpertEditor::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button == closeButton.get() && commandTarget != nullptr)
+        commandTarget->invokeDirectly (closeExpertViewCommand, false);
+
+    ParameterEditor::buttonClicked (button);
+}
+
+void EffectExpertEditor::rescale (bool apply) { applyScaleTo (*this, apply); }

@@ -1,0 +1,287 @@
+#include "editors/EffectStandardEditor.h"
+
+#include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/ChannelButtons.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
+#include "model/EffectLayoutManager.h"
+#include "skin/SkinManager.h"
+#include "skin/widgets/ORBControlField.h"
+#include "skin/widgets/ORBLabelComponent.h"
+
+namespace
+{
+constexpr int viewGap = 6; // between the page-button column and the view
+} // namespace
+
+EffectStandardEditor::EffectStandardEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
+                                            RemoteAssignmentViewMaker makeRemoteView)
+    : ParameterEditor (services, ownerWindow)
+    , remoteViewMaker (std::move (makeRemoteView))
+{
+    buildFromSkin();
+}
+
+EffectStandardEditor::~EffectStandardEditor()
+{
+    deleteRemoteView();
+
+    for (auto* button : channelButtons)
+        button->removeListener (this);
+    channelButtons.clear (true);
+    channelField.reset();
+    channelLabel.reset();
+}
+
+//==============================================================================
+void EffectStandardEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
+                                                   juce::int16& variantParameter)
+{
+    typeParameter = -1;
+    variantParameter = -1;
+
+    if (forBlockId == 0 || (forBlockId >= firstShuntBlockId && forBlockId <= lastShuntBlockId))
+        return;
+
+    const int type = effectTypeForBlock (forBlockId);
+    const auto* record = findEffectTypeRecord (type);
+    if (record == nullptr || record->typeParameterId < 0)
+        return;
+
+    typeParameter = static_cast<juce::int16> (record->typeParameterId);
+    variantParameter = type == plexDelayEffectType ? plexDelayVariantParameter : typeParameter;
+}
+
+//==============================================================================
+void EffectStandardEditor::buildFromSkin()
+{
+    deletePageButtons();
+    for (auto* button : channelButtons)
+        button->removeListener (this);
+    channelButtons.clear (true);
+    channelField.reset();
+    channelLabel.reset();
+
+    const auto* section = skin != nullptr ? skin->getSection ("EffectStandardEditor") : nullptr;
+
+    if (section != nullptr)
+    {
+        for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+        {
+            const auto name = widget->getStringAttribute ("name");
+
+            if (name == "mixerDivider")
+            {
+                FieldBoxProps box;
+                readFieldBoxProps (widget, box);
+                mixerDivider.bounds = box.bounds.toNearestInt();
+                mixerDivider.skinX = mixerDivider.bounds.getX();
+                mixerDivider.cornerRadius = box.radius;
+                mixerDivider.fillColour = box.fillColour;
+            }
+            else if (name == "btnPage")
+            {
+                createPageButtons (widget);
+            }
+            else if (name == "labelChannel")
+            {
+                LabelProps props;
+                readLabelProps (skin, widget, props);
+                channelLabel.reset (createLabel (props));
+                if (channelLabel != nullptr)
+                    addChildComponent (*channelLabel);
+            }
+            else if (name == "fieldChannels")
+            {
+                ControlFieldProps props;
+                readControlFieldProps (skin, widget, props);
+                channelField.reset (createControlField (props));
+                if (channelField != nullptr)
+                    addChildComponent (*channelField);
+            }
+            else if (name == "btnChannel")
+            {
+                createChannelButtons (skin, widget, this, channelButtons);
+            }
+        }
+    }
+
+    // The channel buttons' bounds are relative to their field.
+    if (channelField != nullptr)
+        for (auto* button : channelButtons)
+            channelField->addAndMakeVisible (button);
+
+    ParameterEditor::buildFromSkin();
+}
+
+void EffectStandardEditor::createPageButtons()
+{
+    const auto* section = skin != nullptr ? skin->getSection ("EffectStandardEditor") : nullptr;
+    createPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr);
+}
+
+void EffectStandardEditor::createPageButtons (const juce::XmlElement* element)
+{
+    deletePageButtons();
+
+    if (element == nullptr)
+        return;
+
+    for (int i = 0; i < numPageButtons; ++i)
+    {
+        auto* button = createRectTextButtonFromSkin (skin, element);
+        if (button == nullptr)
+            return;
+
+        const auto origin = button->getBounds();
+        button->setTopLeftPosition (origin.getX(), origin.getY() + i * origin.getHeight());
+
+        const auto text = juce::String::formatted ("Page %d", i + 1);
+        for (int state = RectTextButton::stateNormal; state <= RectTextButton::stateDown; ++state)
+            button->setStateLabelText (state, text, false);
+
+        button->setWantsKeyboardFocus (false);
+        button->addListener (this);
+        addChildComponent (button);
+        pageButtons[static_cast<size_t> (i)].button = button;
+    }
+}
+
+//==============================================================================
+void EffectStandardEditor::buildPage()
+{
+    ParameterEditor::buildPage();
+
+    if (page == nullptr || blockId != globalBlockId || page->name != remotePageName || !remoteViewMaker)
+        return;
+
+    if (remoteView == nullptr)
+        remoteView = remoteViewMaker (this);
+    if (remoteView == nullptr)
+        return;
+
+    auto& panel = remoteView->getComponent();
+    panel.setTopLeftPosition (remotePanelX, remotePanelY);
+    remoteView->addListener (this);
+    addAndMakeVisible (panel);
+}
+
+void EffectStandardEditor::clearControls (bool clearControlList, bool clearBindings)
+{
+    ParameterEditor::clearControls (clearControlList, clearBindings);
+    deleteRemoteView();
+}
+
+void EffectStandardEditor::deleteRemoteView()
+{
+    if (remoteView == nullptr)
+        return;
+
+    // Nothing may reach the panel once it starts to go: neither its tab notices nor a poll
+    // of its widgets (those are collected afresh on every poll, from the live panel only).
+    remoteView->removeListener (this);
+    auto view = std::move (remoteView);
+
+    juce::Array<ORBEffectParam*> widgets;
+    view->getCurrentTabControls (widgets);
+    for (auto* widget : widgets)
+        if (widget != nullptr)
+            widget->removeChangeListener (this);
+
+    removeChildComponent (&view->getComponent());
+    view.reset();
+}
+
+void EffectStandardEditor::findControlsForParameter (juce::uint16 forBlockId, juce::uint16 parameterId,
+                                                     juce::Array<ORBEffectParam*>& list)
+{
+    ParameterEditor::findControlsForParameter (forBlockId, parameterId, list);
+
+    if (remoteView != nullptr)
+        if (auto* widget = remoteView->findControlOnCurrentTab (forBlockId == 0 ? blockId : forBlockId, parameterId))
+            list.addIfNotAlreadyThere (widget);
+}
+
+void EffectStandardEditor::hook (juce::Array<ORBEffectParam*>& list)
+{
+    if (remoteView != nullptr)
+        remoteView->getCurrentTabControls (list);
+}
+
+void EffectStandardEditor::remoteTabChanged() { getChangeCounters().resetAll(); }
+
+//==============================================================================
+void EffectStandardEditor::updateFromDevice()
+{
+    ParameterEditor::updateFromDevice();
+
+    if (isVisible())
+        updateAmpChannelSelector();
+}
+
+int EffectStandardEditor::findAmpChannel() const
+{
+    if (deviceManager == nullptr || deviceManager->findBlockSlot (firstAmpBlockId) < 0)
+        return -1;
+
+    BlockState state;
+    if (!deviceManager->getBlockState (firstAmpBlockId, state))
+        return -1;
+
+    // Only a channel the buttons can show counts; anything else from the device selects none.
+    const int channel = state.getChannel();
+    return juce::isPositiveAndBelow (channel, numChannels) ? channel : -1;
+}
+
+void EffectStandardEditor::updateAmpChannelSelector()
+{
+    const bool ampPresent = deviceManager != nullptr && deviceManager->findBlockSlot (firstAmpBlockId) >= 0;
+    const int channel = ampPresent ? findAmpChannel() : -1;
+
+    for (int i = 0; i < channelButtons.size(); ++i)
+        channelButtons[i]->setToggleState (i == channel, juce::dontSendNotification);
+
+    const bool onOutputFirstPage = blockId == outputBlockId && page != nullptr && page->pageNum == 0;
+    if (channelLabel != nullptr)
+        channelLabel->setVisible (onOutputFirstPage);
+    if (channelField != nullptr)
+    {
+        channelField->setVisible (onOutputFirstPage);
+        channelField->setEnabled (ampPresent);
+    }
+
+    for (auto parameter : ampParameters)
+    {
+        juce::Array<ORBEffectParam*> bound;
+        ParameterEditor::findControlsForParameter (static_cast<juce::uint16> (firstAmpBlockId), parameter, bound);
+        for (auto* control : bound)
+            if (auto* component = dynamic_cast<juce::Component*> (control))
+                component->setEnabled (ampPresent);
+    }
+}
+
+//==============================================================================
+void EffectStandardEditor::buttonClicked (juce::Button* button)
+{
+    ParameterEditor::buttonClicked (button);
+
+    for (int i = 0; i < channelButtons.size(); ++i)
+        if (button == channelButtons[i])
+        {
+            sendSetChannel (firstAmpBlockId, i);
+            return;
+        }
+}
+
+//==============================================================================
+void EffectStandardEditor::resized()
+{
+    int left = 0;
+    for (const auto& entry : pageButtons)
+        if (entry.button != nullptr)
+            left = juce::jmax (left, entry.button->getRight() + viewGap);
+
+    setViewBounds (getLocalBounds().withTrimmedLeft (left));
+}
