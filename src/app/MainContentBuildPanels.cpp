@@ -1,5 +1,6 @@
-// The main content's sequencer dialog and preset leveling window: built at start-up,
-// hidden, with the services their parameter editors take from the application context.
+// The main content's quick-build palette, sequencer dialog and preset leveling window:
+// built at start-up, hidden, with the services their editors take from the application
+// context.
 
 #include "app/MainContentComponent.h"
 
@@ -7,6 +8,7 @@
 #include "controls/PickerWindow.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ParameterEditorHost.h"
+#include "editors/QuickBuildPanel.h"
 #include "editors/SequencerDialog.h"
 #include "editors/ZQ3ControlFactory.h"
 #include "tools/PresetLevelingWindow.h"
@@ -56,6 +58,16 @@ void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiP
         services.comm.channels = deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr;
     }
 
+    // The palette lies beneath the panels that cover the whole screen.
+    QuickBuildPanel::Services paletteServices;
+    paletteServices.commandTarget = services.commandTarget;
+    paletteServices.deviceManager = deviceManager;
+    paletteServices.configuration = configuration;
+    paletteServices.imageDepot = imageDepot;
+    paletteServices.skin = skinManager;
+    quickBuild = std::make_unique<QuickBuildPanel> (paletteServices, this);
+    addChildComponent (*quickBuild, pausedPanel != nullptr ? getIndexOfChildComponent (pausedPanel.get()) : -1);
+
     sequencerDialog = std::make_unique<SequencerDialog> (services, panelHost.get());
     addChildComponent (*sequencerDialog);
 
@@ -75,6 +87,7 @@ void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiP
 void MainContentComponent::deleteBuildPanels()
 {
     levelingWindow.reset();
+    quickBuild.reset();
     sequencerDialog.reset();
     panelHost.reset();
     panelControlFactory.reset();
@@ -95,6 +108,9 @@ void MainContentComponent::serviceBuildPanels (bool connected)
 {
     if (levelingWindow != nullptr)
         levelingWindow->getPanel().updateFromDevice();
+
+    if (connected && quickBuild != nullptr)
+        quickBuild->updateFromDevice();
 
     if (sequencerDialog != nullptr)
     {

@@ -5,6 +5,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/QuickBuildPanel.h"
 #include "editors/SequencerDialog.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -298,7 +299,7 @@ void MainContentComponent::resized()
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              preferences.get(), pausedPanel.get(), sequencerDialog.get(), picker.get(), deviceFinder.get(),
-             progressBar.get(), helpOverlay.get()})
+             progressBar.get(), quickBuild.get(), helpOverlay.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -355,8 +356,11 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
 
 bool MainContentComponent::hideQuickBuildAndScenePanels()
 {
+    const bool wasOpen = quickBuild != nullptr && quickBuild->isVisible();
+    if (wasOpen)
+        quickBuild->hide();
     overlayClosed (helpOverlay.get());
-    return false;
+    return wasOpen;
 }
 
 bool MainContentComponent::closePresetSharingWindow()

@@ -27,6 +27,7 @@ class MidiProcessingLink;
 class ParameterEditorHost;
 class ParameterControlFactory;
 class PresetLevelingWindow;
+class QuickBuildPanel;
 class SequencerDialog;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
@@ -139,15 +140,16 @@ private:
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
 
     //==============================================================================
-    // The sequencer dialog and the preset leveling window, with what their editors take
-    // (MainContentBuildPanels.cpp).
+    // The quick-build palette, the sequencer dialog and the preset leveling window, with
+    // what their editors take (MainContentBuildPanels.cpp).
 public:
+    QuickBuildPanel* getQuickBuild() const noexcept { return quickBuild.get(); }
     SequencerDialog* getSequencerDialog() const noexcept { return sequencerDialog.get(); }
     PresetLevelingWindow* getLevelingWindow() const noexcept { return levelingWindow.get(); }
     /** Command 2515: shows the leveling window when hidden, closes it when visible. */
     void togglePresetLeveling();
-    /** The main window's tick: the leveling panel always; the sequencer's editor its update
-        cycle while connected, its request poll while not. */
+    /** The main window's tick: the leveling panel always; while connected the palette and
+        the sequencer's update cycle, while not the sequencer's request poll. */
     void serviceBuildPanels (bool connected);
 
 private:
@@ -157,6 +159,7 @@ private:
     std::unique_ptr<MidiProcessingLink> panelLink;
     std::unique_ptr<ParameterControlFactory> panelControlFactory;
     std::unique_ptr<ParameterEditorHost> panelHost;
+    std::unique_ptr<QuickBuildPanel> quickBuild;
     std::unique_ptr<SequencerDialog> sequencerDialog;
     std::unique_ptr<PresetLevelingWindow> levelingWindow;
 
