@@ -193,8 +193,14 @@ void QuickBuildPanel::rebuildBlockList()
         entries.push_back (entry);
     }
 
-    // By character codes; equal names keep the order of their block ids.
-    std::stable_sort (entries.begin(), entries.end(),
+    // Equal names keep the order of their block ids.
+    sortEntries (entries);
+}
+
+void QuickBuildPanel::sortEntries (std::vector<PaletteEntry>& list)
+{
+    // Character codes, case-sensitive.
+    std::stable_sort (list.begin(), list.end(),
                       [] (const PaletteEntry& a, const PaletteEntry& b)
                       { return a.displayName.compare (b.displayName) < 0; });
 }

@@ -71,6 +71,9 @@ public:
         display name. */
     void rebuildBlockList();
 
+    /** By display name in character codes; equal names keep their order. */
+    static void sortEntries (std::vector<PaletteEntry>& list);
+
     bool getTileBounds (int row, int column, juce::Rectangle<int>& bounds) const;
     const std::vector<PaletteEntry>& getEntries() const noexcept { return entries; }
     ZQ3BlockComponent* getTile (int row, int column) const;
