@@ -51,6 +51,9 @@ const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubb
                                            "EffectExpertEditor", "ModifierDialog",   "BrowserList",
                                            "ColorFilterMenu",    "PageLayouts"};
 
+// The quick-build palette, the sequencer dialog and the preset leveling panel.
+const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
+
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
                                             "PreferencesCache",  "PreferencesPrompts", "PreferencesCabImport"};
@@ -138,6 +141,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     sections.add ("BlockLibraryNameDialog");
     sections.addArray (preferencesSections);
     sections.addArray (editorViewSections);
+    sections.addArray (buildPanelSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
