@@ -586,22 +586,28 @@ def effect_editor():
     x_offset = 236
     return El("EffectEditorSkin", {}, [
         W("fileDropTarget", {"color": "FFFFFF00"}),
-        W("blockIcon", {"bounds": rect(12, 12, 90, 84)}),
-        control_field("fieldBlockName", rect(108, 12, 120, 40)),
-        field_box("fieldChannels", rect(108, 58, 120, 58)),
-        rect_text_button("btnChannel", rect(112, 84, 28, 28), "A", toggle=True),
-        label("labelChannel", rect(112, 60, 90, 20), size=12, justify="centredLeft", text="CHANNEL",
+        # The block cell paints itself at 77 x 94.
+        W("blockIcon", {"bounds": rect(12, 12, 77, 94)}),
+        W("fieldBlockName", {"bounds": rect(96, 12, 132, 40), "useAlpha": "1", "alphaDisabled": "0.6"}, [
+            W("field_control", {"bounds": rect(0, 0, 132, 40), "radius": "5", "fillColor": FIELD, "stroke": "1",
+                                "strokeColor": "FF3A3E45"}),
+            W("label", {"bounds": rect(8, 0, 116, 40), "font": MEDIUM, "fontSize": 15, "fontColor": TEXT,
+                        "textJustify": "centredLeft"}),
+        ]),
+        field_box("fieldChannels", rect(96, 58, 132, 58)),
+        rect_text_button("btnChannel", rect(100, 84, 28, 28), "A", toggle=True),
+        label("labelChannel", rect(102, 60, 90, 20), size=12, justify="centredLeft", text="CHANNEL",
               colour=TEXT_DIM),
         W("btnChannelArrow", {"positionX": "200", "positionY": "60"}),
-        dropdown("dropdownType", 216, 56, at=(12, 124)),
-        W("btnBlockLibArrow", {"positionX": "200", "positionY": "190"}),
-        dropdown("dropdownBlockLib", 216, 56, at=(12, 190), colorLibraryMatch="FFFFFFFF",
+        dropdown("dropdownType", 216, 56, at=(12, 136)),
+        W("btnBlockLibArrow", {"positionX": "200", "positionY": "198"}),
+        dropdown("dropdownBlockLib", 216, 56, at=(12, 198), colorLibraryMatch="FFFFFFFF",
                  colorLibraryChange="FF808080"),
         rect_button_device("btnExpertMode", rect(12, 262, 216, 30), "EXPERT EDIT", "basic"),
         control_field("fieldSeparator", rect(x_offset - 4, 8, 2, 399), fill="FF3A3E45"),
         W("standardEditPanel", {"x_offset": str(x_offset)}),
         W("mixRoutingPanel", {"x_offset": str(x_offset)}),
-        W("btnAmpColors", {"bounds": rect(112, 120, 26, 10), "xOffset": "28"}),
+        W("btnAmpColors", {"bounds": rect(108, 120, 26, 10), "xOffset": "28"}),
     ])
 
 

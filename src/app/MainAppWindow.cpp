@@ -417,9 +417,12 @@ void MainAppWindow::servicePanels()
     if (content != nullptr)
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
+    // The open panels' update cycles (connected) or request polls (not).
     if (content != nullptr)
+    {
+        content->updateEditorPanels (connected);
         content->serviceBuildPanels (connected);
-    // The open panels' update cycles (connected) or request polls (not) follow here.
+    }
 }
 
 void MainAppWindow::handlePauseToggle()

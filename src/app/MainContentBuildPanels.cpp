@@ -5,54 +5,30 @@
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
-#include "controls/PickerWindow.h"
 #include "device/comm/MidiProcessingLink.h"
-#include "editors/ParameterEditorHost.h"
 #include "editors/QuickBuildPanel.h"
 #include "editors/SequencerDialog.h"
 #include "editors/ZQ3ControlFactory.h"
 #include "tools/PresetLevelingWindow.h"
 
-namespace
-{
-/** What the panels' editors ask of their owner: the main content answers. */
-class BuildPanelsHost final : public ParameterEditorHost
-{
-public:
-    explicit BuildPanelsHost (MainContentComponent& owner)
-        : content (owner)
-    {
-    }
-
-    PickerWindow* getPickerWindow() override { return content.getPicker(); }
-    bool isModalPanelShowing() const override { return content.isModalPanelVisible(); }
-    SequencerDialog* getSequencerDialog() override { return content.getSequencerDialog(); }
-
-private:
-    MainContentComponent& content;
-};
-} // namespace
-
 void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiProcessing* link)
 {
-    panelHost = std::make_unique<BuildPanelsHost> (*this);
-
     ParameterEditorServices services;
     if (context != nullptr)
     {
         if (link != nullptr)
-            panelLink = std::make_unique<MidiProcessingLink> (*link);
+            buildPanelLink = std::make_unique<MidiProcessingLink> (*link);
         if (context->controlManager != nullptr)
-            panelControlFactory = std::make_unique<ZQ3ControlFactory> (*context->controlManager);
+            buildPanelFactory = std::make_unique<ZQ3ControlFactory> (*context->controlManager);
 
         services.commandTarget = context->commandTarget;
-        services.controlFactory = panelControlFactory.get();
+        services.controlFactory = buildPanelFactory.get();
         services.deviceManager = deviceManager;
         services.layoutManager = context->layoutManager.get();
         services.imageDepot = imageDepot;
         services.textStore = textStore;
         services.skin = skinManager;
-        services.comm.link = panelLink.get();
+        services.comm.link = buildPanelLink.get();
         services.comm.effectManager = context->effectManager.get();
         services.comm.configuration = configuration;
         services.comm.channels = deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr;
@@ -68,7 +44,7 @@ void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiP
     quickBuild = std::make_unique<QuickBuildPanel> (paletteServices, this);
     addChildComponent (*quickBuild, pausedPanel != nullptr ? getIndexOfChildComponent (pausedPanel.get()) : -1);
 
-    sequencerDialog = std::make_unique<SequencerDialog> (services, panelHost.get());
+    sequencerDialog = std::make_unique<SequencerDialog> (services, this);
     addChildComponent (*sequencerDialog);
 
     PresetLevelingWindow::Services levelingServices;
@@ -81,7 +57,7 @@ void MainContentComponent::createBuildPanels (ApplicationContext* context, MidiP
             target->getCommandTooltip (commandId, text);
             return text;
         };
-    levelingWindow = std::make_unique<PresetLevelingWindow> (levelingServices, panelHost.get());
+    levelingWindow = std::make_unique<PresetLevelingWindow> (levelingServices, this);
 }
 
 void MainContentComponent::deleteBuildPanels()
@@ -89,9 +65,8 @@ void MainContentComponent::deleteBuildPanels()
     levelingWindow.reset();
     quickBuild.reset();
     sequencerDialog.reset();
-    panelHost.reset();
-    panelControlFactory.reset();
-    panelLink.reset();
+    buildPanelFactory.reset();
+    buildPanelLink.reset();
 }
 
 void MainContentComponent::togglePresetLeveling()

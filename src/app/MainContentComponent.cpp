@@ -56,6 +56,7 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
 
 MainContentComponent::~MainContentComponent()
 {
+    destroyEditorPanels();
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
@@ -232,8 +233,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    // Control strip, effect editor, expert editor, quick build, scene manager and grid
-    // come here with their panels.
+    // Control strip, expert editor, quick build, scene manager and grid come here with
+    // their panels.
+    createEditorPanels (context, link);
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
     pausedPanel->setBounds (pausedPanel->getBackgroundBounds());
@@ -302,6 +304,8 @@ void MainContentComponent::resized()
              progressBar.get(), quickBuild.get(), helpOverlay.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
+
+    rescaleEditorPanels (zoom);
 
     if (menuBar != nullptr)
         menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));

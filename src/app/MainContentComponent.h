@@ -2,6 +2,7 @@
 
 #include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
+#include "editors/EffectEditorContent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,6 @@ class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
 class MidiProcessingLink;
-class ParameterEditorHost;
 class ParameterControlFactory;
 class PresetLevelingWindow;
 class QuickBuildPanel;
@@ -38,7 +38,8 @@ class SequencerDialog;
 class MainContentComponent : public juce::Component,
                              public juce::DragAndDropContainer,
                              public juce::AsyncUpdater,
-                             public OverlayMessageBox::Listener
+                             public OverlayMessageBox::Listener,
+                             public EffectEditorContent::Host
 {
 public:
     static constexpr int designWidth = 1538;
@@ -140,11 +141,42 @@ private:
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
 
     //==============================================================================
+    // The effect editor frame, its editors and the amp channel colour palette
+    // (MainContentEditors.cpp).
+public:
+    EffectEditorContent* getEffectEditor() const noexcept { return effectEditor.get(); }
+    AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
+    /** The frame's update cycle on every tick while connected, else only its request poll;
+        until the grid selects blocks, a frame showing nothing shows a block of the preset. */
+    void updateEditorPanels (bool connected);
+
+    PickerWindow* getPickerWindow() override { return picker.get(); }
+    bool isModalPanelShowing() const override { return isModalPanelVisible(); }
+    void updateLibraryControls (int blockId) override;
+    juce::ChangeBroadcaster* getWindowBroadcaster() override;
+    int getNotificationCode() const override;
+    bool isCommunicationPaused() const override;
+    void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
+                                     AmpChannelColorPalette::Listener* listener) override;
+    void hideAmpChannelColorPalette() override;
+
+private:
+    void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
+    void destroyEditorPanels();
+    void rescaleEditorPanels (double zoom);
+
+    std::unique_ptr<ComponentLink> panelLink;
+    std::unique_ptr<ParameterControlFactory> controlFactory;
+    std::unique_ptr<EffectEditorContent> effectEditor;
+    std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
+    AmpChannelColorPalette::Listener* colourPaletteListener = nullptr;
+
+    //==============================================================================
     // The quick-build palette, the sequencer dialog and the preset leveling window, with
     // what their editors take (MainContentBuildPanels.cpp).
 public:
     QuickBuildPanel* getQuickBuild() const noexcept { return quickBuild.get(); }
-    SequencerDialog* getSequencerDialog() const noexcept { return sequencerDialog.get(); }
+    SequencerDialog* getSequencerDialog() override { return sequencerDialog.get(); }
     PresetLevelingWindow* getLevelingWindow() const noexcept { return levelingWindow.get(); }
     /** Command 2515: shows the leveling window when hidden, closes it when visible. */
     void togglePresetLeveling();
@@ -156,9 +188,9 @@ private:
     void createBuildPanels (ApplicationContext* context, MidiProcessing* link);
     void deleteBuildPanels();
 
-    std::unique_ptr<MidiProcessingLink> panelLink;
-    std::unique_ptr<ParameterControlFactory> panelControlFactory;
-    std::unique_ptr<ParameterEditorHost> panelHost;
+    // Their own, as they are deleted after the effect editor's.
+    std::unique_ptr<MidiProcessingLink> buildPanelLink;
+    std::unique_ptr<ParameterControlFactory> buildPanelFactory;
     std::unique_ptr<QuickBuildPanel> quickBuild;
     std::unique_ptr<SequencerDialog> sequencerDialog;
     std::unique_ptr<PresetLevelingWindow> levelingWindow;

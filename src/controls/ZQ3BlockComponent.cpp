@@ -311,7 +311,11 @@ void ZQ3BlockComponent::itemDropped (const SourceDetails& details)
         const auto sourceId = source->getBlockId();
 
         if (desc == gridBlockDescription && mineIsGrid)
-            listener->blockMoved (sourceColumn, gridColumn, mode != dropSwap);
+        {
+            // The cursor said "not allowed": nothing is moved onto the routing block.
+            if (mode != dropNotAllowed && blockId != routingBlockId)
+                listener->blockMoved (sourceColumn, gridColumn, mode != dropSwap);
+        }
         else if (desc == quickBlockDescription && mineIsGrid)
         {
             if (blockId != routingBlockId)

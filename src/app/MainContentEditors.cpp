@@ -1,0 +1,176 @@
+// The main content's effect editor frame with its standard editor and mix and routing
+// panel, and the amp channel colour palette the frame opens.
+#include "app/MainContentComponent.h"
+
+#include "app/ApplicationContext.h"
+#include "app/CommandTables.h"
+#include "app/MainAppWindow.h"
+#include "controls/ZQ3BlockComponent.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "editors/EffectStandardEditor.h"
+#include "editors/ZQ3ControlFactory.h"
+#include "tools/MidiRemotePanelView.h"
+#include "tools/MixRoutingPanelView.h"
+
+void MainContentComponent::createEditorPanels (ApplicationContext* context, MidiProcessing* link)
+{
+    colourPalette = std::make_unique<AmpChannelColorPaletteEx> (skinManager);
+    addChildComponent (*colourPalette);
+
+    if (context == nullptr)
+        return;
+
+    if (link != nullptr)
+        panelLink = std::make_unique<MidiProcessingLink> (*link);
+    if (context->controlManager != nullptr)
+        controlFactory = std::make_unique<ZQ3ControlFactory> (*context->controlManager);
+
+    EffectEditorContent::Services services;
+    auto& editor = services.editor;
+    editor.commandTarget = commandTarget;
+    editor.controlFactory = controlFactory.get();
+    editor.deviceManager = deviceManager;
+    editor.layoutManager = context->layoutManager.get();
+    editor.imageDepot = imageDepot;
+    editor.textStore = textStore;
+    editor.skin = skinManager;
+    editor.comm = {panelLink.get(), context->effectManager.get(), configuration,
+                   deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr};
+
+    services.controlManager = context->controlManager;
+    services.blockLibrary = blockLibraryManager;
+    services.libraryInsert = commandTarget;
+    services.commandManager = commandManager;
+    services.channelMenu = CommandTables::get (CommandTables::Table::blockChannelPopup);
+    services.ampChannelMenu = CommandTables::get (CommandTables::Table::ampAndCabPopup);
+    services.libraryMenu = CommandTables::get (CommandTables::Table::blockLibraryPopup);
+    // Until the command target selects blocks itself, the frame shows the block at once.
+    services.editBlock = [this] (int blockId)
+    {
+        if (effectEditor == nullptr || !juce::isPositiveAndBelow (blockId, 0x10000))
+            return false;
+        effectEditor->setEffect (static_cast<juce::uint16> (blockId), true);
+        return true;
+    };
+
+    MixRoutingServices mix;
+    mix.skin = skinManager;
+    mix.controlManager = context->controlManager;
+    mix.deviceManager = deviceManager;
+    mix.layoutManager = context->layoutManager.get();
+    mix.commandManager = commandManager;
+    mix.channelMenu = services.channelMenu;
+    mix.isModalPanelShowing = [this] { return isModalPanelVisible(); };
+    mix.comm = editor.comm;
+    services.makeMixRouting = MixRoutingPanelView::makeMaker (mix);
+
+    if (context->controlManager != nullptr)
+        services.makeRemoteView = MidiRemotePanelView::makeMaker (*context->controlManager, deviceManager, nullptr);
+
+    effectEditor = std::make_unique<EffectEditorContent> (services, this);
+    addAndMakeVisible (*effectEditor);
+    effectEditor->rebuildRoutingPanel();
+}
+
+void MainContentComponent::destroyEditorPanels()
+{
+    hideAmpChannelColorPalette();
+    effectEditor.reset();
+    controlFactory.reset();
+    colourPalette.reset();
+    panelLink.reset();
+}
+
+void MainContentComponent::rescaleEditorPanels (double zoom)
+{
+    for (ORBResizableComponent* child :
+         std::initializer_list<ORBResizableComponent*>{effectEditor.get(), colourPalette.get()})
+        if (child != nullptr)
+            child->setScale (zoom, true);
+}
+
+void MainContentComponent::updateEditorPanels (bool connected)
+{
+    if (effectEditor == nullptr)
+        return;
+
+    if (!connected)
+    {
+        effectEditor->poll();
+        return;
+    }
+
+    // Until the grid selects blocks, a frame showing nothing shows the preset's first block,
+    // else the Input block.
+    if (effectEditor->getShownBlockId() == 0 && !effectEditor->isMixRoutingShown() && deviceManager != nullptr)
+    {
+        PresetState state;
+        if (deviceManager->getPresetState (state))
+        {
+            int block = EffectEditorContent::inputBlockId;
+            for (int slot = 0; slot < PresetState::numSlots; ++slot)
+                if (const auto id = state.getBlockId (slot); id > 0 && id < 210)
+                {
+                    block = id;
+                    break;
+                }
+            effectEditor->setEffect (static_cast<juce::uint16> (block), true);
+        }
+    }
+
+    effectEditor->updateFromDevice();
+}
+
+//==============================================================================
+void MainContentComponent::updateLibraryControls (int blockId)
+{
+    if (effectEditor != nullptr && juce::isPositiveAndBelow (blockId, 0x10000))
+        effectEditor->setLibraryVisible (static_cast<juce::uint16> (blockId));
+}
+
+juce::ChangeBroadcaster* MainContentComponent::getWindowBroadcaster() { return mainWindow; }
+
+int MainContentComponent::getNotificationCode() const
+{
+    return mainWindow != nullptr ? mainWindow->getNotificationCode() : 0;
+}
+
+bool MainContentComponent::isCommunicationPaused() const
+{
+    auto* context = ApplicationContext::getInstance();
+    auto* link = context != nullptr ? context->getLink() : nullptr;
+    return link != nullptr && link->isPaused();
+}
+
+void MainContentComponent::showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
+                                                       AmpChannelColorPalette::Listener* listener)
+{
+    if (colourPalette == nullptr)
+        return;
+
+    if (colourPaletteListener != nullptr)
+        colourPalette->removeListener (colourPaletteListener);
+    colourPaletteListener = listener;
+    if (listener != nullptr)
+        colourPalette->addListener (listener);
+
+    colourPalette->setTopLeftPosition (topLeft);
+    colourPalette->setUnscaledBounds (topLeft.x, topLeft.y, colourPalette->getWidth(), colourPalette->getHeight());
+    colourPalette->setSelection (channel, colourIndex);
+    colourPalette->setAlwaysOnTop (true);
+    colourPalette->setVisible (true);
+    colourPalette->toFront (false);
+    colourPalette->setScale (getZoom(), true);
+}
+
+void MainContentComponent::hideAmpChannelColorPalette()
+{
+    if (colourPalette == nullptr)
+        return;
+
+    if (colourPaletteListener != nullptr)
+        colourPalette->removeListener (colourPaletteListener);
+    colourPaletteListener = nullptr;
+    colourPalette->setAlwaysOnTop (false);
+    colourPalette->setVisible (false);
+}

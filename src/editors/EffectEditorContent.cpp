@@ -1,0 +1,719 @@
+// The effect editor frame: construction, its widgets from the skin, the shown block, the
+// title, the channel buttons and menu, the amp colours and the painting.
+#include "editors/EffectEditorContent.h"
+
+#include "controls/MenuItemDefinition.h"
+#include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "controls/ZQ3BlockComponent.h"
+#include "controls/ZQ3ControlManager.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "data/BlockLibraryManager.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/ChannelButtons.h"
+#include "editors/EffectExpertEditor.h"
+#include "editors/EffectStandardEditor.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectLayoutManager.h"
+#include "model/EffectManager.h"
+#include "model/ZQ3ImageDepot.h"
+#include "platform/UiServices.h"
+#include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
+#include "skin/widgets/LabelProps.h"
+#include "skin/widgets/ORBControlField.h"
+#include "skin/widgets/ORBLabelComponent.h"
+
+namespace
+{
+constexpr juce::uint32 ampColours[AmpChannelColorPalette::numColours] = {0xFFCC0000, 0xFFFF9900, 0xFFFFFF00, 0xFF00FF33,
+                                                                         0xFF00FFFF, 0xFF0000FF, 0xFFCD00FF};
+
+constexpr int globalBlockId = 1;
+constexpr int controlBlockId = 2;
+constexpr int cabBlockId = 62;
+
+bool isShuntId (int id) noexcept { return id >= 210 && id <= 273; }
+
+/** A state record carrying only an icon text. */
+BlockState makeIconRecord (juce::uint16 id, const char* iconText)
+{
+    BlockState record;
+    record.setBlockId (static_cast<juce::int16> (id));
+    for (int i = 0; iconText[i] != 0 && i < 11; ++i)
+        record.bytes[(size_t)(36 + i)] = static_cast<juce::uint8> (iconText[i]);
+    return record;
+}
+} // namespace
+
+std::optional<juce::Colour> EffectEditorContent::ampColourForIndex (int index) noexcept
+{
+    if (!juce::isPositiveAndBelow (index, AmpChannelColorPalette::numColours))
+        return std::nullopt;
+    return juce::Colour (ampColours[index]);
+}
+
+EffectEditorContent::EffectEditorContent (const Services& s, Host* owner)
+    : ZQ3ComponentComm (s.editor.comm)
+    , services (s)
+    , host (owner)
+    , deviceManager (s.editor.deviceManager)
+    , skin (s.editor.skin)
+{
+    setBounds (frameX, frameY, frameWidth, frameHeight);
+    setUnscaledBounds (frameX, frameY, frameWidth, frameHeight);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+
+    buildFromSkin();
+
+    if (deviceManager != nullptr)
+        deviceManager->addChangeListener (this);
+    if (host != nullptr)
+        if (auto* broadcaster = host->getWindowBroadcaster())
+            broadcaster->addChangeListener (this);
+
+    resetChangeTracking();
+
+    // The editor-side cabinet align toggle starts off on every channel.
+    if (effectManager != nullptr && services.editor.layoutManager != nullptr)
+    {
+        const auto alignId = services.editor.layoutManager->getParameterId (11, "CABINET_ALIGN_BTN");
+        if (alignId >= 0)
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                ParameterValueInfo info;
+                info.effectId = cabBlockId;
+                info.parameterId = static_cast<juce::int16> (alignId);
+                effectManager->setParameterValue (channel, info);
+            }
+    }
+}
+
+EffectEditorContent::~EffectEditorContent()
+{
+    if (services.blockLibrary != nullptr)
+        services.blockLibrary->saveModifiedBlocks();
+
+    if (host != nullptr)
+    {
+        host->hideAmpChannelColorPalette();
+        if (auto* broadcaster = host->getWindowBroadcaster())
+            broadcaster->removeChangeListener (this);
+    }
+    if (deviceManager != nullptr)
+        deviceManager->removeChangeListener (this);
+
+    listenToFrameControls (false);
+    routingControls.clear();
+    mixRouting.reset();
+    standardEditor.reset();
+}
+
+//==============================================================================
+void EffectEditorContent::buildFromSkin()
+{
+    const auto* section = skin != nullptr ? skin->getSection ("EffectEditorSkin") : nullptr;
+    if (section == nullptr)
+        return;
+
+    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = widget->getStringAttribute ("name");
+
+        if (name == "fileDropTarget")
+        {
+            if (widget->getStringAttribute ("color").isNotEmpty())
+                dropColour = juce::Colour (parseSkinColour (widget->getStringAttribute ("color")));
+        }
+        else if (name == "blockIcon")
+        {
+            blockIcon =
+                std::make_unique<ZQ3BlockComponent> (0, 0, readSkinBounds (*widget), services.editor.imageDepot);
+            blockIcon->setClickingTogglesState (false);
+            blockIcon->setWantsKeyboardFocus (false);
+            blockIcon->setFileDropsEnabled (false);
+            blockIcon->setShowChannelLetter (false);
+            blockIcon->setEnabled (false);
+            addChildComponent (*blockIcon);
+        }
+        else if (name == "fieldBlockName" || name == "fieldSeparator")
+        {
+            ControlFieldProps props;
+            readControlFieldProps (skin, widget, props);
+            auto& field = name == "fieldBlockName" ? blockNameField : separatorField;
+            field.reset (createControlField (props));
+            if (field != nullptr)
+                addChildComponent (*field);
+        }
+        else if (name == "fieldChannels")
+        {
+            readFieldBoxProps (widget, channelBox);
+            hasChannelBox = true;
+        }
+        else if (name == "btnChannel")
+        {
+            for (auto* button : channelButtons)
+                removeChildComponent (button);
+            channelButtons.clear (true);
+            createChannelButtons (skin, widget, this, channelButtons);
+            for (auto* button : channelButtons)
+                addChildComponent (button);
+        }
+        else if (name == "labelChannel")
+        {
+            LabelProps props;
+            readLabelProps (skin, widget, props);
+            channelLabel.reset (createLabel (props));
+            if (channelLabel != nullptr)
+                addChildComponent (*channelLabel);
+        }
+        else if (name == "btnChannelArrow" || name == "btnBlockLibArrow")
+        {
+            auto& arrow = name == "btnChannelArrow" ? channelArrow : libraryArrow;
+            arrow.reset (ZQ3ControlManager::createDropDownArrowButton());
+            arrow->juce::Component::setName (name == "btnChannelArrow" ? "Channel Context Menu"
+                                                                       : "Block Library Context Menu");
+            arrow->setTopLeftPosition (widget->getIntAttribute ("positionX"), widget->getIntAttribute ("positionY"));
+            arrow->addListener (this);
+            addChildComponent (*arrow);
+        }
+        else if (name == "dropdownType" || name == "dropdownBlockLib")
+        {
+            ZQ3DropDownCtrlProps props;
+            readZQ3DropDownCtrlProps (skin, widget, props);
+            auto& dropDown = name == "dropdownType" ? typeDropDown : libraryDropDown;
+            dropDown.reset (createZQ3DropDownCtrl (props));
+            if (dropDown == nullptr)
+                continue;
+            dropDown->setHasFocusOutline (true);
+            dropDown->addChangeListener (this);
+            addChildComponent (*dropDown);
+
+            if (name == "dropdownBlockLib")
+            {
+                if (widget->getStringAttribute ("colorLibraryMatch").isNotEmpty())
+                    libraryMatchColour =
+                        juce::Colour (parseSkinColour (widget->getStringAttribute ("colorLibraryMatch")));
+                if (widget->getStringAttribute ("colorLibraryChange").isNotEmpty())
+                    libraryChangeColour =
+                        juce::Colour (parseSkinColour (widget->getStringAttribute ("colorLibraryChange")));
+            }
+        }
+        else if (name == "btnExpertMode")
+        {
+            ZQ3RectTextBtnProps props;
+            readZQ3RectTextBtnProps (skin, widget, props);
+            expertButton.reset (createZQ3RectTextBtn (props, true));
+            if (expertButton == nullptr)
+                continue;
+            expertButton->setClickingTogglesState (true);
+            expertButton->setHasFocusOutline (true);
+            expertButton->addListener (this);
+            addChildComponent (*expertButton);
+        }
+        else if (name == "standardEditPanel")
+        {
+            const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
+            standardEditor = std::make_unique<EffectStandardEditor> (services.editor, host, services.makeRemoteView);
+            standardEditor->setBounds (x, 0, frameWidth - x, frameHeight);
+            addAndMakeVisible (*standardEditor);
+        }
+        else if (name == "mixRoutingPanel")
+        {
+            if (services.makeMixRouting == nullptr)
+                continue;
+            mixRouting = services.makeMixRouting();
+            if (mixRouting == nullptr)
+                continue;
+            const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
+            mixRouting->getComponent().setBounds (x, 0, frameWidth - x, frameHeight);
+            addChildComponent (mixRouting->getComponent());
+        }
+        else if (name == "btnAmpColors")
+        {
+            createAmpColourButtons (*widget);
+        }
+    }
+}
+
+void EffectEditorContent::createAmpColourButtons (const juce::XmlElement& element)
+{
+    for (auto* button : ampColourButtons)
+        removeChildComponent (button);
+    ampColourButtons.clear (true);
+
+    const auto bounds = readSkinBounds (element);
+    const int xOffset = element.getIntAttribute ("xOffset");
+    const float w = static_cast<float> (bounds.getWidth()), h = static_cast<float> (bounds.getHeight());
+
+    for (int i = 0; i < numChannels; ++i)
+    {
+        auto* button =
+            ampColourButtons.add (new RectTextButton ("Amp Channel Colour " + juce::String::charToString ('A' + i)));
+        button->setBounds (bounds.getX() + i * xOffset, bounds.getY(), bounds.getWidth(), bounds.getHeight());
+        button->addListener (this);
+
+        RectTextButtonShape outer;
+        outer.bounds = {0.0f, 0.0f, w, h};
+        outer.cornerRadius = 6.0f;
+        outer.colour = 0xFF000000;
+        RectTextButtonShape inner;
+        inner.bounds = {2.0f, 2.0f, juce::jmax (w - 4.0f, 0.0f), juce::jmax (h - 4.0f, 0.0f)};
+        inner.cornerRadius = 4.0f;
+        inner.colour = 0xFFFFFFFF;
+
+        for (const int state : {RectTextButton::stateNormal, RectTextButton::stateOver, RectTextButton::stateDown})
+        {
+            button->addStateShape (state, outer);
+            button->addStateShape (state, inner);
+        }
+        addAndMakeVisible (button);
+    }
+}
+
+//==============================================================================
+void EffectEditorContent::setEffect (juce::uint16 newBlockId, bool refresh)
+{
+    juce::int16 candidateType = -1, variant = -1;
+
+    if (standardEditor != nullptr)
+    {
+        standardEditor->setEffect (newBlockId, refresh);
+        standardEditor->getSpecialParameterIds (newBlockId, candidateType, variant);
+    }
+    if (host != nullptr)
+        if (auto* expert = host->getExpertEditor())
+            expert->setEffect (newBlockId, refresh);
+
+    if (newBlockId != shownBlockId)
+    {
+        shownBlockId = newBlockId;
+        effectType = newBlockId != 0 ? static_cast<int> (effectTypeForBlock (newBlockId)) : 0;
+        typeParameterId = candidateType;
+        currentChannel = -1;
+        iconState = BlockState();
+        undoManager.clearUndoHistory();
+        updateBlockName (newBlockId);
+        refreshLibraryList();
+        resetChangeTracking();
+    }
+
+    if (mixRouting != nullptr)
+        mixRouting->getComponent().setVisible (false);
+    repaint();
+}
+
+juce::uint16 EffectEditorContent::getCurrentEffectId() const
+{
+    if (isMixRoutingShown())
+        return static_cast<juce::uint16> (juce::jmax (0, mixRouting->getContextBlockId()));
+    return shownBlockId;
+}
+
+juce::String EffectEditorContent::getTitleText() const
+{
+    if (blockNameField == nullptr || !blockNameField->isVisible() || blockNameField->getLabel() == nullptr)
+        return {};
+    return blockNameField->getLabel()->getText();
+}
+
+void EffectEditorContent::updateBlockName (juce::uint16 b)
+{
+    const bool titled = b != 0 && b != patchControlBlockId;
+    juce::String title;
+
+    if (titled)
+    {
+        const int slot = deviceManager != nullptr ? deviceManager->findBlockSlot (b) : -1;
+        if (juce::isPositiveAndBelow (slot, numSlots))
+            title = juce::String::formatted ("FX%d: ", slot + 1);
+
+        if (isShuntId (b))
+        {
+            title << "Shunt";
+        }
+        else
+        {
+            juce::String name;
+            blockNameForId (b, name, true);
+            title << name;
+        }
+    }
+
+    if (blockNameField != nullptr)
+    {
+        blockNameField->setVisible (titled);
+        if (auto* label = blockNameField->getLabel())
+            label->setText (title, juce::dontSendNotification);
+    }
+
+    if (separatorField != nullptr)
+        separatorField->setVisible (titled && !expertMode);
+
+    if (expertButton != nullptr)
+        expertButton->setVisible (!(b == 0 || b == globalBlockId || b == controlBlockId || b == patchControlBlockId));
+
+    if (blockIcon != nullptr)
+    {
+        if (b == 0 || b == patchControlBlockId || b == routingBlockId)
+        {
+            blockIcon->setVisible (false);
+        }
+        else
+        {
+            BlockState record;
+            if (b == globalBlockId)
+                record = makeIconRecord (b, "GBL");
+            else if (b == controlBlockId)
+                record = makeIconRecord (b, "CTL");
+            else if (b == inputBlockId)
+                record = makeIconRecord (b, "IN");
+            else if (b == outputBlockId)
+                record = makeIconRecord (b, "OUT");
+            else
+                readBlockRecord (b, record);
+
+            iconState = record;
+            blockIcon->setBlockInfo (record, false);
+            blockIcon->setVisible (true);
+        }
+    }
+
+    const bool hasChannels =
+        b != 0 && blockHasChannels (b, deviceManager != nullptr ? deviceManager->getConnectedModel() : modelId);
+    if (channelLabel != nullptr)
+        channelLabel->setVisible (hasChannels);
+    if (channelArrow != nullptr)
+        channelArrow->setVisible (hasChannels);
+    if (!hasChannels)
+        updateChannelButtons();
+
+    if (typeDropDown != nullptr)
+    {
+        if (typeParameterId != -1)
+        {
+            juce::StringArray prefixes, labels;
+            juce::Array<juce::int16> values;
+            if (services.controlManager != nullptr)
+                services.controlManager->getParameterValueList (static_cast<juce::int16> (b), typeParameterId, prefixes,
+                                                                labels, values);
+            typeDropDown->setValueLabels (labels, values);
+            typeDropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
+            const bool filtered = effectType == 10 || effectType == 12 || effectType == 25;
+            typeDropDown->setFilterMode (filtered ? 1 : 0, effectType);
+        }
+        typeDropDown->editHold.clear();
+        typeDropDown->setBlockId (b);
+        typeDropDown->setParameterId (typeParameterId);
+        typeDropDown->setVisible (typeParameterId != -1);
+    }
+
+    setLibraryVisible (b);
+
+    for (auto* button : ampColourButtons)
+        button->setVisible (effectType == ampEffectType);
+
+    repaint();
+}
+
+void EffectEditorContent::readBlockRecord (juce::uint16 forBlockId, BlockState& record) const
+{
+    record = BlockState();
+    if (deviceManager == nullptr || !deviceManager->getBlockState (forBlockId, record) ||
+        static_cast<juce::uint16> (record.getBlockId()) != forBlockId)
+        record.setBlockId (0);
+}
+
+int EffectEditorContent::updateChannelButtons()
+{
+    BlockState record;
+    const bool hasRecord =
+        shownBlockId != 0 && deviceManager != nullptr && deviceManager->getBlockState (shownBlockId, record);
+
+    if (!hasRecord)
+    {
+        for (auto* button : channelButtons)
+        {
+            button->setToggleState (false, juce::dontSendNotification);
+            button->setVisible (false);
+        }
+        return 0;
+    }
+
+    const int c = record.getChannel();
+    const int n = record.getChannelCount();
+    currentChannel = c;
+
+    if (channelButtons.isEmpty())
+        return n;
+
+    const int w = channelButtons[0]->getWidth();
+    const int y = channelButtons[0]->getY();
+    const auto box = channelBox.bounds;
+    int x = static_cast<int> (box.getX()) + static_cast<int> (box.getWidth() * 0.5f - (float)w * (float)n * 0.5f);
+
+    for (int i = 0; i < channelButtons.size(); ++i)
+    {
+        auto* button = channelButtons[i];
+        button->setToggleState (i == c, juce::dontSendNotification);
+        button->setEnabled (i < n);
+        button->setVisible (i < n && n != 1);
+        button->setBounds (x, y, button->getWidth(), button->getHeight());
+        x += w;
+    }
+    return n;
+}
+
+//==============================================================================
+int EffectEditorContent::readAmpColourIndex (int channel) const
+{
+    juce::int32 value = 0;
+    if (deviceManager == nullptr || !deviceManager->getAmpChannelValue (channel, value))
+        return 0;
+    return value;
+}
+
+void EffectEditorContent::updateAmpColourButtons()
+{
+    if (effectType != ampEffectType)
+        return;
+
+    for (int i = 0; i < ampColourButtons.size(); ++i)
+    {
+        // An index the table does not hold leaves the swatch as it was.
+        const auto colour = ampColourForIndex (readAmpColourIndex (i));
+        if (!colour.has_value())
+            continue;
+        for (const int state : {RectTextButton::stateNormal, RectTextButton::stateOver, RectTextButton::stateDown})
+            ampColourButtons[i]->setStateShapeColour (state, 1, colour->getARGB());
+    }
+}
+
+void EffectEditorContent::showAmpColourPalette (int channel)
+{
+    if (host == nullptr || !juce::isPositiveAndBelow (channel, ampColourButtons.size()))
+        return;
+
+    const auto* swatch = ampColourButtons[channel];
+    const juce::Point<int> topLeft (getX() + swatch->getX() - 6, getY() + swatch->getBottom() + 6);
+    host->showAmpChannelColorPalette (channel, readAmpColourIndex (channel), topLeft, this);
+}
+
+void EffectEditorContent::channelColourChosen (int channel, int colourIndex)
+{
+    if (juce::isPositiveAndBelow (channel, numChannels))
+        setParameter ({patchControlBlockId, static_cast<juce::uint16> (firstAmpColourParameter + channel), 1,
+                       static_cast<float> (colourIndex)},
+                      false, nullptr);
+    paletteDismissed();
+}
+
+void EffectEditorContent::paletteDismissed()
+{
+    // The palette reports presses anywhere, also while hidden: hiding again is harmless.
+    if (host != nullptr)
+        host->hideAmpChannelColorPalette();
+}
+
+//==============================================================================
+void EffectEditorContent::performCommand (int commandId)
+{
+    if (auto* target = services.editor.commandTarget)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromButton;
+        target->invoke (info, false);
+    }
+}
+
+void EffectEditorContent::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < channelButtons.size(); ++i)
+        if (button == channelButtons[i])
+            return performCommand (selectChannelA + i);
+
+    for (int i = 0; i < ampColourButtons.size(); ++i)
+        if (button == ampColourButtons[i])
+            return showAmpColourPalette (i);
+
+    if (button == expertButton.get())
+        performCommand (expertButton->getToggleState() ? expertViewOn : expertViewOff);
+    else if (button == channelArrow.get())
+        showChannelMenu();
+    else if (button == libraryArrow.get())
+        showLibraryMenu();
+}
+
+void EffectEditorContent::showChannelMenu()
+{
+    const auto* table = shownBlockId == ampBlockId ? services.ampChannelMenu : services.channelMenu;
+    if (table == nullptr)
+        return;
+
+    juce::PopupMenu menu;
+    buildPopupMenu (menu, table, services.commandManager);
+
+    juce::String clipboard;
+    if (deviceManager != nullptr)
+        deviceManager->describeChannelClipboard (clipboard);
+    menu.addSeparator();
+    menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
+
+    const int result = UiServices::get().showPopupMenu (menu, channelArrow.get());
+    if (result != 0 && services.commandManager == nullptr)
+        performCommand (result);
+}
+
+void EffectEditorContent::showLibraryMenu()
+{
+    if (services.libraryMenu == nullptr)
+        return;
+    const int result = showPopupMenuFromTable (services.libraryMenu, services.commandManager, libraryArrow.get());
+    if (result != 0 && services.commandManager == nullptr)
+        performCommand (result);
+}
+
+//==============================================================================
+void EffectEditorContent::setExpertMode (bool expert)
+{
+    expertMode = expert;
+    updateBlockName (shownBlockId);
+    if (standardEditor != nullptr)
+        standardEditor->setVisible (!expert);
+    if (expertButton != nullptr)
+        expertButton->setToggleState (expert, juce::dontSendNotification);
+}
+
+void EffectEditorContent::showMixRouting (bool show, int page)
+{
+    if (show)
+        setEffect (0, false);
+    if (mixRouting != nullptr)
+    {
+        mixRouting->getComponent().setVisible (show);
+        if (page >= 0)
+            mixRouting->showPage (page);
+    }
+    if (show)
+        resetChangeTracking();
+}
+
+bool EffectEditorContent::isMixRoutingShown() const
+{
+    return mixRouting != nullptr && mixRouting->getComponent().isVisible();
+}
+
+void EffectEditorContent::stepPage (bool forward)
+{
+    if (isMixRoutingShown())
+    {
+        mixRouting->stepPage (forward);
+        return;
+    }
+
+    ParameterEditor* editor = standardEditor != nullptr && standardEditor->isVisible() ? standardEditor.get() : nullptr;
+    if (editor == nullptr && host != nullptr)
+        editor = host->getExpertEditor();
+    if (editor == nullptr)
+        return;
+
+    const int index = editor->getLastPageIndexForType (editor->getEffectType());
+    editor->selectPageByIndex (index + (forward ? 1 : -1));
+}
+
+int EffectEditorContent::getCurrentPageIndex() const
+{
+    if (isMixRoutingShown())
+        return mixRouting->getCurrentPage();
+    if (standardEditor != nullptr && standardEditor->isVisible())
+        return standardEditor->getLastPageIndexForType (standardEditor->getEffectType());
+    return 0;
+}
+
+void EffectEditorContent::setControlsEnabled (bool enabled)
+{
+    for (auto* button : channelButtons)
+        button->setEnabled (enabled);
+    if (typeDropDown != nullptr)
+        typeDropDown->setEnabled (enabled);
+    if (libraryDropDown != nullptr)
+        libraryDropDown->setEnabled (enabled);
+}
+
+void EffectEditorContent::dismissPopups()
+{
+    if (standardEditor != nullptr)
+        standardEditor->dismissPopups();
+    for (auto* dropDown : {typeDropDown.get(), libraryDropDown.get()})
+        if (dropDown != nullptr && dropDown->isPickerOpen())
+            dropDown->closeList();
+}
+
+void EffectEditorContent::clearEditors()
+{
+    dismissPopups();
+    if (standardEditor != nullptr)
+        standardEditor->clearControls (true, true);
+}
+
+void EffectEditorContent::setActive (bool isActive)
+{
+    active = isActive;
+    if (!isActive)
+        presetStateValid = false;
+}
+
+void EffectEditorContent::requestEditorValues()
+{
+    if (standardEditor != nullptr)
+        standardEditor->requestPageValues();
+}
+
+void EffectEditorContent::setDropHighlight (bool on)
+{
+    if (on != dropHighlight)
+    {
+        dropHighlight = on;
+        repaint();
+    }
+}
+
+//==============================================================================
+void EffectEditorContent::paint (juce::Graphics& g)
+{
+    if (hasChannelBox && shownBlockId != 0 &&
+        blockHasChannels (shownBlockId, deviceManager != nullptr ? deviceManager->getConnectedModel() : modelId))
+        paintFieldBox (g, channelBox);
+
+    if (dropHighlight)
+        drawDashedRect (g, getLocalBounds(), dropColour, 0.75f);
+}
+
+void EffectEditorContent::rescale (bool apply) { applyScaleTo (*this, apply); }
+
+void EffectEditorContent::knobTrackingChanged (ControlModeTarget* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    juce::Array<ORBEffectParam*> list;
+    getFrameControls (list);
+    dialog->applyKnobTracking (list);
+}
+
+void EffectEditorContent::mouseScrollingChanged (ControlModeTarget* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    juce::Array<ORBEffectParam*> list;
+    getFrameControls (list);
+    dialog->applyMouseScrolling (list);
+}
+
+void EffectEditorContent::getFrameControls (juce::Array<ORBEffectParam*>& list) const
+{
+    if (typeDropDown != nullptr)
+        list.add (typeDropDown.get());
+    if (mixRouting != nullptr)
+        mixRouting->getControls (list);
+}

@@ -1,0 +1,526 @@
+// The effect editor frame follows the device: the per-tick update cycle and its value
+// polls, the edits of its own controls, the replies and the device manager's job notices.
+#include "editors/EffectEditorContent.h"
+
+#include "controls/ORBRotaryKnob.h"
+#include "controls/ZQ3BlockComponent.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "data/BlockLibraryManager.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/EditorValueScaling.h"
+#include "editors/EffectStandardEditor.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
+#include "model/EffectManager.h"
+#include "model/LocalisedTextStore.h"
+#include "model/ORBEffectParam.h"
+#include "model/StringHelpers.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "platform/Clock.h"
+
+namespace
+{
+constexpr int messageSet = 1, messageSetNorm = 2, messageToggle = 7, messageDefault = 8, messageGet = 13;
+constexpr int pauseNotice = 1;
+
+/** The action of a step event 5 to 8: increment, coarse increment, decrement, coarse
+    decrement. */
+int stepAction (int event) noexcept { return event - 2; }
+} // namespace
+
+//==============================================================================
+void EffectEditorContent::updateFromDevice()
+{
+    const auto now = Clock::nowMs();
+    const int waiting = link != nullptr ? link->getNumWaitingRequests() : 0;
+
+    bool slotsChanged = false;
+    PresetState state;
+    if (deviceManager != nullptr && deviceManager->getPresetState (state))
+    {
+        if (!presetStateValid || state.getPresetNumber() != presetState.getPresetNumber())
+        {
+            if (services.blockLibrary != nullptr)
+                services.blockLibrary->clearAssignedBlockIds();
+            refreshLibraryList();
+        }
+        else if (shownBlockId != previousBlockId || currentChannel != previousChannel)
+        {
+            refreshLibraryList();
+        }
+
+        for (int slot = 0; slot < numSlots; ++slot)
+            for (int b = 0; b < 4; ++b)
+                if (state.bytes[(size_t)(176 + slot * 4 + b)] != presetState.bytes[(size_t)(176 + slot * 4 + b)])
+                    slotsChanged = true;
+
+        presetState = state;
+        presetStateValid = true;
+    }
+    else if (presetStateValid)
+    {
+        presetStateValid = false;
+        presetState = PresetState();
+    }
+
+    if (shownBlockId != 0 || isMixRoutingShown())
+    {
+        const auto interval = configuration != nullptr ? configuration->getPollingInterval (valuePollInterval) : 0;
+        if (interval != 0 && std::abs (Clock::elapsed (lastPollTime, now)) > interval && waiting < maxWaitingRequests)
+        {
+            lastPollTime = now;
+            pollValues();
+        }
+    }
+
+    previousChannel = currentChannel;
+    previousBlockId = shownBlockId;
+
+    if (blockIcon != nullptr && blockIcon->getBlockId() == 0 && shownBlockId != 0)
+    {
+        BlockState record;
+        if (deviceManager != nullptr && deviceManager->getBlockState (shownBlockId, record))
+            blockIcon->setBlockInfo (record, false);
+    }
+
+    refreshLibraryColour();
+    updateChannelButtons();
+    updateAmpColourButtons();
+    if (standardEditor != nullptr)
+        standardEditor->updateFromDevice();
+    if (mixRouting != nullptr)
+        mixRouting->setPresetState (presetStateValid, presetState);
+    if (slotsChanged)
+        resetChangeTracking();
+
+    poll();
+}
+
+void EffectEditorContent::pollValues()
+{
+    auto& tracker = getChangeCounters();
+
+    if (typeDropDown != nullptr && static_cast<juce::uint16> (typeDropDown->getParameterId()) != noParameter &&
+        tracker.canUpdateWidget (typeDropDown.get()))
+    {
+        typeDropDown->editHold.start();
+        requestParameterValue (shownBlockId, typeParameterId);
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto b = presetStateValid ? presetState.getBlockId (slot) : 0;
+        auto& record = channelNames[(size_t)slot];
+
+        if (b == 0)
+        {
+            record.names.clear();
+            continue;
+        }
+
+        if (BlockState::getMaxChannelCount() > 1 && blockHasChannels (static_cast<juce::uint16> (b), modelId) &&
+            tracker.canUpdateId (static_cast<juce::int16> (b), &record.throttle))
+        {
+            record.throttle.start();
+            requestList (b);
+        }
+    }
+
+    if (isMixRoutingShown())
+    {
+        juce::Array<ORBEffectParam*> controls;
+        mixRouting->getControls (controls);
+
+        for (auto* control : controls)
+        {
+            if (control->getBlockId() == 0 || static_cast<juce::uint16> (control->getParameterId()) == noParameter)
+                continue;
+
+            if (!control->isModifierEnabled())
+            {
+                if (!tracker.tracksValues())
+                {
+                    if (control->editHold.isSet()) // an expired hold clears itself
+                        continue;
+                }
+                else if (!tracker.hasChanged (static_cast<juce::int16> (control->getBlockId())))
+                {
+                    continue;
+                }
+            }
+
+            control->editHold.start();
+            requestParameterValue (control->getBlockId(), control->getParameterId());
+        }
+    }
+
+    tracker.commitAll();
+    pollChangeCounters();
+}
+
+void EffectEditorContent::poll()
+{
+    if (mixRouting != nullptr)
+        mixRouting->pollRequests();
+    ZQ3ComponentComm::poll();
+}
+
+void EffectEditorContent::resetChangeTracking()
+{
+    auto& tracker = getChangeCounters();
+    tracker.clear();
+
+    if (shownBlockId != 0)
+        tracker.addId (static_cast<juce::int16> (shownBlockId));
+    if (presetStateValid)
+        for (int slot = 0; slot < numSlots; ++slot)
+            if (const auto b = presetState.getBlockId (slot); b != 0)
+                tracker.addId (static_cast<juce::int16> (b));
+
+    juce::Array<ORBEffectParam*> controls;
+    if (mixRouting != nullptr)
+        mixRouting->getControls (controls);
+    for (auto* control : controls)
+        if (control->getBlockId() != 0)
+            tracker.addId (static_cast<juce::int16> (control->getBlockId()));
+
+    tracker.resetAll();
+}
+
+void EffectEditorContent::rebuildRoutingPanel()
+{
+    if (mixRouting == nullptr)
+        return;
+
+    listenToFrameControls (false);
+    mixRouting->layoutFromSkin();
+    listenToFrameControls (true);
+}
+
+void EffectEditorContent::listenToFrameControls (bool listen)
+{
+    if (!listen)
+    {
+        for (auto* control : routingControls)
+            control->removeChangeListener (this);
+        routingControls.clear();
+        return;
+    }
+
+    if (mixRouting != nullptr)
+        mixRouting->getControls (routingControls);
+    for (auto* control : routingControls)
+        control->addChangeListener (this);
+}
+
+void EffectEditorContent::getChannelName (juce::uint16 forBlockId, int channel, juce::String& name) const
+{
+    if (!presetStateValid || forBlockId == 0)
+        return;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (presetState.getBlockId (slot) != forBlockId)
+            continue;
+        const auto& names = channelNames[(size_t)slot].names;
+        if (juce::isPositiveAndBelow (channel, names.size()))
+            name = names[channel].trim();
+        return;
+    }
+}
+
+//==============================================================================
+ORBEffectParam* EffectEditorContent::findFrameControl (const juce::ChangeBroadcaster* source) const
+{
+    if (source == nullptr)
+        return nullptr;
+    if (typeDropDown != nullptr && source == static_cast<juce::ChangeBroadcaster*> (typeDropDown.get()))
+        return typeDropDown.get();
+    for (auto* control : routingControls)
+        if (source == static_cast<const juce::ChangeBroadcaster*> (control))
+            return control;
+    return nullptr;
+}
+
+void EffectEditorContent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == nullptr)
+        return;
+
+    if (deviceManager != nullptr && source == deviceManager)
+        return handleDeviceNotification (deviceManager->getNotificationCode());
+
+    if (host != nullptr && source == host->getWindowBroadcaster())
+    {
+        if (host->getNotificationCode() == pauseNotice)
+            setControlsEnabled (!host->isCommunicationPaused());
+        return;
+    }
+
+    if (libraryDropDown != nullptr && source == static_cast<juce::ChangeBroadcaster*> (libraryDropDown.get()))
+    {
+        if (libraryDropDown->getEventCode() == 4)
+            chooseLibraryEntry();
+        return;
+    }
+
+    if (auto* control = findFrameControl (source))
+        handleControlEvent (*control);
+}
+
+void EffectEditorContent::handleControlEvent (ORBEffectParam& control)
+{
+    const int event = control.getEventCode();
+    const auto parameterId = static_cast<juce::uint16> (control.getParameterId());
+    if (parameterId == noParameter)
+        return;
+
+    const auto blockOf = [this, &control]
+    { return static_cast<juce::int16> (control.getBlockId() != 0 ? control.getBlockId() : shownBlockId); };
+
+    switch (event)
+    {
+        case 1:
+            return;
+        case 2:
+        case 4:
+            sendControlValue (control);
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            setParameter ({blockOf(), parameterId, stepAction (event), 0.0f}, true, &undoManager);
+            break;
+        case 9:
+            setParameter ({blockOf(), parameterId, messageDefault, 0.0f}, false, &undoManager);
+            break;
+        case 10:
+            sendTypedValue (control);
+            break;
+        default:
+            break;
+    }
+
+    markLibraryEntryChanged();
+}
+
+void EffectEditorContent::sendControlValue (ORBEffectParam& control)
+{
+    const auto block = static_cast<juce::int16> (control.getBlockId() != 0 ? control.getBlockId() : shownBlockId);
+    const auto parameterId = static_cast<juce::uint16> (control.getParameterId());
+
+    ParameterMessage message{block, parameterId, messageSet, 0.0f};
+
+    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&control))
+    {
+        message.action = messageSetNorm;
+        message.value = knob->getNormalisedValue();
+    }
+    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&control))
+    {
+        message.value = static_cast<float> (dropDown->getPendingValue());
+    }
+    else if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&control))
+    {
+        const bool toggling = button->getClickingTogglesState() || button->props.toggleType != 0;
+        message.action = toggling ? messageToggle : messageSet;
+        message.value = toggling ? 0.0f : static_cast<float> (button->getValue());
+    }
+    else
+    {
+        message.value = static_cast<float> (control.getValue());
+    }
+
+    // Changing the amp's type with Shift held, or with the picker's Cab Lock, first keeps
+    // the cabinet from following it.
+    if (effectTypeForBlock (static_cast<juce::uint16> (block)) == ampEffectType && parameterId == ampTypeParameter)
+    {
+        const bool cabLock = configuration != nullptr && configuration->cabLockPending;
+        if (cabLock || juce::ModifierKeys::currentModifiers.isShiftDown())
+        {
+            if (configuration != nullptr)
+                configuration->cabLockPending = false;
+            setParameter ({block, static_cast<juce::uint16> (cabSyncDisableParameter), messageSet, 1.0f}, false,
+                          nullptr);
+        }
+    }
+
+    setParameter (message, true, &undoManager);
+}
+
+void EffectEditorContent::sendTypedValue (ORBEffectParam& control)
+{
+    const auto block = static_cast<juce::uint16> (control.getBlockId() != 0 ? control.getBlockId() : shownBlockId);
+    const auto parameterId = static_cast<juce::uint16> (control.getParameterId());
+    EffectManager::DefinitionHandle definition;
+    if (effectManager != nullptr)
+        definition = effectManager->findParameterDefinition (static_cast<juce::int16> (block),
+                                                             static_cast<juce::int16> (parameterId));
+    setParameter (EditorValueScaling::typedValueMessage (
+                      block, parameterId, static_cast<float> (control.getFloatValue()), definition.get()),
+                  false, &undoManager);
+}
+
+//==============================================================================
+void EffectEditorContent::handleDeviceNotification (int code)
+{
+    const auto clearAssignments = [this]
+    {
+        if (services.blockLibrary != nullptr)
+            services.blockLibrary->clearAssignedBlockIds();
+    };
+
+    switch (code)
+    {
+        case 8:
+            if (deviceManager != nullptr)
+            {
+                deviceManager->getVersionInfo (firmware, false);
+                modelId = deviceManager->getConnectedModel();
+            }
+            if (services.editBlock != nullptr)
+                services.editBlock (inputBlockId);
+            rebuildRoutingPanel();
+            break;
+        case 10:
+            if (services.blockLibrary != nullptr && services.blockLibrary->hasLoggedErrors() && host != nullptr &&
+                services.editor.textStore != nullptr)
+            {
+                juce::String text;
+                services.editor.textStore->getLocalisedText (16, text);
+                host->showBubbleMessage (text, 5000);
+            }
+            refreshLibraryList();
+            break;
+        case 15:
+            if (host != nullptr)
+                host->showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);
+            break;
+        case 16:
+            rebuildRoutingPanel();
+            break;
+        case 23:
+        case 25:
+        case 27:
+            cancelPendingRequests();
+            break;
+        case 24:
+        case 26:
+        case 28:
+            clearAssignments();
+            if (code == 28)
+                performCommand (expertViewOff);
+            refreshLibraryList();
+            requestEditorValues();
+            break;
+        case 42:
+            clearAssignments();
+            requestEditorValues();
+            break;
+        case 64:
+            resetChangeTracking();
+            break;
+        case 66:
+            markLibraryEntryChanged();
+            return;
+        case 72:
+            resetChangeTracking();
+            requestEditorValues();
+            markLibraryEntryChanged();
+            return;
+        default:
+            break;
+    }
+
+    static constexpr int endCodes[] = {4,  8,  10, 12, 14, 16, 20, 24, 26, 28, 30, 32, 34, 36,
+                                       38, 40, 42, 48, 56, 58, 60, 64, 68, 70, 84, 86, 114};
+    static constexpr int startCodes[] = {3,  7,  9,  11, 13, 15, 19, 21, 23, 25, 27, 29, 31, 33, 35,
+                                         37, 39, 41, 47, 55, 57, 59, 63, 67, 69, 79, 83, 85, 113};
+
+    if (std::find (std::begin (endCodes), std::end (endCodes), code) != std::end (endCodes))
+        setControlsEnabled (true);
+    else if (std::find (std::begin (startCodes), std::end (startCodes), code) != std::end (startCodes))
+        setControlsEnabled (false);
+}
+
+//==============================================================================
+void EffectEditorContent::onParameterValue (const ParameterValueInfo& info)
+{
+    if (effectManager != nullptr)
+    {
+        int channel = 0;
+        if (deviceManager != nullptr)
+            deviceManager->getBlockChannel (info.effectId, channel);
+        effectManager->setParameterValue (juce::jlimit (0, numChannels - 1, channel), info);
+    }
+
+    juce::Array<ORBEffectParam*> controls;
+    getFrameControls (controls);
+
+    for (auto* control : controls)
+    {
+        const auto block = control->getBlockId() != 0 ? control->getBlockId() : shownBlockId;
+        if (block != static_cast<juce::uint16> (info.effectId))
+            continue;
+
+        if (control->getParameterId() == info.parameterId)
+            applyValueToControl (*control, info);
+        else if (control->getSecondaryParameterId() == info.parameterId)
+            if (auto* secondary = control->getSecondaryParam())
+                applyValueToControl (*secondary, info);
+    }
+}
+
+void EffectEditorContent::applyValueToControl (ORBEffectParam& control, const ParameterValueInfo& info)
+{
+    auto& record = control.editHold;
+    record.previousValue = record.currentValue;
+    record.currentValue = info.intValue;
+    ++record.replyCount;
+    record.clear();
+    control.setValueText (info.text);
+
+    const auto unit = findUnitInText (info.text);
+    if (unit != control.getUnitText())
+    {
+        control.setUnitText (unit);
+        control.unitsChanged();
+    }
+
+    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&control))
+    {
+        if (!knob->isDragging())
+            knob->setNormalisedValue (info.floatValue);
+        knob->setValueText (info.text);
+        knob->updateTooltip();
+    }
+    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&control))
+    {
+        dropDown->setValue (static_cast<juce::int16> (info.intValue));
+    }
+    else if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&control))
+    {
+        button->setToggleState (info.floatValue != 0.0f, juce::dontSendNotification);
+    }
+}
+
+void EffectEditorContent::onListReply (int effectId, const juce::StringArray& names)
+{
+    if (!presetStateValid || effectId == 0)
+        return;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (presetState.getBlockId (slot) != effectId)
+            continue;
+
+        // A channel list holds one name per channel: more are not the device's channels.
+        auto& list = channelNames[(size_t)slot].names;
+        list.clear();
+        for (int i = 0; i < juce::jmin (names.size(), numChannels); ++i)
+            list.add (names[i].trim());
+        return;
+    }
+}

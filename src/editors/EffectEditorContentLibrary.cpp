@@ -1,0 +1,126 @@
+// The effect editor frame's block library list: the entries of the shown block's type, the
+// colour that tells whether the block still matches its entry, and choosing an entry.
+#include "editors/EffectEditorContent.h"
+
+#include "controls/LibraryInsertTarget.h"
+#include "controls/RectTextButton.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "data/BlockLibraryManager.h"
+#include "model/ZQ3ImageDepot.h"
+
+namespace
+{
+bool hidesLibrary (juce::uint16 id) noexcept
+{
+    return id == 0 || id == 1 || id == 199 || id == 200 || id == 206 || (id >= 210 && id <= 273);
+}
+} // namespace
+
+void EffectEditorContent::setLibraryVisible (juce::uint16 forBlockId)
+{
+    const bool visible = !hidesLibrary (forBlockId);
+    if (libraryDropDown != nullptr)
+        libraryDropDown->setVisible (visible);
+    if (libraryArrow != nullptr)
+        libraryArrow->setVisible (visible);
+}
+
+void EffectEditorContent::refreshLibraryList()
+{
+    if (libraryDropDown == nullptr)
+        return;
+
+    auto* library = services.blockLibrary;
+    juce::int32 assigned = -1;
+    juce::Array<ValueLabel> items;
+
+    if (library != nullptr && shownBlockId != 0)
+    {
+        const auto id = static_cast<juce::int16> (shownBlockId);
+        assigned = library->getAssignedBlockId (id, -1);
+        if (assigned == -1)
+            assigned = library->getAssignedBlockId (id, currentChannel);
+
+        juce::Array<juce::Uuid> uuids;
+        library->getBlockUuidsForEffectType (effectType, uuids);
+        auto* depot = services.editor.imageDepot;
+
+        for (const auto& uuid : uuids)
+        {
+            const auto block = library->findBlockByUuid (uuid);
+            if (block == nullptr)
+                continue;
+
+            ValueLabel item;
+            item.value = static_cast<juce::int16> (block->libraryId);
+            item.label = block->name + (block->readOnly ? " (Factory)" : "");
+            if (depot != nullptr)
+                item.data = block->channelOnly ? depot->menuChannelIcon.get() : depot->menuBlockIcon.get();
+            items.add (item);
+        }
+    }
+
+    libraryDropDown->setValueLabelList (items);
+    libraryDropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
+
+    if (assigned > 0)
+        libraryDropDown->setValue (static_cast<juce::int16> (assigned));
+    else
+        libraryDropDown->setDisplayText ({});
+
+    refreshLibraryColour();
+}
+
+void EffectEditorContent::refreshLibraryColour()
+{
+    if (libraryDropDown == nullptr)
+        return;
+
+    bool matches = false;
+    if (services.blockLibrary != nullptr && hasLibrarySelection())
+        matches = services.blockLibrary->isAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
+
+    libraryDropDown->setTextColour (matches ? libraryMatchColour : libraryChangeColour);
+    libraryDropDown->repaint();
+}
+
+void EffectEditorContent::markLibraryEntryChanged()
+{
+    if (libraryDropDown == nullptr || services.blockLibrary == nullptr || !hasLibrarySelection())
+        return;
+    services.blockLibrary->clearAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
+}
+
+void EffectEditorContent::chooseLibraryEntry()
+{
+    if (libraryDropDown == nullptr)
+        return;
+
+    const auto value = libraryDropDown->getPendingValue();
+    libraryDropDown->setValue (value);
+    if (services.libraryInsert != nullptr)
+        services.libraryInsert->invokeLibraryInsert (static_cast<juce::uint16> (value));
+}
+
+bool EffectEditorContent::hasLibrarySelection() const
+{
+    return libraryDropDown != nullptr && libraryDropDown->getDisplayedText().isNotEmpty();
+}
+
+bool EffectEditorContent::isLibraryEntryReadOnly() const
+{
+    if (libraryDropDown == nullptr || services.blockLibrary == nullptr || !hasLibrarySelection())
+        return false;
+    const auto block = services.blockLibrary->findBlockById (static_cast<juce::uint16> (libraryDropDown->getValue()));
+    return block != nullptr && block->readOnly;
+}
+
+// The save dialog's answers belong to the library save workflow, which the library menu
+// starts; until it has started one there is nothing pending to confirm or drop.
+void EffectEditorContent::saveRequested() {}
+
+void EffectEditorContent::cancelRequested()
+{
+    pendingSaveBlock = 0;
+    pendingSaveMode = 0;
+}
