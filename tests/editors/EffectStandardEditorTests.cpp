@@ -311,3 +311,27 @@ TEST (EffectEditorVariants, PlexDelayIsChosenByParameter94HereAnd10InTheExpertVi
     ASSERT_NE (expert.getVariant(), nullptr);
     EXPECT_EQ (expert.getVariant()->getName(), "Zero");
 }
+
+TEST_F (EffectEditorsOnDevice, ANewSizeBuildsTheShownPageAgainInItsNewView)
+{
+    auto& editor = makeStandard();
+    editor.setEffect (outputBlock, false);
+    ASSERT_FALSE (editor.getControls().isEmpty());
+    const auto atFrameSize = editor.getParamView()->getBounds();
+
+    int right = 0;
+    for (auto* c : editor.getControls())
+        if (auto* component = dynamic_cast<juce::Component*> (c))
+            right = juce::jmax (right, component->getRight());
+    ASSERT_GT (right, 490);
+
+    // A narrow editor: the view is smaller than the page, which grows it again.
+    editor.setSize (600, 300);
+    EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (110, 0, 490, 300));
+    ASSERT_NE (editor.getParamView(), nullptr);
+    EXPECT_GT (editor.getParamView()->getWidth(), 490) << "the page's controls still lie within the view";
+    EXPECT_EQ (editor.getPage()->name, "Output");
+
+    editor.setSize (1302, 415);
+    EXPECT_EQ (editor.getParamView()->getBounds(), atFrameSize);
+}
