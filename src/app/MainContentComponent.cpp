@@ -262,8 +262,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     addChildComponent (*preferences);
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (preferences.get());
-    // The effect editor frame and the standard and expert editors register as the
-    // preferences' listeners when they are built here.
+    // The effect editor frame and its standard editor hear the preferences; the expert
+    // editor joins them when it is built here.
+    listenToPreferences (true);
 
     picker = std::make_unique<PickerWindow> (designWidth, designHeight, "PickerWindow", configuration, skinManager,
                                              imageDepot);

@@ -164,6 +164,7 @@ private:
     void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
     void destroyEditorPanels();
     void rescaleEditorPanels (double zoom);
+    void listenToPreferences (bool listen);
 
     std::unique_ptr<ComponentLink> panelLink;
     std::unique_ptr<ParameterControlFactory> controlFactory;
