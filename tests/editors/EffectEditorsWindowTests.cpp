@@ -9,10 +9,10 @@ using namespace effecttest;
 
 namespace
 {
-constexpr int windowX = 40, windowY = 40;
+constexpr int editorWindowX = 40, editorWindowY = 40;
 
 /** Runs xdotool with `args`, keeping the message loop going while it works. */
-bool xdotool (const juce::StringArray& args)
+bool runXdotool (const juce::StringArray& args)
 {
     juce::ChildProcess process;
     juce::StringArray command{"xdotool"};
@@ -22,7 +22,7 @@ bool xdotool (const juce::StringArray& args)
     return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
 }
 
-juce::StringArray moveTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
+juce::StringArray mouseMoveTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
 
 class EffectEditorsWindow : public EffectEditorsOnDevice
 {
@@ -42,9 +42,9 @@ protected:
         auto& editor = makeStandard();
         window.setSize (editor.getWidth(), editor.getHeight());
         window.addAndMakeVisible (editor);
-        window.setTopLeftPosition (windowX, windowY);
+        window.setTopLeftPosition (editorWindowX, editorWindowY);
         EXPECT_TRUE (showFocusedTestWindow (window));
-        window.setTopLeftPosition (windowX, windowY);
+        window.setTopLeftPosition (editorWindowX, editorWindowY);
         editor.setEffect (ID_DISTORT1, true);
         return editor;
     }
@@ -81,11 +81,11 @@ TEST_F (EffectEditorsWindow, AKnobDraggedWithTheMouseReachesTheDevice)
     // Up when the value is low, down when it is high: the drag must move it either way.
     const auto centre = knob->localPointToGlobal (knob->getLocalBounds().getCentre());
     const int dy = before < 0.5f ? -60 : 60;
-    ASSERT_TRUE (xdotool (moveTo (centre)));
-    ASSERT_TRUE (xdotool ({"mousedown", "1"}));
+    ASSERT_TRUE (runXdotool (mouseMoveTo (centre)));
+    ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
     for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE (xdotool (moveTo (centre + juce::Point<int> (0, dy * step / 6))));
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+        ASSERT_TRUE (runXdotool (mouseMoveTo (centre + juce::Point<int> (0, dy * step / 6))));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
 
     ASSERT_TRUE (runMessageLoopUntil (
         [&]
@@ -124,7 +124,7 @@ TEST_F (EffectEditorsWindow, TabWalksTheControlsInTheirFocusOrder)
     for (size_t i = 1; i < juce::jmin<size_t> (expected.size(), 6); ++i)
     {
         SCOPED_TRACE (i);
-        ASSERT_TRUE (xdotool ({"key", "Tab"}));
+        ASSERT_TRUE (runXdotool ({"key", "Tab"}));
         EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedControl() == expected[i]; }, 5000))
             << "focus is on " << (focusedControl() != nullptr ? focusedControl()->getName() : juce::String ("nothing"))
             << ", not " << expected[i]->getName();
