@@ -49,19 +49,23 @@ protected:
     }
 };
 
-TEST_F (MainWindowPanels, OnlyBackgroundAndMenuBarShowAndZoomWithTheWindow)
+TEST_F (MainWindowPanels, BackgroundFrameAndMenuBarShowAndZoomWithTheWindow)
 {
     juce::Array<juce::Component*> visible;
     for (auto* child : content().getChildren())
         if (child->isVisible())
             visible.add (child);
     ASSERT_NE (content().menuBar, nullptr);
-    EXPECT_EQ (visible, juce::Array<juce::Component*> ({content().getBackground(), content().menuBar.get()}));
+    // The effect editor frame is the lower panel of the main screen.
+    EXPECT_EQ (visible, juce::Array<juce::Component*> (
+                            {content().getBackground(), content().getEffectEditor(), content().menuBar.get()}));
     EXPECT_EQ (content().getWidth(), 1538);
 
     window->setSize (window->getWidth() * 2 - 2, window->getHeight() * 2 - 28);
     EXPECT_EQ (content().getWidth(), 2 * 1538);
     EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
+    EXPECT_EQ (content().getEffectEditor()->getScale(), 2.0);
+    EXPECT_EQ (content().getEffectEditor()->getBoundsInParent(), juce::Rectangle<int> (0, 2 * 507, 2 * 1538, 2 * 415));
     EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
     EXPECT_EQ (content().menuBar->getBoundsInParent().getWidth(), 2 * content().menuBar->getWidth());
 }
