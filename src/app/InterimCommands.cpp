@@ -14,9 +14,8 @@ constexpr IdRange awaitingReceiver[] = {
     {2004, 2004},
     {2606, 2607},
     // Side panels and tool windows: setup, controllers, scene MIDI, mix and routing, quick
-    // build, leveling
+    // build
     {2403, 2405},
-    {2515, 2515},
     {2602, 2604},
     {2608, 2608},
     // Preset and cabinet manager with its browser, backup and firmware tool

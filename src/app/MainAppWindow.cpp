@@ -429,6 +429,7 @@ void MainAppWindow::servicePanels()
         content->updateEditorPanels (connected);
         content->serviceGrid (connected);
         content->serviceToolPanels (connected);
+        content->serviceBuildPanels (connected);
     }
     // The other panels' update cycles (connected) or request polls (not) follow here.
 }

@@ -15,6 +15,9 @@
 #include "tools/PreferencesDialog.h"
 #include "tools/SceneManagerPanel.h"
 #include "tools/TunerContent.h"
+#include "editors/QuickBuildPanel.h"
+#include "editors/SequencerDialog.h"
+#include "tools/PresetLevelingWindow.h"
 
 namespace
 {
@@ -69,6 +72,7 @@ MainContentComponent::~MainContentComponent()
         helpOverlay->removeListener (this);
     helpOverlay.reset();
     destroyGrid();
+    deleteBuildPanels();
     deviceFinder.reset();
     if (deviceManager != nullptr && preferences != nullptr)
         deviceManager->removeChangeListener (preferences.get());
@@ -248,7 +252,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     pausedPanel->setCommandManager (commandManager);
     addChildComponent (*pausedPanel);
 
-    // Sequencer dialog and library save dialog.
+    // The sequencer dialog here (the leveling window is a desktop window of its own), then
+    // the library save dialog.
+    createBuildPanels (context, link);
 
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
@@ -268,8 +274,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     addChildComponent (*preferences);
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (preferences.get());
-    // The effect editor frame and the standard and expert editors register as the
-    // preferences' listeners when they are built here.
+    // The effect editor frame and its standard editor hear the preferences; the expert
+    // editor joins them when it is built here.
+    listenToPreferences (true);
 
     picker = std::make_unique<PickerWindow> (designWidth, designHeight, "PickerWindow", configuration, skinManager,
                                              imageDepot);
@@ -306,8 +313,8 @@ void MainContentComponent::resized()
     const double zoom = getZoom();
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
-             pausedPanel.get(), preferences.get(), picker.get(), deviceFinder.get(), progressBar.get(),
-             helpOverlay.get(), grid.get()})
+             pausedPanel.get(), preferences.get(), sequencerDialog.get(), picker.get(), deviceFinder.get(),
+             progressBar.get(), quickBuild.get(), helpOverlay.get(), grid.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -344,7 +351,8 @@ void MainContentComponent::handleAsyncUpdate()
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
     for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), tuner.get(), preferences.get(),
-                                                                          deviceFinder.get(), helpOverlay.get()})
+                                                                          sequencerDialog.get(), deviceFinder.get(),
+                                                                          helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -358,6 +366,8 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         picker->closePicker();
     if (tuner != nullptr)
         tuner->closeTuner();
+    if (sequencerDialog != nullptr && sequencerDialog->isVisible())
+        sequencerDialog->hide();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);
@@ -374,6 +384,11 @@ bool MainContentComponent::hideQuickBuildAndScenePanels()
     if (isSceneManagerVisible())
     {
         sceneManager->close();
+        wasOpen = true;
+    }
+    if (quickBuild != nullptr && quickBuild->isVisible())
+    {
+        quickBuild->hide();
         wasOpen = true;
     }
     overlayClosed (helpOverlay.get());

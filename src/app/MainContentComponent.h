@@ -33,6 +33,10 @@ class ControlUnitContent;
 class ControlStripHost;
 class GridUnitContent;
 class ZQ3BlockLibrarySaveDlg;
+class ParameterControlFactory;
+class PresetLevelingWindow;
+class QuickBuildPanel;
+class SequencerDialog;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -226,12 +230,37 @@ private:
     void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
     void destroyEditorPanels();
     void rescaleEditorPanels (double zoom);
+    void listenToPreferences (bool listen);
 
     std::unique_ptr<ComponentLink> panelLink;
     std::unique_ptr<ParameterControlFactory> controlFactory;
     std::unique_ptr<EffectEditorContent> effectEditor;
     std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
     AmpChannelColorPalette::Listener* colourPaletteListener = nullptr;
+
+    //==============================================================================
+    // The quick-build palette, the sequencer dialog and the preset leveling window, with
+    // what their editors take (MainContentBuildPanels.cpp).
+public:
+    QuickBuildPanel* getQuickBuild() const noexcept { return quickBuild.get(); }
+    SequencerDialog* getSequencerDialog() override { return sequencerDialog.get(); }
+    PresetLevelingWindow* getLevelingWindow() const noexcept { return levelingWindow.get(); }
+    /** Command 2515: shows the leveling window when hidden, closes it when visible. */
+    void togglePresetLeveling();
+    /** The main window's tick: the leveling panel always; while connected the palette and
+        the sequencer's update cycle, while not the sequencer's request poll. */
+    void serviceBuildPanels (bool connected);
+
+private:
+    void createBuildPanels (ApplicationContext* context, MidiProcessing* link);
+    void deleteBuildPanels();
+
+    // Their own, as they are deleted after the effect editor's.
+    std::unique_ptr<MidiProcessingLink> buildPanelLink;
+    std::unique_ptr<ParameterControlFactory> buildPanelFactory;
+    std::unique_ptr<QuickBuildPanel> quickBuild;
+    std::unique_ptr<SequencerDialog> sequencerDialog;
+    std::unique_ptr<PresetLevelingWindow> levelingWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

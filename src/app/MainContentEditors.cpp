@@ -11,6 +11,7 @@
 #include "editors/ZQ3ControlFactory.h"
 #include "tools/MidiRemotePanelView.h"
 #include "tools/MixRoutingPanelView.h"
+#include "tools/PreferencesDialog.h"
 
 void MainContentComponent::createEditorPanels (ApplicationContext* context, MidiProcessing* link)
 {
@@ -72,8 +73,26 @@ void MainContentComponent::createEditorPanels (ApplicationContext* context, Midi
     effectEditor->rebuildRoutingPanel();
 }
 
+void MainContentComponent::listenToPreferences (bool listen)
+{
+    if (preferences == nullptr || effectEditor == nullptr)
+        return;
+
+    for (ControlModeListener* listener : std::initializer_list<ControlModeListener*>{
+             effectEditor.get(), static_cast<ParameterEditor*> (effectEditor->getStandardEditor())})
+    {
+        if (listener == nullptr)
+            continue;
+        if (listen)
+            preferences->addListener (listener);
+        else
+            preferences->removeListener (listener);
+    }
+}
+
 void MainContentComponent::destroyEditorPanels()
 {
+    listenToPreferences (false);
     hideAmpChannelColorPalette();
     effectEditor.reset();
     controlFactory.reset();

@@ -3,6 +3,7 @@
 #include "app/CommandTables.h"
 #include "app/DeviceEnumerator.h"
 #include "app/InterimCommands.h"
+#include "app/MainContentComponent.h"
 #include "app/ReleaseNotesViewer.h"
 #include "controls/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -273,6 +274,9 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case 2302:
             showReleaseNotes();
             break;
+        case 2515:
+            showPresetLeveling();
+            break;
         case 2605:
             refreshPresetNames();
             break;
@@ -304,6 +308,12 @@ void ZQ3CommandTarget::clearPreset()
     if (UiServices::get().askOkCancel (UiServices::Icon::warning, "ZQ3-Edit",
                                        "Are you sure you want to clear the current preset?", {}, {}, over))
         dm->clearPreset();
+}
+
+void ZQ3CommandTarget::showPresetLeveling()
+{
+    if (auto* content = dynamic_cast<MainContentComponent*> (getMainContent()))
+        content->togglePresetLeveling();
 }
 
 void ZQ3CommandTarget::requestPauseToggle()

@@ -133,6 +133,7 @@ private:
     void requestPauseToggle();
     void showAvailableDevices();
     void showPreferences();
+    void showPresetLeveling();
     void deviceFinderChanged (DeviceEnumerator& finder);
     void setFullScreen();
     void setNormalSize();

@@ -119,7 +119,7 @@ void EffectEditorContent::pollValues()
             continue;
         }
 
-        if (BlockState::getMaxChannelCount() > 1 && blockHasChannels (static_cast<juce::uint16> (b), modelId) &&
+        if (blockHasChannels (static_cast<juce::uint16> (b), modelId) &&
             tracker.canUpdateId (static_cast<juce::int16> (b), &record.throttle))
         {
             record.throttle.start();

@@ -2,6 +2,7 @@
 
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
+#include "controls/ZQ3DropDownCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ChannelButtons.h"
 #include "model/BlockCatalogue.h"
@@ -184,11 +185,18 @@ void EffectStandardEditor::deleteRemoteView()
     remoteView->removeListener (this);
     auto view = std::move (remoteView);
 
+    // A drop-down of the panel may have its list open in the shared picker: it is closed
+    // before the drop-down goes.
     juce::Array<ORBEffectParam*> widgets;
     view->getCurrentTabControls (widgets);
     for (auto* widget : widgets)
-        if (widget != nullptr)
-            widget->removeChangeListener (this);
+    {
+        if (widget == nullptr)
+            continue;
+        if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (widget); dropDown != nullptr && dropDown->isPickerOpen())
+            dropDown->closeList();
+        widget->removeChangeListener (this);
+    }
 
     removeChildComponent (&view->getComponent());
     view.reset();
@@ -283,5 +291,12 @@ void EffectStandardEditor::resized()
         if (entry.button != nullptr)
             left = juce::jmax (left, entry.button->getRight() + viewGap);
 
-    setViewBounds (getLocalBounds().withTrimmedLeft (left));
+    const auto area = getLocalBounds().withTrimmedLeft (left);
+    if (area == viewport.getBounds() && paramView != nullptr)
+        return;
+
+    // A new view starts at its own size: a page already shown is built again to grow it.
+    setViewBounds (area);
+    if (pageBuilt && page != nullptr)
+        buildPage();
 }

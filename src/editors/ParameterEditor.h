@@ -280,12 +280,11 @@ protected:
     std::array<PageButtonEntry, numPageButtons> pageButtons{};
 
 private:
-    /** While showLayoutPage builds: the editor-side cabinet binding only takes its toggle. */
-    bool editorSideToggleOnly = false;
-
     void addControl (ORBEffectParam& binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
-    void bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly);
+    void bindEditorSideValue (ORBEffectParam& binding);
+    /** Hands the Control block's "Sequencer" page to the owner window's sequencer dialog. */
+    void showSequencerDialog();
     void createControlsOfPage (PageLayout* pageLayout, EffectPage& forPage, bool withTables);
     bool isTableAdmitted (const ControlTable& table);
     bool controllingValueChanged();

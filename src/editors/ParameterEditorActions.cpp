@@ -126,7 +126,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     }
     else if (isToggleButton (control))
     {
-        message.action = messageToggle;
+        message.action = actions::messageToggle;
     }
     else
     {

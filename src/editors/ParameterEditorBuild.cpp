@@ -7,6 +7,7 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/SequencerDialog.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectLayoutManager.h"
 
@@ -69,6 +70,7 @@ void ParameterEditor::showLayoutPage (const juce::String& variantName, const juc
     cacheDeviceVersion();
 
     undoManager.clearUndoHistory();
+    rememberFocus();
     clearControls (true, true);
 
     effectType = effectTypeForBlock (blockId);
@@ -86,11 +88,7 @@ void ParameterEditor::showLayoutPage (const juce::String& variantName, const juc
     if (page != nullptr)
     {
         if (auto* pageLayout = layoutManager->getPageLayout (page->layoutType))
-        {
-            editorSideToggleOnly = true;
             createControlsOfPage (pageLayout, *page, false);
-            editorSideToggleOnly = false;
-        }
         refreshControlsFromCache();
     }
 
@@ -143,7 +141,7 @@ void ParameterEditor::addControl (ORBEffectParam& binding, const EditorControl& 
 
     if (resolveBlock (binding.getBlockId()) == firstCabBlockId &&
         static_cast<juce::uint16> (binding.getParameterId()) == cabAlignParameter)
-        bindEditorSideValue (binding, editorSideToggleOnly);
+        bindEditorSideValue (binding);
 }
 
 void ParameterEditor::growParamView (const juce::Component& control)
@@ -168,19 +166,17 @@ void ParameterEditor::growParamView (const juce::Component& control)
     }
 }
 
-void ParameterEditor::bindEditorSideValue (ORBEffectParam& binding, bool toggleOnly)
+void ParameterEditor::bindEditorSideValue (ORBEffectParam& binding)
 {
-    // An editor-side value: kept in the effect manager's store, never on the device.
+    // An editor-side value: kept in the effect manager's store, never on the device. Every
+    // page, a fixed one too, starts from the stored value, so no later reply counts as a change.
     juce::int32 value = 0;
     getCachedInt (static_cast<juce::uint16> (firstCabBlockId), cabAlignParameter, value);
 
-    if (!toggleOnly)
-    {
-        binding.editHold.currentValue = value;
-        binding.editHold.previousValue = value;
-        binding.editHold.replyCount = 0;
-        binding.editHold.clear();
-    }
+    binding.editHold.currentValue = value;
+    binding.editHold.previousValue = value;
+    binding.editHold.replyCount = 0;
+    binding.editHold.clear();
 
     if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&binding))
         button->setToggleState (value != 0, juce::dontSendNotification);
@@ -241,6 +237,8 @@ void ParameterEditor::buildPage()
             // The Control block's Sequencer page is shown by the sequencer dialog instead.
             if (!(blockId == controlBlockId && page->name == sequencerPageName))
                 createControlsOfPage (pageLayout, *page, true);
+            else
+                showSequencerDialog();
 
             mixerDividerVisible = pageLayout->mixerX != 0;
             if (mixerDividerVisible)
@@ -255,6 +253,15 @@ void ParameterEditor::buildPage()
             requestAllParameters (id);
 
     refreshControlsFromCache();
+}
+
+void ParameterEditor::showSequencerDialog()
+{
+    auto* dialog = appWindow != nullptr ? appWindow->getSequencerDialog() : nullptr;
+    if (dialog == nullptr)
+        return;
+    dialog->setWantsKeyboardFocus (true);
+    dialog->show (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName);
 }
 
 void ParameterEditor::requestPageValues()

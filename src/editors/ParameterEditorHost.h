@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PickerWindow;
+class SequencerDialog;
 
 /** What a parameter editor asks of the window that owns it: the shared picker, whether a
     modal panel covers the main content, the block editor frame's library controls and the
@@ -38,6 +39,10 @@ public:
     {
         return false;
     }
+
+    /** The dialog that shows the Control block's "Sequencer" page; null when the window has
+        none. */
+    virtual SequencerDialog* getSequencerDialog() { return nullptr; }
 
     // What the control actions ask besides.
     /** One formatted text of a help overlay and its place, in the main content's design

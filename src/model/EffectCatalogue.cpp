@@ -1,5 +1,7 @@
 #include "model/EffectCatalogue.h"
 
+#include <iterator>
+
 namespace
 {
 // clang-format off
@@ -130,6 +132,19 @@ const EffectTypeRecord* findEffectTypeRecord (juce::int32 type) noexcept
 }
 
 const IdText* getEffectTypeDisplayNames() noexcept { return effectTypeDisplayNames; }
+
+juce::String effectTypeShortCode (juce::int32 type)
+{
+    // Types 0 to 62; the blocks that are not placed in the grid have none.
+    static const char* const codes[] = {
+        "",    "",    "",    "",    "",    "",    "",    "CMP", "GEQ", "PEQ", "AMP", "CAB", "REV", "DLY", "MTD", "PLX",
+        "CHO", "FLG", "ROT", "PHA", "WAH", "FRM", "TRM", "PIT", "FIL", "DRV", "ENH", "",    "MIX", "SND", "RTN", "SYN",
+        "VOC", "MGD", "XVR", "GTE", "RNG", "MBC", "TTD", "RES", "VOL", "IN1", "IN2", "IN3", "IN4", "USB", "OU1", "OU2",
+        "OU3", "OU4", "LPR", "TMB", "RTA", "SCM", "MUX", "IRP", "FC",  "PTK", "PRF", "DYN", "PAT", "ECT", "4CM"};
+    static_assert (std::size (codes) == 63);
+    return juce::isPositiveAndBelow (type, static_cast<juce::int32> (std::size (codes))) ? juce::String (codes[type])
+                                                                                         : juce::String();
+}
 
 const TempoParameter* getTempoParameterTable() noexcept { return tempoParameters; }
 

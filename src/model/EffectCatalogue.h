@@ -23,6 +23,10 @@ const EffectTypeRecord* getEffectTypeRecords() noexcept;
 /** The record of a type, or nullptr. */
 const EffectTypeRecord* findEffectTypeRecord (juce::int32 type) noexcept;
 
+/** The three-letter code of a type as block tiles show it ("AMP", "CMP"); empty for a type
+    without one. */
+juce::String effectTypeShortCode (juce::int32 type);
+
 /** Per-type texts of the block library (ended by id -1). */
 const IdText* getEffectTypeDisplayNames() noexcept;
 

@@ -19,7 +19,7 @@ constexpr int textCabNamesRefreshed = 44;
 constexpr int textPresetNamesRefreshed = 45;
 constexpr int textBlockDefsRefreshed = 46;
 
-ORBLabelComponent* makeStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
+ORBLabelComponent* makeCacheStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
     auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
     if (label != nullptr)
@@ -68,21 +68,21 @@ void PrefsCacheContent::buildFromSkin()
                            if (name == "snapshotBubble")
                                readBubbleStyle (*skin, *widget);
                            else if (name == "presetNamesLabel")
-                               placeChild (presetNamesLabel, makeStringLabel (skin, widget));
+                               placeChild (presetNamesLabel, makeCacheStringLabel (skin, widget));
                            else if (name == "presetNamesNotes")
-                               placeChild (presetNamesNotes, makeStringLabel (skin, widget));
+                               placeChild (presetNamesNotes, makeCacheStringLabel (skin, widget));
                            else if (name == "presetNamesRefreshBtn")
                                placeListenedButton (presetNamesRefreshBtn, widget, this);
                            else if (name == "cabNamesLabel")
-                               placeChild (cabNamesLabel, makeStringLabel (skin, widget));
+                               placeChild (cabNamesLabel, makeCacheStringLabel (skin, widget));
                            else if (name == "cabNamesNotes")
-                               placeChild (cabNamesNotes, makeStringLabel (skin, widget));
+                               placeChild (cabNamesNotes, makeCacheStringLabel (skin, widget));
                            else if (name == "cabNamesRefreshBtn")
                                placeListenedButton (cabNamesRefreshBtn, widget, this);
                            else if (name == "blockDefsLabel")
-                               placeChild (blockDefsLabel, makeStringLabel (skin, widget));
+                               placeChild (blockDefsLabel, makeCacheStringLabel (skin, widget));
                            else if (name == "blockDefsNotes")
-                               placeChild (blockDefsNotes, makeStringLabel (skin, widget));
+                               placeChild (blockDefsNotes, makeCacheStringLabel (skin, widget));
                            else if (name == "blockDefsRefreshBtn")
                                placeListenedButton (blockDefsRefreshBtn, widget, this);
                        });

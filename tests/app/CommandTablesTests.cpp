@@ -320,7 +320,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                // files, snapshots, name lists, logs and release notes
                                1001, 1003, 1304, 1314, 1316, 1900, 2003, 2302, 2548, 2549,
                                // the preset list window
-                               1117, 1119, 2691};
+                               1117, 1119, 2691,
+                               // the preset leveling window
+                               2515};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, update,
     // About and converter settings commands.
     const std::pair<int, int> builtRanges[] = {

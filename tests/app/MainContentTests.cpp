@@ -6,6 +6,7 @@
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
+#include "controls/RectTextButton.h"
 #include "controls/V3BubbleMessage.h"
 #include "editors/ControlUnitContent.h"
 #include "editors/GridUnitContent.h"
@@ -232,10 +233,13 @@ TEST_F (MainContent, AfterConstructionOnlyTheBackgroundTheControlStripAndTheEdit
     ASSERT_NE (content.getLibrarySaveDialog(), nullptr);
     EXPECT_FALSE (content.getLibrarySaveDialog()->isVisible());
     EXPECT_EQ (content.getGrid()->getBounds(), juce::Rectangle<int> (985, 62, 535, 428));
+    EXPECT_EQ (content.getEffectEditor()->getBounds(), juce::Rectangle<int> (0, 507, 1538, 415));
+    EXPECT_EQ (content.getEffectEditor()->getShownBlockId(), 0);
+    ASSERT_NE (content.getColourPalette(), nullptr);
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              content.getPausedPanel(), content.getPicker(), content.getDeviceFinder(), content.getProgressBar(),
-             content.getHelpOverlay()})
+             content.getHelpOverlay(), content.getEffectEditor(), content.getColourPalette()})
     {
         ASSERT_NE (child, nullptr);
         EXPECT_EQ (child->getScale(), 1.0);
@@ -405,3 +409,36 @@ TEST_F (MainContent, BackupToolRequestsWaitForTheMessageLoop)
     EXPECT_FALSE (content.isBackupToolOpen());
 }
 } // namespace
+
+TEST_F (MainContent, TheColourPaletteOpensWhereTheFrameAsksAndHidesAgain)
+{
+    struct Listener : AmpChannelColorPalette::Listener
+    {
+        void channelColourChosen (int, int) override {}
+        void paletteDismissed() override { ++dismissals; }
+        int dismissals = 0;
+    } first, second;
+
+    auto* palette = content.getColourPalette();
+    ASSERT_NE (palette, nullptr);
+    EXPECT_FALSE (palette->isVisible());
+
+    content.showAmpChannelColorPalette (2, 5, {300, 640}, &first);
+    EXPECT_TRUE (palette->isVisible());
+    EXPECT_TRUE (palette->isAlwaysOnTop());
+    EXPECT_EQ (palette->getPosition(), juce::Point<int> (300, 640));
+    EXPECT_EQ (palette->getChannel(), 2);
+    EXPECT_TRUE (palette->getSwatch (5)->getToggleState());
+
+    // Opened again for another listener, only that one hears it.
+    content.showAmpChannelColorPalette (1, 0, {310, 640}, &second);
+    palette->dismiss();
+    EXPECT_EQ (first.dismissals, 0);
+    EXPECT_EQ (second.dismissals, 1);
+
+    content.hideAmpChannelColorPalette();
+    EXPECT_FALSE (palette->isVisible());
+    EXPECT_FALSE (palette->isAlwaysOnTop());
+    palette->dismiss();
+    EXPECT_EQ (second.dismissals, 1) << "a hidden palette has no listener left";
+}

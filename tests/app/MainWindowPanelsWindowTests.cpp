@@ -70,6 +70,8 @@ TEST_F (MainWindowPanels, OnlyBackgroundControlStripAndEditingPanelsShowAndZoomW
     EXPECT_EQ (content().getWidth(), 2 * 1538);
     EXPECT_EQ (content().getDeviceFinder()->getScale(), 2.0);
     EXPECT_EQ (content().getGrid()->getScale(), 2.0);
+    EXPECT_EQ (content().getEffectEditor()->getScale(), 2.0);
+    EXPECT_EQ (content().getEffectEditor()->getBoundsInParent(), juce::Rectangle<int> (0, 2 * 507, 2 * 1538, 2 * 415));
     EXPECT_EQ (content().getBackground()->getBoundsInParent(), content().getLocalBounds());
     EXPECT_EQ (content().getControlStrip()->getBoundsInParent(), content().getLocalBounds());
     const auto bar = content().getLocalArea (content().menuBar.get(), content().menuBar->getLocalBounds());

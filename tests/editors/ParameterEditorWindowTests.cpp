@@ -81,6 +81,32 @@ TEST (ParameterEditorWindow, TheFocusedParameterHasTheFocusAgainAfterARebuild)
     EXPECT_EQ (editor.getFocusBinding().parameterId, -1);
 }
 
+TEST (ParameterEditorWindow, AFixedPageGivesTheFocusBackToTheSameParameter)
+{
+    EditorFixture f;
+    f.loadLayouts (focusPage());
+    f.cacheValue (amp1, ampTypeParameter, 1);
+    auto& editor = f.makeEditor();
+    EditorWindow host (editor);
+    editor.setEffect (amp1, false);
+    editor.showLayoutPage ("", "Second");
+
+    auto* mid = f.controlFor (13);
+    ASSERT_NE (mid, nullptr);
+    mid->grabKeyboardFocus();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return mid->hasKeyboardFocus (false); }));
+
+    editor.showLayoutPage ("", "Second");
+    auto* rebuilt = f.controlFor (13);
+    ASSERT_NE (rebuilt, nullptr);
+    EXPECT_TRUE (rebuilt->hasKeyboardFocus (false)) << "the new control of the same parameter";
+
+    // A page without that parameter leaves the focus with the editor.
+    editor.showLayoutPage ("", "Main");
+    EXPECT_EQ (f.controlFor (13), nullptr);
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+}
+
 TEST (ParameterEditorWindow, KeyboardOrderIsTheControlsThenThePageButtons)
 {
     EditorFixture f;

@@ -54,6 +54,9 @@ const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubb
 // The tuner overlay and the scene manager.
 const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
 
+// The quick-build palette, the sequencer dialog and the preset leveling panel.
+const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
+
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
                                             "PreferencesCache",  "PreferencesPrompts", "PreferencesCabImport"};
@@ -142,6 +145,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     sections.addArray (preferencesSections);
     sections.addArray (toolPanelSections);
     sections.addArray (editorViewSections);
+    sections.addArray (buildPanelSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);

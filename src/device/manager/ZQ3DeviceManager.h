@@ -68,6 +68,12 @@ public:
 
     virtual void initAvailableEffects();
     void clearAvailableEffects() { availableEffects.fill (false); }
+    /** Marks one block as offered by the device or not; ids outside the table are ignored. */
+    void setBlockAvailable (int blockId, bool available) noexcept
+    {
+        if (blockId >= 0 && blockId < numBlockIds)
+            availableEffects[(size_t)blockId] = available;
+    }
     bool isBlockAvailable (int blockId) const noexcept;
     bool findUnusedBlockId (juce::int32 effectType, juce::int32& blockId) const;
 

@@ -1,0 +1,147 @@
+#include "editors/SequencerDialog.h"
+
+#include "controls/ORBDrawableButton.h"
+#include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
+#include "skin/SkinManager.h"
+#include "skin/widgets/LabelProps.h"
+#include "skin/widgets/ORBLabelComponent.h"
+
+//==============================================================================
+SequencerDialog::MyParameterEditor::MyParameterEditor (const ParameterEditorServices& services,
+                                                       ParameterEditorHost* ownerWindow)
+    : ParameterEditor (services, ownerWindow)
+{
+    blockId = static_cast<juce::uint16> (controlBlockId);
+}
+
+void SequencerDialog::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
+                                                                 juce::int16& variantParameter)
+{
+    typeParameter = -1;
+    variantParameter = -1;
+}
+
+void SequencerDialog::MyParameterEditor::createPageButtons()
+{
+    for (auto& entry : pageButtons)
+    {
+        if (entry.button != nullptr)
+            continue;
+        entry.button = new RectTextButton();
+        entry.button->addListener (this);
+        addChildComponent (entry.button);
+    }
+}
+
+//==============================================================================
+SequencerDialog::SequencerDialog (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
+{
+    setSize (dialogWidth, dialogHeight);
+    setUnscaledBounds (0, 0, dialogWidth, dialogHeight);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
+    buildFromSkin (services.skin);
+
+    editor = std::make_unique<MyParameterEditor> (services, ownerWindow);
+    editor->createPageButtons();
+    editor->setBounds (getEditorBounds());
+    editor->setViewBounds (getEditorBounds().withZeroOrigin());
+    addAndMakeVisible (*editor);
+}
+
+SequencerDialog::~SequencerDialog()
+{
+    editor.reset();
+    closeButton.reset();
+    title.reset();
+}
+
+void SequencerDialog::buildFromSkin (SkinManager* skin)
+{
+    const auto* section = skin != nullptr ? skin->getSection ("SequencerDialog") : nullptr;
+    if (section == nullptr)
+        return;
+
+    const auto frame = getFrameBox();
+    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = widget->getStringAttribute ("name");
+        if (name == "btnClose")
+        {
+            // The skin places it relative to the box.
+            closeButton.reset (createDrawableButtonFromSkin (skin, widget, name, this, false));
+            if (closeButton == nullptr)
+                continue;
+            closeButton->setTopLeftPosition (closeButton->getPosition() + frame.getPosition());
+            closeButton->setWantsKeyboardFocus (false);
+            addAndMakeVisible (*closeButton);
+        }
+        else if (name == "labelTitle")
+        {
+            LabelProps props;
+            readLabelProps (skin, widget, props);
+            props.bounds = frame.withHeight (28);
+            title = std::make_unique<ORBLabelComponent>();
+            title->applyProps (props);
+            title->setWantsKeyboardFocus (false);
+            addAndMakeVisible (*title);
+        }
+    }
+}
+
+juce::Button* SequencerDialog::getCloseButton() const noexcept { return closeButton.get(); }
+
+//==============================================================================
+void SequencerDialog::show (const juce::String& variantName, const juce::String& page)
+{
+    setVisible (true);
+    setWantsKeyboardFocus (true);
+    if (isShowing())
+        grabKeyboardFocus();
+    editor->showLayoutPage (variantName, page);
+}
+
+void SequencerDialog::hide()
+{
+    setVisible (false);
+    setWantsKeyboardFocus (false);
+}
+
+void SequencerDialog::paint (juce::Graphics& g)
+{
+    if (!isVisible())
+        return;
+
+    g.fillAll (juce::Colour (0x7F000000));
+    g.setColour (juce::Colour (0xFF444444));
+    g.fillRoundedRectangle (getFrameBox().toFloat(), 6.0f);
+
+    // Only the lower corners of the body are rounded.
+    const auto inner = getInnerBox();
+    g.setColour (juce::Colour (0xFF191919));
+    g.fillRoundedRectangle (inner.toFloat(), 6.0f);
+    g.fillRect (inner.withHeight (100));
+}
+
+bool SequencerDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        hide();
+        return true;
+    }
+    return false;
+}
+
+void SequencerDialog::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button == closeButton.get())
+        hide();
+}
+
+void SequencerDialog::rescale (bool apply) { applyScaleTo (*this, apply); }
+
+void SequencerDialog::updateFromDevice() { editor->updateFromDevice(); }
+
+void SequencerDialog::pollDevice() { editor->poll(); }

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "device/manager/DeviceStateRecords.h"
+#include "editors/ParameterEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class ORBLedComponent;
+class ZQ3RectTextBtn;
+
+/** The content of the preset leveling window: one fixed page of the first output block
+    (the preset's output level, the amp's level and output boost, the output meters), a SAVE
+    button whose LED lights while the preset has unsaved edits, and Ctrl+S to save. Built
+    from the skin section "LevelingPanel". Message thread only. */
+class LevelingPanel : public juce::Component, public juce::ChangeListener
+{
+public:
+    static constexpr int outputBlockId = 42;
+    static constexpr int savePresetCommand = 1118;
+    static constexpr const char* variantName = "LevelingPanel";
+    static constexpr const char* pageName = "Config";
+    static constexpr juce::uint32 backgroundColour = 0xFF191919;
+
+    /** What the panel works with; each may be null. */
+    struct Services
+    {
+        /** The editor's services; their command target also performs "Save Preset". */
+        ParameterEditorServices editor;
+        /** A command's tooltip text (description and keys); empty without one. */
+        std::function<juce::String (int)> commandTooltip;
+    };
+
+    /** The page editor: its block fixed to the first output, its page chosen only by
+        showLayoutPage. */
+    class MyParameterEditor : public ParameterEditor
+    {
+    public:
+        MyParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+
+        void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
+                                     juce::int16& variantParameter) override;
+        void selectVariant() override {}
+        void createPageButtons() override;
+    };
+
+    LevelingPanel (const Services& services, ParameterEditorHost* ownerWindow);
+    ~LevelingPanel() override;
+
+    /** The panel's half of showing: focus wish, visibility and the layout page. */
+    void show();
+    /** The panel's half of closing: no focus wish, hidden. */
+    void hide();
+
+    /** Every tick, connected or not: the preset state, the LED while showing, the editor. */
+    void updateFromDevice();
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
+    MyParameterEditor& getEditor() noexcept { return *editor; }
+    ZQ3RectTextBtn* getSaveButton() const noexcept { return saveButton.get(); }
+    ORBLedComponent* getSaveLed() const noexcept { return saveLed.get(); }
+    bool isPresetStateValid() const noexcept { return presetStateValid; }
+
+private:
+    void buildFromSkin();
+    void invokeSave();
+
+    SkinManager* skin = nullptr;
+    juce::ApplicationCommandTarget* commandTarget = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    std::function<juce::String (int)> commandTooltip;
+    juce::Rectangle<int> panelBounds;
+    bool presetStateValid = false;
+    PresetState presetState;
+    // The LED is a child of the button: it goes first.
+    std::unique_ptr<ZQ3RectTextBtn> saveButton;
+    std::unique_ptr<ORBLedComponent> saveLed;
+    std::unique_ptr<MyParameterEditor> editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelingPanel)
+};
