@@ -13,18 +13,6 @@ namespace
 {
 constexpr int windowX = 60, windowY = 60;
 
-bool xdotool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray (args);
-    if (!process.start (command, 0))
-        return false;
-    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
-}
-
-juce::StringArray moveTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
-
 juce::Point<int> centreOf (const juce::Component& c) { return c.localPointToGlobal (c.getLocalBounds().getCentre()); }
 
 class GridListener : public ZQ3BlockComponent::Listener
@@ -123,8 +111,8 @@ protected:
 
     void TearDown() override
     {
-        xdotool ({"mouseup", "1"});
-        xdotool ({"keyup", "ctrl"});
+        runXdotool ({"mouseup", "1"});
+        runXdotool ({"keyup", "ctrl"});
     }
 };
 
@@ -136,11 +124,11 @@ TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
     auto& target = *window.cells[1];
 
     const auto from = centreOf (source), to = centreOf (target);
-    ASSERT_TRUE (xdotool (moveTo (from)));
-    ASSERT_TRUE (xdotool ({"mousedown", "1"}));
+    ASSERT_TRUE (runXdotool (pointerTo (from)));
+    ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
     for (int step = 1; step <= 8; ++step)
-        ASSERT_TRUE (xdotool (moveTo (from + (to - from) * step / 8)));
-    ASSERT_TRUE (xdotool (moveTo (to + juce::Point<int> (2, 2))));
+        ASSERT_TRUE (runXdotool (pointerTo (from + (to - from) * step / 8)));
+    ASSERT_TRUE (runXdotool (pointerTo (to + juce::Point<int> (2, 2))));
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return source.isDragging() && target.isDragHover(); }));
     EXPECT_EQ (window.listener.hover, 62);
@@ -148,12 +136,12 @@ TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
         << source.getCursorMode();
 
     // Ctrl turns the swap into a move while the drag goes on.
-    ASSERT_TRUE (xdotool ({"keydown", "ctrl"}));
-    ASSERT_TRUE (xdotool (moveTo (to + juce::Point<int> (4, 4))));
+    ASSERT_TRUE (runXdotool ({"keydown", "ctrl"}));
+    ASSERT_TRUE (runXdotool (pointerTo (to + juce::Point<int> (4, 4))));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return source.getCursorMode() == ZQ3BlockComponent::dropMove; }, 5000))
         << source.getCursorMode();
 
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !window.listener.moves.isEmpty(); }));
     EXPECT_EQ (window.listener.moves, juce::StringArray ("0>1 replace"));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !source.isDragging() && !target.isDragHover(); }));
@@ -169,15 +157,15 @@ TEST_F (BlockCellWindow, ThePaletteIsDismissedByAClickElsewhereAndByAFocusChange
     const int shown = window.listener.dismissals;
 
     // A click on a swatch chooses and does not dismiss.
-    ASSERT_TRUE (xdotool (moveTo (centreOf (*window.palette.getSwatch (2)))));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
+    ASSERT_TRUE (runXdotool (pointerTo (centreOf (*window.palette.getSwatch (2)))));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !window.listener.chosen.isEmpty(); }));
     EXPECT_EQ (window.listener.chosen, juce::StringArray ("0:2"));
     EXPECT_EQ (window.listener.dismissals, shown);
 
     // A click on the editor under it dismisses it.
-    ASSERT_TRUE (xdotool (moveTo (window.editor.localPointToGlobal (juce::Point<int> (250, 150)))));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
+    ASSERT_TRUE (runXdotool (pointerTo (window.editor.localPointToGlobal (juce::Point<int> (250, 150)))));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return window.listener.dismissals > shown; }));
 
     // So does the focus moving to the editor.

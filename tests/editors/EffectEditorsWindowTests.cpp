@@ -11,19 +11,6 @@ namespace
 {
 constexpr int editorWindowX = 40, editorWindowY = 40;
 
-/** Runs xdotool with `args`, keeping the message loop going while it works. */
-bool runXdotool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray (args);
-    if (!process.start (command, 0))
-        return false;
-    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
-}
-
-juce::StringArray mouseMoveTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
-
 class EffectEditorsWindow : public EffectEditorsOnDevice
 {
 protected:
@@ -81,10 +68,10 @@ TEST_F (EffectEditorsWindow, AKnobDraggedWithTheMouseReachesTheDevice)
     // Up when the value is low, down when it is high: the drag must move it either way.
     const auto centre = knob->localPointToGlobal (knob->getLocalBounds().getCentre());
     const int dy = before < 0.5f ? -60 : 60;
-    ASSERT_TRUE (runXdotool (mouseMoveTo (centre)));
+    ASSERT_TRUE (runXdotool (pointerTo (centre)));
     ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
     for (int step = 1; step <= 6; ++step)
-        ASSERT_TRUE (runXdotool (mouseMoveTo (centre + juce::Point<int> (0, dy * step / 6))));
+        ASSERT_TRUE (runXdotool (pointerTo (centre + juce::Point<int> (0, dy * step / 6))));
     ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
 
     ASSERT_TRUE (runMessageLoopUntil (

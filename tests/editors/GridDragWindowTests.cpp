@@ -12,18 +12,6 @@ using namespace devicetest;
 
 namespace
 {
-bool runXdotool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray (args);
-    if (!process.start (command, 0))
-        return false;
-    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
-}
-
-juce::StringArray pointerTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
-
 juce::Point<int> middleOf (const juce::Component& c) { return c.localPointToGlobal (c.getLocalBounds().getCentre()); }
 
 /** A window that runs the grid's drags, as the main content does. */

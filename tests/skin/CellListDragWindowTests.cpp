@@ -12,17 +12,6 @@ namespace
 {
 constexpr int windowX = 40, windowY = 40;
 
-/** Runs xdotool with `args`, keeping the message loop going while it works. */
-bool xdotool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command{"xdotool"};
-    command.addArray (args);
-    if (!process.start (command, 0))
-        return false;
-    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
-}
-
 /** Two lists, one above the other, in a window on the desktop that runs their drags (as an
     owner window does, so that cells can be dragged from one list to the other). */
 struct Host : juce::Component, juce::DragAndDropContainer
@@ -64,20 +53,15 @@ struct Host : juce::Component, juce::DragAndDropContainer
             juce::Point<int> (cell->getWidth() / 2, juce::roundToInt (cell->getHeight() * fy)));
     }
 
-    static juce::StringArray moveTo (juce::Point<int> p)
-    {
-        return {"mousemove", juce::String (p.x), juce::String (p.y)};
-    }
-
     /** Presses on `from`, moves in steps to `to` and leaves the button held. */
     static bool pressAndDrag (juce::Point<int> from, juce::Point<int> to)
     {
-        if (!xdotool (moveTo (from)) || !xdotool ({"mousedown", "1"}))
+        if (!runXdotool (pointerTo (from)) || !runXdotool ({"mousedown", "1"}))
             return false;
         for (int step = 1; step <= 8; ++step)
-            if (!xdotool (moveTo (from + (to - from) * step / 8)))
+            if (!runXdotool (pointerTo (from + (to - from) * step / 8)))
                 return false;
-        return xdotool (moveTo (to));
+        return runXdotool (pointerTo (to));
     }
 
     std::vector<ScrollableListItem> items, sourceItems;
@@ -106,8 +90,8 @@ protected:
 
     void TearDown() override
     {
-        xdotool ({"mouseup", "1"});
-        xdotool ({"keyup", "shift", "ctrl"});
+        runXdotool ({"mouseup", "1"});
+        runXdotool ({"keyup", "shift", "ctrl"});
     }
 };
 
@@ -122,7 +106,7 @@ TEST_F (CellListDragWindow, ThreeCellsOverCellEightHighlightEightToTen)
 
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (list, 1), host.screenPoint (list, 8)));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return highlighted (list) == V{8, 9, 10}; })) << highlighted (list).size();
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (rec.codes.back(), 5);
@@ -144,11 +128,11 @@ TEST_F (CellListDragWindow, CtrlDropInTheTopThirdInsertsBefore)
     list.setCellSelected (1, true, true, false);
     EventRecorder rec (list);
 
-    ASSERT_TRUE (xdotool ({"keydown", "ctrl"}));
+    ASSERT_TRUE (runXdotool ({"keydown", "ctrl"}));
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (list, 1), host.screenPoint (list, 5, 0.15f)));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return list.getCell (5)->getDropPosition() == 1; }));
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
-    ASSERT_TRUE (xdotool ({"keyup", "ctrl"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"keyup", "ctrl"}));
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (rec.codes.back(), 4);
@@ -170,10 +154,10 @@ TEST_F (CellListDragWindow, ShiftDropWhereOnlyPlainDropsAreAllowedIsPlain)
     list.setCellSelected (0, true, true, false);
     EventRecorder rec (list);
 
-    ASSERT_TRUE (xdotool ({"keydown", "shift"}));
+    ASSERT_TRUE (runXdotool ({"keydown", "shift"}));
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (list, 0), host.screenPoint (list, 6)));
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
-    ASSERT_TRUE (xdotool ({"keyup", "shift"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"keyup", "shift"}));
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty() && rec.codes.back() == 5; }));
     EXPECT_EQ (list.getDropIndex(), 6);
@@ -188,7 +172,7 @@ TEST_F (CellListDragWindow, ADragWhoseDescriptionIsNotAcceptedIsRefused)
 
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (*host.source, 0), host.screenPoint (*host.target, 3)));
     EXPECT_TRUE (highlighted (*host.target).empty());
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
     // A refused drag image slides back before the drag counts as over.
     ASSERT_TRUE (
         runMessageLoopUntil ([&] { return !host.source->getCell (0)->isDragging() && !host.isDragAndDropActive(); }));
@@ -199,7 +183,7 @@ TEST_F (CellListDragWindow, ADragWhoseDescriptionIsNotAcceptedIsRefused)
     // The same drag, once the description is accepted, lands as a foreign drop.
     host.target->setAcceptedDragDescriptions ({"browser"});
     ASSERT_TRUE (Host::pressAndDrag (host.screenPoint (*host.source, 0), host.screenPoint (*host.target, 3)));
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !rec.codes.empty(); }));
     EXPECT_EQ (host.target->getDropIndex(), 3);
     EXPECT_FALSE (host.target->isInternalDrop());

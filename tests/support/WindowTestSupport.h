@@ -29,6 +29,24 @@ inline bool runMessageLoopUntil (const std::function<bool()>& condition, int tim
     return true;
 }
 
+/** Runs xdotool with `args`, keeping the message loop going while it works; true when it
+    ran and succeeded. */
+inline bool runXdotool (const juce::StringArray& args)
+{
+    juce::ChildProcess process;
+    juce::StringArray command{"xdotool"};
+    command.addArray (args);
+    if (!process.start (command, 0))
+        return false;
+    return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
+}
+
+/** xdotool's arguments that move the pointer to `p` on the screen. */
+inline juce::StringArray pointerTo (juce::Point<int> p)
+{
+    return {"mousemove", juce::String (p.x), juce::String (p.y)};
+}
+
 /** Picks the second item of the popup menu that shows up, with the keys a user would press;
     dismisses every menu if none has shown up within 10 s. */
 class PopupMenuPicker : private juce::Timer
