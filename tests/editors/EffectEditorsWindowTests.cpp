@@ -1,5 +1,6 @@
 // The standard editor in a real window against the simulated ZQ3: a knob dragged with the
-// real mouse reaches the device, and Tab walks the page's controls in their focus order.
+// real mouse reaches the device, and Tab, handed to the window, walks the page's controls in
+// their focus order.
 
 #include "EffectEditorTestSupport.h"
 
@@ -111,8 +112,11 @@ TEST_F (EffectEditorsWindow, TabWalksTheControlsInTheirFocusOrder)
     for (size_t i = 1; i < juce::jmin<size_t> (expected.size(), 6); ++i)
     {
         SCOPED_TRACE (i);
-        ASSERT_TRUE (runXdotool ({"key", "Tab"}));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedControl() == expected[i]; }, 5000))
+        // The key goes in through the window's peer, as the window system hands it over (X
+        // under a loaded sanitizer run may lose a synthetic key press).
+        ASSERT_NE (window.getPeer(), nullptr);
+        window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedControl() == expected[i]; }))
             << "focus is on " << (focusedControl() != nullptr ? focusedControl()->getName() : juce::String ("nothing"))
             << ", not " << expected[i]->getName();
     }

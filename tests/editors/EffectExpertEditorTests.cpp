@@ -54,7 +54,9 @@ TEST_F (EffectEditorsOnDevice, TheExpertEditorLiesOverTheWindowWithARowOfPagesAn
     ASSERT_FALSE (editor.getControls().isEmpty());
     for (auto* c : editor.getControls())
         if (auto* component = dynamic_cast<juce::Component*> (c))
+        {
             EXPECT_EQ (component->getParentComponent(), editor.getParamView());
+        }
     EXPECT_GE (editor.countVisiblePageButtons(), 1);
 
     // The painted field is the field's colour.

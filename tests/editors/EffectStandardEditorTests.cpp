@@ -163,7 +163,9 @@ TEST_F (EffectEditorsOnDevice, ChannelCSetsTheAmpsChannelNotTheOutputBlocks)
     {
         SimWire::Command c;
         if (SimWire::decodeCommand (r.bytes, c) && c.action == DeviceAction::set)
+        {
             EXPECT_EQ (c.effectId, ID_DISTORT1) << "the only SET is the amp's channel";
+        }
     }
 }
 
