@@ -1,5 +1,5 @@
 // The block cell and the amp colour palette with the real mouse and keyboard: a window on
-// the desktop, xdotool moving the pointer and pressing buttons and keys.
+// the desktop, runXdotool moving the pointer and pressing buttons and keys.
 
 #include "controls/AmpChannelColorPalette.h"
 #include "controls/RectTextButton.h"
@@ -11,9 +11,9 @@
 
 namespace
 {
-constexpr int windowX = 60, windowY = 60;
+constexpr int cellWindowX = 60, cellWindowY = 60;
 
-bool xdotool (const juce::StringArray& args)
+bool runXdotool (const juce::StringArray& args)
 {
     juce::ChildProcess process;
     juce::StringArray command{"xdotool"};
@@ -23,11 +23,14 @@ bool xdotool (const juce::StringArray& args)
     return runMessageLoopUntil ([&] { return !process.isRunning(); }) && process.getExitCode() == 0;
 }
 
-juce::StringArray moveTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
+juce::StringArray pointerTo (juce::Point<int> p) { return {"mousemove", juce::String (p.x), juce::String (p.y)}; }
 
-juce::Point<int> centreOf (const juce::Component& c) { return c.localPointToGlobal (c.getLocalBounds().getCentre()); }
+juce::Point<int> screenCentreOf (const juce::Component& c)
+{
+    return c.localPointToGlobal (c.getLocalBounds().getCentre());
+}
 
-class GridListener : public ZQ3BlockComponent::Listener
+class CellGridListener : public ZQ3BlockComponent::Listener
 {
 public:
     juce::uint16 getHoverBlockId() override { return hover; }
@@ -45,7 +48,7 @@ public:
     juce::StringArray moves;
 };
 
-BlockState stateOf (juce::int16 id)
+BlockState cellStateOf (juce::int16 id)
 {
     BlockState s;
     s.setBlockId (id);
@@ -54,9 +57,9 @@ BlockState stateOf (juce::int16 id)
 }
 
 /** Two grid cells side by side in a window that runs their drags. */
-struct GridWindow : juce::Component, juce::DragAndDropContainer
+struct CellGridWindow : juce::Component, juce::DragAndDropContainer
 {
-    GridWindow()
+    CellGridWindow()
     {
         for (int i = 0; i < 2; ++i)
         {
@@ -65,23 +68,23 @@ struct GridWindow : juce::Component, juce::DragAndDropContainer
             cell->setDragDescription (ZQ3BlockComponent::gridBlockDescription);
             cell->addAcceptedDragDescription (ZQ3BlockComponent::gridBlockDescription);
             cell->setListener (&listener);
-            cell->setBlockInfo (stateOf (static_cast<juce::int16> (58 + 4 * i)), false);
+            cell->setBlockInfo (cellStateOf (static_cast<juce::int16> (58 + 4 * i)), false);
             addAndMakeVisible (*cell);
         }
         setSize (280, 140);
         addToDesktop (0);
-        setTopLeftPosition (windowX, windowY);
+        setTopLeftPosition (cellWindowX, cellWindowY);
         setVisible (true);
         toFront (true);
     }
-    ~GridWindow() override { removeFromDesktop(); }
+    ~CellGridWindow() override { removeFromDesktop(); }
 
     ZQ3ImageDepot depot;
-    GridListener listener;
+    CellGridListener listener;
     std::array<std::unique_ptr<ZQ3BlockComponent>, 2> cells;
 };
 
-class PaletteListener : public AmpChannelColorPalette::Listener
+class CellPaletteListener : public AmpChannelColorPalette::Listener
 {
 public:
     void channelColourChosen (int channel, int index) override
@@ -95,9 +98,9 @@ public:
 };
 
 /** A palette over an editor area that takes the keyboard focus. */
-struct PaletteWindow : juce::Component
+struct CellPaletteWindow : juce::Component
 {
-    PaletteWindow()
+    CellPaletteWindow()
     {
         editor.setWantsKeyboardFocus (true);
         editor.setBounds (0, 0, 300, 200);
@@ -108,11 +111,11 @@ struct PaletteWindow : juce::Component
         setSize (300, 200);
         setWantsKeyboardFocus (true);
     }
-    ~PaletteWindow() override { removeFromDesktop(); }
+    ~CellPaletteWindow() override { removeFromDesktop(); }
 
     juce::Component editor;
     AmpChannelColorPalette palette;
-    PaletteListener listener;
+    CellPaletteListener listener;
 };
 } // namespace
 
@@ -123,24 +126,24 @@ protected:
 
     void TearDown() override
     {
-        xdotool ({"mouseup", "1"});
-        xdotool ({"keyup", "ctrl"});
+        runXdotool ({"mouseup", "1"});
+        runXdotool ({"keyup", "ctrl"});
     }
 };
 
 TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
 {
-    GridWindow window;
+    CellGridWindow window;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing() && window.getPeer() != nullptr; }));
     auto& source = *window.cells[0];
     auto& target = *window.cells[1];
 
-    const auto from = centreOf (source), to = centreOf (target);
-    ASSERT_TRUE (xdotool (moveTo (from)));
-    ASSERT_TRUE (xdotool ({"mousedown", "1"}));
+    const auto from = screenCentreOf (source), to = screenCentreOf (target);
+    ASSERT_TRUE (runXdotool (pointerTo (from)));
+    ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
     for (int step = 1; step <= 8; ++step)
-        ASSERT_TRUE (xdotool (moveTo (from + (to - from) * step / 8)));
-    ASSERT_TRUE (xdotool (moveTo (to + juce::Point<int> (2, 2))));
+        ASSERT_TRUE (runXdotool (pointerTo (from + (to - from) * step / 8)));
+    ASSERT_TRUE (runXdotool (pointerTo (to + juce::Point<int> (2, 2))));
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return source.isDragging() && target.isDragHover(); }));
     EXPECT_EQ (window.listener.hover, 62);
@@ -148,12 +151,12 @@ TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
         << source.getCursorMode();
 
     // Ctrl turns the swap into a move while the drag goes on.
-    ASSERT_TRUE (xdotool ({"keydown", "ctrl"}));
-    ASSERT_TRUE (xdotool (moveTo (to + juce::Point<int> (4, 4))));
+    ASSERT_TRUE (runXdotool ({"keydown", "ctrl"}));
+    ASSERT_TRUE (runXdotool (pointerTo (to + juce::Point<int> (4, 4))));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return source.getCursorMode() == ZQ3BlockComponent::dropMove; }, 5000))
         << source.getCursorMode();
 
-    ASSERT_TRUE (xdotool ({"mouseup", "1"}));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !window.listener.moves.isEmpty(); }));
     EXPECT_EQ (window.listener.moves, juce::StringArray ("0>1 replace"));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !source.isDragging() && !target.isDragHover(); }));
@@ -162,22 +165,22 @@ TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
 
 TEST_F (BlockCellWindow, ThePaletteIsDismissedByAClickElsewhereAndByAFocusChange)
 {
-    PaletteWindow window;
+    CellPaletteWindow window;
     ASSERT_TRUE (showFocusedTestWindow (window));
     // The window taking the focus was a focus change outside the palette already.
     runMessageLoopUntil ([] { return false; }, 200);
     const int shown = window.listener.dismissals;
 
     // A click on a swatch chooses and does not dismiss.
-    ASSERT_TRUE (xdotool (moveTo (centreOf (*window.palette.getSwatch (2)))));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
+    ASSERT_TRUE (runXdotool (pointerTo (screenCentreOf (*window.palette.getSwatch (2)))));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !window.listener.chosen.isEmpty(); }));
     EXPECT_EQ (window.listener.chosen, juce::StringArray ("0:2"));
     EXPECT_EQ (window.listener.dismissals, shown);
 
     // A click on the editor under it dismisses it.
-    ASSERT_TRUE (xdotool (moveTo (window.editor.localPointToGlobal (juce::Point<int> (250, 150)))));
-    ASSERT_TRUE (xdotool ({"click", "1"}));
+    ASSERT_TRUE (runXdotool (pointerTo (window.editor.localPointToGlobal (juce::Point<int> (250, 150)))));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return window.listener.dismissals > shown; }));
 
     // So does the focus moving to the editor.
