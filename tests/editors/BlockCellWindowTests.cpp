@@ -1,5 +1,5 @@
 // The block cell and the amp colour palette with the real mouse and keyboard: a window on
-// the desktop, xdotool moving the pointer and pressing buttons and keys.
+// the desktop, runXdotool moving the pointer and pressing buttons and keys.
 
 #include "controls/AmpChannelColorPalette.h"
 #include "controls/RectTextButton.h"
@@ -11,11 +11,14 @@
 
 namespace
 {
-constexpr int windowX = 60, windowY = 60;
+constexpr int cellWindowX = 60, cellWindowY = 60;
 
-juce::Point<int> centreOf (const juce::Component& c) { return c.localPointToGlobal (c.getLocalBounds().getCentre()); }
+juce::Point<int> screenCentreOf (const juce::Component& c)
+{
+    return c.localPointToGlobal (c.getLocalBounds().getCentre());
+}
 
-class GridListener : public ZQ3BlockComponent::Listener
+class CellGridListener : public ZQ3BlockComponent::Listener
 {
 public:
     juce::uint16 getHoverBlockId() override { return hover; }
@@ -33,7 +36,7 @@ public:
     juce::StringArray moves;
 };
 
-BlockState stateOf (juce::int16 id)
+BlockState cellStateOf (juce::int16 id)
 {
     BlockState s;
     s.setBlockId (id);
@@ -42,9 +45,9 @@ BlockState stateOf (juce::int16 id)
 }
 
 /** Two grid cells side by side in a window that runs their drags. */
-struct GridWindow : juce::Component, juce::DragAndDropContainer
+struct CellGridWindow : juce::Component, juce::DragAndDropContainer
 {
-    GridWindow()
+    CellGridWindow()
     {
         for (int i = 0; i < 2; ++i)
         {
@@ -53,23 +56,23 @@ struct GridWindow : juce::Component, juce::DragAndDropContainer
             cell->setDragDescription (ZQ3BlockComponent::gridBlockDescription);
             cell->addAcceptedDragDescription (ZQ3BlockComponent::gridBlockDescription);
             cell->setListener (&listener);
-            cell->setBlockInfo (stateOf (static_cast<juce::int16> (58 + 4 * i)), false);
+            cell->setBlockInfo (cellStateOf (static_cast<juce::int16> (58 + 4 * i)), false);
             addAndMakeVisible (*cell);
         }
         setSize (280, 140);
         addToDesktop (0);
-        setTopLeftPosition (windowX, windowY);
+        setTopLeftPosition (cellWindowX, cellWindowY);
         setVisible (true);
         toFront (true);
     }
-    ~GridWindow() override { removeFromDesktop(); }
+    ~CellGridWindow() override { removeFromDesktop(); }
 
     ZQ3ImageDepot depot;
-    GridListener listener;
+    CellGridListener listener;
     std::array<std::unique_ptr<ZQ3BlockComponent>, 2> cells;
 };
 
-class PaletteListener : public AmpChannelColorPalette::Listener
+class CellPaletteListener : public AmpChannelColorPalette::Listener
 {
 public:
     void channelColourChosen (int channel, int index) override
@@ -83,9 +86,9 @@ public:
 };
 
 /** A palette over an editor area that takes the keyboard focus. */
-struct PaletteWindow : juce::Component
+struct CellPaletteWindow : juce::Component
 {
-    PaletteWindow()
+    CellPaletteWindow()
     {
         editor.setWantsKeyboardFocus (true);
         editor.setBounds (0, 0, 300, 200);
@@ -96,11 +99,11 @@ struct PaletteWindow : juce::Component
         setSize (300, 200);
         setWantsKeyboardFocus (true);
     }
-    ~PaletteWindow() override { removeFromDesktop(); }
+    ~CellPaletteWindow() override { removeFromDesktop(); }
 
     juce::Component editor;
     AmpChannelColorPalette palette;
-    PaletteListener listener;
+    CellPaletteListener listener;
 };
 } // namespace
 
@@ -118,12 +121,12 @@ protected:
 
 TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
 {
-    GridWindow window;
+    CellGridWindow window;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing() && window.getPeer() != nullptr; }));
     auto& source = *window.cells[0];
     auto& target = *window.cells[1];
 
-    const auto from = centreOf (source), to = centreOf (target);
+    const auto from = screenCentreOf (source), to = screenCentreOf (target);
     ASSERT_TRUE (runXdotool (pointerTo (from)));
     ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
     for (int step = 1; step <= 8; ++step)
@@ -150,14 +153,14 @@ TEST_F (BlockCellWindow, DraggingACellOntoAnotherSwapsThemAndCtrlMovesInstead)
 
 TEST_F (BlockCellWindow, ThePaletteIsDismissedByAClickElsewhereAndByAFocusChange)
 {
-    PaletteWindow window;
+    CellPaletteWindow window;
     ASSERT_TRUE (showFocusedTestWindow (window));
     // The window taking the focus was a focus change outside the palette already.
     runMessageLoopUntil ([] { return false; }, 200);
     const int shown = window.listener.dismissals;
 
     // A click on a swatch chooses and does not dismiss.
-    ASSERT_TRUE (runXdotool (pointerTo (centreOf (*window.palette.getSwatch (2)))));
+    ASSERT_TRUE (runXdotool (pointerTo (screenCentreOf (*window.palette.getSwatch (2)))));
     ASSERT_TRUE (runXdotool ({"click", "1"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return !window.listener.chosen.isEmpty(); }));
     EXPECT_EQ (window.listener.chosen, juce::StringArray ("0:2"));
