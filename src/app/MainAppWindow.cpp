@@ -418,6 +418,8 @@ void MainAppWindow::servicePanels()
         if (auto* picker = content->getPicker())
             picker->syncCabLockWithShift();
     // The open panels' update cycles (connected) or request polls (not) follow here.
+    if (content != nullptr)
+        content->serviceModifierDialog (connected);
 }
 
 void MainAppWindow::handlePauseToggle()

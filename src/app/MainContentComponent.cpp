@@ -5,6 +5,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/ModifierDialog.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
@@ -56,6 +57,7 @@ MainContentComponent::~MainContentComponent()
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
+    destroyModifierDialog();
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
@@ -241,7 +243,8 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
 
-    // Tuner, manager, scan dialog and modifier dialog.
+    // Tuner, manager and scan dialog.
+    createModifierDialog (context, link);
 
     PreferencesDialog::Services services;
     services.deviceManager = deviceManager;
@@ -297,6 +300,9 @@ void MainContentComponent::resized()
         if (child != nullptr)
             child->setScale (zoom, true);
 
+    if (modifierDialog != nullptr)
+        modifierDialog->setScale (zoom, true);
+
     if (menuBar != nullptr)
         menuBar->setTransform (juce::AffineTransform::scale (static_cast<float> (zoom)));
 
@@ -323,8 +329,8 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), preferences.get(),
-                                                                          deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             picker.get(), preferences.get(), modifierDialog.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -336,6 +342,8 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         preferences->close();
     if (picker != nullptr && picker->isVisible())
         picker->closePicker();
+    if (modifierDialog != nullptr && modifierDialog->isVisible())
+        modifierDialog->closeDialog();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);

@@ -2,6 +2,7 @@
 
 #include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
+#include "editors/ParameterEditorHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +24,9 @@ class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
+class ModifierDialog;
+class MidiProcessingLink;
+class ZQ3ControlFactory;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -32,7 +36,8 @@ class PreferencesDialog;
 class MainContentComponent : public juce::Component,
                              public juce::DragAndDropContainer,
                              public juce::AsyncUpdater,
-                             public OverlayMessageBox::Listener
+                             public OverlayMessageBox::Listener,
+                             public ParameterEditorHost
 {
 public:
     static constexpr int designWidth = 1538;
@@ -93,6 +98,25 @@ public:
         with the screen. */
     std::unique_ptr<MenuBarHost> menuBar;
 
+    //==============================================================================
+    // The modifier dialog (MainContentModifier.cpp).
+    ModifierDialog* getModifierDialog() const noexcept { return modifierDialog.get(); }
+    /** Opens the modifier dialog for a parameter; the parameter editors ask for it. */
+    bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override;
+    PickerWindow* getPickerWindow() override { return picker.get(); }
+    /** The main timer's service: the dialog's update cycle while connected, else only its
+        request poll. */
+    void serviceModifierDialog (bool connected);
+
+private:
+    void createModifierDialog (ApplicationContext* context, MidiProcessing* link);
+    void destroyModifierDialog();
+
+    std::unique_ptr<MidiProcessingLink> modifierLink;
+    std::unique_ptr<ZQ3ControlFactory> modifierControlFactory;
+    std::unique_ptr<ModifierDialog> modifierDialog;
+
+public:
 private:
     void readSkin();
     void readBubbleStyle (const juce::XmlElement& section);

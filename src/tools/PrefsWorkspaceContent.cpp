@@ -18,7 +18,7 @@ constexpr int textChooseSnapshots = 47;
 constexpr int textChooseLibrary = 48;
 constexpr int textChooseTemplates = 49;
 
-ORBLabelComponent* makeStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
+ORBLabelComponent* makeWorkspaceLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
     auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
     if (label != nullptr)
@@ -99,35 +99,35 @@ void PrefsWorkspaceContent::buildFromSkin()
                        [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
                        {
                            if (name == "snapshotsLabel")
-                               placeChild (snapshotsLabel, makeStringLabel (skin, widget));
+                               placeChild (snapshotsLabel, makeWorkspaceLabel (skin, widget));
                            else if (name == "snapshotsBrowse")
                                placeListenedButton (snapshotsBrowse, widget, this);
                            else if (name == "snapshotEditBox")
                                placeChild (snapshotEditBox, createPathEditBox (skin, widget));
                            else if (name == "blockLibLabel")
-                               placeChild (blockLibLabel, makeStringLabel (skin, widget));
+                               placeChild (blockLibLabel, makeWorkspaceLabel (skin, widget));
                            else if (name == "blockLibBrowse")
                                placeListenedButton (blockLibBrowse, widget, this);
                            else if (name == "blockLibEditBox")
                                placeChild (blockLibEditBox, createPathEditBox (skin, widget));
                            else if (name == "blockLibNotes")
-                               placeChild (blockLibNotes, makeStringLabel (skin, widget));
+                               placeChild (blockLibNotes, makeWorkspaceLabel (skin, widget));
                            else if (name == "templatesLabel")
-                               placeChild (templatesLabel, makeStringLabel (skin, widget));
+                               placeChild (templatesLabel, makeWorkspaceLabel (skin, widget));
                            else if (name == "templatesBrowse")
                                placeListenedButton (templatesBrowse, widget, this);
                            else if (name == "templatesEditBox")
                                placeChild (templatesEditBox, createPathEditBox (skin, widget));
                            else if (name == "templatesNotes")
-                               placeChild (templatesNotes, makeStringLabel (skin, widget));
+                               placeChild (templatesNotes, makeWorkspaceLabel (skin, widget));
                            else if (name == "settingsLabel")
-                               placeChild (settingsLabel, makeStringLabel (skin, widget));
+                               placeChild (settingsLabel, makeWorkspaceLabel (skin, widget));
                            else if (name == "settingsShow")
                                placeListenedButton (settingsShow, widget, this);
                            else if (name == "settingsEditBox")
                                placeChild (settingsEditBox, createPathEditBox (skin, widget));
                            else if (name == "settingsNotes")
-                               placeChild (settingsNotes, makeStringLabel (skin, widget));
+                               placeChild (settingsNotes, makeWorkspaceLabel (skin, widget));
                        });
 }
 
