@@ -66,6 +66,15 @@ inline std::vector<SimWire::Command> deviceCommands (SimulatedZQ3& device)
     return out;
 }
 
+/** Whether any request went to that parameter (of any block). */
+inline bool isSentAny (const std::vector<SimWire::Command>& commands, int parameterId)
+{
+    for (const auto& c : commands)
+        if (c.parameterId == parameterId)
+            return true;
+    return false;
+}
+
 class ModifierDialogOnDevice : public LinkFixture
 {
 protected:
