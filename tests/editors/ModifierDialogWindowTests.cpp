@@ -52,14 +52,16 @@ juce::Component* findItem (const juce::String& text)
 }
 
 /** Clicks the popup item with that text with the mouse once the menu shows: menus run their
-    own loop, so the clicks come from a timer inside it. */
+    own loop, so the clicks come from a timer inside it. A click the menu did not take (a menu
+    ignores one that comes too soon after it opened) is repeated until the menu closes; after
+    15 s every menu is dismissed. */
 class MenuItemClicker : private juce::Timer
 {
 public:
     explicit MenuItemClicker (juce::String itemText)
         : text (std::move (itemText))
     {
-        startTimer (50);
+        startTimer (100);
     }
 
     bool clicked = false;
@@ -75,23 +77,25 @@ private:
         }
         auto* item = findItem (text);
         if (item == nullptr)
-            return;
-        const auto centre = item->getScreenBounds().getCentre();
-        if (!moved)
         {
-            // The move highlights the item; the press follows on a later tick.
-            moveMouseTo (centre + juce::Point<int> (3, 0));
+            if (clicked)
+                stopTimer(); // the menu took the click and closed
+            return;
+        }
+        const auto centre = item->getScreenBounds().getCentre();
+        if (++ticks % 4 != 0)
+        {
+            // Moves highlight the item; the press follows a few ticks later.
+            moveMouseTo (centre + juce::Point<int> (ticks % 2 == 0 ? 2 : -2, 0));
             moveMouseTo (centre);
-            moved = true;
             return;
         }
         xdotool ({"click", "1"});
         clicked = true;
-        stopTimer();
     }
 
     const juce::String text;
-    bool moved = false;
+    int ticks = 0;
     const juce::uint32 deadline = juce::Time::getMillisecondCounter() + 15000;
 };
 
