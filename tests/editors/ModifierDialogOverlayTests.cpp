@@ -344,3 +344,19 @@ TEST_F (ModifierDialogOnDevice, OpeningLimitsTheModifiersChannelToTheTargetsChan
     dialog->showForParameter (21, 70, 11, "not placed");
     EXPECT_FLOAT_EQ (channelMaximum(), 2.0f);
 }
+
+TEST_F (ModifierDialogOnDevice, ItsRequestsCarryTheModelOfTheEditorThatOpenedIt)
+{
+    auto& d = makeDialog();
+    d.showForParameter (20, amp, ampKnob, "model 20");
+    EXPECT_EQ (d.getRequestModelId(), 20);
+
+    // An editor that does not know the model yet leaves the last one.
+    d.showForParameter (0, amp, ampKnob, "model unknown");
+    EXPECT_EQ (d.getRequestModelId(), 20);
+
+    d.showForParameter (21, amp, ampKnob, "model 21");
+    EXPECT_EQ (d.getRequestModelId(), 21);
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (d.getModifierId(), 0);
+}
