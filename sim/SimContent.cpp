@@ -156,9 +156,10 @@ Parameter patchParameter (int p)
 
 Parameter modifierParameter (int p)
 {
-    if (p == 10)
-        return stepped (10, 8,
-                        {"None", "LFO 1", "LFO 2", "ADSR 1", "ADSR 2", "Envelope", "Pedal 1", "Pedal 2", "Sequencer"});
+    if (p == 10) // the controller source: 7 to 11 are the controllers block's own
+        return stepped (10, 11,
+                        {"None", "Pedal 1", "Pedal 2", "Pedal 3", "Pedal 4", "Scene Ctrl 1", "Scene Ctrl 2", "LFO 1",
+                         "LFO 2", "ADSR 1", "Sequencer", "Envelope"});
     if (p == 18)
         return stepped (11, 273);
     if (p == 19)

@@ -456,6 +456,12 @@ SimWire::Bytes SimDeviceState::curvePointsRecord (int blockId, int curve)
             SimWire::putFloat (r, point);
         return r;
     }
+    if (curve == 0 && isModifierBlock (blockId))
+    {
+        for (auto point : modifierCurve (blockId))
+            SimWire::putFloat (r, point);
+        return r;
+    }
     const auto& values = valuesOf (blockId);
     const auto channel = static_cast<size_t> (values.channel);
     for (int i = 0; i < pointsPerCurve; ++i)
@@ -465,6 +471,41 @@ SimWire::Bytes SimDeviceState::curvePointsRecord (int blockId, int curve)
         SimWire::putFloat (r, held ? values.channels[channel][p] : 0.0f);
     }
     return r;
+}
+
+bool SimDeviceState::isModifierBlock (int blockId) { return blockId >= 3 && blockId <= 18; }
+
+std::vector<float> SimDeviceState::modifierCurve (int blockId)
+{
+    // The modifier's mapping from its input (0..1 across the points) to its output: flat
+    // below the start point and above the end point, bent through the mid point, between
+    // the minimum and the maximum, then scaled and offset. XMARK and the source move no point.
+    const auto position = [this, blockId] (int p)
+    {
+        const auto* def = SimContent::findParameter (blockId, p);
+        const auto v = getValue (blockId, p);
+        if (def == nullptr || !std::isfinite (v))
+            return 0.0f;
+        if (def->isContinuous())
+            return juce::jlimit (0.0f, 1.0f, v);
+        return def->maximum > def->minimum
+                   ? juce::jlimit (0.0f, 1.0f, (v - def->minimum) / (def->maximum - def->minimum))
+                   : 0.0f;
+    };
+    const float low = position (11), high = position (12), start = position (13), end = position (15);
+    const float mid = juce::jlimit (0.05f, 0.95f, position (14));
+    const float bend = std::log (mid) / std::log (0.5f);
+    const float scale = 0.5f + position (23), offset = position (24) - 0.5f;
+
+    std::vector<float> points;
+    for (int i = 0; i < pointsPerCurve; ++i)
+    {
+        const float x = static_cast<float> (i) / static_cast<float> (pointsPerCurve - 1);
+        float t = end > start ? juce::jlimit (0.0f, 1.0f, (x - start) / (end - start)) : (x >= start ? 1.0f : 0.0f);
+        t = std::pow (t, bend);
+        points.push_back (juce::jlimit (0.0f, 1.0f, (low + (high - low) * t) * scale + offset));
+    }
+    return points;
 }
 
 std::int32_t SimDeviceState::curveStatus (int blockId, int curve)

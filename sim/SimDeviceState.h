@@ -92,6 +92,10 @@ public:
     /** A number that changes whenever the curve's points change (a hash of them, never 0);
         0 for an unknown block or curve. */
     std::int32_t curveStatus (int blockId, int curve);
+    /** A modifier block's curve 0 is its mapping, from the values that shape it (minimum,
+        maximum, start, mid and end points, scale and offset). */
+    static bool isModifierBlock (int blockId);
+    std::vector<float> modifierCurve (int blockId);
 
     // Images exchanged in dumps.
     static constexpr int editBuffer = -1;

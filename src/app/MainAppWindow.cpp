@@ -430,6 +430,7 @@ void MainAppWindow::servicePanels()
         content->serviceGrid (connected);
         content->serviceToolPanels (connected);
         content->serviceBuildPanels (connected);
+        content->serviceModifierDialog (connected);
     }
     // The other panels' update cycles (connected) or request polls (not) follow here.
 }

@@ -10,6 +10,7 @@
 #include "editors/ControlUnitContent.h"
 #include "editors/GridUnitContent.h"
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
+#include "editors/ModifierDialog.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
@@ -68,6 +69,7 @@ MainContentComponent::~MainContentComponent()
     if (deviceManager != nullptr)
         deviceManager->setProgressBar (nullptr);
 
+    destroyModifierDialog();
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
@@ -260,8 +262,9 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
     addChildComponent (*deviceFinder);
 
     createToolPanels (context, link);
+    createModifierDialog (context, link);
 
-    // Manager, scan dialog and modifier dialog.
+    // Manager and scan dialog.
 
     PreferencesDialog::Services services;
     services.deviceManager = deviceManager;
@@ -320,6 +323,8 @@ void MainContentComponent::resized()
 
     scaleToolPanels (zoom);
     rescaleEditorPanels (zoom);
+    if (modifierDialog != nullptr)
+        modifierDialog->setScale (zoom, true);
 
     if (controlStrip != nullptr)
         controlStrip->setScale (zoom, true);
@@ -350,9 +355,9 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{picker.get(), tuner.get(), preferences.get(),
-                                                                          sequencerDialog.get(), deviceFinder.get(),
-                                                                          helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             picker.get(), tuner.get(), preferences.get(), modifierDialog.get(), sequencerDialog.get(),
+             deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -368,6 +373,8 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         tuner->closeTuner();
     if (sequencerDialog != nullptr && sequencerDialog->isVisible())
         sequencerDialog->hide();
+    if (modifierDialog != nullptr && modifierDialog->isVisible())
+        modifierDialog->closeDialog();
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);

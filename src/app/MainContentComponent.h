@@ -37,6 +37,7 @@ class ParameterControlFactory;
 class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
+class ModifierDialog;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -139,6 +140,23 @@ private:
 
 public:
     ZQ3BlockLibrarySaveDlg* getLibrarySaveDialog() const noexcept { return librarySaveDialog.get(); }
+
+public:
+    // The modifier dialog (MainContentModifier.cpp).
+    ModifierDialog* getModifierDialog() const noexcept { return modifierDialog.get(); }
+    /** Opens the modifier dialog for a parameter; the parameter editors ask for it. */
+    bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override;
+    /** The main timer's service: the dialog's update cycle while connected, else only its
+        request poll. */
+    void serviceModifierDialog (bool connected);
+
+private:
+    void createModifierDialog (ApplicationContext* context, MidiProcessing* link);
+    void destroyModifierDialog();
+
+    std::unique_ptr<MidiProcessingLink> modifierLink;
+    std::unique_ptr<ZQ3ControlFactory> modifierControlFactory;
+    std::unique_ptr<ModifierDialog> modifierDialog;
 
 private:
     void readSkin();

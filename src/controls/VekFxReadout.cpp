@@ -218,7 +218,8 @@ void VekFxReadout::updateTooltip()
 
 void VekFxReadout::beginTextEntry()
 {
-    if (label == nullptr || label->isVisible())
+    // A readout that is not editable takes no typing by any road (key, double click).
+    if (label == nullptr || label->isVisible() || !editable)
         return;
 
     auto text = getDisplayedText().trimEnd();

@@ -5,6 +5,8 @@
 #include "model/EffectLayoutManager.h"
 #include "model/StringHelpers.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int delayEffectType = 13;
@@ -124,6 +126,45 @@ bool EffectManager::storeParameterDefinition (juce::int32 effectType, std::uniqu
 
     parameters.add (definition.release());
     return true;
+}
+
+bool EffectManager::setParameterMaximum (juce::int16 blockId, juce::int16 parameterId, float maximum)
+{
+    const auto type = effectTypeOf (blockId);
+    if (type == 0 || !std::isfinite (maximum))
+        return false;
+
+    const juce::ScopedLock sl (definitionLock);
+    auto* effect = findEffectDefinition (type);
+    if (effect == nullptr)
+        return false;
+
+    auto& parameters = effect->parameters;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* old = parameters.getUnchecked (i);
+        if (old->parameterId != parameterId)
+            continue;
+        if (old->maximum == maximum)
+            return true;
+
+        auto copy = std::make_unique<ParameterDefinition>();
+        copy->parameterId = old->parameterId;
+        copy->typeWord = old->typeWord;
+        copy->minimum = old->minimum;
+        copy->maximum = maximum;
+        copy->displayScale = old->displayScale;
+        copy->extraValue = old->extraValue;
+        copy->flags = old->flags;
+        copy->copyValueListsFrom (*old);
+        // The device did not change the definition: the cache need not be rewritten for it.
+        copy->setModified (old->isModified());
+
+        definitions->replaced.add (parameters.removeAndReturn (i));
+        parameters.insert (i, copy.release());
+        return true;
+    }
+    return false;
 }
 
 void EffectManager::clearEffectDefinitions()

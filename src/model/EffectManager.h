@@ -75,6 +75,11 @@ public:
     /** Writes the modifier records as CSV (replacing the file atomically). */
     virtual bool exportModifierTable (const juce::File& file) const;
 
+    /** Gives a parameter of the block's effect type a new maximum: the definition is
+        replaced by a copy, so readers holding the old one are untouched. False when the
+        type has no such definition or the maximum is not a finite number. */
+    bool setParameterMaximum (juce::int16 blockId, juce::int16 parameterId, float maximum);
+
     /** Destroys every definition, the pseudo parameters included. */
     void clearEffectDefinitions();
 

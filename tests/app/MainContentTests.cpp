@@ -11,6 +11,7 @@
 #include "editors/ControlUnitContent.h"
 #include "editors/GridUnitContent.h"
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
+#include "editors/ModifierDialog.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -441,4 +442,40 @@ TEST_F (MainContent, TheColourPaletteOpensWhereTheFrameAsksAndHidesAgain)
     EXPECT_FALSE (palette->isAlwaysOnTop());
     palette->dismiss();
     EXPECT_EQ (second.dismissals, 1) << "a hidden palette has no listener left";
+}
+
+TEST_F (MainContent, TheModifierDialogOpensForTheEditorsAndClosesWithTheModalPanels)
+{
+    auto* dialog = content.getModifierDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getParentComponent(), &content);
+    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
+
+    // The editors reach it through their host.
+    ParameterEditorHost& host = content;
+    EXPECT_EQ (host.getPickerWindow(), content.getPicker());
+    EXPECT_TRUE (host.showModifierDialog (21, 58, 12, "Edit Modifier: Amp - Drive"));
+    EXPECT_TRUE (dialog->isVisible());
+    EXPECT_EQ (dialog->getTargetEffect(), 58);
+    EXPECT_EQ (dialog->getTargetParameter(), 12);
+    EXPECT_EQ (dialog->getResult(), ModifierDialog::resultOpened);
+    EXPECT_EQ (content.findVisibleModalPanel(), dialog);
+
+    // After the picker and the preferences, before the finder.
+    content.getDeviceFinder()->setVisible (true);
+    EXPECT_EQ (content.findVisibleModalPanel(), dialog);
+    content.getPreferencesDialog()->setVisible (true);
+    EXPECT_EQ (content.findVisibleModalPanel(), content.getPreferencesDialog());
+    content.getPreferencesDialog()->setVisible (false);
+    content.getDeviceFinder()->setVisible (false);
+
+    content.setSize (2 * 1538, 2 * 922);
+    EXPECT_EQ (dialog->getScale(), 2.0);
+    EXPECT_EQ (dialog->getBoundsInParent(), content.getLocalBounds());
+
+    EXPECT_TRUE (content.closeModalPanels (false, false));
+    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_EQ (dialog->getResult(), ModifierDialog::resultClosed);
+    EXPECT_EQ (content.findVisibleModalPanel(), nullptr);
 }

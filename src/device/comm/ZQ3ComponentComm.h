@@ -124,6 +124,11 @@ public:
     void setParameterWithUndo (juce::UndoManager* undoManager, const ParameterMessage& message, bool coalesce);
 
     //==============================================================================
+    /** The model byte written into this panel's requests (21 unless a panel is told
+        otherwise). */
+    void setRequestModelId (juce::uint8 modelId) noexcept { outgoing.modelId = modelId; }
+    juce::uint8 getRequestModelId() const noexcept { return outgoing.modelId; }
+
     ObjectSetCnt& getChangeCounters() noexcept { return changeCounters; }
     int getNumPendingRequests() const noexcept { return static_cast<int> (pending.size()); }
     const ParameterLane& getLane (int lane) const { return lanes[static_cast<size_t> (juce::jlimit (0, 1, lane))]; }

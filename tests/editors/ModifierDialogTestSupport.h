@@ -1,0 +1,235 @@
+#pragma once
+
+// The modifier dialog on the shipped skin, layouts and widgets, talking to the simulated
+// ZQ3 through the real link on the manual clock.
+
+#include "ParameterEditorTestSupport.h"
+
+#include "controls/ZQ3ControlManager.h"
+#include "controls/ZQ3DropDownCtrl.h"
+#include "device/comm/MidiProcessingLink.h"
+#include "editors/ControllerEditor.h"
+#include "editors/ModifierDialog.h"
+#include "editors/ZQ3ControlFactory.h"
+#include "link/LinkFixture.h"
+#include "sim/SimContent.h"
+#include "sim/SimResponder.h"
+#include "skin/SkinParsers.h"
+#include "support/ScriptedUiServices.h"
+#include "support/ShippedEditorSkin.h"
+
+namespace modifiertest
+{
+constexpr int amp = 58;     // the amp block
+constexpr int ampKnob = 12; // a parameter of it that takes a modifier
+constexpr int ampChannels = 4;
+
+/** A device manager whose preset places blocks in slots with a channel count. */
+class PlacingManager : public ZQ3DeviceManager
+{
+public:
+    using ZQ3DeviceManager::ZQ3DeviceManager;
+
+    void placeBlock (int slot, int blockId, int channelCount)
+    {
+        {
+            const juce::ScopedLock sl (stateLock);
+            presetState.setBlockId (slot, blockId);
+            presetStateValid = true;
+        }
+        const juce::ScopedLock sl (blockStateLock);
+        auto& b = blockStates[(size_t)slot];
+        b = BlockState();
+        b.setBlockId (static_cast<juce::int16> (blockId));
+        b.setChannelCount (static_cast<juce::uint16> (channelCount));
+    }
+};
+
+/** A host with the shared picker. */
+class PickerHost : public ParameterEditorHost
+{
+public:
+    PickerWindow* getPickerWindow() override { return picker.get(); }
+    std::unique_ptr<PickerWindow> picker;
+};
+
+/** The decoded function-1 requests the device received. */
+inline std::vector<SimWire::Command> deviceCommands (SimulatedZQ3& device)
+{
+    std::vector<SimWire::Command> out;
+    for (const auto& r : device.getRequestLog())
+    {
+        SimWire::Command c;
+        if (SimWire::decodeCommand (r.bytes, c))
+            out.push_back (c);
+    }
+    return out;
+}
+
+/** Whether any request went to that parameter (of any block). */
+inline bool isSentAny (const std::vector<SimWire::Command>& commands, int parameterId)
+{
+    for (const auto& c : commands)
+        if (c.parameterId == parameterId)
+            return true;
+    return false;
+}
+
+class ModifierDialogOnDevice : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (connect());
+
+        const auto bytes = EmbeddedResources::editorSkinArchive();
+        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
+        juce::ZipFile zip (&stream, false);
+        const auto skinTree =
+            juce::parseXML (EffectLayoutManager::readArchiveEntry (zip, "__components.xml").toString());
+        ASSERT_TRUE (layouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skinTree.get()));
+        ASSERT_TRUE (expertLayouts.load (zip, ZQ3EffectLayoutManager::expertLayoutEntry, skinTree.get()));
+
+        manager.setEffectManager (&effects);
+        devicetest::setVersion (manager, 21, SimResponder::firmwareMajor, SimResponder::firmwareMinor);
+        manager.placeBlock (0, amp, ampChannels);
+        configuration.globalRefreshRate = 1;
+        configuration.setPollingIntervals();
+
+        // The definitions the editor reads from the device at start-up.
+        for (int block : {firstModifier, ParameterEditor::controlBlockId, amp})
+            defineFromDevice (block);
+
+        controls.setServices (&effects, &manager, &configuration);
+        controls.loadControlTemplates (&shippedEditorSkin());
+        host.picker =
+            std::make_unique<PickerWindow> (1538, 922, "PickerWindow", &configuration, &shippedEditorSkin(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        host.picker.reset();
+        link.reset();
+        ZQ3ComponentComm::purgeRetiredRequests();
+    }
+
+    void defineFromDevice (int blockId)
+    {
+        const auto* block = SimContent::findBlock (blockId);
+        ASSERT_NE (block, nullptr);
+        for (int p = 0; p < block->parameterCount; ++p)
+            if (const auto* definition = SimContent::findParameter (blockId, p))
+            {
+                const auto record = SimContent::definitionRecord (p, *definition);
+                effects.setDefinitionFromReply (static_cast<juce::int16> (blockId), static_cast<juce::int16> (p),
+                                                record.data(), static_cast<int> (record.size()));
+                for (const auto& s : definition->valueStrings)
+                    effects.addValueString (static_cast<juce::int16> (blockId), static_cast<juce::int16> (p), s);
+            }
+    }
+
+    ModifierDialog& makeDialog()
+    {
+        ModifierDialog::Services services;
+        services.editor.controlFactory = &factory;
+        services.editor.deviceManager = &manager;
+        services.editor.layoutManager = &layouts;
+        services.editor.skin = &shippedEditorSkin();
+        services.editor.comm = {&panelLink, &effects, &configuration, nullptr};
+        services.expertLayoutManager = &expertLayouts;
+        services.host = &host;
+        dialog = std::make_unique<ModifierDialog> (services);
+        return *dialog;
+    }
+
+    ModifierDialog& openForAmpKnob()
+    {
+        auto& d = makeDialog();
+        d.showForParameter (21, amp, ampKnob, "Edit Modifier: Amp - Drive");
+        return d;
+    }
+
+    /** Hands every answer to the dialog until nothing it asked is outstanding. */
+    bool settle()
+    {
+        return waitFor (
+            [&]
+            {
+                dialog->poll();
+                return dialog->getNumPendingRequests() == 0 &&
+                       dialog->getControllerEditor().getEditor().getNumPendingRequests() == 0;
+            });
+    }
+
+    /** One main-timer tick after `ms`, its requests answered. */
+    bool tick (juce::uint32 ms = 40)
+    {
+        advance (ms);
+        dialog->updateFromDevice();
+        return settle();
+    }
+
+    /** The first drop-down or control bound to a parameter. */
+    ZQ3DropDownCtrl* sourceControl() const
+    {
+        return dynamic_cast<ZQ3DropDownCtrl*> (dialog->findControl (ModifierDialog::sourceParameter));
+    }
+
+    juce::Component* componentFor (int parameterId) const
+    {
+        return dynamic_cast<juce::Component*> (dialog->findControl (parameterId));
+    }
+
+    /** The user picks a value in a control: its event, delivered. */
+    static void choose (ZQ3DropDownCtrl& dropDown, int value)
+    {
+        dropDown.setPendingValueAndNotify (static_cast<juce::int16> (value));
+        dropDown.dispatchPendingMessages();
+    }
+
+    /** Connects a modifier to the amp knob on the device and opens the dialog on it. */
+    int openWithModifier (int source)
+    {
+        const int id = device->inspect (
+            [source] (SimDeviceState& s)
+            {
+                const int m = s.connectModifier (amp, ampKnob);
+                s.setValue (m, ModifierDialog::sourceParameter, static_cast<float> (source));
+                return m;
+            });
+        openForAmpKnob();
+        EXPECT_TRUE (tick());
+        EXPECT_TRUE (tick());
+        return id;
+    }
+
+    size_t logSize() const { return device->getRequestLog().size(); }
+
+    std::vector<SimWire::Command> commandsSince (size_t from) const
+    {
+        auto all = deviceCommands (*device);
+        return std::vector<SimWire::Command> (all.begin() + static_cast<std::ptrdiff_t> (juce::jmin (from, all.size())),
+                                              all.end());
+    }
+
+    static constexpr int firstModifier = ModifierDialog::firstModifierBlock;
+
+    ScriptedUiServices ui;
+    MidiProcessingLink panelLink{*link};
+    ZQ3EffectManager effects;
+    ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
+    devicetest::FakeManagerLink managerLink;
+    PlacingManager manager{managerLink, configuration};
+    ZQ3EffectLayoutManager layouts{
+        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
+        parseSkinColour};
+    ZQ3EffectLayoutManager expertLayouts{
+        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
+        parseSkinColour};
+    ZQ3ControlManager controls;
+    ZQ3ControlFactory factory{controls};
+    PickerHost host;
+    std::unique_ptr<ModifierDialog> dialog;
+};
+} // namespace modifiertest
