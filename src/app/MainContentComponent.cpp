@@ -9,16 +9,16 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ControlUnitContent.h"
 #include "editors/GridUnitContent.h"
-#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "editors/ModifierDialog.h"
+#include "editors/QuickBuildPanel.h"
+#include "editors/SequencerDialog.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/PreferencesDialog.h"
+#include "tools/PresetLevelingWindow.h"
 #include "tools/SceneManagerPanel.h"
 #include "tools/TunerContent.h"
-#include "editors/QuickBuildPanel.h"
-#include "editors/SequencerDialog.h"
-#include "tools/PresetLevelingWindow.h"
 
 namespace
 {
@@ -355,9 +355,9 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel : std::initializer_list<juce::Component*>{
-             picker.get(), tuner.get(), preferences.get(), modifierDialog.get(), sequencerDialog.get(),
-             deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel :
+         std::initializer_list<juce::Component*>{picker.get(), tuner.get(), preferences.get(), modifierDialog.get(),
+                                                 sequencerDialog.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;

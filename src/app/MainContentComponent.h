@@ -240,6 +240,8 @@ public:
     juce::ChangeBroadcaster* getWindowBroadcaster() override;
     int getNotificationCode() const override;
     bool isCommunicationPaused() const override;
+    void markLibraryEntryChanged() override;
+    void showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts) override;
     void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
                                      AmpChannelColorPalette::Listener* listener) override;
     void hideAmpChannelColorPalette() override;

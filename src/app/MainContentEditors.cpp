@@ -131,6 +131,20 @@ void MainContentComponent::updateLibraryControls (int blockId)
 
 juce::ChangeBroadcaster* MainContentComponent::getWindowBroadcaster() { return mainWindow; }
 
+void MainContentComponent::markLibraryEntryChanged()
+{
+    if (effectEditor != nullptr)
+        effectEditor->markLibraryEntryChanged();
+}
+
+void MainContentComponent::showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts)
+{
+    juce::Array<OverlayBalloon> balloons;
+    for (const auto& text : texts)
+        balloons.add ({text.text, text.area});
+    showHelpOverlay (box, balloons);
+}
+
 int MainContentComponent::getNotificationCode() const
 {
     return mainWindow != nullptr ? mainWindow->getNotificationCode() : 0;

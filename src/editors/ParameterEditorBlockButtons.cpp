@@ -310,7 +310,7 @@ void ParameterEditor::handleOutputButton (ORBEffectParam* control)
         makeLevelsHelp (skin, box, texts);
 
         if (appWindow != nullptr)
-            appWindow->showHelpOverlay (box, texts);
+            appWindow->showHelpTexts (box, texts);
     }
 }
 

@@ -53,7 +53,7 @@ public:
         juce::Rectangle<float> area;
     };
     /** Dims the main content and shows the box with its texts until a click or Escape. */
-    virtual void showHelpOverlay (const FieldBoxProps& /*box*/, const juce::Array<HelpText>& /*texts*/) {}
+    virtual void showHelpTexts (const FieldBoxProps& /*box*/, const juce::Array<HelpText>& /*texts*/) {}
     /** A user action on a control of the block editor frame's page: the frame marks its
         library entry as changed. */
     virtual void markLibraryEntryChanged() {}

@@ -85,7 +85,7 @@ public:
         return true;
     }
 
-    void showHelpOverlay (const FieldBoxProps& box, const juce::Array<HelpText>& texts) override
+    void showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts) override
     {
         ++helpShown;
         helpBox = box;

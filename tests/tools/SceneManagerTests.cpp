@@ -396,7 +396,8 @@ TEST_F (SceneManagerOnDevice, APassAsksEachValueOnceAndRenewsUnansweredOnesAfter
         {
             device->waitUntilIdle (0);
             panel->poll();
-            return panel->getNumPendingRequests() == 1;
+            // The dropped request may still be on its way when the others are answered.
+            return panel->getNumPendingRequests() == 1 && commands (206, -1, getParam).size() >= 32u;
         }));
     std::set<int> asked;
     const auto firstPass = commands (206, -1, getParam);
