@@ -433,7 +433,12 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     r.push_back (static_cast<std::uint8_t> (parameterCount & 0xFF));
     r.push_back (static_cast<std::uint8_t> ((parameterCount >> 8) & 0xFF));
     SimWire::putText (r, block->name, 32);
-    SimWire::putText (r, block->name.substring (0, 13), 14, 0);
+    // The icon text is a few capitals, as on the device's screen: the name's first three
+    // letters ("Amp 1" shows "AMP").
+    SimWire::putText (r, block->name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                             .substring (0, 3)
+                             .toUpperCase(),
+                      14, 0);
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);
