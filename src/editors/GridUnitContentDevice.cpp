@@ -16,6 +16,7 @@ namespace
 constexpr int disablingStarts[] = {3, 7, 9, 21, 23, 25, 27, 31, 33, 35, 37, 39, 41, 47, 53, 63, 69, 71, 77};
 constexpr int enablingEnds[] = {4, 8, 10, 16, 22, 24, 26, 28, 32, 34, 36, 38, 40, 42, 48, 54, 64, 72, 78};
 constexpr int definitionsReadStart = 15;
+constexpr int definitionsReadEnd = 16;
 constexpr int blockMoveEnd = 70;
 
 template <size_t n>
@@ -244,6 +245,11 @@ void GridUnitContent::handleDeviceNotification (int code)
     else if (listed (enablingEnds, code))
     {
         setCellsEnabled (true);
+        // The read of the definitions cleared the selection, also the Input block that
+        // start-up chose: select it again so that the editor shows a page.
+        int column = 0;
+        if (code == definitionsReadEnd && !getSelectedSlot (column))
+            selectColumn (inputColumn, true);
     }
     else if (code == blockMoveEnd)
     {

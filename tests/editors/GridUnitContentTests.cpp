@@ -306,6 +306,14 @@ TEST_F (GridOnDeviceTest, JobsDisableTheCellsAndTheEndOfAMoveEditsTheHoveredBloc
     EXPECT_FALSE (grid->getCell (0)->isEnabled());
     grid->handleDeviceNotification (16);
     EXPECT_TRUE (grid->getCell (0)->isEnabled());
+    // Its end selects Input again, so that the editor shows a page; a selection made in
+    // between stays.
+    ASSERT_TRUE (grid->getSelectedSlot (column));
+    EXPECT_EQ (column, GridUnitContent::inputColumn);
+    grid->selectColumn (2, false);
+    grid->handleDeviceNotification (16);
+    ASSERT_TRUE (grid->getSelectedSlot (column));
+    EXPECT_EQ (column, 2);
 
     grid->setConnected (false);
     EXPECT_FALSE (grid->getCell (0)->isEnabled());
