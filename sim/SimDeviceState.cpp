@@ -435,9 +435,10 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     SimWire::putText (r, block->name, 32);
     // The icon text is a few capitals, as on the device's screen: the name's first three
     // letters ("Amp 1" shows "AMP").
-    SimWire::putText (r, block->name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
-                             .substring (0, 3)
-                             .toUpperCase(),
+    SimWire::putText (r,
+                      block->name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                          .substring (0, 3)
+                          .toUpperCase(),
                       14, 0);
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));

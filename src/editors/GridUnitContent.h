@@ -200,6 +200,7 @@ private:
         PresetState state;
         std::array<juce::int32, numSlots> parallel{};
         std::array<juce::int32, numSlots> bypass{};
+        std::array<BlockState, numSlots> records{}; // what the slots' cells show
     };
     Picture previous;
     bool stateValid = false;

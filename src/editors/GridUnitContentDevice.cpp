@@ -53,6 +53,17 @@ void GridUnitContent::updateFromDevice()
                   previous.bypass != bypass;
         for (int k = 0; k < numSlots && !changed; ++k)
             changed = (previous.state.getBlockId (k) & 0xFFFF) != (state.getBlockId (k) & 0xFFFF);
+        // A block's record (name, icon text, channel) may arrive or change after its slot.
+        for (int k = 0; k < numSlots; ++k)
+        {
+            BlockState record;
+            const auto blockId = state.getBlockId (k) & 0xFFFF;
+            if (blockId == 0 || device == nullptr || !device->getBlockState (blockId, record))
+                record = BlockState();
+            if (record.bytes != previous.records[(size_t)k].bytes)
+                changed = true;
+            previous.records[(size_t)k] = record;
+        }
 
         const auto interval =
             services.configuration != nullptr ? services.configuration->getPollingInterval (routingPollingInterval) : 0;

@@ -336,3 +336,23 @@ TEST_F (GridOnDeviceTest, EscapeClearsTheSelectionOutsideExpertModeOnly)
     EXPECT_EQ (column, 1);
     EXPECT_FALSE (grid->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey, juce::ModifierKeys::shiftModifier, 0)));
 }
+
+TEST_F (GridOnDeviceTest, ABlockRecordThatArrivesAfterItsSlotReachesTheCell)
+{
+    // The slots were published before any block record: the cells know only their blocks.
+    const auto ids = slotsOnDevice();
+    ASSERT_EQ (grid->getCell (1)->getBlockId(), ids[1]);
+    EXPECT_EQ (grid->getCell (1)->getBlockInfo().getBlockId(), 0);
+
+    // The poller publishes the second slot's record, four channels on C, nothing else changes.
+    manager.setPolledBlock (1, ids[1], 2, 4);
+    grid->updateFromDevice();
+    EXPECT_EQ (grid->getCell (1)->getBlockInfo().getBlockId(), ids[1]);
+    EXPECT_EQ (grid->getCell (1)->getBlockInfo().getChannelCount(), 4);
+    EXPECT_EQ (grid->getCell (1)->getChannel(), 2);
+
+    // A later channel change on the device reaches the cell too.
+    manager.setPolledBlock (1, ids[1], 3, 4);
+    grid->updateFromDevice();
+    EXPECT_EQ (grid->getCell (1)->getChannel(), 3);
+}
