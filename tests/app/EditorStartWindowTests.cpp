@@ -40,13 +40,12 @@ TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
     ASSERT_TRUE (window.isNotEmpty()) << "no window titled ZQ3-Edit\n" << editor.readLog();
 
     // Opens at its design size: the 1538 x 922 screen, the skin's title bar of 26 and a
-    // border of 1 around both.
+    // border of 1 around both. The window system may show the window before it has its size.
+    waitUntil ([&] { return windowBounds (window).getWidth() == 1540; }, std::chrono::milliseconds (windowTimeoutMs));
     const auto geometry = LaunchedProgram::runAndRead ({"xdotool", "getwindowgeometry", window});
-    const auto size = geometry.fromFirstOccurrenceOf ("Geometry:", false, false).trim();
-    const int width = size.upToFirstOccurrenceOf ("x", false, false).getIntValue();
-    const int height = size.fromFirstOccurrenceOf ("x", false, false).getIntValue();
-    EXPECT_EQ (width, 1540) << geometry;
-    EXPECT_EQ (height, 950) << geometry;
+    const auto bounds = windowBounds (window);
+    EXPECT_EQ (bounds.getWidth(), 1540) << geometry;
+    EXPECT_EQ (bounds.getHeight(), 950) << geometry;
 
     editor.sendSignal (SIGINT);
     const auto code = editor.waitForExit (windowTimeoutMs);
