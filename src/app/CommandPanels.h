@@ -52,6 +52,8 @@ public:
     /** The effect editor's library workflows: save (0) or save as (1), rename, delete and
         reveal the shown entry. */
     virtual bool startLibrarySave (int /*mode*/) { return false; }
+    /** Runs a parameter import script on the shown block; false when nothing ran it. */
+    virtual bool runParamImportScript (const juce::File& /*script*/) { return false; }
     virtual void renameLibraryBlock() {}
     virtual void deleteLibraryBlock() {}
     virtual void showLibraryFolder() {}

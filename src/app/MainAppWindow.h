@@ -142,6 +142,7 @@ public:
     bool hasLibrarySelection() const override;
     bool isLibraryEntryReadOnly() const override;
     bool startLibrarySave (int mode) override;
+    bool runParamImportScript (const juce::File& script) override;
     void renameLibraryBlock() override;
     void deleteLibraryBlock() override;
     void showLibraryFolder() override;

@@ -199,6 +199,12 @@ bool MainAppWindow::isLibraryEntryReadOnly() const
     return editor != nullptr && editor->isLibraryEntryReadOnly();
 }
 
+bool MainAppWindow::runParamImportScript (const juce::File& script)
+{
+    auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;
+    return editor != nullptr && editor->runParamImportScript (script);
+}
+
 bool MainAppWindow::startLibrarySave (int mode)
 {
     auto* editor = content != nullptr ? content->getEffectEditor() : nullptr;

@@ -75,7 +75,13 @@ bool ZQ3CommandTarget::openFile (const juce::String& path, bool rememberFolder)
             refuseFile (ImportFileDecision::textNotSupported, {}, {});
             return false;
 
-        case ImportFileDecision::Action::runScript:     // no effect editor runs scripts yet
+        case ImportFileDecision::Action::runScript:
+            // A parameter script sets the shown block's parameters by name.
+            if (panels != nullptr && panels->runParamImportScript (file))
+                return true;
+            refuseFile (ImportFileDecision::textNoMessage, {}, {});
+            return false;
+
         case ImportFileDecision::Action::offerFirmware: // no firmware tool to hand it to yet
             refuseFile (ImportFileDecision::textNoMessage, {}, {});
             return false;

@@ -30,6 +30,11 @@ struct FakePanels final : public CommandPanels
     int getNumSelectedBrowserCells() const override { return selectedCells; }
     bool isShowingOnlyFavourites() const override { return onlyFavourites; }
     ControlUnitContent* getControlStrip() const override { return strip; }
+    bool runParamImportScript (const juce::File& script) override
+    {
+        scripts.add (script);
+        return runsScripts;
+    }
 
     bool modal = false, managerVisible = false, gridSelected = false, effectEditor = true;
     int gridSlot = 0, shownBlock = 0, selectedCells = 0;
@@ -37,6 +42,8 @@ struct FakePanels final : public CommandPanels
     juce::StringArray channelNames;
     juce::UndoManager* undo = nullptr;
     ControlUnitContent* strip = nullptr;
+    bool runsScripts = false;
+    juce::Array<juce::File> scripts;
 };
 
 struct FakeWindow final : public CommandWindow

@@ -83,6 +83,16 @@ TEST_F (FileCommandsTest, RefusedFilesSayWhyAndTouchNothing)
     EXPECT_EQ (onlyCall().text, "Unable to locate file: " + missing);
 }
 
+TEST_F (FileCommandsTest, AParameterScriptGoesToTheEffectEditor)
+{
+    panels.runsScripts = true;
+    const auto file = write ("settings.xml", Bytes{'<', 'x', '/', '>'});
+    EXPECT_TRUE (target.openFile (file.getFullPathName(), false));
+    EXPECT_EQ (panels.scripts, juce::Array<juce::File> ({file}));
+    EXPECT_TRUE (ui.getCalls().empty());
+    EXPECT_FALSE (pasteRunning());
+}
+
 TEST_F (FileCommandsTest, APresetOfTheModelIsPastedAndAnEditedOneAsksFirst)
 {
     const auto file = write ("preset.syx", presetFile (21));
