@@ -109,21 +109,32 @@ TEST_F (MainContentViewCommands, SetupTwiceReturnsToTheBlockShownBefore)
     EXPECT_EQ (editor->getShownBlockId(), 206);
 }
 
-TEST_F (MainContentViewCommands, PageStepsMoveTheShownEditorsPage)
+TEST_F (MainContentViewCommands, MixRoutingOpensOnItsPageAndPageStepsMoveIt)
 {
     auto* editor = content->getEffectEditor();
     ASSERT_NE (editor, nullptr);
-    invoke (2403);
-    ASSERT_EQ (editor->getShownBlockId(), 1);
-    auto* standard = editor->getStandardEditor();
-    ASSERT_NE (standard, nullptr);
-    ASSERT_GT (standard->countVisiblePageButtons(), 1) << "the Setup block has pages to step through";
+    ASSERT_NE (editor->getMixRoutingView(), nullptr);
+    editor->setEffect (2, false);
+    invoke (2606);
 
-    const int first = editor->getCurrentPageIndex();
-    invoke (1218);
-    EXPECT_NE (editor->getCurrentPageIndex(), first);
+    invoke (2603);
+    EXPECT_TRUE (editor->isMixRoutingShown());
+    EXPECT_FALSE (editor->isExpertMode()) << "mix and routing leaves the expert view";
+    EXPECT_EQ (editor->getShownBlockId(), 0);
+    EXPECT_EQ (editor->getCurrentPageIndex(), 1);
+
     invoke (1219);
-    EXPECT_EQ (editor->getCurrentPageIndex(), first);
+    EXPECT_EQ (editor->getCurrentPageIndex(), 0);
+    invoke (1218);
+    EXPECT_EQ (editor->getCurrentPageIndex(), 1);
+
+    invoke (2602);
+    EXPECT_EQ (editor->getCurrentPageIndex(), 0);
+
+    // Showing a block of the editor's own hides the panel.
+    invoke (2404);
+    EXPECT_FALSE (editor->isMixRoutingShown());
+    EXPECT_EQ (editor->getShownBlockId(), 2);
 }
 
 TEST_F (MainContentViewCommands, QuickBuildOpensThePaletteWithItsMode)
