@@ -8,6 +8,7 @@
 #include "controls/V3BubbleMessage.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ControlUnitContent.h"
+#include "editors/EffectExpertEditor.h"
 #include "editors/GridUnitContent.h"
 #include "editors/ModifierDialog.h"
 #include "editors/QuickBuildPanel.h"

@@ -229,6 +229,8 @@ private:
     // (MainContentEditors.cpp).
 public:
     EffectEditorContent* getEffectEditor() const noexcept { return effectEditor.get(); }
+    /** The expert view's editor, hidden until the expert view is switched on. */
+    EffectExpertEditor* getExpertEditor() override { return expertEditor.get(); }
     AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
     /** The frame's update cycle on every tick while connected, else only its request poll;
         until the grid selects blocks, a frame showing nothing shows a block of the preset. */
@@ -255,6 +257,7 @@ private:
     std::unique_ptr<ComponentLink> panelLink;
     std::unique_ptr<ParameterControlFactory> controlFactory;
     std::unique_ptr<EffectEditorContent> effectEditor;
+    std::unique_ptr<EffectExpertEditor> expertEditor;
     std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
     AmpChannelColorPalette::Listener* colourPaletteListener = nullptr;
 

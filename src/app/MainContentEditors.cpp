@@ -1,5 +1,5 @@
 // The main content's effect editor frame with its standard editor and mix and routing
-// panel, and the amp channel colour palette the frame opens.
+// panel, the expert view's editor, and the amp channel colour palette the frame opens.
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
@@ -7,6 +7,7 @@
 #include "app/MainAppWindow.h"
 #include "controls/ZQ3BlockComponent.h"
 #include "device/comm/MidiProcessingLink.h"
+#include "editors/EffectExpertEditor.h"
 #include "editors/EffectStandardEditor.h"
 #include "editors/ZQ3ControlFactory.h"
 #include "tools/MidiRemotePanelView.h"
@@ -70,6 +71,9 @@ void MainContentComponent::createEditorPanels (ApplicationContext* context, Midi
 
     effectEditor = std::make_unique<EffectEditorContent> (services, this);
     addAndMakeVisible (*effectEditor);
+
+    expertEditor = std::make_unique<EffectExpertEditor> (services.editor, this, context->expertLayoutManager.get());
+    addChildComponent (*expertEditor);
     effectEditor->rebuildRoutingPanel();
 }
 
@@ -79,7 +83,8 @@ void MainContentComponent::listenToPreferences (bool listen)
         return;
 
     for (ControlModeListener* listener : std::initializer_list<ControlModeListener*>{
-             effectEditor.get(), static_cast<ParameterEditor*> (effectEditor->getStandardEditor())})
+             effectEditor.get(), static_cast<ParameterEditor*> (effectEditor->getStandardEditor()),
+             static_cast<ParameterEditor*> (expertEditor.get())})
     {
         if (listener == nullptr)
             continue;
@@ -94,6 +99,7 @@ void MainContentComponent::destroyEditorPanels()
 {
     listenToPreferences (false);
     hideAmpChannelColorPalette();
+    expertEditor.reset();
     effectEditor.reset();
     controlFactory.reset();
     colourPalette.reset();
@@ -103,7 +109,7 @@ void MainContentComponent::destroyEditorPanels()
 void MainContentComponent::rescaleEditorPanels (double zoom)
 {
     for (ORBResizableComponent* child :
-         std::initializer_list<ORBResizableComponent*>{effectEditor.get(), colourPalette.get()})
+         std::initializer_list<ORBResizableComponent*>{effectEditor.get(), expertEditor.get(), colourPalette.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 }

@@ -172,6 +172,16 @@ private:
     void showTuner();
     void toggleSceneManager();
 
+    // The expert view, the mix and routing page, the Setup, Controllers and Scene MIDI
+    // blocks, page steps and the quick-build palette (ZQ3CommandTargetView.cpp); false for
+    // other ids.
+    bool performViewCommand (int id, int argument);
+    void setExpertView (bool on);
+    void showQuickBuild (int mode);
+    void showMixRouting (int page);
+    void showEditorPanel (int blockId);
+    void stepEditorPage (bool next);
+
     // Block, bypass, routing, channel and block library commands of the grid and the
     // effect editor (ZQ3CommandTargetBlocks.cpp); false for the ids they do not handle.
     bool performBlockCommand (int id, int argument);
@@ -246,6 +256,8 @@ private:
     bool presetListExportPending = false;
     std::vector<juce::MemoryBlock> loadedPresets;
     int loadedPresetsModel = 0xFE;
+    /** The block the Setup command returns to; 0 until set. */
+    juce::int16 setupReturnBlock = 0;
     std::unique_ptr<ReleaseNotesViewer> releaseNotes;
 
     JUCE_DECLARE_NON_COPYABLE (ZQ3CommandTarget)

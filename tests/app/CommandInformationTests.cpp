@@ -327,11 +327,11 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1302, 1218, 2606, 2200, 2403})
+    for (int id : {1302, 2200, 2224})
         EXPECT_FALSE (isEnabled (id)) << id;
     for (int id : {1206, 2408}) // the grid and the editor's block commands
         EXPECT_TRUE (isEnabled (id)) << id;
-    for (int id : {1100, 1105, 1108, 1301, 1404, 1405, 1611, 2407, 2605})
+    for (int id : {1100, 1105, 1108, 1218, 1301, 1404, 1405, 1611, 2403, 2405, 2407, 2602, 2605, 2607})
         EXPECT_TRUE (isEnabled (id)) << id;
     EXPECT_FALSE (isEnabled (2618)); // built, but the Amp block is not shown
     panels.shownBlock = CommandInformation::idDistort1;

@@ -367,6 +367,12 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         {2509, 2510},
         {2600, 2601},
         {2611, 2612},
+        // view commands: expert view, mix and routing, the editor's own blocks, page steps
+        // and the quick-build palette
+        {1218, 1219},
+        {2004, 2004},
+        {2403, 2405},
+        {2602, 2608},
         {2688, 2688},
         {2690, 2690},
     };
@@ -382,7 +388,8 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         const bool built = withReceiver.count (id) > 0 || withoutAction.count (id) > 0;
         EXPECT_NE (InterimCommands::isAwaitingReceiver (id), built) << id;
     }
-    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
+    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2200 + (7 << 16)));
+    EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (1611 + (5 << 16)));
 }
