@@ -435,6 +435,8 @@ TEST_F (SceneManagerOnDevice, ClosingCancelsQueuedRequestsAndReselectsAGridBlock
     EXPECT_FALSE (panel->isVisible());
     EXPECT_EQ (reselections, 1);
 
+    // The device holds the request in flight once it has it; only then does its time pass.
+    ASSERT_TRUE (waitFor ([&] { return !commands (206, -1, getParam).empty(); }));
     clock.advance (5);
     ASSERT_TRUE (settle (*panel));
     EXPECT_LE (commands (206, -1, getParam).size(), 2u);
