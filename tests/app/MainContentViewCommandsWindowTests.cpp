@@ -69,7 +69,9 @@ TEST_F (MainContentViewCommands, ExpertViewMovesTheStripAndGridAndShowsTheExpert
     EXPECT_TRUE (editor->isExpertMode());
     EXPECT_TRUE (expert->isVisible());
     if (auto* standard = editor->getStandardEditor())
+    {
         EXPECT_FALSE (standard->isVisible());
+    }
 
     invoke (2607);
     EXPECT_EQ (save->getX(), saveX);
@@ -79,7 +81,9 @@ TEST_F (MainContentViewCommands, ExpertViewMovesTheStripAndGridAndShowsTheExpert
     EXPECT_FALSE (editor->isExpertMode());
     EXPECT_FALSE (expert->isVisible());
     if (auto* standard = editor->getStandardEditor())
+    {
         EXPECT_TRUE (standard->isVisible());
+    }
 }
 
 TEST_F (MainContentViewCommands, SetupTwiceReturnsToTheBlockShownBefore)

@@ -435,10 +435,16 @@ TEST_F (SceneManagerOnDevice, ClosingCancelsQueuedRequestsAndReselectsAGridBlock
     EXPECT_FALSE (panel->isVisible());
     EXPECT_EQ (reselections, 1);
 
-    // The device holds the request in flight once it has it; only then does its time pass.
-    ASSERT_TRUE (waitFor ([&] { return !commands (206, -1, getParam).empty(); }));
-    clock.advance (5);
-    ASSERT_TRUE (settle (*panel));
+    // Whatever left before the cancel is answered once the device's time has passed; the
+    // clock moves on while waiting, since the device may take the request only later.
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            clock.advance (5);
+            device->waitUntilIdle (10000);
+            panel->poll();
+            return panel->getNumPendingRequests() == 0;
+        }));
     EXPECT_LE (commands (206, -1, getParam).size(), 2u);
 
     // Hidden, it asks for nothing.
