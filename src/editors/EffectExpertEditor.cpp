@@ -90,7 +90,7 @@ void EffectExpertEditor::buildFromSkin()
 
             if (name == "btnPage")
             {
-                createPageButtons (widget);
+                createSkinPageButtons (widget, true);
             }
             else if (name == "fieldParams")
             {
@@ -128,34 +128,7 @@ void EffectExpertEditor::placeParameterView()
 void EffectExpertEditor::createPageButtons()
 {
     const auto* section = skin != nullptr ? skin->getSection ("EffectExpertEditor") : nullptr;
-    createPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr);
-}
-
-void EffectExpertEditor::createPageButtons (const juce::XmlElement* element)
-{
-    deletePageButtons();
-
-    if (element == nullptr)
-        return;
-
-    for (int i = 0; i < numPageButtons; ++i)
-    {
-        auto* button = createRectTextButtonFromSkin (skin, element);
-        if (button == nullptr)
-            return;
-
-        const auto origin = button->getBounds();
-        button->setTopLeftPosition (origin.getX() + i * (origin.getWidth() + 1), origin.getY());
-
-        const auto text = juce::String::formatted ("Page %d", i + 1);
-        for (int state = RectTextButton::stateNormal; state <= RectTextButton::stateDown; ++state)
-            button->setStateLabelText (state, text, false);
-
-        button->setWantsKeyboardFocus (false);
-        button->addListener (this);
-        addChildComponent (button);
-        pageButtons[static_cast<size_t> (i)].button = button;
-    }
+    createSkinPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr, true);
 }
 
 //==============================================================================

@@ -35,7 +35,6 @@ public:
     void rescale (bool apply) override;
 
     /** Builds the page-button row from one skin element. */
-    void createPageButtons (const juce::XmlElement* element);
 
     /** Places the viewport and paramView on the parameter field. */
     void placeParameterView();

@@ -84,7 +84,7 @@ void EffectStandardEditor::buildFromSkin()
             }
             else if (name == "btnPage")
             {
-                createPageButtons (widget);
+                createSkinPageButtons (widget, false);
             }
             else if (name == "labelChannel")
             {
@@ -120,34 +120,7 @@ void EffectStandardEditor::buildFromSkin()
 void EffectStandardEditor::createPageButtons()
 {
     const auto* section = skin != nullptr ? skin->getSection ("EffectStandardEditor") : nullptr;
-    createPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr);
-}
-
-void EffectStandardEditor::createPageButtons (const juce::XmlElement* element)
-{
-    deletePageButtons();
-
-    if (element == nullptr)
-        return;
-
-    for (int i = 0; i < numPageButtons; ++i)
-    {
-        auto* button = createRectTextButtonFromSkin (skin, element);
-        if (button == nullptr)
-            return;
-
-        const auto origin = button->getBounds();
-        button->setTopLeftPosition (origin.getX(), origin.getY() + i * origin.getHeight());
-
-        const auto text = juce::String::formatted ("Page %d", i + 1);
-        for (int state = RectTextButton::stateNormal; state <= RectTextButton::stateDown; ++state)
-            button->setStateLabelText (state, text, false);
-
-        button->setWantsKeyboardFocus (false);
-        button->addListener (this);
-        addChildComponent (button);
-        pageButtons[static_cast<size_t> (i)].button = button;
-    }
+    createSkinPageButtons (section != nullptr ? SkinManager::findWidget (section, "btnPage") : nullptr, false);
 }
 
 //==============================================================================

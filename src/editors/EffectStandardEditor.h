@@ -52,7 +52,6 @@ public:
     void resized() override;
 
     /** Builds the page-button column from one skin element. */
-    void createPageButtons (const juce::XmlElement* element);
 
     //==============================================================================
     /** The amp's channel (0-3) in the preset state, or -1 without a valid state, without an

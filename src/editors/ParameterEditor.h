@@ -189,6 +189,11 @@ public:
     static juce::String getPageName (const EffectPage* item);
     void hidePageButtons();
     void deletePageButtons();
+    /** Page buttons "Page 1" to "Page 10" made from one skin button, hidden until a page
+        admits them: in a row one pixel apart, or in a column edge to edge. */
+    void createSkinPageButtons (const juce::XmlElement* element, bool inARow);
+    /** Plain hidden page buttons, for editors that show a single page. */
+    void createHiddenPageButtons();
 
     //==============================================================================
     // State, for subclasses, the event hub and tests.

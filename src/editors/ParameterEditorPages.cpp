@@ -5,6 +5,7 @@
 #include "editors/ParameterEditor.h"
 
 #include "controls/RectTextButton.h"
+#include "controls/SkinButtonFactories.h"
 #include "model/EffectLayoutManager.h"
 
 namespace
@@ -314,5 +315,46 @@ void ParameterEditor::deletePageButtons()
         }
         entry.button = nullptr;
         entry.page = nullptr;
+    }
+}
+
+void ParameterEditor::createSkinPageButtons (const juce::XmlElement* element, bool inARow)
+{
+    deletePageButtons();
+
+    if (element == nullptr)
+        return;
+
+    for (size_t i = 0; i < pageButtons.size(); ++i)
+    {
+        auto* button = createRectTextButtonFromSkin (skin, element);
+        if (button == nullptr)
+            return;
+
+        const auto index = static_cast<int> (i);
+        const auto origin = button->getBounds();
+        button->setTopLeftPosition (inARow ? origin.getX() + index * (origin.getWidth() + 1) : origin.getX(),
+                                    inARow ? origin.getY() : origin.getY() + index * origin.getHeight());
+
+        const auto text = juce::String::formatted ("Page %d", index + 1);
+        for (int state = RectTextButton::stateNormal; state <= RectTextButton::stateDown; ++state)
+            button->setStateLabelText (state, text, false);
+
+        button->setWantsKeyboardFocus (false);
+        button->addListener (this);
+        addChildComponent (button);
+        pageButtons[i].button = button;
+    }
+}
+
+void ParameterEditor::createHiddenPageButtons()
+{
+    for (auto& entry : pageButtons)
+    {
+        if (entry.button != nullptr)
+            continue;
+        entry.button = new RectTextButton();
+        entry.button->addListener (this);
+        addChildComponent (entry.button);
     }
 }

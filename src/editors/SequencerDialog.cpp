@@ -22,17 +22,7 @@ void SequencerDialog::MyParameterEditor::getSpecialParameterIds (juce::uint16, j
     variantParameter = -1;
 }
 
-void SequencerDialog::MyParameterEditor::createPageButtons()
-{
-    for (auto& entry : pageButtons)
-    {
-        if (entry.button != nullptr)
-            continue;
-        entry.button = new RectTextButton();
-        entry.button->addListener (this);
-        addChildComponent (entry.button);
-    }
-}
+void SequencerDialog::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
 
 //==============================================================================
 SequencerDialog::SequencerDialog (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)

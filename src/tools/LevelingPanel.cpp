@@ -23,17 +23,7 @@ void LevelingPanel::MyParameterEditor::getSpecialParameterIds (juce::uint16, juc
     variantParameter = -1;
 }
 
-void LevelingPanel::MyParameterEditor::createPageButtons()
-{
-    for (auto& entry : pageButtons)
-    {
-        if (entry.button != nullptr)
-            continue;
-        entry.button = new RectTextButton();
-        entry.button->addListener (this);
-        addChildComponent (entry.button);
-    }
-}
+void LevelingPanel::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
 
 //==============================================================================
 LevelingPanel::LevelingPanel (const Services& services, ParameterEditorHost* ownerWindow)
