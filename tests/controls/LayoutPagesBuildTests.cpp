@@ -9,6 +9,7 @@
 #include "support/EmbeddedEditorSkin.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedLayouts.h"
+#include "support/SimDefinitions.h"
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,7 @@ protected:
     /** The device's definition of the parameter, as the editor holds it once read. */
     void defineFromDevice (int blockId, int parameterId)
     {
-        if (const auto* definition = SimContent::findParameter (blockId, parameterId))
-        {
-            const auto record = SimContent::definitionRecord (parameterId, *definition);
-            effects.setDefinitionFromReply (static_cast<juce::int16> (blockId), static_cast<juce::int16> (parameterId),
-                                            record.data(), static_cast<int> (record.size()));
-        }
+        simdefinitions::define (effects, blockId, parameterId, false);
     }
 
     ScriptedUiServices ui;

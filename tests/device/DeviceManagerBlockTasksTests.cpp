@@ -4,6 +4,7 @@
 #include "WorkerTaskFixture.h"
 #include "data/LibraryBlock.h"
 #include "link/messages/BlockDataMessages.h"
+#include "support/SimDefinitions.h"
 
 namespace
 {
@@ -84,17 +85,7 @@ protected:
     }
 
     /** Definitions of a block's parameters as a definition read would leave them. */
-    void loadDefinitions (int blockId)
-    {
-        const auto* block = SimContent::findBlock (blockId);
-        ASSERT_NE (block, nullptr);
-        for (int p = 0; p < block->parameterCount; ++p)
-        {
-            const auto record = SimContent::definitionRecord (p, *SimContent::findParameter (blockId, p));
-            effects.setDefinitionFromReply (static_cast<juce::int16> (blockId), static_cast<juce::int16> (p),
-                                            record.data(), static_cast<int> (record.size()));
-        }
-    }
+    void loadDefinitions (int blockId) { ASSERT_TRUE (simdefinitions::defineBlock (effects, blockId, false)); }
 
     Words values (int blockId)
     {

@@ -1,11 +1,16 @@
 // The effect editor frame talking to the simulated ZQ3 through the real link: what the
-// device receives when the amp's type is chosen, and the device's own value shown back.
+// device receives when the amp's type is chosen, the device's own value shown back, and an
+// import script's values arriving scaled by their definitions.
 
 #include "EffectEditorFrameTestSupport.h"
 
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/EffectStandardEditor.h"
 #include "link/LinkFixture.h"
+#include "model/LayoutVocabulary.h"
+#include "sim/SimContent.h"
+#include "support/SimDefinitions.h"
+#include "support/TempFolder.h"
 
 namespace
 {
@@ -116,4 +121,52 @@ TEST_F (EffectEditorFrameOnDevice, TheTypeDropDownShowsTheValueTheDeviceReports)
     EXPECT_TRUE (frame->getTypeDropDown()->getValueText().isNotEmpty()) << "the device's value text arrived";
     ParameterValueInfo cached;
     EXPECT_TRUE (effects.getParameterValue (58, 10, 0, cached));
+}
+
+TEST_F (EffectEditorFrameOnDevice, AnImportScriptsValuesReachTheDeviceScaledByTheirDefinitions)
+{
+    ASSERT_TRUE (simdefinitions::defineBlock (effects, 58));
+    manager.setBlockAvailable (58, true);
+
+    // An amp parameter shown in percent and one shown from -12 to 12, by their layout names.
+    const auto amp = LayoutVocabulary::parameterNames (layouts.getEffectType (58));
+    const char* percent = nullptr;
+    const char* signedRange = nullptr;
+    for (const auto& entry : amp)
+    {
+        const auto* def = SimContent::findParameter (58, entry.id);
+        if (def == nullptr || LayoutVocabulary::findId (amp, entry.name) != entry.id)
+            continue;
+        if (percent == nullptr && def->valueType == 1 && def->displayScale == 100.0f)
+            percent = entry.name;
+        if (signedRange == nullptr && def->valueType == 2 && def->minimum == -12.0f && def->maximum == 12.0f)
+            signedRange = entry.name;
+    }
+    ASSERT_NE (percent, nullptr);
+    ASSERT_NE (signedRange, nullptr);
+    const int percentId = layouts.getParameterId (layouts.getEffectType (58), percent);
+    const int signedId = layouts.getParameterId (layouts.getEffectType (58), signedRange);
+
+    TempFolder folder;
+    const auto script = folder.file ("script.xml");
+    ASSERT_TRUE (script.replaceWithText (
+        juce::String ("<PARAM_IMPORT_SCRIPT>") + "<PARAMETER effect=\"ID_DISTORT1\" param=\"" + percent +
+        "\" value=\"40\"/>" + "<PARAMETER effect=\"ID_DISTORT1\" param=\"" + signedRange + "\" value=\"6\"/>" +
+        "<PARAMETER effect=\"ID_DISTORT1\" param=\"" + signedRange + "\" value=\"1e40\"/></PARAM_IMPORT_SCRIPT>"));
+
+    device->clearRequestLog();
+    ASSERT_TRUE (frame->runParamImportScript (script));
+    auto& editor = *frame->getStandardEditor();
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            editor.updateFromDevice();
+            return editor.getNumPendingRequests() == 0;
+        }));
+
+    const auto deviceValue = [&] (int parameter)
+    { return device->inspect ([=] (SimDeviceState& s) { return s.getValue (58, parameter); }); };
+    EXPECT_NEAR (deviceValue (percentId), 0.40f, 1.0e-4f) << "40 percent";
+    EXPECT_NEAR (deviceValue (signedId), 0.75f, 1.0e-4f) << "6 on -12..12";
+    EXPECT_EQ (setsReceived(), (std::vector<int>{percentId, signedId})) << "the out-of-range value is not sent";
 }

@@ -17,6 +17,7 @@
 #include "skin/SkinParsers.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/SimDefinitions.h"
 
 namespace modifiertest
 {
@@ -114,20 +115,7 @@ protected:
         ZQ3ComponentComm::purgeRetiredRequests();
     }
 
-    void defineFromDevice (int blockId)
-    {
-        const auto* block = SimContent::findBlock (blockId);
-        ASSERT_NE (block, nullptr);
-        for (int p = 0; p < block->parameterCount; ++p)
-            if (const auto* definition = SimContent::findParameter (blockId, p))
-            {
-                const auto record = SimContent::definitionRecord (p, *definition);
-                effects.setDefinitionFromReply (static_cast<juce::int16> (blockId), static_cast<juce::int16> (p),
-                                                record.data(), static_cast<int> (record.size()));
-                for (const auto& s : definition->valueStrings)
-                    effects.addValueString (static_cast<juce::int16> (blockId), static_cast<juce::int16> (p), s);
-            }
-    }
+    void defineFromDevice (int blockId) { ASSERT_TRUE (simdefinitions::defineBlock (effects, blockId)); }
 
     ModifierDialog& makeDialog()
     {
