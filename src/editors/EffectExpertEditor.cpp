@@ -42,18 +42,12 @@ void EffectExpertEditor::paint (juce::Graphics& g) { paintFieldBox (g, parameter
 void EffectExpertEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
                                                  juce::int16& variantParameter)
 {
-    typeParameter = -1;
+    typeParameter = static_cast<juce::int16> (typeParameterIdForBlock (forBlockId));
     variantParameter = -1;
-
-    if (forBlockId == 0 || (forBlockId >= firstShuntBlockId && forBlockId <= lastShuntBlockId))
+    if (typeParameter < 0)
         return;
 
     const int type = effectTypeForBlock (forBlockId);
-    const auto* record = findEffectTypeRecord (type);
-    if (record == nullptr || record->typeParameterId < 0)
-        return;
-
-    typeParameter = static_cast<juce::int16> (record->typeParameterId);
 
     // The expert pages of the delays differ by their base model, not by the model itself.
     switch (type)

@@ -40,19 +40,10 @@ EffectStandardEditor::~EffectStandardEditor()
 void EffectStandardEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
                                                    juce::int16& variantParameter)
 {
-    typeParameter = -1;
-    variantParameter = -1;
-
-    if (forBlockId == 0 || (forBlockId >= firstShuntBlockId && forBlockId <= lastShuntBlockId))
-        return;
-
-    const int type = effectTypeForBlock (forBlockId);
-    const auto* record = findEffectTypeRecord (type);
-    if (record == nullptr || record->typeParameterId < 0)
-        return;
-
-    typeParameter = static_cast<juce::int16> (record->typeParameterId);
-    variantParameter = type == plexDelayEffectType ? plexDelayVariantParameter : typeParameter;
+    typeParameter = static_cast<juce::int16> (typeParameterIdForBlock (forBlockId));
+    variantParameter = typeParameter >= 0 && effectTypeForBlock (forBlockId) == plexDelayEffectType
+                           ? plexDelayVariantParameter
+                           : typeParameter;
 }
 
 //==============================================================================
