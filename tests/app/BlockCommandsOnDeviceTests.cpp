@@ -4,11 +4,7 @@
 
 #include "app/ZQ3CommandTarget.h"
 #include "data/ZQ3BlockLibraryManager.h"
-#include "device/JobsOnDeviceFixture.h"
-#include "editors/GridUnitContent.h"
-#include "model/ZQ3ImageDepot.h"
-#include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
+#include "editors/GridOnDeviceFixture.h"
 
 using namespace devicetest;
 
@@ -39,35 +35,12 @@ struct GridPanels final : public CommandPanels
     juce::StringArray library;
 };
 
-class BlockCommandsTest : public JobsOnDeviceTest
+class BlockCommandsTest : public GridOnDeviceTest
 {
 protected:
     void SetUp() override
     {
-        JobsOnDeviceTest::SetUp();
-        manager.realWorkers = true;
-        manager.setConnected (true);
-        ASSERT_EQ (loadEmbeddedEditorSkin (skin), "");
-
-        const auto& candidates = SimContent::slotCandidates();
-        device->frontPanelEdit (
-            [&] (SimDeviceState& s)
-            {
-                for (int k = 0; k < 4; ++k)
-                    s.placeBlockIdInSlot (k, candidates[(size_t)k]);
-            });
-        ids = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
-        manager.setPresetState (currentPreset(), false, {ids[0], ids[1], ids[2], ids[3]});
-
-        GridUnitServices services;
-        services.skin = &skin;
-        services.imageDepot = &depot;
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.comm = {&panelLink, &effects, &config, nullptr};
-        grid = std::make_unique<GridUnitContent> (services);
-        grid->setConnected (true);
-        grid->updateFromDevice();
+        GridOnDeviceTest::SetUp();
         panels.grid = grid.get();
         target.setPanels (&panels);
     }
@@ -75,8 +48,7 @@ protected:
     void TearDown() override
     {
         target.setPanels (nullptr);
-        grid.reset();
-        ZQ3ComponentComm::purgeRetiredRequests();
+        GridOnDeviceTest::TearDown();
     }
 
     bool settleGrid()
@@ -89,19 +61,9 @@ protected:
             });
     }
 
-    std::array<int, 4> slotsOnDevice()
-    {
-        return device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
-    }
-
-    MidiProcessingLink panelLink{*link};
     ZQ3BlockLibraryManager library;
     ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr, nullptr, &library}};
-    SkinManager skin;
-    ZQ3ImageDepot depot;
-    std::unique_ptr<GridUnitContent> grid;
     GridPanels panels;
-    std::array<int, 4> ids{};
 };
 } // namespace
 

@@ -1,11 +1,7 @@
 // The block grid in a window on the desktop: a cell dragged with the real mouse (xdotool)
 // onto another cell swaps their blocks on the simulated device.
 
-#include "device/JobsOnDeviceFixture.h"
-#include "editors/GridUnitContent.h"
-#include "model/ZQ3ImageDepot.h"
-#include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
+#include "GridOnDeviceFixture.h"
 #include "support/WindowTestSupport.h"
 
 using namespace devicetest;
@@ -30,50 +26,20 @@ struct GridHost : juce::Component, juce::DragAndDropContainer
     ~GridHost() override { removeFromDesktop(); }
 };
 
-class GridDragWindow : public JobsOnDeviceTest
+class GridDragWindow : public GridOnDeviceTest
 {
 protected:
     void SetUp() override
     {
         prepareBareXDisplay();
-        JobsOnDeviceTest::SetUp();
-        manager.realWorkers = true;
-        manager.setConnected (true);
-        ASSERT_EQ (loadEmbeddedEditorSkin (skin), "");
-
-        const auto& candidates = SimContent::slotCandidates();
-        device->frontPanelEdit (
-            [&] (SimDeviceState& s)
-            {
-                for (int k = 0; k < 4; ++k)
-                    s.placeBlockIdInSlot (k, candidates[(size_t)k]);
-            });
-        ids = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
-        manager.setPresetState (currentPreset(), false, {ids[0], ids[1], ids[2], ids[3]});
-
-        GridUnitServices services;
-        services.skin = &skin;
-        services.imageDepot = &depot;
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.comm = {&panelLink, &effects, &config, nullptr};
-        grid = std::make_unique<GridUnitContent> (services);
-        grid->setConnected (true);
-        grid->updateFromDevice();
+        GridOnDeviceTest::SetUp();
     }
 
     void TearDown() override
     {
         runXdotool ({"mouseup", "1"});
-        grid.reset();
-        ZQ3ComponentComm::purgeRetiredRequests();
+        GridOnDeviceTest::TearDown();
     }
-
-    MidiProcessingLink panelLink{*link};
-    SkinManager skin;
-    ZQ3ImageDepot depot;
-    std::unique_ptr<GridUnitContent> grid;
-    std::array<int, 4> ids{};
 };
 } // namespace
 
@@ -96,7 +62,7 @@ TEST_F (GridDragWindow, DraggingACellOntoAnotherSwapsTheirBlocksOnTheDevice)
     EXPECT_EQ (job.argument, (2 << 8) | (0 << 4));
     ASSERT_TRUE (runTransfer (DeviceJob::blockMove));
 
-    const auto after = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+    const auto after = slotsOnDevice();
     const std::array<int, 4> swapped{ids[2], ids[1], ids[0], ids[3]};
     EXPECT_EQ (after, swapped);
 }
