@@ -25,19 +25,6 @@ using namespace editortest;
 
 constexpr juce::uint16 globalBlock = 1, outputBlock = 42;
 
-/** The shipped layout files, read once per runner (the editors only read them). */
-inline ShippedLayouts::LoadedFile& standardLayouts()
-{
-    static ShippedLayouts::LoadedFile file (ZQ3EffectLayoutManager::standardLayoutEntry);
-    return file;
-}
-
-inline ShippedLayouts::LoadedFile& expertLayouts()
-{
-    static ShippedLayouts::LoadedFile file (ZQ3EffectLayoutManager::expertLayoutEntry);
-    return file;
-}
-
 /** The text a page button shows. */
 inline juce::String buttonText (const ParameterEditor& editor, int index)
 {
@@ -61,8 +48,8 @@ class EffectEditorsOnDevice : public LinkFixture
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (standardLayouts().loaded);
-        ASSERT_TRUE (expertLayouts().loaded);
+        ASSERT_TRUE (ShippedLayouts::standard().loaded);
+        ASSERT_TRUE (ShippedLayouts::expert().loaded);
         ASSERT_TRUE (connect());
 
         configuration.globalRefreshRate = 1;
@@ -97,8 +84,9 @@ protected:
     /** The standard editor as the frame places it, visible. */
     EffectStandardEditor& makeStandard()
     {
-        standard = std::make_unique<EffectStandardEditor> (
-            services (&standardLayouts().manager), &host, MidiRemotePanelView::makeMaker (controls, &manager, nullptr));
+        standard =
+            std::make_unique<EffectStandardEditor> (services (&ShippedLayouts::standard().manager), &host,
+                                                    MidiRemotePanelView::makeMaker (controls, &manager, nullptr));
         standard->setBounds (0, 0, 1302, 415);
         standard->setVisible (true);
         return *standard;
@@ -106,7 +94,7 @@ protected:
 
     EffectExpertEditor& makeExpert()
     {
-        expert = std::make_unique<EffectExpertEditor> (services (nullptr), &host, &expertLayouts().manager);
+        expert = std::make_unique<EffectExpertEditor> (services (nullptr), &host, &ShippedLayouts::expert().manager);
         expert->setVisible (true);
         return *expert;
     }

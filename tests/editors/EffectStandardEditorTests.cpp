@@ -35,7 +35,7 @@ TEST_F (EffectEditorsOnDevice, TheStandardEditorHasAColumnOfTenPageButtons)
     EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (110, 0, 1192, 415));
     editor.setEffect (ID_DISTORT1, false);
     ASSERT_TRUE (editor.isMixerDividerVisible());
-    auto* pageLayout = standardLayouts().manager.getPageLayout (editor.getPage()->layoutType);
+    auto* pageLayout = ShippedLayouts::standard().manager.getPageLayout (editor.getPage()->layoutType);
     ASSERT_NE (pageLayout, nullptr);
     EXPECT_EQ (editor.getMixerDivider().bounds.getX(), -10 + 110 + pageLayout->mixerX);
 }
@@ -236,7 +236,7 @@ TEST_F (EffectEditorsOnDevice, TheRemotePanelLivesOnTheGlobalMidiRemotePageOnly)
 
 TEST_F (EffectEditorsOnDevice, WithoutAPanelMakerTheRemotePageShowsItsLayoutOnly)
 {
-    standard = std::make_unique<EffectStandardEditor> (services (&standardLayouts().manager), &host);
+    standard = std::make_unique<EffectStandardEditor> (services (&ShippedLayouts::standard().manager), &host);
     standard->setBounds (0, 0, 1302, 415);
     standard->setEffect (globalBlock, false);
     const int remotePage = standard->findPageButtonByName (EffectStandardEditor::remotePageName);

@@ -17,6 +17,7 @@
 #include "skin/SkinParsers.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/ShippedLayouts.h"
 #include "support/SimDefinitions.h"
 
 namespace modifiertest
@@ -83,13 +84,8 @@ protected:
     {
         ASSERT_TRUE (connect());
 
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        const auto skinTree =
-            juce::parseXML (EffectLayoutManager::readArchiveEntry (zip, "__components.xml").toString());
-        ASSERT_TRUE (layouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skinTree.get()));
-        ASSERT_TRUE (expertLayouts.load (zip, ZQ3EffectLayoutManager::expertLayoutEntry, skinTree.get()));
+        ASSERT_TRUE (ShippedLayouts::standard().loaded);
+        ASSERT_TRUE (ShippedLayouts::expert().loaded);
 
         manager.setEffectManager (&effects);
         devicetest::setVersion (manager, 21, SimResponder::firmwareMajor, SimResponder::firmwareMinor);
@@ -209,12 +205,8 @@ protected:
     ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
     devicetest::FakeManagerLink managerLink;
     PlacingManager manager{managerLink, configuration};
-    ZQ3EffectLayoutManager layouts{
-        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
-        parseSkinColour};
-    ZQ3EffectLayoutManager expertLayouts{
-        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
-        parseSkinColour};
+    ZQ3EffectLayoutManager& layouts = ShippedLayouts::standard().manager;
+    ZQ3EffectLayoutManager& expertLayouts = ShippedLayouts::expert().manager;
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
     PickerHost host;

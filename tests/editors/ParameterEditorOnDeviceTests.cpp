@@ -6,6 +6,7 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
 #include "skin/SkinParsers.h"
+#include "support/ShippedLayouts.h"
 
 #include <set>
 
@@ -27,12 +28,7 @@ protected:
     {
         ASSERT_TRUE (connect());
 
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        const auto skinTree =
-            juce::parseXML (EffectLayoutManager::readArchiveEntry (zip, "__components.xml").toString());
-        ASSERT_TRUE (layouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skinTree.get()));
+        ASSERT_TRUE (ShippedLayouts::standard().loaded);
 
         manager.setEffectManager (&effects);
         devicetest::setVersion (manager, 21, SimResponder::firmwareMajor, SimResponder::firmwareMinor);
@@ -85,9 +81,7 @@ protected:
     ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
     devicetest::FakeManagerLink managerLink;
     ZQ3DeviceManager manager{managerLink, configuration};
-    ZQ3EffectLayoutManager layouts{
-        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
-        parseSkinColour};
+    ZQ3EffectLayoutManager& layouts = ShippedLayouts::standard().manager;
     TestControlFactory factory;
     TestHost host;
     std::unique_ptr<AmpPageEditor> editor;

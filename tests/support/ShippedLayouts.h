@@ -38,6 +38,20 @@ struct LoadedFile
     bool loaded = false;
 };
 
+/** The shipped standard and expert layout files, read once per runner (the editors only
+    read them). */
+inline LoadedFile& standard()
+{
+    static LoadedFile file (ZQ3EffectLayoutManager::standardLayoutEntry);
+    return file;
+}
+
+inline LoadedFile& expert()
+{
+    static LoadedFile file (ZQ3EffectLayoutManager::expertLayoutEntry);
+    return file;
+}
+
 inline bool isExpert (const char* entryName)
 {
     return juce::String (entryName) == ZQ3EffectLayoutManager::expertLayoutEntry;
