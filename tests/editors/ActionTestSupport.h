@@ -39,25 +39,6 @@ public:
 
     void handleControlEvent (ORBEffectParam& source) override { ParameterEditor::handleControlEvent (source); }
 
-    /** Puts a control on the page, bound to (block, parameter), as page building would. */
-    template <typename Control>
-    Control& adopt (std::unique_ptr<Control> control, juce::uint16 block, int parameter)
-    {
-        auto& ref = *control;
-        ref.setBlockId (block);
-        ref.setParameterId (static_cast<juce::int16> (parameter));
-        ref.addChangeListener (this);
-        addAndMakeVisible (static_cast<juce::Component&> (ref));
-        controls.add (control.release());
-        return ref;
-    }
-
-    void showBlock (juce::uint16 block)
-    {
-        blockId = block;
-        effectType = static_cast<int> (effectTypeForBlock (block));
-    }
-
     /** A control reports an event, and the editor hears it as the message loop would. */
     void report (ORBEffectParam& control, int code) { control.notify (code, true, 0); }
 

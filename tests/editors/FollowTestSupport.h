@@ -17,26 +17,6 @@ class FollowEditor : public TestParameterEditor
 public:
     using TestParameterEditor::TestParameterEditor;
 
-    /** Puts a control on the page, bound to (block, parameter), as page building would. */
-    template <typename Control>
-    Control& adopt (std::unique_ptr<Control> control, juce::uint16 block, int parameter)
-    {
-        auto& ref = *control;
-        ref.setBlockId (block);
-        ref.setParameterId (static_cast<juce::int16> (parameter));
-        ref.addChangeListener (this);
-        addAndMakeVisible (static_cast<juce::Component&> (ref));
-        controls.add (control.release());
-        return ref;
-    }
-
-    /** Shows a block without a layout: no page is built. */
-    void showBlock (juce::uint16 block)
-    {
-        blockId = block;
-        effectType = static_cast<int> (effectTypeForBlock (block));
-    }
-
     void setPageNumber (int number)
     {
         testPage.pageNum = number;
