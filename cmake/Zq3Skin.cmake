@@ -1,10 +1,11 @@
 # The skin archives: loose files under resources/ zipped at build time and embedded.
 
 set(ZQ3_ROBOTO_DIR "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF" CACHE PATH "Roboto fonts (Debian fonts-roboto)")
-set(ZQ3_SKIN_FONTS Roboto-Regular.ttf Roboto-Medium.ttf Roboto-Bold.ttf)
+# The condensed face (block cells) sits beside RobotoTTF in the same package.
+set(ZQ3_SKIN_FONTS Roboto-Regular.ttf Roboto-Medium.ttf Roboto-Bold.ttf ../RobotoCondensed-Bold.ttf)
 foreach(font IN LISTS ZQ3_SKIN_FONTS)
     if(NOT EXISTS "${ZQ3_ROBOTO_DIR}/${font}")
-        message(FATAL_ERROR "${ZQ3_ROBOTO_DIR}/${font} is missing: install the package fonts-roboto")
+        message(FATAL_ERROR "${ZQ3_ROBOTO_DIR}/${font} is missing: install the packages fonts-roboto and fonts-roboto-unhinted")
     endif()
 endforeach()
 

@@ -1,5 +1,6 @@
 #include "sim/SimDeviceState.h"
 
+#include "model/EffectCatalogue.h"
 #include "sim/SimPresetImage.h"
 
 #include <algorithm>
@@ -433,13 +434,14 @@ SimWire::Bytes SimDeviceState::blockStateRecord (int blockId)
     r.push_back (static_cast<std::uint8_t> (parameterCount & 0xFF));
     r.push_back (static_cast<std::uint8_t> ((parameterCount >> 8) & 0xFF));
     SimWire::putText (r, block->name, 32);
-    // The icon text is a few capitals, as on the device's screen: the name's first three
-    // letters ("Amp 1" shows "AMP").
-    SimWire::putText (r,
-                      block->name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
-                          .substring (0, 3)
-                          .toUpperCase(),
-                      14, 0);
+    // The icon text is a few capitals, as on the device's screen: the type's short code
+    // ("CMP"), else the name's first three letters.
+    auto icon = effectTypeShortCode (block->effectType);
+    if (icon.isEmpty())
+        icon = block->name.retainCharacters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                   .substring (0, 3)
+                   .toUpperCase();
+    SimWire::putText (r, icon, 14, 0);
     const auto channel = getChannel (blockId);
     r.push_back (static_cast<std::uint8_t> (channel));
     r.push_back (0);

@@ -79,7 +79,7 @@ def main():
         lines.append(f'    <BlockIcon name="{name}" iconMenu="blocks/{stem}_menu.png" '
                      f'svgNormal="blocks/{stem}_normal.svg" svgBypassed="blocks/{stem}_bypassed.svg"')
         lines.append(f'               clrGradiant1="FF{top}" clrGradiant2="FF{bottom}" '
-                     f'font="Fonts/Roboto-Bold.ttf" fontSize="14"/>')
+                     f'font="Fonts/RobotoCondensed-Bold.ttf" fontSize="14"/>')
     lines += ["  </BlockIcons>", "  " + END]
 
     text = COMPONENTS.read_text(encoding="utf-8")
