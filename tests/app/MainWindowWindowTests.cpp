@@ -10,6 +10,7 @@
 #include "sim/SimulatorSession.h"
 #include "support/RecordingShell.h"
 #include "support/WaitUntil.h"
+#include "support/WindowTestSupport.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,9 +128,13 @@ protected:
         window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *context);
     }
 
+    /** How long reading every block definition from the simulated device may take (about
+        16 s in a release build). */
+    static constexpr std::chrono::milliseconds readingDefinitions{3 * windowTimeoutMs};
+
     /** Runs the message loop until the condition holds; `step` runs on every pass. */
     bool runUntil (const std::function<bool()>& condition, const std::function<void()>& step = {},
-                   std::chrono::milliseconds timeout = std::chrono::seconds (20))
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds (windowTimeoutMs))
     {
         return waitUntil (
             [&]
@@ -255,7 +260,7 @@ TEST_F (MainWindowTest, ConnectsQueriesTheVersionInitialisesAndPolls)
     ASSERT_TRUE (runUntil ([&] { return log.codes.contains (notifyInitializationEnded); })) << codes();
     // Jobs that read the device hold polling back while they run.
     const std::vector<int> rateOne{400, 500, 100, 33, 33, 600, 100, 500};
-    EXPECT_TRUE (runUntil ([&] { return pollingIntervals() == rateOne; }, {}, std::chrono::seconds (60))) << codes();
+    EXPECT_TRUE (runUntil ([&] { return pollingIntervals() == rateOne; }, {}, readingDefinitions)) << codes();
     const auto before = device().getRequestLog().size();
     EXPECT_TRUE (runUntil ([&] { return device().getRequestLog().size() > before; }));
 }
@@ -299,7 +304,8 @@ TEST_F (MainWindowTest, PauseReleasesTheLockAndResumeTakesItAgain)
     ASSERT_TRUE (runUntil ([&] { return !link().isPaused(); }));
     EXPECT_TRUE (isDeviceLockHeld (context->getDeviceLockHolder()));
     EXPECT_FALSE (context->lookAndFeel.pauseButton->getToggleState());
-    EXPECT_TRUE (runUntil ([&] { return pollingIntervals()[0] == 400; }));
+    // The resumed link reads the block definitions again before polling comes back.
+    EXPECT_TRUE (runUntil ([&] { return pollingIntervals()[0] == 400; }, {}, readingDefinitions));
 }
 
 TEST_F (MainWindowTest, ResumeStaysPausedWhileAnotherProcessHoldsTheLock)

@@ -222,8 +222,9 @@ TEST_F (MenuBarWindow, PauseFromTheSettingsMenuIsTickedAndF8Resumes)
 
 TEST_F (MenuBarWindow, RefreshPresetNamesLocksTheMenusWhileItRuns)
 {
-    // Every answer a little late, as over USB, so that reading all the names takes seconds.
-    device->setLatencyMs (60);
+    // Every answer a little late, as over USB, so that reading all the names takes seconds
+    // (longer in sanitized builds, where opening and clicking the menus takes longer too).
+    device->setLatencyMs (60 * ZQ3_TEST_TIME_FACTOR);
 
     auto& job = context->deviceManager->getJob (DeviceJob::refreshPresetNames);
     ASSERT_TRUE (choose (0, "Refresh Preset Names", [&] { return job.isRunning() && !target->areCommandsEnabled(); }))
@@ -247,7 +248,8 @@ TEST_F (MenuBarWindow, RefreshPresetNamesLocksTheMenusWhileItRuns)
     juce::PopupMenu::dismissAllActiveMenus();
 
     // Once the names are read the commands are free again.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return !job.isRunning() && target->areCommandsEnabled(); }, 30000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !job.isRunning() && target->areCommandsEnabled(); },
+                                      30000 * ZQ3_TEST_TIME_FACTOR));
     EXPECT_EQ (job.getResult(), OrbStateMachine::resultCompleted);
     const auto after = host().getModel().getMenuForIndex (0, "Preset");
     EXPECT_TRUE (findCommandItem (after, refreshNamesCommand)->isEnabled);

@@ -6,8 +6,13 @@
 
 #include <functional>
 
-/** How long a test waits for a launched program's window or log line. */
-constexpr int windowTimeoutMs = 20000;
+#ifndef ZQ3_TEST_TIME_FACTOR
+#define ZQ3_TEST_TIME_FACTOR 1
+#endif
+
+/** How long a test waits for a launched program's window or log line; longer in sanitized
+    builds, which run several times slower. */
+constexpr int windowTimeoutMs = 20000 * ZQ3_TEST_TIME_FACTOR;
 
 /** Prepares the display once per runner, before any test makes a window. */
 inline const bool windowTestDisplayPrepared = (prepareBareXDisplay(), true);
