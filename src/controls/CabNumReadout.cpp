@@ -1,5 +1,6 @@
 #include "controls/CabNumReadout.h"
 
+#include "controls/ModifierKey.h"
 #include "controls/StepKeys.h"
 
 #include "skin/SkinManager.h"
@@ -119,11 +120,7 @@ bool CabNumReadout::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void CabNumReadout::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void CabNumReadout::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 void CabNumReadout::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

@@ -269,8 +269,7 @@ bool ORBPaintedButton::keyPressed (const juce::KeyPress& key)
 
 void ORBPaintedButton::focusGained (FocusChangeType cause)
 {
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
+    notifyFocusTaken (*this, cause);
     juce::Button::focusGained (cause);
 }
 

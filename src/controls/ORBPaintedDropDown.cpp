@@ -403,23 +403,14 @@ bool ORBPaintedDropDown::keyPressed (const juce::KeyPress& key)
     }
 
     if (isModifierMenuKey (key))
-    {
-        if (!hasModifier())
-            return false;
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
+        return requestModifierMenu (*this);
 
     if (code == juce::KeyPress::returnKey)
         showPopupOrEditor();
     return false;
 }
 
-void ORBPaintedDropDown::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ORBPaintedDropDown::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 std::unique_ptr<juce::AccessibilityHandler> ORBPaintedDropDown::createAccessibilityHandler()
 {

@@ -450,12 +450,7 @@ bool ORBRotaryKnob::keyPressed (const juce::KeyPress& key)
     }
 
     if (isModifierMenuKey (key))
-    {
-        if (!hasModifier())
-            return false;
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
+        return requestModifierMenu (*this);
 
     const auto c = key.getTextCharacter();
     if (c == 'g' || c == 'G' || key.getKeyCode() == 'G' || key.getKeyCode() == 'g')
@@ -472,11 +467,7 @@ bool ORBRotaryKnob::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ORBRotaryKnob::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ORBRotaryKnob::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 std::unique_ptr<juce::AccessibilityHandler> ORBRotaryKnob::createAccessibilityHandler()
 {

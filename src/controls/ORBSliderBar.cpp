@@ -222,12 +222,7 @@ bool ORBSliderBar::keyPressed (const juce::KeyPress& key)
 
     const int code = key.getKeyCode();
     if (isModifierMenuKey (key))
-    {
-        if (!hasModifier())
-            return false;
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
+        return requestModifierMenu (*this);
 
     if (code == juce::KeyPress::returnKey)
     {
@@ -249,11 +244,7 @@ bool ORBSliderBar::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ORBSliderBar::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ORBSliderBar::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 std::unique_ptr<juce::AccessibilityHandler> ORBSliderBar::createAccessibilityHandler()
 {

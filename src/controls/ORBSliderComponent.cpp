@@ -464,11 +464,7 @@ bool ORBSliderComponent::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void ORBSliderComponent::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ORBSliderComponent::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 std::unique_ptr<juce::AccessibilityHandler> ORBSliderComponent::createAccessibilityHandler()
 {

@@ -249,11 +249,7 @@ bool ORBToggleButton::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
-void ORBToggleButton::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ORBToggleButton::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 void ORBToggleButton::paint (juce::Graphics& g)
 {

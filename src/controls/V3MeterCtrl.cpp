@@ -1,5 +1,7 @@
 #include "controls/V3MeterCtrl.h"
 
+#include "controls/ModifierKey.h"
+
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -189,11 +191,7 @@ void V3MeterCtrl::nameChanged()
 
 void V3MeterCtrl::paint (juce::Graphics& g) { paintCircle (g, slotShape); }
 
-void V3MeterCtrl::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void V3MeterCtrl::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 void V3MeterCtrl::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

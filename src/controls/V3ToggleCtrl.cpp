@@ -176,11 +176,7 @@ bool V3ToggleCtrl::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void V3ToggleCtrl::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void V3ToggleCtrl::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 std::unique_ptr<juce::AccessibilityHandler> V3ToggleCtrl::createAccessibilityHandler()
 {

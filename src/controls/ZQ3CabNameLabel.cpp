@@ -1,5 +1,6 @@
 #include "controls/ZQ3CabNameLabel.h"
 
+#include "controls/ModifierKey.h"
 #include "controls/StepKeys.h"
 
 #include "data/CabinetData.h"
@@ -334,8 +335,7 @@ bool ZQ3CabNameLabel::keyPressed (const juce::KeyPress& key)
 
 void ZQ3CabNameLabel::focusGained (FocusChangeType cause)
 {
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
+    notifyFocusTaken (*this, cause);
 
     // Updates the mouse-over state and opens an editable label's editor on Tab.
     ORBLabelComponent::focusGained (cause);

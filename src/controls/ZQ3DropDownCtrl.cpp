@@ -485,23 +485,14 @@ bool ZQ3DropDownCtrl::keyPressed (const juce::KeyPress& key)
     }
 
     if (isModifierMenuKey (key))
-    {
-        if (!hasModifier())
-            return false;
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
+        return requestModifierMenu (*this);
 
     if (code == juce::KeyPress::returnKey)
         showList();
     return false;
 }
 
-void ZQ3DropDownCtrl::focusGained (FocusChangeType cause)
-{
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
-}
+void ZQ3DropDownCtrl::focusGained (FocusChangeType cause) { notifyFocusTaken (*this, cause); }
 
 void ZQ3DropDownCtrl::buttonClicked (juce::Button* button)
 {

@@ -168,8 +168,7 @@ bool ZQ3RectTextBtn::keyPressed (const juce::KeyPress& key)
 
 void ZQ3RectTextBtn::focusGained (FocusChangeType cause)
 {
-    if (cause == focusChangedByMouseClick || cause == focusChangedByTabKey)
-        notify (ORBEvent::focus, false, 0);
+    notifyFocusTaken (*this, cause);
     RectTextButton::focusGained (cause);
 }
 
