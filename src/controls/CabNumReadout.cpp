@@ -1,6 +1,6 @@
 #include "controls/CabNumReadout.h"
 
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 #include "controls/StepKeys.h"
 
 #include "skin/SkinManager.h"

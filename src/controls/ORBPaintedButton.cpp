@@ -1,5 +1,5 @@
 #include "controls/ORBPaintedButton.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 #include "controls/PaintLimits.h"
 
 #include "skin/SkinManager.h"
@@ -248,24 +248,7 @@ void ORBPaintedButton::mouseDown (const juce::MouseEvent& e)
     juce::Button::mouseDown (e);
 }
 
-bool ORBPaintedButton::keyPressed (const juce::KeyPress& key)
-{
-    if (!isEnabled())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        triggerClick();
-        return true;
-    }
-
-    if (isModifierMenuKey (key) && hasModifier())
-    {
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
-    return false;
-}
+bool ORBPaintedButton::keyPressed (const juce::KeyPress& key) { return handleButtonControlKey (*this, *this, key); }
 
 void ORBPaintedButton::focusGained (FocusChangeType cause)
 {

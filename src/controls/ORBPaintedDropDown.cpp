@@ -1,5 +1,5 @@
 #include "controls/ORBPaintedDropDown.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
@@ -370,7 +370,7 @@ void ORBPaintedDropDown::mouseDown (const juce::MouseEvent& e)
     }
 
     if (isFrom (e, nameLabel.get()))
-        notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);
+        notify (clickEvent (e), false, 0);
 }
 
 void ORBPaintedDropDown::timerCallback()

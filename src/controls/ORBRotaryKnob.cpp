@@ -1,5 +1,5 @@
 #include "controls/ORBRotaryKnob.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "controls/ORBDrawableButton.h"
 #include "controls/TravelMapping.h"
@@ -343,7 +343,7 @@ void ORBRotaryKnob::mouseDown (const juce::MouseEvent& e)
 
     if (label != nullptr && e.eventComponent == label.get())
     {
-        notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);
+        notify (clickEvent (e), false, 0);
         return;
     }
 

@@ -1,5 +1,5 @@
 #include "controls/ORBSliderBar.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -198,15 +198,8 @@ void ORBSliderBar::nameChanged()
 //==============================================================================
 void ORBSliderBar::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabled())
-        return;
-
-    if (e.mods.isRightButtonDown())
-    {
-        notify (getRightClickEvent(), false, 0);
-        return;
-    }
-    notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);
+    if (isEnabled())
+        notifyPress (*this, e);
 }
 
 void ORBSliderBar::paint (juce::Graphics& g)

@@ -1,5 +1,5 @@
 #include "controls/ORBSliderComponent.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "controls/ORBSliderButton.h"
 #include "controls/PaintLimits.h"

@@ -1,5 +1,5 @@
 #include "controls/ORBToggleButton.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 ORBToggleButton::ORBToggleButton (juce::Rectangle<int> bounds, int imageX, int imageY, const juce::Image& off,
                                   const juce::Image& on)

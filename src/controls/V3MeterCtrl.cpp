@@ -1,6 +1,6 @@
 #include "controls/V3MeterCtrl.h"
 
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

@@ -1,5 +1,5 @@
 #include "controls/V3ToggleCtrl.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -144,7 +144,7 @@ void V3ToggleCtrl::mouseDown (const juce::MouseEvent& e)
     }
 
     if (label != nullptr && e.eventComponent == label.get())
-        notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);
+        notify (clickEvent (e), false, 0);
 }
 
 void V3ToggleCtrl::enablementChanged() { setAlpha (isEnabled() ? getFirstDisplayFactor() : getSecondDisplayFactor()); }

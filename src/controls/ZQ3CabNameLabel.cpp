@@ -1,6 +1,6 @@
 #include "controls/ZQ3CabNameLabel.h"
 
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 #include "controls/StepKeys.h"
 
 #include "data/CabinetData.h"

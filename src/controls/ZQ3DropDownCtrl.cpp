@@ -1,5 +1,5 @@
 #include "controls/ZQ3DropDownCtrl.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "controls/PickerWindow.h"
 #include "controls/RectTextButton.h"
@@ -450,15 +450,8 @@ void ZQ3DropDownCtrl::nameChanged()
 //==============================================================================
 void ZQ3DropDownCtrl::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabled())
-        return;
-
-    if (e.mods.isRightButtonDown())
-    {
-        notify (getRightClickEvent(), false, 0);
-        return;
-    }
-    notify (e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus, false, 0);
+    if (isEnabled())
+        notifyPress (*this, e);
 }
 
 void ZQ3DropDownCtrl::paint (juce::Graphics& g)

@@ -1,5 +1,5 @@
 #include "controls/ZQ3RectTextBtn.h"
-#include "controls/ModifierKey.h"
+#include "controls/ControlInput.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -147,24 +147,7 @@ void ZQ3RectTextBtn::clicked (const juce::ModifierKeys& modifiers)
     notify (ORBEvent::clickOrToggle, false, 0);
 }
 
-bool ZQ3RectTextBtn::keyPressed (const juce::KeyPress& key)
-{
-    if (!isEnabled())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        triggerClick();
-        return true;
-    }
-
-    if (isModifierMenuKey (key) && hasModifier())
-    {
-        notify (ORBEvent::modifierMenu, false, 0);
-        return true;
-    }
-    return false;
-}
+bool ZQ3RectTextBtn::keyPressed (const juce::KeyPress& key) { return handleButtonControlKey (*this, *this, key); }
 
 void ZQ3RectTextBtn::focusGained (FocusChangeType cause)
 {

@@ -60,6 +60,19 @@ protected:
             });
     }
 
+    /** Polls until the device has been asked for all values of the block `count` times: those
+        requests expect no answer the editor waits for, so an idle editor does not mean the
+        device has them yet. */
+    bool waitForAllValuesAsked (int block, size_t count)
+    {
+        return waitFor (
+            [&]
+            {
+                editor->poll();
+                return blocksAskedForAllValues().count (block) >= count;
+            });
+    }
+
     /** The blocks the device was asked for all values of. */
     std::multiset<int> blocksAskedForAllValues() const
     {
@@ -103,6 +116,8 @@ TEST_F (ParameterEditorOnDevice, TheAmpPageIsBuiltAndItsBlocksAreAskedForTheirVa
     for (auto id : blocks)
         if (id != static_cast<juce::int16> (amp1))
             expected.insert (id);
+    for (auto id : expected)
+        ASSERT_TRUE (waitForAllValuesAsked (id, expected.count (id)));
     EXPECT_EQ (blocksAskedForAllValues(), expected);
 
     // Every page of the variant builds against the device.
@@ -118,15 +133,17 @@ TEST_F (ParameterEditorOnDevice, SameBlockRefreshAsksAgainAndANewBlockDropsTheOl
 {
     editor->setEffect (amp1, true);
     ASSERT_TRUE (pollUntilIdle());
-    const auto firstAsks = blocksAskedForAllValues().count (amp1);
-    EXPECT_EQ (firstAsks, 1u);
+    ASSERT_TRUE (waitForAllValuesAsked (amp1, 1));
+    EXPECT_EQ (blocksAskedForAllValues().count (amp1), 1u);
 
     editor->setEffect (amp1, true);
     ASSERT_TRUE (pollUntilIdle());
+    ASSERT_TRUE (waitForAllValuesAsked (amp1, 2));
     EXPECT_EQ (blocksAskedForAllValues().count (amp1), 2u);
 
     editor->setEffect (cab1, true);
     ASSERT_TRUE (pollUntilIdle());
+    ASSERT_TRUE (waitForAllValuesAsked (cab1, 1));
     EXPECT_EQ (blocksAskedForAllValues().count (cab1), 1u);
     for (auto* c : editor->getControls())
         EXPECT_NE (c->getBlockId(), amp1) << "no control of the amp page is left";

@@ -1,5 +1,7 @@
 #pragma once
 
+// What the keys and presses on a control report to the editor that listens to it.
+
 #include "model/ORBEffectParam.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,4 +30,33 @@ inline void notifyFocusTaken (ORBEffectParam& control, juce::Component::FocusCha
 {
     if (cause == juce::Component::focusChangedByMouseClick || cause == juce::Component::focusChangedByTabKey)
         control.notify (ORBEvent::focus, false, 0);
+}
+
+/** Keys of a button that is a control: Return clicks it, the modifier-menu key asks for the
+    menu; false for a disabled button or any other key. */
+inline bool handleButtonControlKey (juce::Button& button, ORBEffectParam& control, const juce::KeyPress& key)
+{
+    if (!button.isEnabled())
+        return false;
+
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        button.triggerClick();
+        return true;
+    }
+
+    return isModifierMenuKey (key) && requestModifierMenu (control);
+}
+
+/** The event a single or double click on a control's label or body reports. */
+inline int clickEvent (const juce::MouseEvent& e)
+{
+    return e.getNumberOfClicks() >= 2 ? ORBEvent::doubleClick : ORBEvent::focus;
+}
+
+/** A press anywhere on an enabled control: the right button asks for its menu, a left
+    click reports the focus, a double click its own event. */
+inline void notifyPress (ORBEffectParam& control, const juce::MouseEvent& e)
+{
+    control.notify (e.mods.isRightButtonDown() ? control.getRightClickEvent() : clickEvent (e), false, 0);
 }
