@@ -186,6 +186,7 @@ TEST_F (ModifierDialogOnDevice, OnlyAModifierBlockIdNamesAModifier)
 
     d.onModifierValue (amp, ampKnob, 200);
     ASSERT_TRUE (settle());
+    device->setLatencyMs (1000); // the next poll's answer stays out until the clock moves that far
     advance (40);
     d.updateFromDevice(); // enablement follows before the device answers again
     EXPECT_FALSE (componentFor (ModifierDialog::maximumParameter)->isEnabled());
