@@ -35,12 +35,12 @@ struct GridPanels final : public CommandPanels
     juce::StringArray library;
 };
 
-class BlockCommandsTest : public GridOnDeviceTest
+class BlockCommandsTest : public GridOnDevice
 {
 protected:
     void SetUp() override
     {
-        GridOnDeviceTest::SetUp();
+        GridOnDevice::SetUp();
         panels.grid = grid.get();
         target.setPanels (&panels);
     }
@@ -48,17 +48,7 @@ protected:
     void TearDown() override
     {
         target.setPanels (nullptr);
-        GridOnDeviceTest::TearDown();
-    }
-
-    bool settleGrid()
-    {
-        return waitFor (
-            [&]
-            {
-                grid->poll();
-                return grid->getNumPendingRequests() == 0;
-            });
+        GridOnDevice::TearDown();
     }
 
     ZQ3BlockLibraryManager library;

@@ -26,19 +26,19 @@ struct GridHost : juce::Component, juce::DragAndDropContainer
     ~GridHost() override { removeFromDesktop(); }
 };
 
-class GridDragWindow : public GridOnDeviceTest
+class GridDragWindow : public GridOnDevice
 {
 protected:
     void SetUp() override
     {
         prepareBareXDisplay();
-        GridOnDeviceTest::SetUp();
+        GridOnDevice::SetUp();
     }
 
     void TearDown() override
     {
         runXdotool ({"mouseup", "1"});
-        GridOnDeviceTest::TearDown();
+        GridOnDevice::TearDown();
     }
 };
 } // namespace

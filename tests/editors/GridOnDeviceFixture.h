@@ -12,7 +12,7 @@
 
 namespace devicetest
 {
-class GridOnDeviceTest : public JobsOnDeviceTest
+class GridOnDevice : public JobsOnDeviceTest
 {
 protected:
     void SetUp() override
@@ -23,6 +23,7 @@ protected:
         ASSERT_EQ (loadEmbeddedEditorSkin (skin), "");
 
         const auto& candidates = SimContent::slotCandidates();
+        ASSERT_GE (candidates.size(), 4u);
         device->frontPanelEdit (
             [&] (SimDeviceState& s)
             {
@@ -30,7 +31,6 @@ protected:
                     s.placeBlockIdInSlot (k, candidates[(size_t)k]);
             });
         ids = slotsOnDevice();
-        manager.setPresetState (currentPreset(), false, {ids[0], ids[1], ids[2], ids[3]});
 
         GridUnitServices services;
         services.skin = &skin;
@@ -38,10 +38,14 @@ protected:
         services.deviceManager = &manager;
         services.configuration = &config;
         services.comm = {&panelLink, &effects, &config, nullptr};
+        addServices (services);
         grid = std::make_unique<GridUnitContent> (services);
         grid->setConnected (true);
-        grid->updateFromDevice();
+        publishSlots();
     }
+
+    /** Where a test gives the grid more of the main window's services. */
+    virtual void addServices (GridUnitServices&) {}
 
     void TearDown() override
     {
@@ -52,6 +56,24 @@ protected:
     std::array<int, 4> slotsOnDevice()
     {
         return device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+    }
+
+    /** What the polling thread would publish after reading the device. */
+    void publishSlots()
+    {
+        const auto slots = slotsOnDevice();
+        manager.setPresetState (currentPreset(), false, {slots[0], slots[1], slots[2], slots[3]});
+        grid->updateFromDevice();
+    }
+
+    bool settleGrid()
+    {
+        return waitFor (
+            [&]
+            {
+                grid->poll();
+                return grid->getNumPendingRequests() == 0;
+            });
     }
 
     MidiProcessingLink panelLink{*link};

@@ -2,13 +2,9 @@
 // manager's own workers: deleting, moving and placing blocks, link types, the routing
 // cell, the cells' menu, keys, double clicks and the job notices.
 
+#include "GridOnDeviceFixture.h"
 #include "app/ZQ3CommandTarget.h"
 #include "controls/RectTextButton.h"
-#include "device/JobsOnDeviceFixture.h"
-#include "editors/GridUnitContent.h"
-#include "model/ZQ3ImageDepot.h"
-#include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
 
 using namespace devicetest;
 
@@ -16,32 +12,11 @@ namespace
 {
 constexpr int presetControl = 206;
 
-class GridOnDeviceTest : public JobsOnDeviceTest
+class GridOnDeviceTest : public GridOnDevice
 {
 protected:
-    void SetUp() override
+    void addServices (GridUnitServices& services) override
     {
-        JobsOnDeviceTest::SetUp();
-        manager.realWorkers = true;
-        manager.setConnected (true);
-        ASSERT_EQ (loadEmbeddedEditorSkin (skin), "");
-
-        // Four different blocks in the four slots of the edit buffer.
-        const auto& candidates = SimContent::slotCandidates();
-        ASSERT_GE (candidates.size(), 4u);
-        device->frontPanelEdit (
-            [&] (SimDeviceState& s)
-            {
-                for (int k = 0; k < 4; ++k)
-                    s.placeBlockIdInSlot (k, candidates[(size_t)k]);
-            });
-
-        GridUnitServices services;
-        services.skin = &skin;
-        services.imageDepot = &depot;
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.comm = {&panelLink, &effects, &config, nullptr};
         services.invokeCommand = [this] (int id) { commands.add (id); };
         services.invokeEditBlock = [this] (int id)
         {
@@ -51,38 +26,6 @@ protected:
         services.showBlockInEditor = [this] (juce::uint16 id) { shown.add (id); };
         services.invokeInsertBlock = [this] (int type) { inserted.add (type); };
         services.addInsertMenuItems = [] (juce::PopupMenu& menu) { menu.addItem (2000 | (58 << 16), "Amp 1"); };
-        grid = std::make_unique<GridUnitContent> (services);
-        grid->setConnected (true);
-        publishSlots();
-    }
-
-    void TearDown() override
-    {
-        grid.reset();
-        ZQ3ComponentComm::purgeRetiredRequests();
-    }
-
-    std::array<int, 4> slotsOnDevice()
-    {
-        return device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
-    }
-
-    /** What the polling thread would publish after reading the device. */
-    void publishSlots()
-    {
-        const auto ids = slotsOnDevice();
-        manager.setPresetState (currentPreset(), false, {ids[0], ids[1], ids[2], ids[3]});
-        grid->updateFromDevice();
-    }
-
-    bool settleGrid()
-    {
-        return waitFor (
-            [&]
-            {
-                grid->poll();
-                return grid->getNumPendingRequests() == 0;
-            });
     }
 
     /** The function-1 commands to the preset controller the device received. */
@@ -113,18 +56,13 @@ protected:
                                  {5.0f, 5.0f}, now, 2, false);
     }
 
-    MidiProcessingLink panelLink{*link};
     ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr}};
-    SkinManager skin;
-    ZQ3ImageDepot depot;
-    std::unique_ptr<GridUnitContent> grid;
     juce::Array<int> commands, edited, shown, inserted;
 };
 } // namespace
 
 TEST_F (GridOnDeviceTest, CellsShowThePresetsSlotsInTheRowWithoutRouting)
 {
-    const auto ids = slotsOnDevice();
     const int xs[] = {90, 187, 284, 381};
     for (int i = 0; i < 4; ++i)
     {
@@ -340,7 +278,6 @@ TEST_F (GridOnDeviceTest, EscapeClearsTheSelectionOutsideExpertModeOnly)
 TEST_F (GridOnDeviceTest, ABlockRecordThatArrivesAfterItsSlotReachesTheCell)
 {
     // The slots were published before any block record: the cells know only their blocks.
-    const auto ids = slotsOnDevice();
     ASSERT_EQ (grid->getCell (1)->getBlockId(), ids[1]);
     EXPECT_EQ (grid->getCell (1)->getBlockInfo().getBlockId(), 0);
 
