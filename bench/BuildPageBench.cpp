@@ -3,6 +3,7 @@
 // the block, then the page built; aim at least 50 pages per second.
 
 #include "EmbeddedEditorSkin.h"
+#include "ShippedLayouts.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -84,19 +85,13 @@ void BM_BuildPage (benchmark::State& state)
         return;
     }
 
-    ZQ3EffectLayoutManager layouts (
-        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
-        parseSkinColour);
+    auto& shipped = ShippedLayouts::expert();
+    if (!shipped.loaded)
     {
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        if (!layouts.load (zip, ZQ3EffectLayoutManager::expertLayoutEntry, skin.getSkinXml()))
-        {
-            state.SkipWithError ("the expert layout did not load");
-            return;
-        }
+        state.SkipWithError ("the expert layout did not load");
+        return;
     }
+    auto& layouts = shipped.manager;
 
     // The largest page of a type the served device offers.
     EffectPage* largest = nullptr;

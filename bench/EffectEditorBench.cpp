@@ -12,6 +12,7 @@
 
 #include "EmbeddedEditorSkin.h"
 #include "LinkToSimulator.h"
+#include "ShippedLayouts.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/ZQ3ControlManager.h"
@@ -66,12 +67,7 @@ struct EditorParts
     EditorParts()
     {
         error = loadEmbeddedEditorSkin (skin);
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        if (error.isEmpty() &&
-            (!standardLayouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skin.getSkinXml()) ||
-             !expertLayouts.load (zip, ZQ3EffectLayoutManager::expertLayoutEntry, skin.getSkinXml())))
+        if (error.isEmpty() && (!ShippedLayouts::standard().loaded || !ShippedLayouts::expert().loaded))
             error = "the layout files did not load";
 
         device.setFirmware();
@@ -92,15 +88,10 @@ struct EditorParts
         return s;
     }
 
-    static int typeOfBlock (int id)
-    {
-        return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0;
-    }
-
     juce::String error;
     SkinManager skin;
-    ZQ3EffectLayoutManager standardLayouts{typeOfBlock, parseSkinColour};
-    ZQ3EffectLayoutManager expertLayouts{typeOfBlock, parseSkinColour};
+    ZQ3EffectLayoutManager& standardLayouts = ShippedLayouts::standard().manager;
+    ZQ3EffectLayoutManager& expertLayouts = ShippedLayouts::expert().manager;
     ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
     DetachedManagerLink managerLink;
     ZQ3EffectManager effects;

@@ -4,6 +4,7 @@
 // updateFromDevice; aim under 1 ms (3 % of the 33 ms tick).
 
 #include "EmbeddedEditorSkin.h"
+#include "ShippedLayouts.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -76,19 +77,13 @@ static void BM_FrameUpdateCycle (benchmark::State& state)
         return;
     }
 
-    ZQ3EffectLayoutManager layouts (
-        [] (int id) { return id >= 0 && id < 0x10000 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0; },
-        parseSkinColour);
+    auto& shipped = ShippedLayouts::standard();
+    if (!shipped.loaded)
     {
-        const auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile zip (&stream, false);
-        if (!layouts.load (zip, ZQ3EffectLayoutManager::standardLayoutEntry, skin.getSkinXml()))
-        {
-            state.SkipWithError ("the standard layout did not load");
-            return;
-        }
+        state.SkipWithError ("the standard layout did not load");
+        return;
     }
+    auto& layouts = shipped.manager;
 
     ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
     config.globalRefreshRate = 1;
