@@ -128,20 +128,11 @@ bool BlockLibraryWorkflows::startLibrarySave (int mode)
     return true;
 }
 
-void BlockLibraryWorkflows::onLibraryQueryDone()
-{
-    if (device == nullptr)
-        return;
-    juce::OwnedArray<LibraryBlock> blocks;
-    device->copyLibraryBlocks (blocks);
-    juce::String presetName;
-    device->getCurrentPresetName (presetName);
-    takeQueriedBlock (blocks,
-                      device->getJob (DeviceJob::libraryQueryOne).getResult() == OrbStateMachine::resultCompleted,
-                      presetName);
-}
+void BlockLibraryWorkflows::onLibraryQueryDone() { takeJobBlocks (DeviceJob::libraryQueryOne, false); }
 
-void BlockLibraryWorkflows::onSaveAllBlocksDone()
+void BlockLibraryWorkflows::onSaveAllBlocksDone() { takeJobBlocks (DeviceJob::libraryQueryAll, true); }
+
+void BlockLibraryWorkflows::takeJobBlocks (DeviceJob job, bool all)
 {
     if (device == nullptr)
         return;
@@ -149,9 +140,11 @@ void BlockLibraryWorkflows::onSaveAllBlocksDone()
     device->copyLibraryBlocks (blocks);
     juce::String presetName;
     device->getCurrentPresetName (presetName);
-    takeAllQueriedBlocks (blocks,
-                          device->getJob (DeviceJob::libraryQueryAll).getResult() == OrbStateMachine::resultCompleted,
-                          presetName);
+    const bool completed = device->getJob (job).getResult() == OrbStateMachine::resultCompleted;
+    if (all)
+        takeAllQueriedBlocks (blocks, completed, presetName);
+    else
+        takeQueriedBlock (blocks, completed, presetName);
 }
 
 std::unique_ptr<LibraryBlock> BlockLibraryWorkflows::withPendingData (const LibraryBlock& entry, bool channelOnly,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/LibraryBlock.h"
+#include "device/jobs/DeviceJobs.h"
 #include "editors/BlockLibrarySaveDlg.h"
 
 #include <juce_core/juce_core.h>
@@ -97,6 +98,8 @@ public:
 
 private:
     juce::String text (int id, const char* fallback) const;
+    /** The device's library read that `job` ended: one block, or all of them. */
+    void takeJobBlocks (DeviceJob job, bool all);
     void clearPending();
     /** Takes the pending data into a copy of `entry` with the flag and channel. */
     std::unique_ptr<LibraryBlock> withPendingData (const LibraryBlock& entry, bool channelOnly, int channel) const;

@@ -52,27 +52,10 @@ void clickAt (juce::Point<int> p)
     xdotool ({"mouseup", "1"});
 }
 
-/** A visible component on the desktop whose accessible title is the text (a popup item). */
+/** A popup item with that text, outside the main window (whose menu bar names the same texts). */
 juce::Component* findItem (const juce::String& text)
 {
-    std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
-    {
-        if (!c.isShowing())
-            return nullptr;
-        if (auto* handler = c.getAccessibilityHandler();
-            handler != nullptr && handler->getTitle() == text && c.getParentComponent() != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = search (*child))
-                return found;
-        return nullptr;
-    };
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* top = desktop.getComponent (i); top != nullptr && dynamic_cast<MainAppWindow*> (top) == nullptr)
-            if (auto* found = search (*top))
-                return found;
-    return nullptr;
+    return findShowingItem (text, [] (juce::Component& top) { return dynamic_cast<MainAppWindow*> (&top) == nullptr; });
 }
 
 const juce::PopupMenu::Item* findCommandItem (const juce::PopupMenu& menu, int commandId)

@@ -28,29 +28,6 @@ void moveMouseTo (juce::Point<int> screen)
     xdotool ({"mousemove", juce::String (screen.x), juce::String (screen.y)});
 }
 
-/** A visible component on the desktop whose accessible title is the text (a popup item). */
-juce::Component* findItem (const juce::String& text)
-{
-    std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
-    {
-        if (!c.isShowing())
-            return nullptr;
-        if (auto* handler = c.getAccessibilityHandler();
-            handler != nullptr && handler->getTitle() == text && c.getParentComponent() != nullptr)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = search (*child))
-                return found;
-        return nullptr;
-    };
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* top = desktop.getComponent (i))
-            if (auto* found = search (*top))
-                return found;
-    return nullptr;
-}
-
 /** Clicks the popup item with that text with the mouse once the menu shows: menus run their
     own loop, so the clicks come from a timer inside it. A click the menu did not take (a menu
     ignores one that comes too soon after it opened) is repeated until the menu closes; after
@@ -75,7 +52,7 @@ private:
             stopTimer();
             return;
         }
-        auto* item = findItem (text);
+        auto* item = findShowingItem (text);
         if (item == nullptr)
         {
             if (clicked)

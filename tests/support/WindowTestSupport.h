@@ -92,3 +92,28 @@ inline bool showFocusedTestWindow (juce::Component& window)
     window.toFront (true);
     return runMessageLoopUntil ([&window] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); });
 }
+
+/** A showing component whose accessible title is the text (a popup item), searched in the
+    desktop's windows that `searchTop`, when given, accepts. */
+inline juce::Component* findShowingItem (const juce::String& text,
+                                         const std::function<bool (juce::Component&)>& searchTop = {})
+{
+    std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
+    {
+        if (!c.isShowing())
+            return nullptr;
+        if (auto* handler = c.getAccessibilityHandler();
+            handler != nullptr && handler->getTitle() == text && c.getParentComponent() != nullptr)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = search (*child))
+                return found;
+        return nullptr;
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* top = desktop.getComponent (i); top != nullptr && (!searchTop || searchTop (*top)))
+            if (auto* found = search (*top))
+                return found;
+    return nullptr;
+}
