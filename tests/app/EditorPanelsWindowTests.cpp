@@ -28,6 +28,18 @@ float brightnessAt (const TempFolder& home, const juce::String& window, int x, i
 // Inside the pause panel's dialog (744 x 260, centred on the 1538 x 922 screen), clear of
 // its texts; the screen starts below the title bar of 26.
 constexpr int probeX = 410, probeY = 26 + 345;
+
+/** Moves the pointer to (x, y) or the pixel right of it, alternately, then reads the pixel
+    as above. The editor's toolkit can leave X events it has already read from the server
+    queued until the next one arrives; with nothing else moving under Xvfb, a click could wait
+    there for good, and the nudge brings it in. */
+float brightnessAfterNudge (const TempFolder& home, const juce::String& window, int x, int y, int& nudges)
+{
+    LaunchedProgram::runAndRead (
+        {"xdotool", "mousemove", "--window", window, juce::String (x + (++nudges & 1)), juce::String (y)});
+    return brightnessAt (home, window, probeX, probeY);
+}
+
 // The title bar's pause button: 22 x 18 at 150 from the title bar's right end, 4 down.
 constexpr int pauseX = 1538 - 150 + 11, pauseY = 13;
 
@@ -50,16 +62,20 @@ TEST (EditorPanels, ThePauseButtonShowsAndHidesThePausePanel)
             {"xdotool", "mousemove", "--window", window, juce::String (pauseX), juce::String (pauseY), "click", "1"});
     };
 
-    // The panel is a lighter grey box over the dimmed, dark screen.
+    // The panel is a lighter grey box over the dimmed, dark screen. A pause waits for the
+    // device's running job, and after connecting the editor reads every block definition,
+    // which takes long in a slow (sanitized, loaded) build.
+    int nudges = 0;
     clickPause();
-    EXPECT_TRUE (waitUntil ([&] { return brightnessAt (home, window, probeX, probeY) > plain + 0.15f; },
-                            std::chrono::milliseconds (windowTimeoutMs)))
+    EXPECT_TRUE (waitUntil ([&] { return brightnessAfterNudge (home, window, pauseX, pauseY, nudges) > plain + 0.15f; },
+                            std::chrono::milliseconds (3 * windowTimeoutMs)))
         << "no pause panel\n"
         << editor.readLog();
 
     clickPause();
-    EXPECT_TRUE (waitUntil ([&] { return std::abs (brightnessAt (home, window, probeX, probeY) - plain) < 0.05f; },
-                            std::chrono::milliseconds (windowTimeoutMs)))
+    EXPECT_TRUE (waitUntil (
+        [&] { return std::abs (brightnessAfterNudge (home, window, pauseX, pauseY, nudges) - plain) < 0.05f; },
+        std::chrono::milliseconds (windowTimeoutMs)))
         << "the pause panel stayed\n"
         << editor.readLog();
 
@@ -135,8 +151,10 @@ TEST (EditorPanels, CtrlKFindsTheDeviceConnectReconnectsF8PausesAndAClickResumes
         << editor.readLog();
     LaunchedProgram::runAndRead (
         {"xdotool", "mousemove", "--window", window, juce::String (probeX), juce::String (probeY), "click", "1"});
-    EXPECT_TRUE (waitUntil ([&] { return std::abs (brightnessAt (home, window, probeX, probeY) - plain) < 0.05f; },
-                            std::chrono::milliseconds (windowTimeoutMs)))
+    int nudges = 0;
+    EXPECT_TRUE (waitUntil (
+        [&] { return std::abs (brightnessAfterNudge (home, window, probeX, probeY, nudges) - plain) < 0.05f; },
+        std::chrono::milliseconds (windowTimeoutMs)))
         << "the pause panel stayed\n"
         << editor.readLog();
 

@@ -107,10 +107,13 @@ std::optional<int> LaunchedProgram::waitForExit (int timeoutMs)
     return exitCode;
 }
 
-juce::String LaunchedProgram::runAndRead (const juce::StringArray& command)
+juce::String LaunchedProgram::runAndRead (const juce::StringArray& command, int timeoutMs)
 {
+    // coreutils' timeout kills a command that hangs, which closes the pipe being read.
+    juce::StringArray bounded{"timeout", "-s", "KILL", juce::String (timeoutMs / 1000.0, 1)};
+    bounded.addArray (command);
     juce::ChildProcess process;
-    if (!process.start (command, juce::ChildProcess::wantStdOut))
+    if (!process.start (bounded, juce::ChildProcess::wantStdOut))
         return {};
     return process.readAllProcessOutput();
 }

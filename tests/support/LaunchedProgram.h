@@ -23,8 +23,10 @@ public:
 
     juce::String readLog() const { return logFile.loadFileAsString(); }
 
-    /** Runs a command to its end and returns its standard output. */
-    static juce::String runAndRead (const juce::StringArray& command);
+    /** Runs a command to its end and returns its standard output; a command still running
+        after `timeoutMs` of real time is killed and gives nothing. (Under load a screenshot
+        tool can wait forever on an X event that never comes.) */
+    static juce::String runAndRead (const juce::StringArray& command, int timeoutMs = 30000);
 
     /** Polls `xdotool search --name` until a window with exactly this title appears, up to
         `timeoutMs` of real time; its window id, or empty. */
