@@ -243,11 +243,20 @@ TEST_F (MixPageOnDevice, AChannelButtonOfAFilledSlotSetsTheChannelOneOfAnEmptySl
     EXPECT_EQ (sent[0].action, DeviceAction::set);
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getChannel (drive1); }), 3);
 
+    // The device manager's own reads of the placed blocks may still be arriving; the panel
+    // must add no channel command and no other set.
     device->clearRequestLog();
     panel->buttonClicked (panel->getColumn (2).channelButtons[1]);
     EXPECT_EQ (panel->getNumPendingRequests(), 0);
     ASSERT_TRUE (handUntilAnswered());
-    EXPECT_TRUE (device->getRequestLog().empty());
+    for (const auto& r : device->getRequestLog())
+    {
+        SimWire::Command c;
+        if (!SimWire::decodeCommand (r.bytes, c))
+            continue;
+        EXPECT_NE (c.parameterId, PseudoParameter::channel) << "block " << c.effectId;
+        EXPECT_NE (c.action, DeviceAction::set) << "block " << c.effectId << " parameter " << c.parameterId;
+    }
 }
 
 TEST_F (MixPageOnDevice, TheSimulatedDeviceAnswersEveryMeterRequestThePanelSends)
