@@ -147,7 +147,9 @@ Parameter patchParameter (int p)
         return stepped (10, 3, numbered ("Scene", 4));
     if (p >= 15 && p <= 18)
         return stepped (11, 62);
-    if ((p >= 19 && p <= 22) || p == 3)
+    if (p >= 20 && p <= 22) // how slots 2 to 4 join the chain
+        return stepped (10, 1, {"Series", "Parallel"});
+    if (p == 19 || p == 3)
         return stepped (13, 1, {"Off", "On"});
     if (p >= 113 && p <= 116)
         return stepped (10, 3, {"A", "B", "C", "D"});
@@ -235,6 +237,42 @@ bool shapedParameter (int type, int p, Parameter& out)
     return false;
 }
 
+// The parameters every effect block has in the same place, which the mix page shows for
+// whatever block a slot holds: level, mix, bypass mode and kill dry.
+bool commonEffectParameter (int type, int p, Parameter& out)
+{
+    constexpr int firstEffectType = 7, lastEffectType = 40;
+    if (type < firstEffectType || type > lastEffectType)
+        return false;
+    switch (p)
+    {
+        case 0: // level, in dB
+            out = {};
+            out.valueType = 2;
+            out.minimum = -20;
+            out.maximum = 20;
+            out.flags = 1;
+            out.defaultValue = 0.5f;
+            return true;
+        case 1: // mix, in percent
+            out = {};
+            out.valueType = 1;
+            out.minimum = 0;
+            out.maximum = 100;
+            out.flags = 1;
+            out.defaultValue = 1.0f;
+            return true;
+        case 4:
+            out = stepped (10, 4, {"Thru", "Mute FX Out", "Mute Out", "Mute FX In", "Mute In"});
+            return true;
+        case 7:
+            out = stepped (13, 1, {"Off", "On"});
+            return true;
+        default:
+            return false;
+    }
+}
+
 Parameter generatedParameter (const TypeRow& type, int p)
 {
     if (type.type == 1)
@@ -248,6 +286,8 @@ Parameter generatedParameter (const TypeRow& type, int p)
         return modifierParameter (p);
     if (p == 3) // every block's bypass switch
         return stepped (13, 1, {"Active", "Bypass"});
+    if (Parameter common; commonEffectParameter (type.type, p, common))
+        return common;
     if (type.type >= 46 && type.type <= 49 && p >= 24 && p <= 27)
     {
         Parameter level; // an output's level in each of the four scenes

@@ -75,7 +75,18 @@ SimDeviceState::SimDeviceState()
                  juce::String (1 + i % 4);
         for (int s = 0; s < 4; ++s)
             p.sceneNames[static_cast<size_t> (s)] = "Scene " + juce::String (s + 1);
-        p.blockIds = {58, 62, candidates[static_cast<size_t> (i) % candidates.size()], (i % 3 == 0) ? 0 : 66};
+        p.blockIds = {58, 62, 0, (i % 3 == 0) ? 0 : 66};
+        // A block sits in one slot at most: the third slot takes the next candidate the
+        // preset does not hold yet.
+        for (size_t k = 0; k < candidates.size(); ++k)
+        {
+            const auto id = candidates[(static_cast<size_t> (i) + k) % candidates.size()];
+            if (std::find (p.blockIds.begin(), p.blockIds.end(), id) == p.blockIds.end())
+            {
+                p.blockIds[2] = id;
+                break;
+            }
+        }
     }
     current = stored[0];
 
@@ -208,12 +219,19 @@ bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
     int id = 0;
     if (effectType != 0)
     {
+        // The first block of the type that no other slot holds: a block sits in one slot at
+        // most, so a type whose blocks are all placed elsewhere cannot be placed again.
+        const auto& ids = current.blockIds;
         for (auto candidate : SimContent::slotCandidates())
-            if (SimContent::findBlock (candidate)->effectType == effectType)
+        {
+            const auto at = std::find (ids.begin(), ids.end(), candidate);
+            if (SimContent::findBlock (candidate)->effectType == effectType &&
+                (at == ids.end() || at == ids.begin() + slot))
             {
                 id = candidate;
                 break;
             }
+        }
         if (id == 0)
             return false;
     }

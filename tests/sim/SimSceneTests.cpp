@@ -2,6 +2,8 @@
 
 #include "SimHost.h"
 
+#include <set>
+
 namespace
 {
 using Bytes = SimWire::Bytes;
@@ -106,4 +108,42 @@ TEST_F (SimSceneTest, AFaultWithAMatcherHitsOnlyTheRequestsItNames)
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 0);
     EXPECT_EQ (command (206, 10, 1, withFloat (5.0f)).status, 0); // worn off
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 5);
+}
+
+// A block is one thing on the device: it sits in one slot at most, in the stored presets and
+// when a type is placed.
+TEST_F (SimSceneTest, APresetHoldsEachBlockInOneSlotAtMost)
+{
+    for (int preset = 0; preset < SimContent::numPresets; ++preset)
+    {
+        SCOPED_TRACE (preset);
+        device->frontPanelEdit ([preset] (SimDeviceState& s) { s.selectPreset (preset); });
+        std::set<int> held;
+        for (const auto id : slots())
+            if (id != 0)
+                EXPECT_TRUE (held.insert (id).second) << "block " << id << " in two slots";
+    }
+
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            const int ids[] = {amp, 62, 0, 0};
+            for (int slot = 0; slot < 4; ++slot)
+                s.placeBlockIdInSlot (slot, ids[slot]);
+        });
+    const int cabinetType = SimContent::findBlock (62)->effectType;
+    const int driveType = SimContent::findBlock (118)->effectType;
+
+    // The only cabinet sits in slot 2: a cabinet cannot go into slot 3 as well, but slot 2
+    // may take it again.
+    EXPECT_NE (place (2, cabinetType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, 62, 0, 0}));
+    EXPECT_EQ (place (1, cabinetType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, 62, 0, 0}));
+
+    // A type with two blocks places the one still free.
+    EXPECT_EQ (place (2, driveType), 0);
+    EXPECT_EQ (place (3, driveType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, 62, 118, 119}));
+    EXPECT_NE (place (0, driveType), 0);
 }

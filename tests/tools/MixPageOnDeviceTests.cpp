@@ -6,9 +6,12 @@
 
 #include "device/DeviceManagerOperationTestSupport.h"
 #include "device/comm/MidiProcessingLink.h"
+#include "device/workers/DeviceManagerThread.h"
 #include "link/LinkFixture.h"
 #include "link/messages/DeviceCommand.h"
 #include "support/PaintHelpers.h"
+
+#include <set>
 
 namespace
 {
@@ -77,6 +80,50 @@ protected:
                 }
                 return true;
             });
+    }
+
+    /** Selects a stored preset on the device and waits until the device manager has polled
+        its slots and the states of the blocks they hold; gives the slots. */
+    std::array<int, 4> selectAndPoll (int preset)
+    {
+        device->frontPanelEdit ([preset] (SimDeviceState& s) { s.selectPreset (preset); });
+        const auto ids = device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; });
+        const bool polled = waitFor (
+            [&]
+            {
+                manager->copyPolledState();
+                PresetState state;
+                if (!manager->getPresetState (state))
+                    return advanceIdle();
+                for (int n = 0; n < 4; ++n)
+                {
+                    const auto id = ids[static_cast<size_t> (n)];
+                    BlockState block;
+                    if (state.getBlockId (n) != id ||
+                        (id != 0 && (!manager->getBlockState (id, block) || block.getBlockId() != id)))
+                        return advanceIdle();
+                }
+                return true;
+            });
+        EXPECT_TRUE (polled);
+        return ids;
+    }
+
+    /** Reads every definition and value string into the editor's effect manager, with the
+        worker task that the connection's full read runs. */
+    bool readAllDefinitions()
+    {
+        MidiProcessingLink workerLink{*link};
+        FirmwareVersionInfo firmware;
+        firmware.modelId = 21;
+        DeviceManagerThread worker (&workerLink, firmware);
+        WorkerContext context;
+        context.effects = &parts.effects;
+        context.systemInfoValid = true;
+        context.systemInfo.presetCount = static_cast<juce::uint16> (SimContent::numPresets);
+        worker.setContext (context);
+        return worker.startTask (WorkerTask::readAllDefinitions, 0) && worker.waitForThreadToExit (60000) &&
+               worker.readEveryDefinition();
     }
 
     /** The poller's next pass comes by the clock, once the device has answered. */
@@ -277,5 +324,100 @@ TEST_F (MixPageOnDevice, TheSimulatedDeviceAnswersEveryMeterRequestThePanelSends
     clock.advance (MixRoutingPanel::meterHoldMs + 1);
     ASSERT_TRUE (handUntilAnswered());
     EXPECT_NE (panel->getColumn (0).meters[0].level, before);
+}
+} // namespace
+
+namespace
+{
+// The preset of the report (Y4) held the cabinet in two slots: the third slot showed no
+// channel and its meters stayed dark, while the grid read its channel from the second slot.
+TEST_F (MixPageOnDevice, EverySlotOfAStoredPresetShowsItsOwnChannelAndMeters)
+{
+    ASSERT_TRUE (placeAndPoll ({0, 0, 0, 0})); // no block records left from an earlier preset
+    const auto ids = selectAndPoll (99);
+
+    std::set<int> blocks;
+    for (const auto id : ids)
+        if (id != 0)
+            EXPECT_TRUE (blocks.insert (id).second) << "block " << id << " in two slots";
+
+    device->inspect (
+        [&] (SimDeviceState& s)
+        {
+            for (int n = 0; n < 4; ++n)
+                if (const auto id = ids[static_cast<size_t> (n)]; id != 0)
+                    s.meterLevels[id] = {0.1f * static_cast<float> (n + 1), 0.1f, 0.1f, 0.1f};
+        });
+    ASSERT_TRUE (handUntilAnswered());
+
+    for (int n = 0; n < 4; ++n)
+    {
+        SCOPED_TRACE (n);
+        if (ids[static_cast<size_t> (n)] == 0)
+            continue;
+        const auto& column = panel->getColumn (n);
+        int lit = 0;
+        for (auto* button : column.channelButtons)
+            lit += button->getToggleState() ? 1 : 0;
+        EXPECT_EQ (lit, 1);
+        EXPECT_TRUE (column.channelButtons[0]->getToggleState()); // a stored preset starts on A
+        EXPECT_FLOAT_EQ (column.meters[MixColumn::inputLeft].level, 0.1f * static_cast<float> (n + 1));
+    }
+}
+
+// After the editor has read the device's definitions, as on connection, the mix page's
+// drop-downs and knobs and the routing drop-downs offer what the device offers.
+TEST_F (MixPageOnDevice, TheMixAndRoutingWidgetsOfferTheDevicesChoices)
+{
+    constexpr int cabinet = 62;
+    ASSERT_TRUE (placeAndPoll ({amp, cabinet, drive1, reverb1}));
+    ASSERT_TRUE (readAllDefinitions());
+    panel->layoutFromSkin(); // as the frame does when the definitions have been read
+    handState();
+
+    const auto labelsOf = [] (const ORBEffectParam& binding)
+    {
+        juce::Array<ValueLabel> list;
+        binding.getValueLabelList (list);
+        juce::StringArray texts;
+        for (const auto& v : list)
+            texts.add (v.label);
+        return texts;
+    };
+
+    for (int n = 0; n < 4; ++n)
+    {
+        const auto& column = panel->getColumn (n);
+        const auto blockId = static_cast<int> (column.widgets.front().binding->getBlockId());
+        SCOPED_TRACE (blockId);
+
+        const auto* bypassMode = widgetNamed (column, "Bypass Mode");
+        ASSERT_NE (bypassMode, nullptr);
+        const auto choices = labelsOf (*bypassMode->binding);
+        EXPECT_GE (choices.size(), 2);
+        EXPECT_FALSE (choices.contains ("Off")) << choices.joinIntoString (",");
+
+        // Mix and level are amounts, shown as numbers, not switches or lists.
+        for (const auto* name : {"Mix", "Level"})
+        {
+            const auto* knob = widgetNamed (column, name);
+            ASSERT_NE (knob, nullptr);
+            const auto definition = parts.effects.findParameterDefinition (
+                static_cast<juce::int16> (blockId), static_cast<juce::int16> (knob->binding->getParameterId()));
+            ASSERT_NE (definition, nullptr) << name;
+            EXPECT_TRUE (definition->getValueType() == 1 || definition->getValueType() == 2)
+                << name << " has value type " << definition->getValueType();
+        }
+    }
+
+    for (int parameter = MixRoutingPanel::firstRoutingParameterId;
+         parameter < MixRoutingPanel::firstRoutingParameterId + 3; ++parameter)
+    {
+        auto* routing = panel->findRoutingControl (parameter);
+        ASSERT_NE (routing, nullptr) << parameter;
+        auto choices = labelsOf (*routing);
+        choices.sort (false);
+        EXPECT_EQ (choices, juce::StringArray ({"Parallel", "Series"})) << parameter;
+    }
 }
 } // namespace
