@@ -209,8 +209,10 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
             button.reset (createZQ3RectTextBtn (props, true));
             if (button == nullptr)
                 continue;
-            // The device's current scene lights it, not the click.
+            // The device's current scene lights it, not the click; it still draws as a
+            // toggle, which a button that no longer toggles on a click does not by itself.
             button->setClickingTogglesState (false);
+            button->setToggleable (true);
             button->addListener (this);
             addAndMakeVisible (*button);
         }
@@ -273,6 +275,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
                 {
                     cell.bypassButton->setDisplayFactors (enabledOpacity, disabledOpacity);
                     cell.bypassButton->setClickingTogglesState (false); // follows the value read back
+                    cell.bypassButton->setToggleable (true);
                     cell.bypassButton->addListener (this);
                     addAndMakeVisible (*cell.bypassButton);
                 }

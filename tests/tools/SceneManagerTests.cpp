@@ -10,6 +10,7 @@
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/ORBLine.h"
 #include "support/MenuLines.h"
+#include "support/PaintHelpers.h"
 #include "support/ScriptedUiServices.h"
 
 #include <set>
@@ -220,6 +221,35 @@ TEST_F (SceneManagerOnDevice, BypassTogglesAndTheButtonFollowsTheValueReadBack)
 
     click (panel->getBypassButton (1, 3)); // the current scene: the block's own parameter 3
     EXPECT_EQ (commands (reverb, 3, toggle).size(), 1u);
+}
+
+// The buttons follow the device, not the click; they must still be drawn in their on state.
+TEST_F (SceneManagerOnDevice, BypassedCellsAndTheCurrentSceneAreDrawnLit)
+{
+    device->frontPanelEdit ([] (SimDeviceState& s)
+                            { s.setSceneSlotValue (SceneManagerPanel::bypassParameterId (0, 3), 1.0f); });
+    cycle();
+    ASSERT_TRUE (panel->getBypassButton (0, 3)->getToggleState());
+    ASSERT_FALSE (panel->getBypassButton (1, 3)->getToggleState());
+    ASSERT_TRUE (panel->getSceneButton (1)->getToggleState());
+
+    // The face colour of an "on" button, as the skin gives it, beside its label.
+    const auto litFace = [] (const char* widgetName)
+    {
+        const auto* section = shippedEditorSkin().getSection ("SceneManagerPanel");
+        ZQ3RectTextBtnProps props;
+        for (const auto* w : section->getChildWithTagNameIterator ("Widget"))
+            if (w->getStringAttribute ("name") == widgetName)
+                readZQ3RectTextBtnProps (&shippedEditorSkin(), w, props);
+        return juce::Colour (props.clrBtnFaceDown);
+    };
+    const auto face = [] (juce::Button* button)
+    { return PaintHelpers::paintToImage (*button).getPixelAt (5, button->getHeight() / 2); };
+
+    EXPECT_EQ (face (panel->getBypassButton (0, 3)), litFace ("btnBypass"));
+    EXPECT_NE (face (panel->getBypassButton (1, 3)), litFace ("btnBypass"));
+    EXPECT_EQ (face (panel->getSceneButton (1)), litFace ("btnScene")); // scene 2 is current
+    EXPECT_NE (face (panel->getSceneButton (0)), litFace ("btnScene"));
 }
 
 TEST_F (SceneManagerOnDevice, SceneMenuOffersCopySwapAndAllBlocks)
