@@ -1,6 +1,7 @@
 #include "journeys/JourneyEditor.h"
 
 #include "app/StartUpTestSupport.h"
+#include "device/comm/ZQ3ComponentComm.h"
 #include "editors/GridUnitContent.h"
 #include "model/DefinitionCacheFile.h"
 #include "support/WindowTestSupport.h"
@@ -82,8 +83,24 @@ JourneyEditor::~JourneyEditor()
 
 MainAppWindow& JourneyEditor::getWindow() const { return *app->getMainWindow(); }
 
+/** True when no panel of the window holds a value to send or waits for one to arrive (a
+    knob's values are coalesced and sent one at a time). */
+static bool panelsHaveSentEverything (juce::Component& c)
+{
+    if (auto* comm = dynamic_cast<ZQ3ComponentComm*> (&c))
+        for (int lane = 0; lane < ZQ3ComponentComm::numLanes; ++lane)
+            if (comm->getLane (lane).held.effectId != 0 || comm->getLane (lane).inFlight != nullptr)
+                return false;
+    for (auto* child : c.getChildren())
+        if (!panelsHaveSentEverything (*child))
+            return false;
+    return true;
+}
+
 bool JourneyEditor::isIdle() const
 {
+    if (!panelsHaveSentEverything (getWindow()))
+        return false;
     auto& manager = *context->deviceManager;
     const auto& deferred = getWindow().getDeferredActions();
     return manager.getActiveJob() == nullptr && manager.getNumQueuedJobs() == 0 && !manager.isNotificationPending() &&

@@ -24,8 +24,8 @@ public:
     /** Waits until the editor is connected, its start-up jobs are done and the main
         screen shows the device's current preset. */
     ::testing::AssertionResult waitUntilReady (int timeoutMs);
-    /** True when no job runs or waits, no notice or deferred action is pending and the
-        commands are enabled. */
+    /** True when no job runs or waits, no notice or deferred action is pending, the
+        commands are enabled and no panel holds a value it has not sent or not seen arrive. */
     bool isIdle() const;
     /** Why the editor is not ready, for messages. */
     juce::String describeState() const;

@@ -29,6 +29,21 @@ void Journey::SetUp()
 
 void Journey::TearDown()
 {
+    // What the user saw when it went wrong, beside the runner.
+    if (HasFailure() && editor != nullptr)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = juce::File (ZQ3_JOURNEY_SEED_DIR)
+                              .getSiblingFile ("journey-screens")
+                              .getChildFile (juce::String (info->name()) + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (out.openedOk() &&
+            png.writeImageToStream (window().createComponentSnapshot (window().getLocalBounds()), out))
+            std::cout << "The window as the journey left it: " << file.getFullPathName() << std::endl;
+    }
     juce::PopupMenu::dismissAllActiveMenus();
     const auto surprises = ui.getSurprises();
     EXPECT_TRUE (surprises.isEmpty()) << "the user was asked or shown what the journey did not expect:\n"

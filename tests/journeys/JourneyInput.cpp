@@ -118,7 +118,16 @@ bool RealInput::waitHandled (const std::function<bool()>& condition)
     const int before = ups;
     if (!xdotool ({"mouseup", juce::String (button)}))
         return ::testing::AssertionFailure() << "xdotool could not release the button";
-    if (!waitHandled ([&] { return ups > before; }))
+    // A press that closed what it pressed (a list that closes on its choice) leaves no
+    // component to tell of the release: then the toolkit's button state does.
+    const auto handled = [&]
+    {
+        if (ups > before)
+            return true;
+        const bool pressedGone = lastPressTarget == nullptr || !lastPressTarget->isShowing();
+        return pressedGone && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    };
+    if (!waitHandled (handled))
         return ::testing::AssertionFailure() << "the editor never saw the release";
     return ::testing::AssertionSuccess();
 }

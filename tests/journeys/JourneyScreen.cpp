@@ -3,6 +3,7 @@
 #include "controls/BlockComponent.h"
 #include "controls/VekFxReadout.h"
 #include "model/ORBEffectParam.h"
+#include "skin/celllist/ScrollableListCell.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 namespace journey::screen
@@ -44,8 +45,17 @@ juce::String visibleNameOf (juce::Component& c)
     // A grid cell is named for its slot and block ("FX2: Cab").
     if (dynamic_cast<BlockComponent*> (&c) != nullptr)
         return c.getName().trim();
-    if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
-        return button->getButtonText().trim();
+    // A list's cell by the name it shows ("Preset C3").
+    if (auto* cell = dynamic_cast<ScrollableListCell*> (&c))
+        return cell->getItem().nameText.trim();
+    if (auto* button = dynamic_cast<juce::Button*> (&c))
+    {
+        // A skinned button draws its control text; a plain one its button text.
+        if (auto* control = dynamic_cast<ORBEffectParam*> (&c); control != nullptr && control->getText().isNotEmpty())
+            return control->getText().trim();
+        if (button->getButtonText().isNotEmpty())
+            return button->getButtonText().trim();
+    }
     if (auto* control = dynamic_cast<ORBEffectParam*> (&c); control != nullptr && control->getName().isNotEmpty())
         return control->getName().trim();
     if (auto* label = dynamic_cast<juce::Label*> (&c))

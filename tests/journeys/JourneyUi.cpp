@@ -15,7 +15,7 @@ void collectItems (const juce::PopupMenu& menu, const juce::String& prefix, std:
         if (item.subMenu != nullptr)
             collectItems (*item.subMenu, path + "/", out);
         else
-            out.push_back ({path, item.itemID, item.isEnabled, item.isTicked});
+            out.push_back ({path, item.itemID, item.isEnabled, item.isTicked, item.commandManager});
     }
 }
 
@@ -158,6 +158,13 @@ int JourneyUi::showPopupMenu (const juce::PopupMenu& menu, juce::Component*)
         return 0;
     }
     shown.back().answer = item->path;
+    // As the framework's menu does: a command item invokes its command after the menu closed.
+    if (item->commandManager != nullptr)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (item->id);
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
+        item->commandManager->invoke (info, true);
+    }
     return item->id;
 }
 

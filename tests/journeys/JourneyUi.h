@@ -46,6 +46,8 @@ public:
         int id = 0;
         bool enabled = true;
         bool ticked = false;
+        /** A command item's manager, which invokes the command once it is picked. */
+        juce::ApplicationCommandManager* commandManager = nullptr;
     };
 
     JourneyUi();
