@@ -26,6 +26,7 @@ esac
 
 status=0
 tools/check-format.sh || status=1
+tools/check-test-packages.sh || status=1
 (cd "$dir" && ctest -LE window -j "$(zq3_jobs)" --output-on-failure) || status=1
 if [ -n "$(cd "$dir" && ctest -N -L window | grep 'Test #' || true)" ]; then
     (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L window --output-on-failure) || status=1
