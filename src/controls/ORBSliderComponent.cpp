@@ -2,9 +2,9 @@
 #include "controls/ControlInput.h"
 
 #include "controls/ORBSliderButton.h"
-#include "controls/PaintLimits.h"
 #include "controls/TravelMapping.h"
 #include "controls/VekFxReadout.h"
+#include "skin/PaintLimits.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "controls/V3GraphCtrl.h"
 
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBGraphDisplay.h"
