@@ -26,6 +26,7 @@ esac
 
 status=0
 tools/check-format.sh || status=1
+tools/check-test-packages.sh || status=1
 # Window tests and journeys need a display: they run under Xvfb, the rest directly.
 display_labels='window|journeys'
 (cd "$dir" && ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1

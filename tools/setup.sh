@@ -6,8 +6,11 @@ ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
     juce-modules-source libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libgl-dev fonts-roboto fonts-roboto-unhinted)
-ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xauth xdotool clang-format
-    python3)
+# What the tests build with and launch (tools/check-test-packages.sh holds this list to what
+# the tests run): the window tests take screenshots with ImageMagick's import, the format check
+# lists the sources through git.
+ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xauth xdotool imagemagick
+    clang-format git python3)
 # Only for redrawing the skin art (tools/make_skin_art.sh); the drawn PNGs are committed.
 ZQ3_ART_PACKAGES=(imagemagick fonts-dejavu-core)
 

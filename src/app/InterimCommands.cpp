@@ -14,6 +14,10 @@ constexpr IdRange awaitingReceiver[] = {
     {1302, 1303},
     {2200, 2224},
     {2230, 2231},
+    // Editor and firmware update checks: their deferred actions end at once until the update
+    // checks are built
+    {2300, 2300},
+    {2303, 2303},
 };
 } // namespace
 

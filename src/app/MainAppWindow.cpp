@@ -372,15 +372,16 @@ void MainAppWindow::setConnected (bool isNowConnected)
         if (deviceManager != nullptr)
             deviceManager->setConnected (isNowConnected);
 
+        // The lamps switch only as a pair; the status text follows whatever lamps the skin has.
         if (connectedLamp != nullptr && disconnectedLamp != nullptr)
         {
             connectedLamp->setVisible (isNowConnected);
             disconnectedLamp->setVisible (!isNowConnected);
-            if (!isNowConnected)
-            {
-                deviceVersionKnown = false;
-                updateConnectionStatus();
-            }
+        }
+        if (!isNowConnected)
+        {
+            deviceVersionKnown = false;
+            updateConnectionStatus();
         }
 
         // (The editor's update window, once it exists, holds the change back while it shows.)

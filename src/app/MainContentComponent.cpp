@@ -356,9 +356,9 @@ void MainContentComponent::handleAsyncUpdate()
 //==============================================================================
 juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
-    for (juce::Component* panel :
-         std::initializer_list<juce::Component*>{picker.get(), tuner.get(), preferences.get(), modifierDialog.get(),
-                                                 sequencerDialog.get(), deviceFinder.get(), helpOverlay.get()})
+    for (juce::Component* panel : std::initializer_list<juce::Component*>{
+             picker.get(), tuner.get(), preferences.get(), modifierDialog.get(), sequencerDialog.get(),
+             librarySaveDialog.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -376,6 +376,13 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         sequencerDialog->hide();
     if (modifierDialog != nullptr && modifierDialog->isVisible())
         modifierDialog->closeDialog();
+    if (librarySaveDialog != nullptr && librarySaveDialog->isVisible())
+    {
+        // As its Cancel does: the library workflow closes it and drops the block it read,
+        // which a unit connected later would otherwise stamp with its own model.
+        librarySaveDialog->notifyCancel();
+        librarySaveDialog->closeDialog();
+    }
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
     {
         deviceFinder->setVisible (false);

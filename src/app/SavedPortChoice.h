@@ -7,5 +7,5 @@ struct SavedPortChoice
 {
     juce::String inputName, outputName;
     int inputIndex = -1, outputIndex = -1;
-    bool openByIndex = false; // set right after the user chose a port, used once
+    bool openByIndex = false; // set when the user chose a port, kept until a port opened
 };

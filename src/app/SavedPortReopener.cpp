@@ -32,7 +32,11 @@ bool SavedPortReopener::tick (MidiProcessing& link, DeviceLockHolder& holder, Sa
         else if (usable (choice.outputName))
             opened |= link.openOutputPortByName (choice.outputName);
     }
-    choice.openByIndex = false;
+    if (!opened)
+        return false;
 
-    return opened && link.startProcessing (true, true);
+    // The finder's choice by index holds until a port opened: with two units of one name, a
+    // try that found no port must not leave the next one opening the first unit by name.
+    choice.openByIndex = false;
+    return link.startProcessing (true, true);
 }

@@ -5,8 +5,8 @@
 #include "link/transport/MidiProcessing.h"
 
 /** The main window's 33 ms tick while the link is not connected: at most once per 1000 ms,
-    releases the device lock and reopens the saved ports that are not open, then starts
-    processing when at least one opened. */
+    releases the device lock and reopens the saved ports that are not open (by index while
+    the choice asks for it), then starts processing when at least one opened. */
 class SavedPortReopener
 {
 public:

@@ -1,6 +1,6 @@
 #include "controls/ModifierGlyph.h"
 
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 #include "skin/SkinParsers.h"
 
 namespace

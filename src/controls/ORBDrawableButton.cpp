@@ -1,5 +1,5 @@
 #include "controls/ORBDrawableButton.h"
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

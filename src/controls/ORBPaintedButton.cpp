@@ -1,6 +1,6 @@
 #include "controls/ORBPaintedButton.h"
 #include "controls/ControlInput.h"
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

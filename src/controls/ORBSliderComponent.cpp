@@ -2,9 +2,9 @@
 #include "controls/ControlInput.h"
 
 #include "controls/ORBSliderButton.h"
-#include "controls/PaintLimits.h"
 #include "controls/TravelMapping.h"
 #include "controls/VekFxReadout.h"
+#include "skin/PaintLimits.h"
 
 #include <cmath>
 
@@ -387,6 +387,15 @@ void ORBSliderComponent::enablementChanged()
 void ORBSliderComponent::paint (juce::Graphics& g)
 {
     // The component's own alpha is applied by the framework to everything painted here.
+    paintBackground (g);
+    paintSlot (g);
+    paintIndicator (g);
+    paintLabelBackground (g);
+    paintName (g);
+}
+
+void ORBSliderComponent::paintBackground (juce::Graphics& g)
+{
     if (backgroundColour.getAlpha() != 0)
     {
         g.setColour (backgroundColour);
@@ -395,19 +404,26 @@ void ORBSliderComponent::paint (juce::Graphics& g)
 
     if (background != nullptr && isWithinPaintLimits (backgroundBounds.toFloat()))
         background->drawWithin (g, backgroundBounds.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+}
 
+void ORBSliderComponent::paintSlot (juce::Graphics& g)
+{
     if (slot != nullptr && isWithinPaintLimits (slotBounds.toFloat()))
         slot->drawWithin (g, slotBounds.toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+}
 
-    paintIndicator (g);
-
+void ORBSliderComponent::paintLabelBackground (juce::Graphics& g)
+{
     if (labelBackground.getAlpha() != 0 && isWithinPaintLimits (labelBounds.toFloat()))
     {
         const auto r = labelBounds.toFloat().reduced (1.0f);
         g.setColour (labelBackground);
         g.fillRoundedRectangle (r.withSize (juce::jmax (0.0f, r.getWidth()), juce::jmax (0.0f, r.getHeight())), 4.0f);
     }
+}
 
+void ORBSliderComponent::paintName (juce::Graphics& g)
+{
     const auto& paramName = ORBEffectParam::getName();
     if (paramName.isNotEmpty() && !labelBounds.isEmpty())
     {
@@ -415,6 +431,16 @@ void ORBSliderComponent::paint (juce::Graphics& g)
         g.setColour (labelColour);
         g.drawFittedText (paramName, labelBounds, labelJustification, 2, 1.0f);
     }
+}
+
+void ORBSliderComponent::showThumbPicture (const juce::Drawable* picture)
+{
+    if (thumb == nullptr)
+        return;
+    if (picture != nullptr)
+        thumb->setImages (picture, picture, picture, picture);
+    else
+        thumb->setImages (thumbImage.get(), nullptr, thumbDownImage.get(), thumbImage.get());
 }
 
 void ORBSliderComponent::setBackgroundColour (juce::Colour colour)

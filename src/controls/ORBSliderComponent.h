@@ -106,7 +106,15 @@ public:
     void rescale (bool apply) override;
 
 protected:
+    /** The painting steps, in paint's order: the background colour and picture, the slot,
+        the indicator bar, the label's field and the parameter's name. */
+    void paintBackground (juce::Graphics& g);
+    void paintSlot (juce::Graphics& g);
     void paintIndicator (juce::Graphics& g);
+    void paintLabelBackground (juce::Graphics& g);
+    void paintName (juce::Graphics& g);
+    /** Shows `picture` in every state of the thumb; null gives the thumb its own pictures back. */
+    void showThumbPicture (const juce::Drawable* picture);
 
 private:
     bool vertical = true;

@@ -1,6 +1,6 @@
 #include "controls/V3GraphCtrl.h"
 
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBGraphDisplay.h"
@@ -329,7 +329,7 @@ void V3GraphCtrl::paint (juce::Graphics& g)
         g.fillRoundedRectangle (box, props.bgRadius);
     }
 
-    if (props.bgStrokeColour != 0 && std::isfinite (props.bgStroke))
+    if (props.bgStrokeColour != 0 && isWithinPaintLimits (box, props.bgStroke))
     {
         g.setColour (juce::Colour (props.bgStrokeColour));
         g.drawRoundedRectangle (box, props.bgRadius, props.bgStroke);

@@ -1,7 +1,7 @@
 #include "controls/V3RotaryKnob.h"
 
 #include "controls/ORBDrawableButton.h"
-#include "controls/PaintLimits.h"
+#include "skin/PaintLimits.h"
 
 #include <cmath>
 

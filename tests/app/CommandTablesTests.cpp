@@ -323,8 +323,8 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                1117, 1119, 2691,
                                // the preset leveling window
                                2515};
-    // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, update,
-    // About and converter settings commands.
+    // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, About and
+    // converter settings commands.
     const std::pair<int, int> builtRanges[] = {
         {1000, 1000},
         {1002, 1002},
@@ -341,8 +341,7 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         {1705, 1705},
         {2225, 2229},
         {2232, 2234},
-        {2300, 2301},
-        {2303, 2303},
+        {2301, 2301},
         {2407, 2407},
         {2480, 2483},
         {2488, 2489},

@@ -57,7 +57,7 @@ TEST_F (FileCommandsTest, RefusedFilesSayWhyAndTouchNothing)
         {"cabs.syx", linktest::concat ({cabFile (21, 1), cabFile (21, 2)}), builtInText (26)},
         {"system.syx", systemFile (21), builtInText (25)},
         {"unknown.syx", Bytes{0x00, 0x01, 0x02}, builtInText (62)},
-        {"stage.syx", presetFile (20), wrongModel.replace ("<ORBMODEL>", "ZQ3 Stage")},
+        {"stage.syx", presetFile (20), wrongModel.replace ("<ORBMODEL>", "WN7")},
         {"nine.syx", presetFile (9), wrongModel.replace ("<ORBMODEL>", "")},
         {"script.XML", presetFile (21), builtInText (28)},
         {"bundle.orbBundle", presetFile (21), "Unable to import.\nThe selected file is not a valid preset file."},
@@ -208,7 +208,7 @@ TEST_F (FileCommandsTest, SnapshotsLeaveTheListOnlyWhenTheirFileIsGone)
 
     target.invokeCommand (2003); // "Other": refused for its model, but it stays
     EXPECT_EQ (snapshots.size(), 2);
-    EXPECT_TRUE (ui.getCalls().back().text.contains ("ZQ3 Stage"));
+    EXPECT_TRUE (ui.getCalls().back().text.contains ("WN7"));
 
     manager.setPresetState (0, false);
     target.invokeCommand (2003 + (1 << 16)); // "Good"

@@ -325,6 +325,32 @@ TEST_F (MainContent, VisibleModalPanelInOrder)
     EXPECT_EQ (content.findVisibleModalPanel(), nullptr);
 }
 
+TEST_F (MainContent, TheLibraryNameDialogIsAModalPanelAfterTheModifierDialogAndClosesWithThem)
+{
+    struct Flow : BlockLibrarySaveDlg::Listener
+    {
+        void saveRequested() override {}
+        void cancelRequested() override { ++cancels; }
+        int cancels = 0;
+    } flow;
+
+    auto& dialog = *content.getLibrarySaveDialog();
+    dialog.setBlock (&flow, BlockLibrarySaveDlg::modeSaveAs, juce::Uuid::null(), "Lead");
+    ASSERT_TRUE (dialog.isVisible());
+    EXPECT_EQ (content.findVisibleModalPanel(), &dialog);
+    content.getDeviceFinder()->setVisible (true);
+    EXPECT_EQ (content.findVisibleModalPanel(), &dialog) << "before the finder";
+    ASSERT_TRUE (content.showModifierDialog (21, 58, 12, "Edit Modifier: Amp - Drive"));
+    EXPECT_EQ (content.findVisibleModalPanel(), content.getModifierDialog()) << "after the modifier dialog";
+
+    EXPECT_TRUE (content.closeModalPanels (false, false));
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_FALSE (dialog.getWantsKeyboardFocus());
+    EXPECT_EQ (flow.cancels, 1) << "closed through the workflow's cancel";
+    EXPECT_FALSE (dialog.hasListener());
+    EXPECT_EQ (content.findVisibleModalPanel(), content.getDeviceFinder());
+}
+
 TEST_F (MainContent, ClosingModalPanelsKeepsTheFinderUnlessAsked)
 {
     auto& finder = *content.getDeviceFinder();

@@ -9,8 +9,11 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBPaintedButton.h"
 #include "controls/V3BubbleMessage.h"
+#include "editors/BlockLibraryWorkflows.h"
 #include "editors/ControlUnitContent.h"
+#include "editors/EffectEditorContent.h"
 #include "editors/GridUnitContent.h"
+#include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
 
@@ -152,6 +155,44 @@ TEST_F (MainWindowPanels, PausingIsRefusedWhileTheHelpOverlayShows)
     EXPECT_TRUE (content().getBubble()->isVisible());
     EXPECT_EQ (content().getBubble()->getText(), "Communications can only be paused from the ZQ3-Edit home screen.");
     EXPECT_TRUE (window->isConnected());
+}
+
+// The library's name dialog is one of the modal panels: while "Save As" asks for a name, F8
+// is refused with text 98, and a lost connection closes the dialog through the workflow's
+// cancel, dropping the block it read (which another unit would otherwise stamp as its own).
+TEST_F (MainWindowPanels, TheLibraryNameDialogRefusesAPauseAndClosesWithTheConnection)
+{
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isConnected(); }));
+    auto& frame = *content().getEffectEditor();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return frame.getShownBlockId() != 0; }));
+    auto& dialog = *content().getLibrarySaveDialog();
+    auto& workflows = *frame.getLibraryWorkflows();
+    ASSERT_TRUE (window->startLibrarySave (1));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return dialog.isVisible(); }));
+    EXPECT_EQ (dialog.getMode(), BlockLibrarySaveDlg::modeSaveAs);
+    EXPECT_TRUE (workflows.hasPendingSave());
+    EXPECT_EQ (content().findVisibleModalPanel(), &dialog);
+
+    // F8, the key of "Pause Communications".
+    auto* keys = rig.context->commandManager->getKeyMappings();
+    EXPECT_TRUE (keys->keyPressed (juce::KeyPress (juce::KeyPress::F8Key), window.get()));
+    const juce::String refused = "Communications can only be paused from the ZQ3-Edit home screen.";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return content().getBubble()->getText() == refused; }))
+        << content().getBubble()->getText();
+    EXPECT_TRUE (content().getBubble()->isVisible());
+    EXPECT_FALSE (window->isPauseTogglePending());
+    EXPECT_FALSE (link().isPaused());
+    EXPECT_FALSE (panel().isVisible());
+    EXPECT_TRUE (dialog.isVisible());
+
+    rig.device.unplug();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !window->isConnected(); }));
+    EXPECT_FALSE (dialog.isVisible());
+    EXPECT_FALSE (dialog.getWantsKeyboardFocus());
+    EXPECT_FALSE (dialog.hasListener());
+    EXPECT_FALSE (workflows.hasPendingSave());
+    EXPECT_EQ (workflows.getPendingBlockId(), 0);
+    EXPECT_EQ (content().findVisibleModalPanel(), nullptr);
 }
 
 TEST_F (MainWindowPanels, LosingTheDeviceEndsThePause)

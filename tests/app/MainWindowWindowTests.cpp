@@ -227,6 +227,31 @@ TEST_F (MainWindowTest, ALampWithoutArtIsLeftOutAndTheOtherOneStays)
     EXPECT_TRUE (window->isDisconnectedLampShown()) << "the lamps switch only as a pair";
 }
 
+// The status text follows the connection whatever lamps the skin draws.
+TEST_F (MainWindowTest, AfterAnUnplugTheStatusSaysDisconnectedAlsoWithoutALampsArt)
+{
+    for (const char* lamp : {"svgConnected", "svgDisonnected"})
+    {
+        SCOPED_TRACE (lamp);
+        auto* widget = SkinManager::findWidget (context->skinManager->getSection ("TitlebarSkin"), lamp);
+        ASSERT_NE (widget, nullptr);
+        const auto art = widget->getStringAttribute ("image");
+        widget->removeAttribute ("image");
+        open();
+        ASSERT_TRUE (connected());
+        EXPECT_TRUE (window->isDeviceVersionKnown());
+
+        device().unplug();
+        ASSERT_TRUE (runUntil ([&] { return !window->isConnected(); })) << window->getStatusText();
+        EXPECT_EQ (window->getStatusText(), "Disconnected!");
+        EXPECT_FALSE (window->isDeviceVersionKnown()) << "the version belongs to the device that went";
+
+        window.reset();
+        widget->setAttribute ("image", art);
+        device().replug();
+    }
+}
+
 TEST_F (MainWindowTest, ConnectsQueriesTheVersionInitialisesAndPolls)
 {
     CodeLog log (manager());

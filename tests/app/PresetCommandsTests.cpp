@@ -302,7 +302,7 @@ TEST_F (PresetCommandTest, WindowCommandsReachTheMainWindow)
 
     // No window: nothing.
     withTexts.setMainWindow (nullptr);
-    for (int id : {1406, 1407, 1408, 2300, 2301, 2303})
+    for (int id : {1406, 1407, 1408, 2301})
         withTexts.invokeCommand (id);
 
     withTexts.setMainWindow (&portWindow);
@@ -312,11 +312,45 @@ TEST_F (PresetCommandTest, WindowCommandsReachTheMainWindow)
     withTexts.invokeCommand (1408);
     config.showTooltips = true;
     withTexts.invokeCommand (1408);
-    withTexts.invokeCommand (2300);
-    withTexts.invokeCommand (2303);
     withTexts.invokeCommand (2301);
-    EXPECT_EQ (portWindow.calls,
-               (juce::StringArray{"in", "out", "tooltips off", "tooltips on", "queue 2", "queue 3", "about"}));
+    EXPECT_EQ (portWindow.calls, (juce::StringArray{"in", "out", "tooltips off", "tooltips on", "about"}));
+}
+
+// The update checks have nothing behind them yet: the user sees "Check for Editor Updates..."
+// and "Check for Firmware Updates..." greyed beside an enabled "About", and choosing one
+// through the menus or keys does nothing.
+TEST_F (PresetCommandTest, UpdateChecksAreGreyedUntilTheyHaveAReceiver)
+{
+    struct UpdateWindow final : CommandWindow
+    {
+        void requestPauseToggle() override {}
+        void setCommSuspended (bool) override {}
+        void queueDeferredAction (int action) override { queued.add (action); }
+        void fitToMonitorArea() override {}
+        void restoreNormalSize() override {}
+        void reopenInputPort() override {}
+        void reopenOutputPort() override {}
+        void showAboutBox() override {}
+        void applyTooltips (bool) override {}
+        juce::Array<int> queued;
+    } updateWindow;
+    withTexts.setMainWindow (&updateWindow);
+
+    const auto greyed = [this] (int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        withTexts.getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) != 0;
+    };
+    EXPECT_TRUE (greyed (2300));
+    EXPECT_TRUE (greyed (2303));
+    EXPECT_FALSE (greyed (2301));
+
+    commandManager.registerAllCommandsForTarget (&withTexts);
+    commandManager.setFirstCommandTarget (&withTexts);
+    EXPECT_FALSE (commandManager.invokeDirectly (2300, false));
+    EXPECT_FALSE (commandManager.invokeDirectly (2303, false));
+    EXPECT_TRUE (updateWindow.queued.isEmpty());
 }
 
 TEST_F (PresetCommandTest, ConverterSettingsCommandsSetTheirValues)

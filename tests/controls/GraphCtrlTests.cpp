@@ -369,4 +369,16 @@ TEST_F (GraphTest, BoxAndDividers)
         EXPECT_EQ (g.getDividerCountVert(), c.paintedVert) << c.vert;
     }
 }
+
+// The box's outline width comes from the skin as the LED's and the field box's do, and keeps
+// to the same paint limits: one beyond any screen is left out, the box still drawn.
+TEST_F (GraphTest, AnOutlineBeyondAnyScreenIsLeftOut)
+{
+    const auto props = readGraph (skin, R"(<Widget name="g" bounds="0,0,120,180"><GraphProperties
+        bgBounds="10,5,100,160" bgRadius="4" bgFillColor="ff202020" bgStroke="1e30" bgStrokeColor="ffff0000"/></Widget>)");
+    auto graph = buildGraph (props);
+    const auto image = paintToImage (*graph);
+    EXPECT_FALSE (containsColour (image, juce::Colours::red, 40));
+    EXPECT_EQ (image.getPixelAt (60, 60), juce::Colour (0xFF202020));
+}
 } // namespace

@@ -17,6 +17,24 @@ TEST (DeviceModels, TableOrderAndNames)
     EXPECT_EQ (ids, (std::vector<int>{0, 1, 2, 3, 4, 5, 10, 6, 7, 8, 16, 17, 18, 20, 21}));
     EXPECT_STREQ (findDeviceModelName (21), "ZQ3");
     EXPECT_EQ (findDeviceModelName (9), nullptr);
+
+    // The third generation as the sharing client's product list and the preset translator's
+    // log name them.
+    EXPECT_STREQ (findDeviceModelName (20), "WN7");
+    EXPECT_STREQ (findDeviceModelName (16), "V3");
+    EXPECT_STREQ (findDeviceModelName (17), "YL5");
+    EXPECT_STREQ (findDeviceModelName (18), "YL6");
+
+    // Every name is the one model's: no row repeats a name or names another model's.
+    juce::StringArray names;
+    for (auto* row = deviceModelTable; row->modelId != -1; ++row)
+    {
+        EXPECT_FALSE (names.contains (row->name)) << row->name;
+        names.add (row->name);
+    }
+    for (auto* row = deviceModelTable; row->modelId != -1; ++row)
+        if (row->modelId != 21)
+            EXPECT_NE (juce::String (row->name), "ZQ3") << row->modelId;
 }
 
 TEST (DeviceModels, ModelAndVersionTexts)

@@ -1,9 +1,13 @@
 // Builds one control from every template of the shipped skin through the widget factory, as
-// the page filling does, and paints them all, each with a sample value, onto one contact
-// sheet under the build folder, so the skin can be looked at as a new user would see it.
+// the page filling does, and the toolkit's controls no layout type builds from the fader
+// templates, and paints them all, each with a sample value, onto one contact sheet under the
+// build folder, so the skin can be looked at as a new user would see it.
 
 #include "BuiltSkinArchive.h"
 #include "ControlTemplateTable.h"
+#include "controls/GridSliderComponent.h"
+#include "controls/SliderProps.h"
+#include "controls/TriStateSlider.h"
 #include "controls/V3GraphCtrl.h"
 #include "controls/V3MeterCtrl.h"
 #include "controls/ZQ3ControlManager.h"
@@ -101,14 +105,57 @@ TEST_F (SkinControlSheet, FactoryBuildsAControlOfNonZeroSizeFromEveryTemplate)
     }
 }
 
+// The toolkit's controls that no layout type builds, made from the shipped fader templates
+// as a screen would make them, with a sample value.
+struct ToolkitControl
+{
+    juce::String caption;
+    std::unique_ptr<juce::Component> component;
+};
+
+std::vector<ToolkitControl> toolkitControls (const SkinManager& skin)
+{
+    const auto fader = [&skin] (const char* name)
+    {
+        SliderProps props;
+        readSliderProps (&skin, SkinManager::findWidget (skin.getSection ("GenericControls"), name), props);
+        return props;
+    };
+    std::vector<ToolkitControl> controls;
+
+    std::unique_ptr<TriStateSlider> triState (
+        createTriStateSlider (fader ("slider"), "Boost", {{{"Off", 0}, {"Low", 1}, {"High", 2}}}));
+    if (triState != nullptr)
+        triState->updateFromDevice (1, 64, "Low");
+    controls.push_back ({"TriStateSlider (slider)", std::move (triState)});
+
+    std::unique_ptr<GridSliderComponent> grid (createGridSliderComponent (fader ("hslider"), 5));
+    if (grid != nullptr)
+        grid->setIndex (2);
+    controls.push_back ({"GridSliderComponent (hslider)", std::move (grid)});
+    return controls;
+}
+
 TEST_F (SkinControlSheet, ContactSheetShowsEveryControlPaintingSomething)
 {
     constexpr int cellWidth = 460, cellHeight = 250, columns = 6, captionHeight = 18;
     const auto names = allControlTemplateNames();
-    const int rows = (names.size() + columns - 1) / columns;
+    auto extras = toolkitControls (skin);
+    const int cells = names.size() + static_cast<int> (extras.size());
+    const int rows = (cells + columns - 1) / columns;
     juce::Image sheet (juce::Image::ARGB, columns * cellWidth, rows * cellHeight, true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xFF202226));
+    const auto drawCell = [&] (int i, const juce::String& caption, const juce::Image& picture)
+    {
+        const juce::Point<int> cell ((i % columns) * cellWidth, (i / columns) * cellHeight);
+        g.setColour (juce::Colour (0xFF3A3E45));
+        g.drawRect (juce::Rectangle<int> (cell.x, cell.y, cellWidth, cellHeight));
+        g.setColour (juce::Colour (0xFFB4B8BE));
+        g.setFont (14.0f);
+        g.drawText (caption, cell.x + 6, cell.y + 2, cellWidth - 12, captionHeight, juce::Justification::centredLeft);
+        g.drawImageAt (picture, cell.x + 8, cell.y + captionHeight + 6);
+    };
 
     int painted = 0;
     for (int i = 0; i < names.size(); ++i)
@@ -129,15 +176,18 @@ TEST_F (SkinControlSheet, ContactSheetShowsEveryControlPaintingSomething)
             ++painted;
         }
 
-        const juce::Point<int> cell ((i % columns) * cellWidth, (i / columns) * cellHeight);
-        g.setColour (juce::Colour (0xFF3A3E45));
-        g.drawRect (juce::Rectangle<int> (cell.x, cell.y, cellWidth, cellHeight));
-        g.setColour (juce::Colour (0xFFB4B8BE));
-        g.setFont (14.0f);
-        g.drawText (names[i], cell.x + 6, cell.y + 2, cellWidth - 12, captionHeight, juce::Justification::centredLeft);
-        g.drawImageAt (picture, cell.x + 8, cell.y + captionHeight + 6);
+        drawCell (i, names[i], picture);
     }
     EXPECT_EQ (painted, names.size() - 1);
+
+    for (size_t k = 0; k < extras.size(); ++k)
+    {
+        auto& extra = extras[k];
+        ASSERT_NE (extra.component, nullptr) << extra.caption;
+        const auto picture = PaintHelpers::paintToImage (*extra.component);
+        EXPECT_GT (PaintHelpers::maxAlpha (picture, picture.getBounds()), 0) << extra.caption << " paints nothing";
+        drawCell (names.size() + static_cast<int> (k), extra.caption, picture);
+    }
 
     // Written beside the test runner, through a temporary file, and read back.
     const auto target = juce::File::getSpecialLocation (juce::File::currentExecutableFile)

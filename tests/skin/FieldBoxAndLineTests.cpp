@@ -55,6 +55,25 @@ TEST (FieldBox, ReadsItsAttributesAndResets)
     EXPECT_FLOAT_EQ (reset.radius, 0.0f);
 }
 
+// Stroke widths and sizes from a skin go through the paint limits: one beyond any screen
+// draws nothing rather than keep the painter flattening its curves.
+TEST (FieldBox, AnOutlineOrBoxBeyondAnyScreenDrawsNothing)
+{
+    auto box = readBox ({{"fillColor", "black"}, {"bounds", "10,10,80,40"}, {"radius", "4"}});
+    box.strokeColour = 0xFFFF0000;
+    box.strokeWidth = 1.0e30f;
+    auto image = paintBox (box);
+    EXPECT_EQ (image.getPixelAt (50, 30), juce::Colours::black) << "the fill stays";
+    EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 0) << "no outline";
+
+    box.strokeWidth = 2.0f;
+    for (const float radius : {1.0e30f, std::nanf ("")})
+    {
+        box.radius = radius;
+        EXPECT_EQ (maxAlpha (paintBox (box), {0, 0, 100, 60}), 0) << radius;
+    }
+}
+
 TEST (FieldBox, FillOutlineAndDividersAreLayersByColour)
 {
     auto box = readBox ({{"radius", "6"}, {"fillColor", "black"}, {"bounds", "10,10,80,40"}});

@@ -306,6 +306,35 @@ TEST (Led, ImageLedTakesTheOnImagesSize)
     EXPECT_EQ (maxAlpha (paintToImage (empty), {0, 0, 5, 5}), 0);
 }
 
+// A skin's stroke width beyond any screen once kept the painter flattening the LED's outline
+// for seconds (found by fuzz_skin_records): the LED goes through the controls' paint limits
+// and draws nothing for such a record.
+TEST (Led, AStrokeWidthBeyondAnyScreenDrawsNothing)
+{
+    TestSkin ts{"ledstroke"};
+    // The fuzzer's record: bounds "0", a stroke width of 1e30 in no colour.
+    auto found =
+        widget ({{"positionY", ts.drawablePath}, {"bounds", "0"}, {"strokeWidth", "1e30"}, {"strokeColor", "0"}});
+    std::unique_ptr<ORBLedComponent> led (createLedFromSkin (&ts.skin, found.get(), "led"));
+    ASSERT_NE (led, nullptr);
+    juce::Image image (juce::Image::ARGB, 64, 64, true);
+    {
+        juce::Graphics g (image);
+        led->paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (maxAlpha (image, image.getBounds()), 0);
+
+    // The same width on a visible LED: neither its fill nor its outline.
+    ORBLedComponent wide (0, 0, 20, 20, 1.0e30f, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
+    EXPECT_EQ (maxAlpha (paintToImage (wide), {0, 0, 20, 20}), 0);
+    ORBLedComponent notANumber (0, 0, 20, 20, std::nanf (""), 0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
+    EXPECT_EQ (maxAlpha (paintToImage (notANumber), {0, 0, 20, 20}), 0);
+
+    // An ordinary width still draws.
+    ORBLedComponent plain (0, 0, 20, 20, 2.0f, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
+    EXPECT_EQ (paintToImage (plain).getPixelAt (10, 10), juce::Colour (0xFF00FF00));
+}
+
 class LedFactoryTest : public ::testing::Test
 {
 protected:

@@ -1,6 +1,7 @@
 #include "data/presets/Gen3BlockMapping.h"
 
 #include "data/presets/Gen3FormatWords.h"
+#include "link/messages/DeviceModels.h"
 #include "model/BlockCatalogue.h"
 #include "model/EffectCatalogue.h"
 
@@ -75,21 +76,9 @@ int Gen3BlockMapping::effectTypeOfBlock (int model, int blockId)
 
 juce::String Gen3BlockMapping::modelName (int model)
 {
-    switch (model)
-    {
-        case 16:
-            return "V3";
-        case 17:
-            return "YL5";
-        case 18:
-            return "YL6";
-        case 20:
-            return "WN7";
-        case 21:
-            return "ZQ3";
-        default:
-            return "model " + juce::String (model);
-    }
+    if (const auto* name = findDeviceModelName (model))
+        return name;
+    return "model " + juce::String (model);
 }
 
 void Gen3BlockMapping::markMissing (int model, int effectType, const juce::String& what)

@@ -20,7 +20,7 @@ public:
     /** The effect type a block id of a source preset stands for (model 16's table for models
         16 to 18, the model's own table for 20 and 21). */
     static int effectTypeOfBlock (int model, int blockId);
-    /** A display name of a model for log lines. */
+    /** A model's name for log lines: the model table's, or "model" and its number. */
     static juce::String modelName (int model);
 
     bool isBlockCompatibleWith (int model, int blockId);

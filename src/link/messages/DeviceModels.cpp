@@ -4,10 +4,25 @@
 #include "link/wire/DumpWords.h"
 #include "link/wire/SysExBlobReader.h"
 
+// The one table of model names: file descriptions, refusals naming a file's model and the
+// preset translator's log all read it. The third generation keeps the names the device family
+// uses (V3, YL5, YL6, WN7, ZQ3); the older models' names are our own.
 const DeviceModelName deviceModelTable[] = {
-    {0, "ZQ Standard"}, {1, "ZQ Ultra"},        {2, "ZQ Studio"},       {3, "ZQ2"},        {4, "ZQ Mini"},
-    {5, "ZQ Floor"},    {10, "ZQ Floor Mk II"}, {6, "ZQ2 Mk II"},       {7, "ZQ2 XL"},     {8, "ZQ2 XL+"},
-    {16, "ZQ3 Studio"}, {17, "ZQ3 Compact"},    {18, "ZQ3 Compact II"}, {20, "ZQ3 Stage"}, {21, "ZQ3"},
+    {0, "ZQ Standard"},
+    {1, "ZQ Ultra"},
+    {2, "ZQ Studio"},
+    {3, "ZQ2"},
+    {4, "ZQ Mini"},
+    {5, "ZQ Floor"},
+    {10, "ZQ Floor Mk II"},
+    {6, "ZQ2 Mk II"},
+    {7, "ZQ2 XL"},
+    {8, "ZQ2 XL+"},
+    {16, "V3"},
+    {17, "YL5"},
+    {18, "YL6"},
+    {20, "WN7"},
+    {21, "ZQ3"},
     {-1, nullptr},
 };
 

@@ -1,9 +1,8 @@
 #include "skin/widgets/CircleProps.h"
 
+#include "skin/PaintLimits.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/FieldBoxProps.h"
-
-#include <cmath>
 
 void readCircleProps (const juce::XmlElement* element, CircleProps& out)
 {
@@ -25,10 +24,7 @@ void paintCircle (juce::Graphics& g, const CircleProps& props)
 {
     // A shape far beyond any screen (or not finite) would be flattened into millions of
     // segments before the clip cuts it: such a skin value draws nothing.
-    constexpr float limit = 100000.0f;
-    const auto sane = [limit] (float v) { return std::isfinite (v) && std::abs (v) <= limit; };
-    const auto& b = props.bounds;
-    if (!sane (b.getX()) || !sane (b.getY()) || !sane (b.getWidth()) || !sane (b.getHeight()) || !sane (props.radius))
+    if (!isWithinPaintLimits (props.bounds, props.radius))
         return;
 
     g.setColour (juce::Colour (props.fillColour));

@@ -1,5 +1,6 @@
 #include "skin/widgets/FieldBoxProps.h"
 
+#include "skin/PaintLimits.h"
 #include "skin/SkinParsers.h"
 
 void readFieldBoxProps (const juce::XmlElement* element, FieldBoxProps& out)
@@ -37,6 +38,10 @@ void readFieldBoxProps (const juce::XmlElement* element, FieldBoxProps& out)
 
 void paintFieldBox (juce::Graphics& g, const FieldBoxProps& props)
 {
+    // A box, corner or outline far beyond any screen draws nothing.
+    if (!isWithinPaintLimits (props.bounds, props.radius))
+        return;
+
     if (props.fillColour != 0)
     {
         g.setColour (juce::Colour (props.fillColour));
@@ -54,7 +59,7 @@ void paintFieldBox (juce::Graphics& g, const FieldBoxProps& props)
         g.fillRoundedRectangle (props.bounds, props.radius);
     }
 
-    if (props.strokeColour != 0)
+    if (props.strokeColour != 0 && isWithinPaintLimits (props.bounds, props.strokeWidth))
     {
         g.setColour (juce::Colour (props.strokeColour));
         g.drawRoundedRectangle (props.bounds, props.radius, props.strokeWidth);
@@ -63,7 +68,8 @@ void paintFieldBox (juce::Graphics& g, const FieldBoxProps& props)
     if (props.dividerColour != 0)
     {
         g.setColour (juce::Colour (props.dividerColour));
-        g.fillRoundedRectangle (props.divider1Bounds, props.dividerRadius);
-        g.fillRoundedRectangle (props.divider2Bounds, props.dividerRadius);
+        for (const auto& divider : {props.divider1Bounds, props.divider2Bounds})
+            if (isWithinPaintLimits (divider, props.dividerRadius))
+                g.fillRoundedRectangle (divider, props.dividerRadius);
     }
 }

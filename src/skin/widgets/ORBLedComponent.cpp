@@ -1,5 +1,7 @@
 #include "skin/widgets/ORBLedComponent.h"
 
+#include "skin/PaintLimits.h"
+
 ORBLedComponent::ORBLedComponent (int x, int y, int width, int height, float stroke, juce::uint32 outline,
                                   juce::uint32 on, juce::uint32 off)
     : strokeWidth (stroke)
@@ -37,6 +39,8 @@ void ORBLedComponent::paint (juce::Graphics& g)
     }
 
     const auto area = getLocalBounds().toFloat();
+    if (!isWithinPaintLimits (area, strokeWidth))
+        return;
     g.setColour (juce::Colour (on ? onFill : offFill));
     g.fillEllipse (area);
     g.setColour (juce::Colour (strokeColour));

@@ -7,6 +7,7 @@
 #include "data/presets/Gen3BlockMapping.h"
 #include "data/presets/Gen3FormatWords.h"
 #include "data/presets/PresetTranslatorGen3.h"
+#include "link/messages/DeviceModels.h"
 #include "model/BlockCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,14 @@ TEST (Gen3Translation, ShippedDataRefusesWithALogLine)
     ASSERT_EQ (run.log.size(), start + 2) << run.log.joinIntoString ("|"); // exactly one more line
     const auto& line = run.log[start + 1];
     EXPECT_TRUE (line.contains ("YL5") && line.contains ("effect type 3")) << line;
+}
+
+// The translator's log names a model as the one model table does.
+TEST (Gen3Translation, LogLinesNameModelsFromTheModelTable)
+{
+    for (auto* row = deviceModelTable; row->modelId != -1; ++row)
+        EXPECT_EQ (Gen3BlockMapping::modelName (row->modelId), juce::String (row->name)) << row->modelId;
+    EXPECT_EQ (Gen3BlockMapping::modelName (9), "model 9");
 }
 
 TEST (Gen3Translation, SourcesOtherThanTheThreeModelsAreRefused)

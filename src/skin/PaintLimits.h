@@ -4,9 +4,10 @@
 
 #include <cmath>
 
-/** Whether a skin rectangle can be painted: finite and within 100000 px of the origin. Curves
-    far beyond any screen are flattened into millions of segments before the clip cuts them,
-    so the controls draw nothing for such a skin value. */
+/** Whether a skin rectangle, with a stroke width or corner size as `extra`, can be painted:
+    finite and within 100000 px of the origin. Curves far beyond any screen (a huge outline's
+    too) are flattened into millions of segments before the clip cuts them, so the widgets and
+    controls draw nothing for such a skin value. */
 inline bool isWithinPaintLimits (juce::Rectangle<float> r, float extra = 0.0f)
 {
     constexpr float limit = 100000.0f;
