@@ -517,8 +517,17 @@ void ScrollableListCell::paint (juce::Graphics& g)
             background = item.bandColour; // a tag of colour 0 is no colour: the band shows
     }
 
+    const juce::Rectangle<int> fill (1, 0, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight()));
     g.setColour (juce::Colour (background));
-    g.fillRect (1, 0, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight()));
+    g.fillRect (fill);
+
+    // The selection would hide a colour tag; the current entry is selected whenever its list
+    // is rebuilt, so the tag keeps the number column.
+    if (selected && isFilled() && item.hasBackground && item.backgroundColour != 0)
+    {
+        g.setColour (juce::Colour (item.backgroundColour));
+        g.fillRect (fill.getIntersection (numberRect));
+    }
 
     if (item.hasNumberColour)
         numberColourNow = item.numberColour;
