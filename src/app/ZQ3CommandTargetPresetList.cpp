@@ -18,8 +18,9 @@ ScrollableListItem toListItem (const PresetListItems::Item& item)
     out.numberJustification = juce::Justification::centred;
     out.nameText = item.name;
     out.nameJustification = juce::Justification::centredLeft;
-    out.hasBackground = item.band;
-    out.backgroundColour = item.background.getARGB();
+    // Each letter's four presets lie on one band; colour tags, when shown, cover it.
+    out.banded = item.band;
+    out.bandColour = item.background.getARGB();
     out.hasNumberColour = out.hasNameColour = item.hasTextColour;
     out.numberColour = out.nameColour = item.textColour.getARGB();
     // The edited current preset reads in italics besides its colour.

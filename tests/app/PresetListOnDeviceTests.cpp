@@ -139,6 +139,23 @@ TEST_F (PresetListOnDeviceTest, TheListShowsTheDevicesNamesAndAChoiceChangesTheP
     EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeUnused);
 }
 
+TEST_F (PresetListOnDeviceTest, EachLetterLiesOnItsBandUnderTheColourTags)
+{
+    const auto named = [this] (int i) { return deviceName (i); };
+    config.colorAssignments.setColour (0, named (5), static_cast<juce::int32> (0xFFF29CC1));
+    openList (1117);
+
+    const auto& items = picker->getItems();
+    ASSERT_EQ (items.size(), 104u);
+    for (int i : {0, 3, 4, 5, 7, 8, 103})
+    {
+        EXPECT_EQ (items[(size_t)i].banded, (i / 4) % 2 == 0) << i;
+        EXPECT_EQ (items[(size_t)i].bandColour, 0xFF292929u) << i;
+        // The tag is the colour assigned to the name; none leaves the band in sight.
+        EXPECT_EQ (items[(size_t)i].backgroundColour, i == 5 ? 0xFFF29CC1u : 0u) << i;
+    }
+}
+
 TEST_F (PresetListOnDeviceTest, APinnedListStaysOpenInDisplayMode)
 {
     openList (1117);
