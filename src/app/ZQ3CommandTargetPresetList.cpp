@@ -128,10 +128,20 @@ void ZQ3CommandTarget::presetListResult (PickerWindow& picker)
             }
             else if (presetListMode == PresetListItems::modeDisplay)
             {
-                if (sources.deviceManager != nullptr)
-                    sources.deviceManager->changePreset (index, true);
+                auto* dm = sources.deviceManager;
+                const bool changing = dm != nullptr && dm->getJob (DeviceJob::changePreset).isRunning();
+                const bool changed = dm != nullptr && dm->changePreset (index, true);
                 if (!picker.isPinned())
+                {
                     closePresetList (false);
+                }
+                else if (dm != nullptr && !changed && !changing)
+                {
+                    // The user kept the edit: the open list marks the device's preset again.
+                    presetListKeepOpen = true;
+                    presetListSearchText = picker.getSearchText();
+                    showPresetList();
+                }
             }
             else if (presetListMode == PresetListItems::modeBankFile)
             {

@@ -175,6 +175,35 @@ TEST_F (PresetListOnDeviceTest, APinnedListStaysOpenInDisplayMode)
     EXPECT_EQ (picker->getItems()[50].nameText, "Renamed");
 }
 
+TEST_F (PresetListOnDeviceTest, APinnedListMarksTheDevicesPresetAgainWhenTheUserKeepsTheEdit)
+{
+    openList (1117);
+    const int current = currentPreset();
+    manager.setPresetState (current, true, {}, {}, deviceName (current));
+    picker->setPinned (true);
+    const auto search = deviceName (current).substring (0, 3);
+    ASSERT_TRUE (deviceName (12).startsWith (search)) << deviceName (12);
+    picker->getSearchField()->setValueText (search);
+
+    ui.clear();
+    ui.answerBool (false);
+    choose (12);
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].kind, "okCancel");
+    EXPECT_FALSE (manager.getJob (DeviceJob::changePreset).isRunning());
+    EXPECT_EQ (currentPreset(), current);
+
+    // Still open and pinned, with the search kept; the preset marked current is the device's.
+    EXPECT_TRUE (picker->isVisible());
+    EXPECT_TRUE (picker->isPinned());
+    EXPECT_EQ (picker->getSearchText(), search);
+    EXPECT_EQ (picker->getCurrentItemId(), current);
+    auto* selected = picker->getList()->getFirstSelectedCell();
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->getId(), current);
+    EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeDisplay);
+}
+
 TEST_F (PresetListOnDeviceTest, SaveACopyAsksAndSavesToTheChosenNumber)
 {
     const int slot = 20;

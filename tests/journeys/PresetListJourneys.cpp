@@ -211,11 +211,36 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
     EXPECT_EQ (deviceValue (ampBlock, bassParameter), editedBass);
     EXPECT_NE (find ("EDITED"), nullptr);
 
-    // OK on a pinned list: the preset changes, the list stays open.
+    // Cancel on a pinned list: it stays open and still marks the edited preset as current.
     ui.forgetShown();
     ASSERT_TRUE (openWith ("p"));
     ASSERT_TRUE (click (*presetList().getPushpinButton()));
     ASSERT_TRUE (waitFor ([&] { return presetList().isPinned(); }, "the list is pinned"));
+    ui.answerNextQuestion (Answer::cancel);
+    ASSERT_TRUE (tapEntry (c3));
+    ASSERT_TRUE (waitFor ([&] { return ui.lastQuestion().kind.isNotEmpty(); }, "the editor asks"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (devicePreset(), a1);
+    EXPECT_TRUE (presetList().isShowing());
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            auto* current = entry (a1);
+            return current != nullptr && current->isCurrent() && selectedEntry() == a1 && !entry (c3)->isCurrent();
+        },
+        "the list marks A1 as current again"));
+
+    // OK on the pinned list: the preset changes, the list stays open.
+    ui.forgetShown();
+    ASSERT_TRUE (presetList().isPinned());
+    // A moment later, so this click is not taken for a double click with the last.
+    const auto tapped = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (waitFor (
+        [&] {
+            return juce::Time::getMillisecondCounter() >
+                   tapped + (juce::uint32)juce::MouseEvent::getDoubleClickTimeout();
+        },
+        "a moment passes"));
     ui.answerNextQuestion (Answer::ok);
     ASSERT_TRUE (tapEntry (c3));
     ASSERT_TRUE (waitFor ([&] { return devicePreset() == c3; }, "the device changes to C3"));
