@@ -18,8 +18,9 @@ ScrollableListItem toListItem (const PresetListItems::Item& item)
     out.numberJustification = juce::Justification::centred;
     out.nameText = item.name;
     out.nameJustification = juce::Justification::centredLeft;
-    out.hasBackground = item.band;
-    out.backgroundColour = item.background.getARGB();
+    // Each letter's four presets lie on one band; colour tags, when shown, cover it.
+    out.banded = item.band;
+    out.bandColour = item.background.getARGB();
     out.hasNumberColour = out.hasNameColour = item.hasTextColour;
     out.numberColour = out.nameColour = item.textColour.getARGB();
     // The edited current preset reads in italics besides its colour.
@@ -127,10 +128,20 @@ void ZQ3CommandTarget::presetListResult (PickerWindow& picker)
             }
             else if (presetListMode == PresetListItems::modeDisplay)
             {
-                if (sources.deviceManager != nullptr)
-                    sources.deviceManager->changePreset (index, true);
+                auto* dm = sources.deviceManager;
+                const bool changing = dm != nullptr && dm->getJob (DeviceJob::changePreset).isRunning();
+                const bool changed = dm != nullptr && dm->changePreset (index, true);
                 if (!picker.isPinned())
+                {
                     closePresetList (false);
+                }
+                else if (dm != nullptr && !changed && !changing)
+                {
+                    // The user kept the edit: the open list marks the device's preset again.
+                    presetListKeepOpen = true;
+                    presetListSearchText = picker.getSearchText();
+                    showPresetList();
+                }
             }
             else if (presetListMode == PresetListItems::modeBankFile)
             {

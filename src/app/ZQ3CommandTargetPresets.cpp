@@ -8,6 +8,7 @@
 #include "editors/ControlUnitContent.h"
 #include "model/BlockCatalogue.h"
 #include "model/LocalisedTextStore.h"
+#include "model/PresetLocations.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 
@@ -257,9 +258,13 @@ bool ZQ3CommandTarget::confirmSavePreset (int index)
     PresetState state;
     const auto current = dm->getPresetState (state) ? state.getName() : juce::String();
 
-    message = replaceTokens (
-        message, {"<number>", "<name>", "<name2>"},
-        {juce::String::formatted ("%0.3d", index + offset), nameOrUnnamed (stored), nameOrUnnamed (current)});
+    // The slot as the preset list labels it ("B4"); a number only beyond the lettered locations.
+    juce::String slot;
+    if (!formatPresetLocation (index, slot))
+        slot = juce::String::formatted ("%0.3d", index + offset);
+
+    message = replaceTokens (message, {"<number>", "<name>", "<name2>"},
+                             {slot, nameOrUnnamed (stored), nameOrUnnamed (current)});
 
     if (!UiServices::get().askOkCancel (UiServices::Icon::warning, title, message, yes, no,
                                         panels != nullptr ? panels->getMainContent() : nullptr))

@@ -31,8 +31,10 @@ protected:
 const juce::String replaceQuestion = "Are you sure you want to replace preset ";
 } // namespace
 
-TEST_F (PresetCommandTest, ConfirmSavePresetAsksWithTheNumberAndBothNames)
+TEST_F (PresetCommandTest, ConfirmSavePresetAsksWithTheLocationAndBothNames)
 {
+    // The question names the chosen slot as the preset list labels it; the number offset
+    // is for numbers only.
     config.presetNumberOffset = 1;
     manager.setPresetState (3, true, {}, {}, " Lead ");
 
@@ -42,11 +44,14 @@ TEST_F (PresetCommandTest, ConfirmSavePresetAsksWithTheNumberAndBothNames)
         juce::String text;
     };
     const Case cases[] = {
-        {5, replaceQuestion + "(006) \"Clean Tone\" with \"Lead\"?"},
-        {6, replaceQuestion + "(007) \"[unnamed]\" with \"Lead\"?"},
-        {40, replaceQuestion + "(041) \"[unnamed]\" with \"Lead\"?"}, // past the list
+        {5, replaceQuestion + "(B2) \"Clean Tone\" with \"Lead\"?"},
+        {6, replaceQuestion + "(B3) \"[unnamed]\" with \"Lead\"?"},
+        {40, replaceQuestion + "(K1) \"[unnamed]\" with \"Lead\"?"}, // past the list
         // A stored name that reads like a token stays as it is.
-        {7, replaceQuestion + "(008) \"<name2>\" with \"Lead\"?"},
+        {7, replaceQuestion + "(B4) \"<name2>\" with \"Lead\"?"},
+        {0, replaceQuestion + "(A1) \"A\" with \"Lead\"?"},
+        // Beyond the lettered locations the number stands in.
+        {104, replaceQuestion + "(105) \"[unnamed]\" with \"Lead\"?"},
     };
     for (const auto& c : cases)
     {
@@ -67,7 +72,7 @@ TEST_F (PresetCommandTest, ConfirmSavePresetAsksWithTheNumberAndBothNames)
     ui.answerBool (false);
     withTexts.confirmSavePreset (5);
     ASSERT_EQ (ui.getCalls().size(), 1u);
-    EXPECT_EQ (ui.getCalls()[0].text, replaceQuestion + "(006) \"Clean Tone\" with \"<number>\"?");
+    EXPECT_EQ (ui.getCalls()[0].text, replaceQuestion + "(B2) \"Clean Tone\" with \"<number>\"?");
 
     // Yes saves to the index.
     ui.answerBool (true);

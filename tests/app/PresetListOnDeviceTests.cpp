@@ -139,6 +139,23 @@ TEST_F (PresetListOnDeviceTest, TheListShowsTheDevicesNamesAndAChoiceChangesTheP
     EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeUnused);
 }
 
+TEST_F (PresetListOnDeviceTest, EachLetterLiesOnItsBandUnderTheColourTags)
+{
+    const auto named = [this] (int i) { return deviceName (i); };
+    config.colorAssignments.setColour (0, named (5), static_cast<juce::int32> (0xFFF29CC1));
+    openList (1117);
+
+    const auto& items = picker->getItems();
+    ASSERT_EQ (items.size(), 104u);
+    for (int i : {0, 3, 4, 5, 7, 8, 103})
+    {
+        EXPECT_EQ (items[(size_t)i].banded, (i / 4) % 2 == 0) << i;
+        EXPECT_EQ (items[(size_t)i].bandColour, 0xFF292929u) << i;
+        // The tag is the colour assigned to the name; none leaves the band in sight.
+        EXPECT_EQ (items[(size_t)i].backgroundColour, i == 5 ? 0xFFF29CC1u : 0u) << i;
+    }
+}
+
 TEST_F (PresetListOnDeviceTest, APinnedListStaysOpenInDisplayMode)
 {
     openList (1117);
@@ -156,6 +173,35 @@ TEST_F (PresetListOnDeviceTest, APinnedListStaysOpenInDisplayMode)
     deliverToTarget (notifyPresetNamesEnded);
     ASSERT_EQ (picker->getItems().size(), 104u);
     EXPECT_EQ (picker->getItems()[50].nameText, "Renamed");
+}
+
+TEST_F (PresetListOnDeviceTest, APinnedListMarksTheDevicesPresetAgainWhenTheUserKeepsTheEdit)
+{
+    openList (1117);
+    const int current = currentPreset();
+    manager.setPresetState (current, true, {}, {}, deviceName (current));
+    picker->setPinned (true);
+    const auto search = deviceName (current).substring (0, 3);
+    ASSERT_TRUE (deviceName (12).startsWith (search)) << deviceName (12);
+    picker->getSearchField()->setValueText (search);
+
+    ui.clear();
+    ui.answerBool (false);
+    choose (12);
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].kind, "okCancel");
+    EXPECT_FALSE (manager.getJob (DeviceJob::changePreset).isRunning());
+    EXPECT_EQ (currentPreset(), current);
+
+    // Still open and pinned, with the search kept; the preset marked current is the device's.
+    EXPECT_TRUE (picker->isVisible());
+    EXPECT_TRUE (picker->isPinned());
+    EXPECT_EQ (picker->getSearchText(), search);
+    EXPECT_EQ (picker->getCurrentItemId(), current);
+    auto* selected = picker->getList()->getFirstSelectedCell();
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->getId(), current);
+    EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeDisplay);
 }
 
 TEST_F (PresetListOnDeviceTest, SaveACopyAsksAndSavesToTheChosenNumber)

@@ -158,6 +158,41 @@ TEST_P (CellListGesture, SendsTheExpectedEvents)
     EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
 }
 
+// A tap or a quick click: the press and the release reach the cell before either of its
+// messages is delivered. The list must still act on both, in order, as for a slow click; the
+// owner, whose messages coalesce, sees the last code a slow click gives.
+TEST_P (CellListGesture, AQuickPressAndReleaseActAsASlowOne)
+{
+    const auto& c = GetParam();
+    auto list = makeList (4);
+    list->setMultiSelection (c.multi);
+    list->imageClickEvent = c.imageClickEvent;
+    list->setImageColumnWidth (20);
+    auto items = makeItems (10);
+    juce::DrawableRectangle mark;
+    mark.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 10.0f, 10.0f)));
+    for (auto& item : items)
+    {
+        item.renamable = c.renamable;
+        item.image = mark.createCopy();
+    }
+    list->setItems (pointers (items));
+    for (auto i : c.selectedBefore)
+        list->setCellSelected (i, true, false, false);
+
+    EventRecorder rec (*list);
+    const juce::Point<float> at (c.onImage ? 5.0f : 60.0f, 10.0f);
+    auto* cell = list->getCell (c.cell);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (c.button, c.keys)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (c.button, c.keys)));
+    deliver (*list);
+
+    auto slow = c.pressCodes;
+    slow.insert (slow.end(), c.releaseCodes.begin(), c.releaseCodes.end());
+    EXPECT_EQ (rec.codes, slow.empty() ? std::vector<int>{} : std::vector<int>{slow.back()});
+    EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
+}
+
 using V = std::vector<int>;
 constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 constexpr int shift = juce::ModifierKeys::shiftModifier;
@@ -190,6 +225,26 @@ TEST (CellListGestures, DoubleClickSendsTwoOnTheSecondPress)
     EXPECT_EQ (release (*list, rec, 2), V{});
     EXPECT_EQ (press (*list, rec, 2, left, 0, 2), V{2});
     EXPECT_EQ (release (*list, rec, 2, left, 0, 2), V{});
+}
+
+TEST (CellListGestures, AQuickDoubleClickChoosesTheCellItLandsOn)
+{
+    auto list = makeList (4);
+    const auto items = makeItems (10);
+    list->setItems (pointers (items));
+    list->selectCellById (105);
+    EventRecorder rec (*list);
+
+    // Both clicks reach the cell before any of its messages is delivered.
+    auto* cell = list->getCell (2);
+    for (int clicks : {1, 2})
+    {
+        cell->mouseDown (mouseEvent (*cell, {60.0f, 10.0f}, buttonMods (left), clicks));
+        cell->mouseUp (mouseEvent (*cell, {60.0f, 10.0f}, buttonMods (left), clicks));
+    }
+    deliver (*list);
+    EXPECT_EQ (rec.codes, V{2});
+    EXPECT_EQ (selectedIndices (*list), V{2});
 }
 
 TEST (CellListGestures, ShiftClickSelectsTheRangeAndKeepsTheAnchor)

@@ -96,6 +96,48 @@ INSTANTIATE_TEST_SUITE_P (
                      CellBandCase{"selectedBand", true, false, 0, false, true, 0xFF00FF00}),
     [] (const testing::TestParamInfo<CellBandCase>& p) { return std::string (p.param.name); });
 
+// The selection covers the cell, but a colour tag stays in sight in the number column: the
+// current entry of a coloured list is selected whenever the list is rebuilt.
+struct SelectedTagCase
+{
+    const char* name;
+    bool selected, tagged;
+    juce::uint32 tag;
+    juce::uint32 numberColumn, nameColumn;
+};
+
+class ListCellSelectedTag : public testing::TestWithParam<SelectedTagCase>
+{
+};
+
+TEST_P (ListCellSelectedTag, TheTagShowsInTheNumberColumn)
+{
+    const auto& c = GetParam();
+    ScrollableListCell cell (0, 0);
+    cell.setBounds (0, 0, 100, 20);
+    cell.setRects ({}, {0, 0, 30, 20}, {30, 0, 70, 20});
+    cell.setCellColours (0xFFFF0000, 0xFF00FF00, 0xFF0000FF);
+    ScrollableListItem item;
+    item.numberText = "A1";
+    item.nameText = "Name";
+    item.hasBackground = c.tagged;
+    item.backgroundColour = c.tag;
+    cell.setItem (&item);
+    cell.setSelected (c.selected);
+
+    const auto image = PaintHelpers::paintToImage (cell);
+    EXPECT_EQ (image.getPixelAt (3, 2).getARGB(), c.numberColumn);
+    EXPECT_EQ (image.getPixelAt (90, 2).getARGB(), c.nameColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ListCellSelectedTag,
+    testing::Values (SelectedTagCase{"selectedTagged", true, true, 0xFFFFFF00, 0xFFFFFF00, 0xFF00FF00},
+                     SelectedTagCase{"selectedColourlessTag", true, true, 0, 0xFF00FF00, 0xFF00FF00},
+                     SelectedTagCase{"selectedUntagged", true, false, 0xFFFFFF00, 0xFF00FF00, 0xFF00FF00},
+                     SelectedTagCase{"tagged", false, true, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00}),
+    [] (const testing::TestParamInfo<SelectedTagCase>& p) { return std::string (p.param.name); });
+
 TEST (ListCell, DropMarkerAndFavouriteImage)
 {
     auto list = makeList (4);

@@ -567,11 +567,16 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (cell == nullptr || !cells.contains (cell))
         return;
 
-    bool flag = false;
-    const auto code = cell->getCellEvent (flag);
-
     const juce::ScopedValueSetter<int> dispatching (cellDispatchDepth, cellDispatchDepth + 1);
 
+    // Every event the cell queued, in order; a cell that one of them replaced drops the rest.
+    ScrollableListCell::CellEvent event;
+    while (cells.contains (cell) && cell->takeCellEvent (event))
+        handleCellEvent (cell, event.code, event.flag);
+}
+
+void OrbScrollableListCtrl::handleCellEvent (ScrollableListCell* cell, int code, bool flag)
+{
     switch (code)
     {
         case 1:

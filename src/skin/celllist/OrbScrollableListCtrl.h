@@ -172,6 +172,7 @@ private:
     void layoutCells (int width, int height, int count);
     void deselectAll();
     ScrollableListCell* selectOnlyAndShow (int index);
+    void handleCellEvent (ScrollableListCell* cell, int code, bool flag);
 
     juce::OwnedArray<ScrollableListCell> cells;
     // Cells replaced while one of them was delivering its event: the cell's broadcaster is

@@ -66,10 +66,11 @@ void ScrollableListCell::resetForReuse (int newRow, int newColumn)
     dropPosition = dragCursorKind = 0;
     {
         const juce::ScopedLock sl (lock);
-        // A change message still on its way then reads no event.
+        // A change message still on its way then finds no event.
         cellEventCode = 0;
         cellEventFlag = false;
         cellEventMods = {};
+        queuedEvents.clear();
     }
     reservedNames.clear();
     droppedFiles.clear();
@@ -295,12 +296,19 @@ void ScrollableListCell::addReservedName (const juce::String& name) { reservedNa
 
 void ScrollableListCell::clearReservedNames() { reservedNames.clear(); }
 
-void ScrollableListCell::sendCellEvent (int code, bool flag)
+void ScrollableListCell::sendCellEvent (int code, bool flag) { queueCellEvent ({code, flag, {}}); }
+
+void ScrollableListCell::queueCellEvent (const CellEvent& event)
 {
     {
         const juce::ScopedLock sl (lock);
-        cellEventCode = code;
-        cellEventFlag = flag;
+        cellEventCode = event.code;
+        cellEventFlag = event.flag;
+        // Change messages coalesce: a press and its release sent before the list's callback
+        // runs must both reach it, so they wait here in order.
+        queuedEvents.push_back (event);
+        while (queuedEvents.size() > static_cast<size_t> (maxQueuedEvents))
+            queuedEvents.pop_front();
     }
     sendChangeMessage();
 }
@@ -312,6 +320,17 @@ int ScrollableListCell::getCellEvent (bool& flag) const
     return cellEventCode;
 }
 
+bool ScrollableListCell::takeCellEvent (CellEvent& out)
+{
+    const juce::ScopedLock sl (lock);
+    if (queuedEvents.empty())
+        return false;
+    out = queuedEvents.front();
+    queuedEvents.pop_front();
+    cellEventMods = out.mods;
+    return true;
+}
+
 juce::ModifierKeys ScrollableListCell::getCellEventModifiers() const
 {
     const juce::ScopedLock sl (lock);
@@ -321,11 +340,7 @@ juce::ModifierKeys ScrollableListCell::getCellEventModifiers() const
 void ScrollableListCell::sendMouseEvent (int code, const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    {
-        const juce::ScopedLock sl (lock);
-        cellEventMods = e.mods;
-    }
-    sendCellEvent (code, hitTestImage (p.x, p.y));
+    queueCellEvent ({code, hitTestImage (p.x, p.y), e.mods});
 }
 
 void ScrollableListCell::getDroppedFiles (juce::StringArray& out) const
@@ -502,8 +517,17 @@ void ScrollableListCell::paint (juce::Graphics& g)
             background = item.bandColour; // a tag of colour 0 is no colour: the band shows
     }
 
+    const juce::Rectangle<int> fill (1, 0, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight()));
     g.setColour (juce::Colour (background));
-    g.fillRect (1, 0, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight()));
+    g.fillRect (fill);
+
+    // The selection would hide a colour tag; the current entry is selected whenever its list
+    // is rebuilt, so the tag keeps the number column.
+    if (selected && isFilled() && item.hasBackground && item.backgroundColour != 0)
+    {
+        g.setColour (juce::Colour (item.backgroundColour));
+        g.fillRect (fill.getIntersection (numberRect));
+    }
 
     if (item.hasNumberColour)
         numberColourNow = item.numberColour;
