@@ -15,6 +15,7 @@
 #include "editors/EffectEditorContent.h"
 #include "editors/EffectExpertEditor.h"
 #include "editors/EffectStandardEditor.h"
+#include "editors/GridUnitContent.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
@@ -67,6 +68,10 @@ protected:
         window = app->getMainWindow();
         ASSERT_NE (window, nullptr);
         ASSERT_NE (window->getContent(), nullptr);
+        // The simulated device's ports, whatever an earlier test of this runner saved.
+        context->configuration->midiIn = device->getPortName();
+        context->configuration->midiOut = device->getPortName();
+        context->configuration->openPortsByIndex = 0;
 
         // Connected, the start-up work done and the preset read.
         auto& manager = *context->deviceManager;
@@ -128,6 +133,35 @@ protected:
         }
         slider.mouseUp (mouseOn (slider, from.translated (pixels, 0.0f), from, true));
     }
+
+    /** A strip widget's area in the main content, where the expert editor and the grid lie. */
+    juce::Rectangle<int> areaOf (const juce::String& widgetName)
+    {
+        auto* widget = strip().getWidget (widgetName);
+        return widget != nullptr ? window->getContent()->getLocalArea (widget, widget->getLocalBounds())
+                                 : juce::Rectangle<int>();
+    }
+
+    juce::Rectangle<int> areaOf (juce::Component& c)
+    {
+        return window->getContent()->getLocalArea (&c, c.getLocalBounds());
+    }
+
+    /** The strip's controls of the top left (all but the snapshot arrow) lie apart. */
+    void expectTopLeftControlsApart()
+    {
+        for (int i = 0; i < topLeft.size(); ++i)
+        {
+            EXPECT_FALSE (areaOf (topLeft[i]).isEmpty()) << topLeft[i];
+            for (int j = i + 1; j < topLeft.size(); ++j)
+                EXPECT_FALSE (areaOf (topLeft[i]).intersects (areaOf (topLeft[j])))
+                    << topLeft[i] << " " << areaOf (topLeft[i]).toString() << " overlaps " << topLeft[j] << " "
+                    << areaOf (topLeft[j]).toString();
+        }
+    }
+
+    const juce::StringArray topLeft{"labelLogo", "btnSnapshot", "btnTuner",  "btnTap",
+                                    "btnSave",   "labelEdited", "editTempo", "ledTempo"};
 
     float deviceValue (int parameterId)
     {
@@ -225,4 +259,39 @@ TEST_F (ExpertViewWindow, AfterADragInTheExpertEditorScenesPresetsAndPollingStil
                    sceneTwo->getToggleState();
         }))
         << "the new scene does not show";
+}
+
+// Beside the expert editor the strip keeps its logo, snapshot, tuner, tap, save, edited mark
+// and tempo, each clear of the others, of the expert editor and of the grid; the snapshot's
+// menu arrow hides behind the snapshot button. Back in the standard view the arrow shows
+// again, beside the button.
+TEST_F (ExpertViewWindow, TheControlStripBesideTheExpertEditorKeepsItsControlsApartAndInSight)
+{
+    openExpertViewOnTheAmp();
+    const auto expertArea = areaOf (expert());
+    const auto gridArea = areaOf (*window->getContent()->getGrid());
+
+    expectTopLeftControlsApart();
+    for (const auto& name : topLeft)
+    {
+        EXPECT_FALSE (areaOf (name).intersects (expertArea)) << name << " lies under the expert editor";
+        EXPECT_FALSE (areaOf (name).intersects (gridArea)) << name << " lies under the grid";
+        // The edited mark shows only while the preset is edited.
+        EXPECT_TRUE (name == "labelEdited" || strip().getWidget (name)->isVisible()) << name;
+    }
+
+    auto* arrow = strip().getWidget ("btnSnapshotArrow");
+    auto* snapshot = strip().getWidget ("btnSnapshot");
+    ASSERT_NE (arrow, nullptr);
+    EXPECT_TRUE (areaOf (*snapshot).contains (areaOf (*arrow)));
+    const auto& order = strip().getChildren();
+    EXPECT_LT (order.indexOf (arrow), order.indexOf (snapshot)) << "the arrow shows over the snapshot button";
+
+    leaveExpertView();
+    expectTopLeftControlsApart();
+    for (const auto& name : topLeft)
+        EXPECT_FALSE (areaOf (name).intersects (areaOf (*arrow))) << name;
+    for (const char* other : {"labelPresets", "btnPresetsPicker", "fieldPresetScrollBg", "fieldPreset"})
+        for (const auto& name : topLeft)
+            EXPECT_FALSE (areaOf (name).intersects (areaOf (other))) << name << " overlaps " << other;
 }
