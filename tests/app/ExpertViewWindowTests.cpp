@@ -86,7 +86,7 @@ protected:
                        deferred.getCurrent() == 0 && deferred.getQueue().isEmpty() &&
                        context->commandTarget->areCommandsEnabled();
             },
-            90000))
+            5 * windowTimeoutMs))
             << "not connected";
     }
 
