@@ -485,21 +485,25 @@ def control_unit():
     k.append(W("svgEffectsBg", {"image": "svg/effects_bg.svg", "positionX": "0", "positionY": "507"}))
     k.append(W("svgEffectsPage", {"image": "svg/effects_page.svg", "positionX": "236", "positionY": "513",
                                   "hOffset": "38"}))
-    k.append(label("labelLogo", rect(12, 60, 200, 34), font=BOLD, size=26, colour=ACCENT, justify="centredLeft",
+    k.append(label("labelLogo", rect(12, 60, 100, 34), font=BOLD, size=26, colour=ACCENT, justify="centredLeft",
                    text="ZQ3-Edit"))
-    # Top row: tuner, tap tempo, snapshot and save.
-    k.append(rect_button_device("btnTuner", rect(230, 62, 80, 30), "TUNER", "basic"))
-    k.append(rect_button_device("btnTap", rect(316, 62, 64, 30), "TAP"))
-    k.append(readout("editTempo", rect(386, 62, 56, 30), size=16))
-    k.append(W("ledTempo", {"bounds": rect(446, 72, 10, 10), "strokeWidth": "1", "strokeColor": "FF101215",
-                            "fillColorOn": "FFFF3030", "fillColorOff": "FF402020"}))
-    k.append(rect_button_device("btnSnapshot", rect(230, 98, 86, 28), "SNAPSHOT", size=13))
-    k.append(W("btnSnapshotArrow", {"positionX": "318", "positionY": "102"}))
-    k.append(rect_button_device("btnSave", rect(352, 98, 90, 28), "SAVE"))
+    # Beside the logo: snapshot with its menu arrow, tuner and tap; below them save with the
+    # edited mark under it, and the tempo with its LED. They all end left of x 330, where the
+    # expert editor begins, so the expert view moves only the arrow (behind the snapshot).
+    k.append(rect_button_device("btnSnapshot", rect(116, 62, 84, 30), "SNAPSHOT", size=13))
+    k.append(W("btnSnapshotArrow", {"positionX": "202", "positionY": "67"}))
+    k.append(rect_button_device("btnTuner", rect(230, 62, 54, 30), "TUNER", "basic"))
+    k.append(rect_button_device("btnTap", rect(288, 62, 38, 30), "TAP"))
+    k.append(rect_button_device("btnSave", rect(158, 98, 78, 28), "SAVE"))
     k.append(W("ledSave", {"bounds": rect(6, 10, 8, 8), "strokeWidth": "1", "strokeColor": "FF101215",
                            "fillColorOn": "FFFF3030", "fillColorOff": "00000000"}))
+    k.append(readout("editTempo", rect(262, 98, 48, 28), size=16))
+    k.append(W("ledTempo", {"bounds": rect(314, 107, 10, 10), "strokeWidth": "1", "strokeColor": "FF101215",
+                            "fillColorOn": "FFFF3030", "fillColorOff": "FF402020"}))
+    k.append(label("labelEdited", rect(170, 128, 56, 16), size=12, colour="orbYellow", justify="centred",
+                   text="EDITED"))
     # The preset list.
-    k.append(label("labelPresets", rect(12, 132, 200, 20), justify="centredLeft", text="PRESETS", colour=TEXT_DIM))
+    k.append(label("labelPresets", rect(12, 132, 150, 20), justify="centredLeft", text="PRESETS", colour=TEXT_DIM))
     k.append(drawable_button("btnPresetsPicker", rect(412, 130, 24, 22), "presets_picker", "Preset picker"))
     k.append(drawable_button("btnPresetsRefresh", rect(440, 130, 24, 22), "presets_refresh", "Refresh the list"))
     k.append(control_field("fieldPresetScrollBg", rect(12, 156, 456, 300)))
@@ -517,8 +521,6 @@ def control_unit():
                    colour=TEXT_DIM))
     k.append(readout("editPresetNumber", rect(496, 82, 60, 38), size=22, justify="centred"))
     k.append(readout("editPresetName", rect(562, 82, 404, 38), size=22, justify="centredLeft"))
-    k.append(label("labelEdited", rect(900, 62, 66, 18), size=12, colour="orbYellow", justify="centredRight",
-                   text="EDITED"))
     # Scenes.
     k.append(label("labelScenes", rect(488, 134, 100, 20), justify="centredLeft", text="SCENES", colour=TEXT_DIM))
     k.append(W("btnScenesArrow", {"positionX": "560", "positionY": "134"}))

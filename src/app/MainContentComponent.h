@@ -232,8 +232,8 @@ public:
     /** The expert view's editor, hidden until the expert view is switched on. */
     EffectExpertEditor* getExpertEditor() override { return expertEditor.get(); }
     AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
-    /** The frame's update cycle on every tick while connected, else only its request poll;
-        until the grid selects blocks, a frame showing nothing shows a block of the preset. */
+    /** The frame's and then the expert editor's update cycle on every tick while connected,
+        else only their request polls. */
     void updateEditorPanels (bool connected);
 
     PickerWindow* getPickerWindow() override { return picker.get(); }

@@ -116,16 +116,21 @@ void MainContentComponent::rescaleEditorPanels (double zoom)
 
 void MainContentComponent::updateEditorPanels (bool connected)
 {
-    if (effectEditor == nullptr)
-        return;
-
+    // The expert editor runs on every tick, shown or not: its requests are answered and its
+    // parked values sent only here, and a parked value holds the polling off until it goes.
     if (!connected)
     {
-        effectEditor->poll();
+        if (effectEditor != nullptr)
+            effectEditor->poll();
+        if (expertEditor != nullptr)
+            expertEditor->poll();
         return;
     }
 
-    effectEditor->updateFromDevice();
+    if (effectEditor != nullptr)
+        effectEditor->updateFromDevice();
+    if (expertEditor != nullptr)
+        expertEditor->updateFromDevice();
 }
 
 //==============================================================================

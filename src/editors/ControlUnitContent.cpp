@@ -334,13 +334,21 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         arrow->setTopLeftPosition (e.getIntAttribute ("positionX"), e.getIntAttribute ("positionY"));
         arrow->juce::Component::setName (name == "btnScenesArrow" ? "Scenes Context Menu" : "Snapshot Context Menu");
         arrow->addListener (this);
+        auto* snapshot = name == "btnSnapshotArrow" ? getWidget ("btnSnapshot") : nullptr;
         if (name == "btnSnapshotArrow")
         {
             compactX[3] = arrow->getX();
-            if (auto* snapshot = getWidget ("btnSnapshot"))
+            if (snapshot != nullptr)
                 arrow->setTopLeftPosition (snapshot->getRight() + 2, arrow->getY());
         }
+        auto* placed = arrow.get();
         placeWidget (name, std::move (arrow), visible);
+        // Just behind the snapshot button: the expert view tucks the arrow away under it.
+        if (snapshot != nullptr)
+        {
+            placed->setAlwaysOnTop (false);
+            placed->toBehind (snapshot);
+        }
     }
     else if (name.startsWith ("field"))
     {
