@@ -27,8 +27,9 @@ esac
 status=0
 tools/check-format.sh || status=1
 tools/check-test-packages.sh || status=1
-# Window tests and journeys need a display: they run under Xvfb, the rest directly.
-display_labels='window|journeys'
+# Window tests, journeys and the installed program's start need a display: they run under
+# Xvfb, the rest directly.
+display_labels='window|journeys|install'
 (cd "$dir" && ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1
 if [ -n "$(cd "$dir" && ctest -N -L "$display_labels" | grep 'Test #' || true)" ]; then
     (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L "$display_labels" --output-on-failure) || status=1

@@ -130,3 +130,6 @@ convert -size 18x18 xc:none -stroke '#2e8b3a' -strokewidth 3 -fill none -draw 'p
 
 # The controls' vector art and the control templates and editor sections.
 python3 tools/make_control_skin.py
+
+# The application icon for the desktop menu, from the same art.
+python3 tools/make_app_icon.py

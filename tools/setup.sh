@@ -8,9 +8,9 @@ ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
     libxcursor-dev libxcomposite-dev libgl-dev fonts-roboto fonts-roboto-unhinted)
 # What the tests build with and launch (tools/check-test-packages.sh holds this list to what
 # the tests run): the window tests take screenshots with ImageMagick's import, the format check
-# lists the sources through git.
+# lists the sources through git, the install test validates the menu entry and the metainfo.
 ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xauth xdotool imagemagick
-    clang-format git python3)
+    clang-format git python3 desktop-file-utils appstream)
 # Only for redrawing the skin art (tools/make_skin_art.sh); the drawn PNGs are committed.
 ZQ3_ART_PACKAGES=(imagemagick fonts-dejavu-core)
 
