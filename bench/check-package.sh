@@ -63,6 +63,27 @@ for program in desktop-file-validate appstreamcli; do
         appstreamcli) appstreamcli validate --no-net /usr/share/metainfo/com.corvaneaudio.zq3edit.metainfo.xml || status=1 ;;
     esac
 done
+# The menu entry's command starts the editor: on a fresh home, under its own Xvfb, it connects
+# to the simulated device within 30 s.
+if command -v xvfb-run >/dev/null 2>&1; then
+    exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/ZQ3-Edit.desktop)
+    home=$(mktemp -d)
+    log="$home/editor.log"
+    HOME="$home" ZQ3_SIMULATOR_PORT="ZQ3 Simulator package-$$" xvfb-run -a sh -c '
+        $1 --simulate >"$2" 2>&1 &
+        editor=$!
+        deadline=$(($(date +%s) + 30))
+        until grep -q "Status: Connected!" "$2" || [ "$(date +%s)" -ge "$deadline" ]; do sleep 0.2; done
+        kill -INT "$editor"; wait "$editor"' sh "$exec_line" "$log" || true
+    if grep -q "Status: Connected!" "$log"; then
+        echo "== the menu entry's command ($exec_line) started the editor and it connected"
+    else
+        echo "FAIL: the menu entry's command ($exec_line) did not connect:"
+        cat "$log"
+        status=1
+    fi
+    rm -rf "$home"
+fi
 missing=$(ldd /usr/bin/ZQ3-Edit | grep 'not found' || true)
 [ -z "$missing" ] || { echo "FAIL: the installed editor lacks libraries:"; echo "$missing"; status=1; }
 
