@@ -386,7 +386,12 @@ UndoManagerClient* MainContentComponent::findFocusedUndoClient() const
         {librarySaveDialog.get(), nullptr},
     };
 
+    // While a menu or another program holds the system's focus, the window's own focus
+    // still names the panel the user was working in.
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        if (auto* peer = getPeer())
+            focused = peer->getLastFocusedSubcomponent();
     if (focused == nullptr)
         return nullptr;
 

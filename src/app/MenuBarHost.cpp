@@ -11,12 +11,26 @@ MenuBarHost::MenuBarHost (ZQ3MenuBarModel::Sources sources)
         model.setApplicationCommandManagerToWatch (commandManager);
 
     bar.setModel (&model);
+    model.addListener (this);
     addAndMakeVisible (bar);
     setBounds (bounds);
 }
 
 MenuBarHost::~MenuBarHost()
 {
+    model.removeListener (this);
     bar.setModel (nullptr);
     model.setApplicationCommandManagerToWatch (nullptr);
+}
+
+void MenuBarHost::menuBarActivated (juce::MenuBarModel*, bool isActive)
+{
+    // A click on a menu item gives the system's focus to the menu's own window, which then
+    // closes; the editor's window takes the focus back for the control the user worked in,
+    // so that keys and the next menu reach it as before.
+    if (isActive || juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        return;
+    if (auto* peer = getPeer())
+        if (auto* remembered = peer->getLastFocusedSubcomponent(); remembered != nullptr && remembered->isShowing())
+            remembered->grabKeyboardFocus();
 }

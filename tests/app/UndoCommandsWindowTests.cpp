@@ -4,6 +4,7 @@
 
 #include "MainContentTestSupport.h"
 #include "app/MainAppWindow.h"
+#include "app/MenuBarHost.h"
 #include "app/ZQ3CommandTarget.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/ZQ3ControlManager.h"
@@ -141,4 +142,21 @@ TEST_F (UndoInTheMainWindow, UndoAndRedoFollowTheFocusedEditorAndGiveTheDeviceIt
     ASSERT_TRUE (press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE (deviceReaches (block, parameter, turned));
     EXPECT_TRUE (isEnabled (undoCommand));
+
+    // A menu takes the system's focus from the window while it is open and may leave it
+    // elsewhere: the Block menu's Undo still reaches the editor the user worked in.
+    window->getPeer()->handleFocusLoss();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    EXPECT_TRUE (isEnabled (undoCommand));
+    juce::ApplicationCommandTarget::InvocationInfo fromMenu (undoCommand);
+    fromMenu.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
+    ASSERT_TRUE (rig.context->commandManager->invoke (fromMenu, true));
+    EXPECT_TRUE (deviceReaches (block, parameter, original));
+    EXPECT_TRUE (isEnabled (redoCommand));
+
+    // As the menus close, the knob takes the focus back: the next key reaches it.
+    content().menuBar->getModel().handleMenuBarActivate (false);
+    EXPECT_TRUE (knob->hasKeyboardFocus (true));
+    ASSERT_TRUE (press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (deviceReaches (block, parameter, turned));
 }
