@@ -143,9 +143,17 @@ TEST_F (UndoInTheMainWindow, UndoAndRedoFollowTheFocusedEditorAndGiveTheDeviceIt
     EXPECT_TRUE (deviceReaches (block, parameter, turned));
     EXPECT_TRUE (isEnabled (undoCommand));
 
-    // A menu takes the system's focus from the window while it is open and may leave it
-    // elsewhere: the Block menu's Undo still reaches the editor the user worked in.
+    // A menu closed by a click elsewhere (another program's window takes the system's
+    // focus) leaves the focus there.
+    auto& menus = content().menuBar->getModel();
+    menus.handleMenuBarActivate (true);
     window->getPeer()->handleFocusLoss();
+    menus.handleMenuBarActivate (false);
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+    // A chosen menu item takes the system's focus from the window and may leave it
+    // elsewhere: the Block menu's Undo still reaches the editor the user worked in.
+    menus.handleMenuBarActivate (true);
     ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
     EXPECT_TRUE (isEnabled (undoCommand));
     juce::ApplicationCommandTarget::InvocationInfo fromMenu (undoCommand);
@@ -155,7 +163,7 @@ TEST_F (UndoInTheMainWindow, UndoAndRedoFollowTheFocusedEditorAndGiveTheDeviceIt
     EXPECT_TRUE (isEnabled (redoCommand));
 
     // As the menus close, the knob takes the focus back: the next key reaches it.
-    content().menuBar->getModel().handleMenuBarActivate (false);
+    menus.handleMenuBarActivate (false);
     EXPECT_TRUE (knob->hasKeyboardFocus (true));
     ASSERT_TRUE (press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE (deviceReaches (block, parameter, turned));
