@@ -7,7 +7,7 @@ namespace journey
 {
 /** Real mouse and key events, sent through the X server (xdotool, as a user's would come)
     at screen coordinates. Each step waits, up to a real-time deadline, until the editor has
-    handled the event it sent (the press, the release, the drag position, the key), so a
+    handled the event it sent (the press, the release, each move of a drag, the key), so a
     step is neither lost nor sent twice on a loaded machine. While it waits it wakes the
     editor's event loop: the toolkit can leave X events it has already read queued until the
     next one arrives, and a message no window handles brings them in. Message thread. */
@@ -34,6 +34,9 @@ public:
     /** Types text into the focused text box; waits until the box shows it. */
     ::testing::AssertionResult typeText (const juce::String& text);
 
+    /** Releases any mouse button the window system holds down. */
+    void releaseButtons();
+
     /** The component the last press landed on (the topmost under the pointer). */
     juce::Component* getLastPressTarget() const { return lastPressTarget.getComponent(); }
 
@@ -50,8 +53,7 @@ private:
     /** Runs the message loop until the condition holds, waking the event loop meanwhile. */
     static bool waitHandled (const std::function<bool()>& condition);
 
-    int downs = 0, ups = 0, lastClicks = 0;
-    juce::Point<int> lastDrag;
+    int downs = 0, ups = 0, drags = 0, lastClicks = 0;
     juce::Component::SafePointer<juce::Component> lastPressTarget;
 };
 } // namespace journey

@@ -2,6 +2,7 @@
 
 #include "controls/BlockComponent.h"
 #include "controls/VekFxReadout.h"
+#include "controls/ZQ3DropDownCtrl.h"
 #include "model/ORBEffectParam.h"
 #include "skin/celllist/ScrollableListCell.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -79,6 +80,8 @@ juce::String shownTextOf (juce::Component& c)
 {
     if (dynamic_cast<VekFxReadout*> (&c) != nullptr)
         return dynamic_cast<ORBEffectParam&> (c).getName().trim();
+    if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&c))
+        return dropDown->getDisplayedText().trim();
     if (auto* readout = readoutIn (c))
         return shownTextOf (*readout);
     if (auto* control = dynamic_cast<ORBEffectParam*> (&c))

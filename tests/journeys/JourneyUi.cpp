@@ -141,7 +141,10 @@ int JourneyUi::showPopupMenu (const juce::PopupMenu& menu, juce::Component*)
 {
     lastMenuItems.clear();
     collectItems (menu, {}, lastMenuItems);
-    shown.push_back ({"menu", {}, {}, {}, !menuPicks.empty()});
+    juce::StringArray offered;
+    for (const auto& i : lastMenuItems)
+        offered.add (i.path + (i.enabled ? "" : " (greyed)"));
+    shown.push_back ({"menu", {}, offered.joinIntoString (", "), {}, !menuPicks.empty()});
     if (menuPicks.empty())
         return 0;
     const auto pick = menuPicks.front();
@@ -149,10 +152,6 @@ int JourneyUi::showPopupMenu (const juce::PopupMenu& menu, juce::Component*)
     const auto item = findLastMenuItem (pick);
     if (!item.has_value() || !item->enabled)
     {
-        juce::StringArray offered;
-        for (const auto& i : lastMenuItems)
-            offered.add (i.path + (i.enabled ? "" : " (greyed)"));
-        shown.back().text = offered.joinIntoString (", ");
         shown.back().answer = pick + (item.has_value() ? " is greyed" : " is not offered");
         shown.back().expected = false;
         return 0;

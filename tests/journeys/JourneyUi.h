@@ -34,7 +34,7 @@ public:
     {
         juce::String kind; // "message", "okCancel", "yesNo", "yesNoCancel", "menu", "open", "save", "folder", "text"
         juce::String title;
-        juce::String text;
+        juce::String text;   // a menu's: its items, greyed ones marked
         juce::String answer; // how it was answered: "OK", "Cancel", "Yes", "No", the item's text, the file
         bool expected = true;
     };
