@@ -4,7 +4,6 @@
 #include "journeys/JourneyFixture.h"
 
 #include "app/MenuBarHost.h"
-#include "controls/ZQ3DropDownCtrl.h"
 #include "sim/SimContent.h"
 #include "sim/SimWire.h"
 
@@ -79,14 +78,6 @@ protected:
     {
         return SimContent::displayText (*SimContent::findParameter (ampBlock, bassParameter),
                                         deviceValue (ampBlock, bassParameter));
-    }
-
-    /** What a control shows; a device drop-down shows its chosen entry's text. */
-    juce::String shown (const juce::String& name) const
-    {
-        if (auto* list = dynamic_cast<ZQ3DropDownCtrl*> (find (name)))
-            return list->getDisplayedText();
-        return shownText (name);
     }
 
     juce::String deviceTempo() const
@@ -210,12 +201,12 @@ TEST_F (EditingJourney, ANewModifierStartsFromTheDefaultsOfItsDefinitions)
         const auto* definition = SimContent::findParameter (modifier, parameter);
         ASSERT_NE (definition, nullptr) << name;
         const auto expected = SimContent::displayText (*definition, definition->defaultValue);
-        EXPECT_TRUE (waitFor ([&] { return shown (name) == expected; }, juce::String (name) + " shows " + expected))
-            << name << " shows " << shown (name);
+        EXPECT_TRUE (waitFor ([&] { return shownText (name) == expected; }, juce::String (name) + " shows " + expected))
+            << name << " shows " << shownText (name);
         EXPECT_EQ (deviceValue (modifier, parameter), definition->defaultValue) << name;
     }
-    EXPECT_NE (shown ("Min"), shown ("Max")) << "the new modifier spans a range";
-    EXPECT_EQ (shown ("Auto Engage"), "Off");
+    EXPECT_NE (shownText ("Min"), shownText ("Max")) << "the new modifier spans a range";
+    EXPECT_EQ (shownText ("Auto Engage"), "Off");
 
     // Its curve on the device rises from the minimum to the maximum: no flat line.
     const auto points = onDevice ([modifier] (SimDeviceState& d) { return d.curvePointsRecord (modifier, 0); });
