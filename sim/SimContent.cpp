@@ -156,24 +156,72 @@ Parameter patchParameter (int p)
     return stepped (12, 127);
 }
 
-Parameter modifierParameter (int p)
+Parameter continuous (float minimum, float maximum, float position)
 {
-    if (p == 10) // the controller source: 7 to 11 are the controllers block's own
-        return stepped (10, 11,
-                        {"None", "Pedal 1", "Pedal 2", "Pedal 3", "Pedal 4", "Scene Ctrl 1", "Scene Ctrl 2", "LFO 1",
-                         "LFO 2", "ADSR 1", "Sequencer", "Envelope"});
-    if (p == 18)
-        return stepped (11, 273);
-    if (p == 19)
-        return stepped (11, 359);
-    if (p == 27)
-        return stepped (11, 4);
     Parameter c;
     c.valueType = 1;
-    c.minimum = 0;
-    c.maximum = 100;
-    c.defaultValue = 0.5f;
+    c.minimum = minimum;
+    c.maximum = maximum;
+    c.defaultValue = position;
     return c;
+}
+
+// Modifier blocks (3 to 18). A new modifier maps its source over the parameter's whole range,
+// from the start to the end point, unbent, unscaled and without offset; automatic engaging
+// and the reset on a preset change are off.
+Parameter modifierParameter (int p)
+{
+    const juce::StringArray sources{"None",         "Pedal 1", "Pedal 2", "Pedal 3", "Pedal 4",   "Scene Ctrl 1",
+                                    "Scene Ctrl 2", "LFO 1",   "LFO 2",   "ADSR 1",  "Sequencer", "Envelope"};
+    switch (p)
+    {
+        case 10: // the controller source: 7 to 11 are the controllers block's own
+        case 30: // the second source
+            return stepped (10, static_cast<float> (sources.size() - 1), sources);
+        case 11: // minimum, in percent of the modified parameter's range
+        case 13: // start point
+        case 22: // value while off
+            return continuous (0, 100, 0.0f);
+        case 12: // maximum
+        case 15: // end point
+            return continuous (0, 100, 1.0f);
+        case 14: // mid point: no bend
+            return continuous (0, 100, 0.5f);
+        case 16: // slope
+            return continuous (0, 4, 0.25f);
+        case 17: // damping attack, ms
+        case 25: // damping release, ms
+        case 34: // damping, ms
+            return continuous (0, 1000, 0.0f);
+        case 18:
+            return stepped (11, 273);
+        case 19:
+            return stepped (11, 359);
+        case 20:
+            return stepped (10, 6,
+                            {"Off", "Fast Position", "Medium Position", "Slow Position", "Fast Movement",
+                             "Medium Movement", "Slow Movement"});
+        case 21: // reset on a preset change
+            return stepped (13, 1, {"Off", "On"});
+        case 23: // scale, percent
+            return continuous (50, 150, 0.5f);
+        case 24: // offset, percent
+            return continuous (-50, 50, 0.5f);
+        case 26: // update rate, ms
+            return continuous (0, 100, 0.0f);
+        case 27:
+            return stepped (11, 4);
+        case 28: // the input's position and the output's, 0..1
+        case 29:
+            return continuous (0, 1, 0.0f);
+        case 31: // the two sources' shares
+        case 32:
+            return continuous (0, 100, 1.0f);
+        case 33:
+            return stepped (10, 4, {"None", "Add", "Multiply", "Minimum", "Maximum"});
+        default:
+            return continuous (0, 100, 0.5f);
+    }
 }
 
 // Global (1): the MIDI remote assignments are lists of controller numbers, channels and
@@ -218,10 +266,18 @@ std::optional<Parameter> globalParameter (int p)
     return std::nullopt;
 }
 
-// Parameters whose shape the editor's pages rely on, where the generated one would not do:
-// the Delay's second selector (the kind of delay line) and the Amp's output boost switch.
+// Parameters whose shape the editor relies on, where the generated one would not do: the
+// Delay's second selector (the kind of delay line), the Amp's output boost switch and the
+// controllers block's tempo, which the control strip shows and sets in beats per minute.
 bool shapedParameter (int type, int p, Parameter& out)
 {
+    if (type == 2 && p == 28)
+    {
+        out = stepped (11, 250);
+        out.minimum = 24;
+        out.defaultValue = 120;
+        return true;
+    }
     if (type == 13 && p == 11)
     {
         out = stepped (10, 10,

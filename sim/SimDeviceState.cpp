@@ -369,6 +369,8 @@ int SimDeviceState::connectModifier (int blockId, int parameterId)
             used = used || entry.second == m;
         if (!used)
         {
+            // A new modifier starts from its definitions' defaults, whatever it served before.
+            valuesOf (m) = defaultValues (m);
             modifiers[{blockId, parameterId}] = m;
             markEdited (blockId);
             bumpChangeCounter (m);

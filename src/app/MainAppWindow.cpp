@@ -8,6 +8,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBDrawableButton.h"
 #include "controls/PickerWindow.h"
+#include "editors/UndoManagerClient.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/LabelProps.h"
@@ -713,3 +714,9 @@ PreferencesDialog* MainAppWindow::getPreferencesDialog() const
 }
 
 PickerWindow* MainAppWindow::getPicker() const { return content != nullptr ? content->getPicker() : nullptr; }
+
+juce::UndoManager* MainAppWindow::findFocusedUndoManager() const
+{
+    auto* client = content != nullptr ? content->findFocusedUndoClient() : nullptr;
+    return client != nullptr ? &client->getUndoManager() : nullptr;
+}

@@ -150,6 +150,7 @@ public:
     PreferencesDialog* getPreferencesDialog() const override;
     PickerWindow* getPicker() const override;
     ControlUnitContent* getControlStrip() const override;
+    juce::UndoManager* findFocusedUndoManager() const override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
     bool isConnectedLampShown() const;

@@ -9,6 +9,7 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "editors/ControlUnitContent.h"
 #include "editors/EffectExpertEditor.h"
+#include "editors/EffectStandardEditor.h"
 #include "editors/GridUnitContent.h"
 #include "editors/ModifierDialog.h"
 #include "editors/QuickBuildPanel.h"
@@ -361,6 +362,47 @@ juce::Component* MainContentComponent::findVisibleModalPanel() const
              librarySaveDialog.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
+    return nullptr;
+}
+
+UndoManagerClient* MainContentComponent::findFocusedUndoClient() const
+{
+    struct Candidate
+    {
+        juce::Component* panel;
+        UndoManagerClient* client; // null: a panel without undo history of its own
+    };
+
+    auto* standard = effectEditor != nullptr ? effectEditor->getStandardEditor() : nullptr;
+    const Candidate candidates[] = {
+        {standard, standard},
+        {effectEditor.get(), effectEditor.get()},
+        {expertEditor.get(), expertEditor.get()},
+        {sequencerDialog.get(), nullptr},
+        {modifierDialog.get(), nullptr},
+        {picker.get(), nullptr},
+        {preferences.get(), nullptr},
+        {tuner.get(), nullptr},
+        {librarySaveDialog.get(), nullptr},
+    };
+
+    // While a menu or another program holds the system's focus, the window's own focus
+    // still names the panel the user was working in.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr)
+        if (auto* peer = getPeer())
+            focused = peer->getLastFocusedSubcomponent();
+    if (focused == nullptr)
+        return nullptr;
+
+    for (const auto& candidate : candidates)
+    {
+        auto* panel = candidate.panel;
+        if (panel == nullptr || !panel->isVisible() || !panel->isShowing())
+            continue;
+        if ((panel == focused || panel->isParentOf (focused)) && candidate.client != nullptr)
+            return candidate.client;
+    }
     return nullptr;
 }
 

@@ -38,6 +38,7 @@ class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
 class ModifierDialog;
+class UndoManagerClient;
 
 /** The one content component of the main window: owns the panels, dialogs and overlays of
     the main screen, reads the skin sections of the main screen (some into the image depot),
@@ -83,6 +84,10 @@ public:
     bool hideQuickBuildAndScenePanels();
     bool closePresetSharingWindow();
     bool isSceneManagerVisible() const;
+    /** The target of Undo and Redo: the first of the editing panels and dialogs, in the
+        commands' order, that shows and holds the keyboard focus, when it keeps an undo
+        history; null when none does. */
+    UndoManagerClient* findFocusedUndoClient() const;
 
     void showHelpOverlay (const FieldBoxProps& style, const juce::Array<OverlayBalloon>& balloons);
     /** Shows `text` at the top centre for `ms`, or for the skin's time when `ms` is negative. */

@@ -3,6 +3,8 @@
 #include "ControlStripTestSupport.h"
 
 #include "controls/RectTextButton.h"
+#include "sim/SimContent.h"
+#include "support/SimDefinitions.h"
 
 #include <regex>
 
@@ -107,6 +109,51 @@ TEST_F (StripOnDevice, TemposSentAreHeldToTheParametersRange)
     strip->setTypedTempo ("180");
     ASSERT_TRUE (settleStrip());
     EXPECT_EQ (tempoSets(), std::vector<float> ({60000.0f, 250.0f, 24.0f, 24.0f, 180.0f}));
+}
+
+TEST_F (StripOnDevice, TypedAndTappedTemposAreBeatsPerMinuteOnTheDeviceAndInTheBox)
+{
+    // The tempo's definition as the device reports it.
+    constexpr int block = ControlUnitContent::tempoBlock, parameter = ControlUnitContent::tempoParameter;
+    ASSERT_TRUE (simdefinitions::define (stripEffects, block, parameter));
+    const auto* definition = SimContent::findParameter (block, parameter);
+    ASSERT_NE (definition, nullptr);
+    const auto deviceTempo = [&]
+    {
+        const auto value = device->inspect ([] (SimDeviceState& s) { return s.getValue (block, parameter); });
+        return SimContent::displayText (*definition, value);
+    };
+    const auto boxShows = [&] (const juce::String& text)
+    {
+        // The box follows the device's answer within a few update passes.
+        for (int pass = 0; pass < 10 && widget<VekFxReadout> ("editTempo").getDisplayedText() != text; ++pass)
+        {
+            advance (150);
+            if (!tick())
+                return false;
+        }
+        return widget<VekFxReadout> ("editTempo").getDisplayedText() == text;
+    };
+
+    manager.setPresetState (5, false);
+    ASSERT_TRUE (tick());
+
+    strip->setTypedTempo ("120");
+    ASSERT_TRUE (settleStrip());
+    EXPECT_EQ (tempoSets().back(), 120.0f);
+    EXPECT_EQ (deviceTempo(), "120");
+    EXPECT_TRUE (boxShows ("120"));
+    EXPECT_EQ (strip->getTempo(), 120);
+    EXPECT_EQ (strip->getBeatPeriod(), 500);
+
+    // Two taps 750 ms apart: 80 beats per minute.
+    strip->tapTempo();
+    clock.advance (750);
+    strip->tapTempo();
+    ASSERT_TRUE (settleStrip());
+    EXPECT_EQ (deviceTempo(), "80");
+    EXPECT_TRUE (boxShows ("80"));
+    EXPECT_EQ (strip->getBeatPeriod(), 750);
 }
 
 TEST_F (StripOnDevice, RenamingSendsTheNewNameOnlyWhenItChanged)

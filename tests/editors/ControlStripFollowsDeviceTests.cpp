@@ -13,8 +13,7 @@ constexpr int tempoGet = DeviceAction::get;
 TEST_F (StripOnDevice, APresetChangeSendsTheTempoCommandOnceAndTheNextPassAsksForTheTempo)
 {
     defineTempo (24.0f, 250.0f);
-    // The simulated device keeps this parameter between 0 and 1.
-    device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (2, 28, 1.0f); });
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setValue (2, 28, 96.0f); });
     manager.setPresetState (5, false);
     ASSERT_TRUE (tick());
     EXPECT_EQ (countActions (2, 28, 0), 1);
@@ -26,8 +25,8 @@ TEST_F (StripOnDevice, APresetChangeSendsTheTempoCommandOnceAndTheNextPassAsksFo
     EXPECT_GE (countActions (2, 28, tempoGet), 1);
     ASSERT_TRUE (settleStrip());
     EXPECT_GE (strip->getTempoThrottle().replyCount, 1);
-    EXPECT_EQ (strip->getTempo(), 1);
-    EXPECT_EQ (strip->getBeatPeriod(), 60000);
+    EXPECT_EQ (strip->getTempo(), 96);
+    EXPECT_EQ (strip->getBeatPeriod(), 625);
 
     // Once the counters are committed, passes without a change ask for nothing.
     for (int i = 0; i < 3; ++i)

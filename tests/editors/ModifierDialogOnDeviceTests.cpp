@@ -6,6 +6,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/V3GraphCtrl.h"
+#include "controls/V3ToggleCtrl.h"
 #include "controls/VekFxReadout.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -92,6 +93,53 @@ TEST_F (ModifierDialogOnDevice, ChoosingASourceConnectsFirstAndSendsTheSourceOnc
         EXPECT_TRUE (dynamic_cast<juce::Component*> (control)->isEnabled()) << control->getName();
     EXPECT_TRUE (d.getSourceEditButton()->isVisible());
     EXPECT_EQ (d.getSourceEditButton()->getText(), "Edit LFO");
+}
+
+TEST_F (ModifierDialogOnDevice, ANewModifierShowsTheDefaultsOfItsDefinitionsInTheExpertView)
+{
+    auto& d = openForAmpKnob();
+    d.setExpertView (true);
+    ASSERT_TRUE (tick());
+    choose (*sourceControl(), 1);
+    ASSERT_TRUE (settle());
+    const int id = d.getModifierId();
+    ASSERT_NE (id, 0);
+    ASSERT_TRUE (tick (120));
+    ASSERT_TRUE (tick (120));
+
+    // Every control shows what the device shows for its parameter's default: a knob its
+    // text, a list its entry, a switch its state.
+    int shown = 0;
+    for (auto* control : d.getControls())
+    {
+        const int parameter = control->getParameterId();
+        if (parameter == -1 || parameter == ModifierDialog::sourceParameter)
+            continue;
+        const auto* definition = SimContent::findParameter (id, parameter);
+        ASSERT_NE (definition, nullptr) << parameter;
+        const auto expected = SimContent::displayText (*definition, definition->defaultValue);
+        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control))
+            EXPECT_EQ (knob->getValueText(), expected) << parameter;
+        else if (auto* list = dynamic_cast<ZQ3DropDownCtrl*> (control))
+            EXPECT_EQ (list->getDisplayedText(), expected) << parameter;
+        else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (control))
+            EXPECT_EQ (toggle->getToggleState(), definition->defaultValue >= 0.5f) << parameter;
+        else
+            continue;
+        ++shown;
+    }
+    EXPECT_EQ (shown, 14) << "the expert view's controls besides the source";
+
+    const auto text = [&d] (int parameter)
+    {
+        auto* knob = dynamic_cast<ORBRotaryKnob*> (d.findControl (parameter));
+        return knob != nullptr ? knob->getValueText() : juce::String ("(none)");
+    };
+    EXPECT_NE (text (ModifierDialog::minimumParameter), text (ModifierDialog::maximumParameter))
+        << "a new modifier spans a range";
+    auto* autoEngage = dynamic_cast<ZQ3DropDownCtrl*> (d.findControl (20));
+    ASSERT_NE (autoEngage, nullptr) << "Auto Engage is a choice";
+    EXPECT_EQ (autoEngage->getDisplayedText(), "Off");
 }
 
 TEST_F (ModifierDialogOnDevice, SettingTheSourceToNoneSendsTheValueThenDisconnects)

@@ -13,8 +13,8 @@ namespace
 struct Mod
 {
     static constexpr int targetBlock = 58, targetParameter = 12; // the amp's knob that takes a modifier
-    static constexpr int source = 10, minimum = 11, maximum = 12, start = 13, mid = 14, end = 15, scale = 23,
-                         offset = 24, position = 28;
+    static constexpr int source = 10, minimum = 11, maximum = 12, start = 13, mid = 14, end = 15, autoEngage = 20,
+                         pcReset = 21, scale = 23, offset = 24, position = 28;
 };
 
 /** A plain ramp: the whole range, start to end, no bend, no scale or offset. */
@@ -98,4 +98,34 @@ TEST (SimModifierCurve, SourcesSevenToElevenAreTheControllersBlocksOwn)
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ (definition->valueStrings[7 + i], expected[i]) << 7 + i;
     EXPECT_EQ (definition->maximum, 11.0f);
+}
+
+TEST (SimModifierCurve, ANewModifierStartsFromItsDefinitionsDefaultsOnARamp)
+{
+    SimDeviceState s;
+    const auto text = [&s] (int id, int p)
+    { return SimContent::displayText (*SimContent::findParameter (id, p), s.getValue (id, p)); };
+
+    const int id = s.connectModifier (Mod::targetBlock, Mod::targetParameter);
+    ASSERT_GE (id, 3);
+    for (int p = 0; p < SimContent::findBlock (id)->parameterCount; ++p)
+        EXPECT_EQ (s.getValue (id, p), SimContent::findParameter (id, p)->defaultValue) << p;
+
+    // The whole range from the start to the end point: no flat line.
+    const auto points = pointsOf (s, id);
+    ASSERT_EQ (points.size(), 32u);
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR (points[i], static_cast<float> (i) / 31.0f, 1.0e-5f) << i;
+    EXPECT_EQ (text (id, Mod::minimum), "0.00");
+    EXPECT_EQ (text (id, Mod::maximum), "100.00");
+    EXPECT_EQ (text (id, Mod::autoEngage), "Off");
+    EXPECT_EQ (text (id, Mod::pcReset), "Off");
+
+    // A modifier block that served another parameter before starts afresh.
+    s.setValue (id, Mod::maximum, 0.3f);
+    s.setValue (id, Mod::autoEngage, 2.0f);
+    ASSERT_TRUE (s.disconnectModifier (id));
+    ASSERT_EQ (s.connectModifier (Mod::targetBlock, Mod::targetParameter + 1), id);
+    EXPECT_EQ (text (id, Mod::maximum), "100.00");
+    EXPECT_EQ (text (id, Mod::autoEngage), "Off");
 }
