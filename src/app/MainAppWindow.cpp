@@ -606,6 +606,25 @@ void MainAppWindow::resized()
         if (auto* b = titleButtons.getReference (i).getComponent())
             b->setTopLeftPosition (base + titleButtonOffsets[i], b->getY());
     juce::DocumentWindow::resized();
+
+    // The corner keeps the screen's proportions, but a size set from outside (the window
+    // manager, full screen on a monitor of other proportions) need not: the screen then fits
+    // both ways, centred, rather than zooming to the width and losing its bottom.
+    if (auto* shown = getContentComponent())
+        shown->setBounds (fitScreenInto (shown->getBounds()));
+}
+
+juce::Rectangle<int> MainAppWindow::fitScreenInto (juce::Rectangle<int> area)
+{
+    constexpr auto w = MainContentComponent::designWidth;
+    constexpr auto h = MainContentComponent::designHeight;
+    if (area.isEmpty())
+        return area;
+    // The width rounded down; the height up (within the area), so the zoomed screen's last
+    // row still lies inside the content.
+    const int width = juce::jmin (area.getWidth(), static_cast<int> ((juce::int64)area.getHeight() * w / h));
+    const int height = juce::jmin (area.getHeight(), static_cast<int> (((juce::int64)width * h + w - 1) / w));
+    return juce::Rectangle<int> (width, height).withCentre (area.getCentre());
 }
 
 juce::Rectangle<int> MainAppWindow::findMonitorUserArea (juce::Rectangle<int> windowBounds,

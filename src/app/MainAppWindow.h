@@ -118,6 +118,8 @@ public:
                                                      const juce::Array<MonitorArea>& monitors,
                                                      juce::Rectangle<int> mainUserArea);
     double getContentScale() const;
+    /** The largest rectangle of the screen's proportions inside `area`, centred in it. */
+    static juce::Rectangle<int> fitScreenInto (juce::Rectangle<int> area);
     int getDefaultWidth() const noexcept { return defaultWidth; }
     int getDefaultHeight() const noexcept { return defaultHeight; }
 

@@ -212,7 +212,9 @@ TEST_F (MainWindowTest, HasTheDesignSizeAndTheSkinnedTitleBar)
     EXPECT_EQ (pause->getX(), 1540 - 2 - 150);
     window->setSize (770, 475);
     EXPECT_EQ (pause->getX(), 770 - 2 - 150);
-    EXPECT_NEAR (window->getContentScale(), 0.5, 0.01);
+    // Half the window is less than half the screen (the title bar keeps its height): the
+    // screen fits the height left, so nothing of it is cut off.
+    EXPECT_NEAR (window->getContentScale(), (475.0 - 26 - 2) / 922 * 1538 / 1540, 0.002);
 }
 
 // The title bar keeps its height while the screen zooms: the window's corner keeps the

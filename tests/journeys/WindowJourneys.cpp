@@ -1,4 +1,5 @@
-// The main window: resized by its corner, the whole main screen zooms and stays in it.
+// The main window: resized by its corner or from outside, the whole main screen zooms and
+// stays in it.
 
 #include "journeys/JourneyFixture.h"
 
@@ -71,6 +72,61 @@ TEST_F (Journey, ResizingTheWindowByItsCornerZoomsTheScreenAndKeepsEveryControlI
         {
             juce::String why;
             EXPECT_TRUE (isSeenByUser (*c, &why)) << "at " << scale << ": " << describe (*c) << ": " << why;
+        }
+    }
+}
+
+// The window manager (or full screen on a monitor of other proportions) may give the window
+// any size: the screen then fits both ways, and nothing of it is cut off.
+TEST_F (Journey, ResizedFromOutsideToOtherProportionsTheScreenFitsAndEveryControlStaysInTheWindow)
+{
+    ASSERT_TRUE (clickGridCell (1));
+    ASSERT_TRUE (waitFor ([&] { return find ("Bass") != nullptr; }, "the amp's page shows"));
+    const auto controls = mainScreenControls (window());
+    ASSERT_GT (controls.size(), 40u);
+    auto* peer = window().getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto windowId = juce::String ((juce::pointer_sized_uint)peer->getNativeHandle());
+
+    struct Size
+    {
+        int width, height;
+    };
+    // Wider than the screen's proportions at three sizes, then taller at three.
+    for (const auto size :
+         {Size{1900, 1040}, Size{1100, 680}, Size{1500, 700}, Size{1200, 1000}, Size{900, 800}, Size{700, 700}})
+    {
+        const juce::String what = juce::String (size.width) + " x " + juce::String (size.height);
+        ASSERT_TRUE (runXdotool ({"windowsize", windowId, juce::String (size.width), juce::String (size.height)}))
+            << what;
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                RealInput::wakeEventLoop();
+                return window().getWidth() == size.width && window().getHeight() == size.height;
+            },
+            "the window is " + what))
+            << window().getBounds().toString();
+
+        // The screen keeps its proportions, fills the window one way and lies inside it.
+        const auto area = window().getContentComponentBorder().subtractedFrom (window().getLocalBounds());
+        const auto shown = mainScreen().getBoundsInParent();
+        EXPECT_TRUE (area.contains (shown)) << what << ": " << shown.toString() << " in " << area.toString();
+        EXPECT_NEAR (shown.getHeight(), MainContentComponent::designHeight * mainScreen().getZoom(), 1.0) << what;
+        EXPECT_TRUE (shown.getWidth() == area.getWidth() || shown.getHeight() == area.getHeight())
+            << what << ": the screen " << shown.toString() << " fills " << area.toString() << " neither way";
+
+        for (auto* c : controls)
+        {
+            juce::String why;
+            EXPECT_TRUE (isSeenByUser (*c, &why)) << what << ": " << describe (*c) << ": " << why;
+        }
+        for (const char* name : {"Zero All", "BYPASS"})
+        {
+            auto* c = find (name);
+            ASSERT_NE (c, nullptr) << what << ": " << name;
+            juce::String why;
+            EXPECT_TRUE (isSeenByUser (*c, &why)) << what << ": " << name << ": " << why;
         }
     }
 }
