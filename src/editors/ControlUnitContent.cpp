@@ -210,7 +210,9 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     {
         box.juce::Component::setName ("Preset number editbox");
         box.setTooltip (host->getCommandTooltip (1122));
-        box.setInputRestrictions (2, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+        // Every digit gets in, so that "Z9" reaches the parser and is refused there instead
+        // of losing its 9 and becoming "Z", a bank of its own.
+        box.setInputRestrictions (2, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
         box.setWheelEnabled (true);
     }
     else if (name == "editPresetName")

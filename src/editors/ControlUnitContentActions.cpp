@@ -220,6 +220,9 @@ void ControlUnitContent::gotoTypedPreset (const juce::String& typed)
     const int preset = findTypedPreset (typed, stateValid ? (state.getPresetNumber() & 0xFFFF) : 0);
     if (preset >= 0 && deviceManager != nullptr)
         deviceManager->changePreset (preset, true);
+    else if (preset < 0)
+        // Refused: the box goes back to the current location instead of keeping the text.
+        updatePresetAndSceneNames();
 }
 
 void ControlUnitContent::renamePreset (const juce::String& typed)

@@ -260,6 +260,8 @@ void QuickBuildPanel::refreshTiles()
         }
 
         tile->setBlockInfo (record, false);
+        if (!available)
+            tile->setActive (false, false); // a used-up type shows its name unlit, as an empty cell does
 
         if (available != tileAvailable[i])
         {

@@ -320,6 +320,7 @@ void TunerContent::onParameterValue (const ParameterValueInfo& info)
                     return;
                 frequency = value;
                 setLabelText (labelFrequency.get(), juce::String::formatted ("%0.1f Hz", (double)frequency));
+                showNote(); // a note appears or goes with the signal
                 break;
             case 3:
                 answered (centsValue);
@@ -377,7 +378,8 @@ void TunerContent::onParameterIntValue (const ParameterValueInfo& info)
 void TunerContent::showNote()
 {
     note %= 12;
-    const bool named = notation >= 0 && notation <= 2 && note >= 0 && note <= 11;
+    // Without a signal the device reports frequency 0 and note 0, which is no A.
+    const bool named = frequency > 0.0f && notation >= 0 && notation <= 2 && note >= 0 && note <= 11;
     setLabelText (labelNote.get(),
                   named ? juce::String (noteNameTable[static_cast<size_t> (notation * 12 + note)]) : juce::String());
 }

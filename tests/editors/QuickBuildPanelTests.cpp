@@ -216,6 +216,7 @@ TEST_F (QuickBuildPanelTest, AFullTypeTurnsDisabledWithinOneIntervalButStillShow
     refreshAfter (101);
 
     ASSERT_TRUE (tile (0).isEnabled()) << "three amps are free";
+    EXPECT_TRUE (tile (0).isActive()) << "a placeable type is lit";
     EXPECT_EQ (tile (0).getBlockId(), 59) << "the first free instance";
 
     // All four placed on the device: nothing changes before the interval has passed.
@@ -224,6 +225,7 @@ TEST_F (QuickBuildPanelTest, AFullTypeTurnsDisabledWithinOneIntervalButStillShow
     EXPECT_TRUE (tile (0).isEnabled());
     refreshAfter (51);
     EXPECT_FALSE (tile (0).isEnabled());
+    EXPECT_FALSE (tile (0).isActive()) << "a used-up type's tile is no longer lit";
     EXPECT_EQ (tile (0).getIconText(), "AMP");
     EXPECT_EQ (tile (0).getTooltip(), "Amp");
     EXPECT_EQ (tile (0).getBlockId(), 58) << "the type's first block";
@@ -232,6 +234,7 @@ TEST_F (QuickBuildPanelTest, AFullTypeTurnsDisabledWithinOneIntervalButStillShow
     manager.setPresetState (5, false, {58, 59, 0, 61});
     refreshAfter (101);
     EXPECT_TRUE (tile (0).isEnabled());
+    EXPECT_TRUE (tile (0).isActive());
     EXPECT_EQ (tile (0).getBlockId(), 60);
 }
 

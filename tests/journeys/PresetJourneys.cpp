@@ -4,6 +4,7 @@
 #include "journeys/JourneyFixture.h"
 
 #include "controls/PickerWindow.h"
+#include "editors/ControlUnitContent.h"
 
 namespace journey
 {
@@ -144,5 +145,29 @@ TEST_F (Journey, ThePresetListOpensFromThePresetMenuAndAClickChoosesAPreset)
                           "the device changes to C3"));
     EXPECT_TRUE (waitFor ([&] { return !picker->isShowing(); }, "the list closes"));
     EXPECT_TRUE (waitFor ([&] { return find ("C3:") != nullptr; }, "the strip shows C3:"));
+}
+
+TEST_F (Journey, ANumberBoxTextThatIsNoLocationIsRefusedAndAValidOneTaken)
+{
+    auto* box = strip().getWidget ("editPresetNumber");
+    ASSERT_NE (box, nullptr);
+    const auto devicePreset = [&] { return onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); }); };
+
+    // Z has only locations 1 to 4: Z9 is none, not Z1.
+    ASSERT_TRUE (click (*box));
+    ASSERT_TRUE (pressKeys ("ctrl+a"));
+    ASSERT_TRUE (typeText ("Z9"));
+    ASSERT_TRUE (pressKeys ("Return"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (devicePreset(), 0);
+    EXPECT_TRUE (waitFor ([&] { return shownText (*box).trim() == "A1:"; }, "the box shows A1: again"))
+        << shownText (*box);
+
+    ASSERT_TRUE (click (*box));
+    ASSERT_TRUE (pressKeys ("ctrl+a"));
+    ASSERT_TRUE (typeText ("C3"));
+    ASSERT_TRUE (pressKeys ("Return"));
+    EXPECT_TRUE (waitFor ([&] { return devicePreset() == 10; }, "the device changes to C3"));
+    EXPECT_TRUE (waitFor ([&] { return shownText (*box).trim() == "C3:"; }, "the box shows C3:")) << shownText (*box);
 }
 } // namespace journey

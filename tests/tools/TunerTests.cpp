@@ -46,6 +46,7 @@ protected:
 
     void cents (float value) { tuner->onParameterValue (reading (35, 3, value)); }
     void note (float value) { tuner->onParameterValue (reading (35, 1, value)); }
+    void frequency (float hz) { tuner->onParameterValue (reading (35, 2, hz)); }
     void notation (int value) { tuner->onParameterValue (reading (1, 104, (float)value, value)); }
 
     std::unique_ptr<TunerContent> tuner;
@@ -124,6 +125,7 @@ TEST_F (TunerDisplay, NoteNamesFollowTheNotation)
         {0, 13.0f, "Bb", 1}, {1, 4.0f, "Db", 4}, {2, 1.0f, "A#", 1}, {2, 11.7f, "G#", 11},
         {0, 0.0f, "A ", 0},  {3, 1.0f, "", 1},   {-1, 2.0f, "", 2},
     };
+    frequency (440.0f);
     for (const auto& c : cases)
     {
         notation (c.notation);
@@ -131,6 +133,23 @@ TEST_F (TunerDisplay, NoteNamesFollowTheNotation)
         EXPECT_EQ (textOf (tuner->getNoteLabel()), c.shown) << c.notation << " " << c.note;
         EXPECT_EQ (tuner->getNote(), c.stored);
     }
+}
+
+TEST_F (TunerDisplay, NoNoteShowsWhileTheDeviceHearsNothing)
+{
+    notation (0);
+    note (0.0f);
+    EXPECT_EQ (textOf (tuner->getNoteLabel()), "") << "nothing heard yet";
+    frequency (110.0f);
+    EXPECT_EQ (textOf (tuner->getNoteLabel()), "A ");
+    // The string stops: frequency 0 comes first, then note 0 again.
+    frequency (0.0f);
+    EXPECT_EQ (textOf (tuner->getNoteLabel()), "");
+    note (0.0f);
+    EXPECT_EQ (textOf (tuner->getNoteLabel()), "");
+    note (7.0f);
+    frequency (329.6f);
+    EXPECT_EQ (textOf (tuner->getNoteLabel()), "E ");
 }
 
 TEST_F (TunerDisplay, StringAndFrequencyLabels)
@@ -153,6 +172,7 @@ TEST_F (TunerDisplay, StringAndFrequencyLabels)
 TEST_F (TunerDisplay, UnreadableReadingsAreIgnored)
 {
     notation (0);
+    frequency (293.7f);
     note (5.0f);
     tuner->onParameterValue (reading (35, 4, 2.0f));
     cents (4.0f);
@@ -322,6 +342,7 @@ TEST_F (TunerOnDevice, ReadingsFromTheFrontPanelReachTheDisplay)
     tick(); // the answers of the first tick are in; the second asks again
 
     EXPECT_EQ (tuner->getNote(), 1);
+    EXPECT_EQ (tuner->getNoteLabel()->getText(), "Bb");
     EXPECT_EQ (tuner->getStringLabel()->getText(), "2 String");
     EXPECT_EQ (tuner->getFrequencyLabel()->getText(), "233.1 Hz");
     EXPECT_EQ (tuner->getCentsLabel()->getText(), "-3.0 C");
@@ -335,6 +356,16 @@ TEST_F (TunerOnDevice, ReadingsFromTheFrontPanelReachTheDisplay)
     EXPECT_EQ (tuner->getNote(), 7);
     EXPECT_EQ (tuner->getCentsLabel()->getText(), "0.5 C");
     EXPECT_EQ (tuner->getStringLabel()->getText(), "1 String");
+}
+
+TEST_F (TunerOnDevice, ASilentDeviceShowsNoNote)
+{
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.tunerReadings = {0.0f, 0.0f, 0.0f, 0.0f}; });
+    tuner->showTuner();
+    tick();
+    tick();
+    EXPECT_EQ (tuner->getFrequencyLabel()->getText(), "0.0 Hz");
+    EXPECT_EQ (tuner->getNoteLabel()->getText(), "");
 }
 
 TEST_F (TunerOnDevice, AnUnansweredValueIsAskedAgainOnlyAfter3000Ms)
