@@ -185,6 +185,16 @@ def kind(definition):
     return "continuous"
 
 
+def knob_direction(control_type, definition):
+    """A knob over a range centred on 0 draws its value arc from the top, where 0 is."""
+    if not control_type.startswith("knob") or definition is None or kind(definition) != "continuous":
+        return {}
+    low, high = definition["min"], definition["max"]
+    if low < 0 and low == -high:
+        return {"knobDirection": "bipolar"}
+    return {}
+
+
 CONTROL_FOR_KIND = {
     False: {"continuous": "knob", "list": "dropdown1", "switch": "toggle"},
     True: {"continuous": "sliderExpert", "list": "dropdownExpert", "switch": "toggleHorz"},
@@ -346,7 +356,9 @@ class LayoutFile:
             raise GeneratorError("%s: the device defines no %s" % (self.v.type_name(block_type), name))
         k = kind(definition)
         control_type = (overrides or {}).get(k) or CONTROL_FOR_KIND[self.expert][k]
-        return control_type, {"name": label(name), "parameterName": name}
+        attrs = {"name": label(name), "parameterName": name}
+        attrs.update(knob_direction(control_type, definition))
+        return control_type, attrs
 
     # -- pages -------------------------------------------------------------------------------
 
@@ -363,9 +375,13 @@ class LayoutFile:
             controls.append(Control({"type": "btnBypassExpert", "name": "Bypass", "parameterName": BYPASS,
                                      "positionExact": "%d,%d" % (self.area[0] - 100, y + 2)}))
         else:
-            controls = [Control({"type": "knob", "name": "Level", "parameterName": LEVEL})]
+            level = {"type": "knob", "name": "Level", "parameterName": LEVEL}
+            level.update(knob_direction("knob", self.offer.parameter(effect_type, self.v.parameter_id(effect_type, LEVEL))))
+            controls = [Control(level)]
             if "mixerSpacingX" in self.g.layouts[layout] and layout != "LAYOUT_MIXER1":
-                controls.append(Control({"type": "knob", "name": "Mix", "parameterName": MIX}))
+                mix = {"type": "knob", "name": "Mix", "parameterName": MIX}
+                mix.update(knob_direction("knob", self.offer.parameter(effect_type, self.v.parameter_id(effect_type, MIX))))
+                controls.append(Control(mix))
             controls.append(Control({"type": "btnBypass", "name": "Bypass", "parameterName": BYPASS}))
         return [indent + "<Mixer>", indent + "  <Row>"] + [c.xml(indent + "    ") for c in controls] + \
             [indent + "  </Row>", indent + "</Mixer>"]
@@ -477,7 +493,7 @@ class LayoutFile:
         for child in element:
             if child.tag == "EditorControl":
                 self.check_binding(effect_type, child.attrib, where)
-                out.append(Control(child.attrib).xml(indent + "  "))
+                out.append(Control(self.with_direction(effect_type, child.attrib)).xml(indent + "  "))
                 self.note_used(effect_type, child.attrib, used)
                 if "positionExact" in child.attrib:
                     x, y = (int(v) for v in child.get("positionExact").split(","))
@@ -506,7 +522,7 @@ class LayoutFile:
                 for c in row:
                     self.check_binding(effect_type, c.attrib, where)
                     self.note_used(effect_type, c.attrib, used)
-                    rows.append(Control(c.attrib).xml(indent + "      "))
+                    rows.append(Control(self.with_direction(effect_type, c.attrib)).xml(indent + "      "))
                 rows.append(indent + "    </Row>")
         if rows:
             out += [indent + "  <Parameters>"] + rows + [indent + "  </Parameters>"]
@@ -516,11 +532,24 @@ class LayoutFile:
                 out.append(indent + "    <Row>")
                 for c in row:
                     self.check_binding(effect_type, c.attrib, where)
-                    out.append(Control(c.attrib).xml(indent + "      "))
+                    out.append(Control(self.with_direction(effect_type, c.attrib)).xml(indent + "      "))
                 out.append(indent + "    </Row>")
             out.append(indent + "  </Mixer>")
         out.append(indent + "</Page>")
         return out
+
+    def with_direction(self, effect_type, attrs):
+        """A hand-placed knob gets the direction of its range unless the page gives one."""
+        attrs = dict(attrs)
+        if "knobDirection" in attrs or "parameterName" not in attrs:
+            return attrs
+        block_type = effect_type
+        if "effectName" in attrs:
+            block_type = self.offer.type_of_block.get(self.v.block_ids.get(attrs["effectName"]))
+        pid = self.v.parameter_id(block_type, attrs["parameterName"]) if block_type is not None else None
+        definition = self.offer.parameter(block_type, pid) if pid is not None and pid >= 0 else None
+        attrs.update(knob_direction(attrs.get("type", ""), definition))
+        return attrs
 
     def note_used(self, effect_type, attrs, used):
         if "effectName" not in attrs and "parameterName" in attrs:

@@ -416,6 +416,71 @@ void ZQ3LookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, 
     g.drawFittedText (itemText, 0, 0, width, height, juce::Justification::centred, 1);
 }
 
+juce::Rectangle<int> ZQ3LookAndFeel::alertIconArea (juce::Rectangle<int> box, int buttonHeight)
+{
+    // The alert window leaves an 80-pixel column left of its text, which starts 30 down.
+    constexpr int iconColumn = 80, textTop = 30, margin = 12, buttonGap = 20;
+    const int size = juce::jmin (iconColumn - 2 * margin, box.getBottom() - buttonHeight - buttonGap - textTop);
+    if (size <= 0)
+        return {};
+    return {box.getX() + (iconColumn - size) / 2, box.getY() + textTop, size, size};
+}
+
+void ZQ3LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                   juce::TextLayout& textLayout)
+{
+    // The framework's box, but with its icon drawn inside the box beside the text, not as a
+    // large shape hanging over the top-left corner.
+    constexpr float cornerSize = 4.0f;
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), cornerSize);
+
+    const auto type = alert.getAlertType();
+    const auto iconRect = alertIconArea (bounds, getAlertWindowButtonHeight());
+    int iconSpaceUsed = 0;
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        iconSpaceUsed = 80;
+        if (!iconRect.isEmpty())
+        {
+            const auto r = iconRect.toFloat();
+            juce::Path icon;
+            juce::Colour colour;
+            char character = '!';
+            if (type == juce::MessageBoxIconType::WarningIcon)
+            {
+                icon.addTriangle (r.getCentreX(), r.getY(), r.getRight(), r.getBottom(), r.getX(), r.getBottom());
+                icon = icon.createPathWithRoundedCorners (3.0f);
+                colour = juce::Colour (0x66ff2a00);
+            }
+            else
+            {
+                icon.addEllipse (r);
+                colour = juce::Colour (0xff00b0b9).withAlpha (0.4f);
+                character = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+            }
+
+            juce::GlyphArrangement glyph;
+            glyph.addFittedText ({r.getHeight() * 0.9f, juce::Font::bold}, juce::String::charToString (character),
+                                 r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::Justification::centred, 1);
+            glyph.createPath (icon);
+            icon.setUsingNonZeroWinding (false);
+            g.setColour (colour);
+            g.fillPath (icon);
+        }
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textBounds (bounds.getX() + iconSpaceUsed, 30, bounds.getWidth(),
+                                           bounds.getHeight() - getAlertWindowButtonHeight() - 20);
+    textLayout.draw (g, textBounds.toFloat());
+}
+
 void ZQ3LookAndFeel::drawCornerResizer (juce::Graphics& g, int, int, bool, bool)
 {
     for (float i = 0.0f; i < 1.0f; i += 0.3f)

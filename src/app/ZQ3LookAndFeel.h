@@ -86,6 +86,12 @@ public:
     // juce::AlertWindow::LookAndFeelMethods
     juce::Font getAlertWindowMessageFont() override { return alertMessageFont; }
     juce::Font getAlertWindowFont() override { return alertFont; }
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+
+    /** Where a message box of that size draws its icon: inside the box, in the column left of
+        the text. Empty when there is no room. */
+    static juce::Rectangle<int> alertIconArea (juce::Rectangle<int> box, int buttonHeight);
 
     // juce::PopupMenu::LookAndFeelMethods
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;

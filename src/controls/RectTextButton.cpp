@@ -190,7 +190,9 @@ bool RectTextButton::hasContent (Record record, Content kind) const
         case Content::images:
             return !r.images.isEmpty();
         case Content::label:
-            return r.label.text.isNotEmpty();
+            // A look the skin gave no label still takes texts written to every look; with
+            // no area to draw in it must not hide the over look's label.
+            return r.label.text.isNotEmpty() && !labelTextArea (r.label.rectangle).isEmpty();
     }
     return false;
 }

@@ -68,6 +68,13 @@ void ZQ3DropDownCtrl::rebuildBox()
     label.fontSize = d.fontSize;
     label.rectangle = inset (w, h, 3.0f);
     label.useDropShadow = 0;
+
+    // The arrow sits inside the label's area: the text area (5 in from the label's sides)
+    // ends where the arrow begins, so a value text is never drawn under it.
+    const float t = juce::jmax (0.0f, (h - 6.0f) / 3.0f);
+    const juce::Rectangle<float> arrow ((w - 6.0f) + 3.0f - 4.0f * t, ((h - 6.0f) - t) / 2.0f + 3.0f, 2.0f * t, t);
+    if (d.drawArrow)
+        label.rectangle.setRight (juce::jmax (label.rectangle.getX(), arrow.getX() + 5.0f));
     box->setButtonLabel (label);
 
     const auto outer = inset (w, h, 2.0f);
@@ -82,8 +89,6 @@ void ZQ3DropDownCtrl::rebuildBox()
 
     if (d.drawArrow)
     {
-        const float t = juce::jmax (0.0f, (h - 6.0f) / 3.0f);
-        const juce::Rectangle<float> arrow ((w - 6.0f) + 3.0f - 4.0f * t, ((h - 6.0f) - t) / 2.0f + 3.0f, 2.0f * t, t);
         box->addStateShape (RectTextButton::stateNormal, shape (RectTextButtonShape::downArrow, arrow, 0xFF666666));
         box->addStateShape (RectTextButton::stateOver, shape (RectTextButtonShape::downArrow, arrow, 0xFF00CCFF));
         box->addStateShape (RectTextButton::stateDown, shape (RectTextButtonShape::downArrow, arrow, 0xFF00CCFF));

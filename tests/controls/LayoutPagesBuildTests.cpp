@@ -2,11 +2,13 @@
 // the shipped skin, as the page filling does: each admitted entry whose type builds a
 // control gets one, value controls do not overlap, and everything stays in the page area.
 
+#include "controls/V3RotaryKnob.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/DeviceManagerTestSupport.h"
 #include "model/ZQ3EffectManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "support/EmbeddedEditorSkin.h"
+#include "support/PaintHelpers.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedLayouts.h"
 #include "support/SimDefinitions.h"
@@ -215,6 +217,63 @@ TEST_P (StandardLayoutPagesBuild, PanelsTheEditorsAddKeepTheirPlaceFree)
             EXPECT_FALSE (b.component->getBounds().intersects (c.panel))
                 << c.page << "/" << b.entry->name << " at " << b.component->getBounds().toString();
     }
+}
+
+// A knob over a range centred on 0 (the amp's Master, the mixers' Level) shows no value arc
+// at 0 and an arc on one side of the top only, as far as its value goes.
+TEST_P (StandardLayoutPagesBuild, KnobsOverARangeCentredOnZeroDrawTheirArcFromZero)
+{
+    ASSERT_TRUE (file.loaded);
+    const juce::Colour valueColour (0xFFFF00FF);
+    const auto isArc = [valueColour] (juce::Colour p)
+    {
+        return std::abs (p.getRed() - valueColour.getRed()) < 40 && p.getGreen() < 60 &&
+               std::abs (p.getBlue() - valueColour.getBlue()) < 40;
+    };
+    juce::StringArray checked;
+
+    for (int i = 0; i < file.manager.getEffectLayoutCount(); ++i)
+    {
+        const auto* layout = file.manager.getEffectLayout (i);
+        const int block = firstBlockOfType (layout->effectType);
+        for (const auto& variant : layout->variants)
+            for (const auto& page : variant->pages)
+                for (const auto& b : build (block, *page, page->name))
+                {
+                    auto* knob = dynamic_cast<V3RotaryKnob*> (b.component.get());
+                    if (knob == nullptr || knob->getArcBounds().isEmpty())
+                        continue;
+                    const auto low = knob->getRangeMin(), high = knob->getRangeMax();
+                    if (!(low < 0.0f && low == -high))
+                        continue;
+                    const auto where = layout->name + "/" + page->name + "/" + b.entry->name;
+                    checked.addIfNotAlreadyThere (layout->name + "/" + b.entry->name);
+                    knob->setArcColours (juce::Colours::transparentBlack, valueColour);
+                    const auto ring = knob->getArcBounds().expanded (4.0f).toNearestInt();
+                    const auto centreX = knob->getArcBounds().getCentreX();
+
+                    knob->setNormalisedValue (0.5f);
+                    EXPECT_EQ (PaintHelpers::countPixels (PaintHelpers::paintToImage (*knob), ring, isArc), 0)
+                        << where << " shows an arc at 0";
+
+                    for (const float value : {0.9f, 0.1f})
+                    {
+                        knob->setNormalisedValue (value);
+                        const auto image = PaintHelpers::paintToImage (*knob);
+                        const auto right = juce::Rectangle<int> (juce::roundToInt (centreX) + 2, ring.getY(),
+                                                                 ring.getRight(), ring.getHeight());
+                        const auto left = juce::Rectangle<int> (
+                            ring.getX(), ring.getY(), juce::roundToInt (centreX) - 2 - ring.getX(), ring.getHeight());
+                        const auto onTheValuesSide =
+                            PaintHelpers::countPixels (image, value > 0.5f ? right : left, isArc);
+                        const auto onTheOtherSide =
+                            PaintHelpers::countPixels (image, value > 0.5f ? left : right, isArc);
+                        EXPECT_GT (onTheValuesSide, 20) << where << " at " << value;
+                        EXPECT_EQ (onTheOtherSide, 0) << where << " at " << value;
+                    }
+                }
+    }
+    EXPECT_TRUE (checked.contains ("Amp/Master")) << checked.joinIntoString (", ");
 }
 
 INSTANTIATE_TEST_SUITE_P (Layout, LayoutPagesBuild,

@@ -5,6 +5,7 @@
 #include "controls/ORBToggleButton.h"
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
+#include "support/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +319,57 @@ TEST_F (SkinFactories, ImageDrawableOnlyForAComposite)
     auto png = widget (R"(<Widget image="img/red.png"/>)");
     EXPECT_EQ (createImageDrawableFromSkin (skin, png.get()), nullptr);
 }
+// A page button as the editors build it: labels for normal, over and down only, then the page
+// name written into every look. Under the pointer, off or on, the name must still show.
+struct PageButtonCase
+{
+    const char* name;
+    bool on;
+    juce::Button::ButtonState state;
+    juce::uint32 textColour;
+};
+
+void PrintTo (const PageButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class PageButtonLabel : public SkinFactories, public ::testing::WithParamInterface<PageButtonCase>
+{
+};
+
+TEST_P (PageButtonLabel, ShowsThePageNameInEveryLook)
+{
+    const auto& c = GetParam();
+    auto e = widget (R"(<Widget name="btnPage" bounds="0,0,100,38" isToggle="1">
+      <shape btnState="buttonNormal" type="rect_fill" bounds="0,0,100,38" color="FF33373D"/>
+      <shape btnState="buttonOver" type="rect_fill" bounds="0,0,100,38" color="FF454A52"/>
+      <shape btnState="buttonDown" type="rect_fill" bounds="0,0,100,38" color="FFA08020"/>
+      <label btnState="buttonNormal" text="Page" bounds="0,0,100,38" font="Fonts/Roboto-Regular.ttf" fontSize="13" color="FFE6E6E6" textJustify="centred"/>
+      <label btnState="buttonOver" text="Page" bounds="0,0,100,38" font="Fonts/Roboto-Regular.ttf" fontSize="13" color="FFFFFFFF" textJustify="centred"/>
+      <label btnState="buttonDown" text="Page" bounds="0,0,100,38" font="Fonts/Roboto-Regular.ttf" fontSize="13" color="FF1C1E22" textJustify="centred"/>
+    </Widget>)");
+    std::unique_ptr<R> button (createRectTextButtonFromSkin (skin, e.get()));
+    ASSERT_NE (button, nullptr);
+    button->setLabelTextForAllStates ("Main 2");
+    button->setToggleState (c.on, juce::dontSendNotification);
+    button->setState (c.state);
+
+    const auto image = paintToImage (*button);
+    const auto want = juce::Colour (c.textColour);
+    const auto textPixels = PaintHelpers::countPixels (image, image.getBounds(),
+                                                       [want] (juce::Colour p)
+                                                       {
+                                                           return std::abs (p.getRed() - want.getRed()) < 24 &&
+                                                                  std::abs (p.getGreen() - want.getGreen()) < 24 &&
+                                                                  std::abs (p.getBlue() - want.getBlue()) < 24;
+                                                       });
+    EXPECT_GT (textPixels, 20);
+}
+
+using BS = juce::Button::ButtonState;
+INSTANTIATE_TEST_SUITE_P (Looks, PageButtonLabel,
+                          ::testing::Values (PageButtonCase{"offNormal", false, BS::buttonNormal, 0xFFE6E6E6},
+                                             PageButtonCase{"offUnderPointer", false, BS::buttonOver, 0xFFFFFFFF},
+                                             PageButtonCase{"offPressed", false, BS::buttonDown, 0xFFFFFFFF},
+                                             PageButtonCase{"onNormal", true, BS::buttonNormal, 0xFF1C1E22},
+                                             PageButtonCase{"onUnderPointer", true, BS::buttonOver, 0xFFFFFFFF}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

@@ -2,6 +2,7 @@
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "support/PaintHelpers.h"
 #include "support/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST_F (ZQ3DropDownTest, ReaderFillsTheRecordAndTheFactoryBuildsTheBox)
     EXPECT_EQ (box->getBounds(), juce::Rectangle<int> (0, 20, 120, 30));
     EXPECT_FALSE (box->getWantsKeyboardFocus());
     EXPECT_EQ (box->getButtonLabel().colour, 0xFFE8E8E8u);
-    EXPECT_EQ (box->getButtonLabel().rectangle, juce::Rectangle<float> (3, 3, 114, 24));
+    // The text area (5 in from the label's sides) ends where the arrow at x = 85 begins.
+    EXPECT_EQ (box->getButtonLabel().rectangle, juce::Rectangle<float> (3, 3, 87, 24));
 
     const auto& normal = box->getRecord (RectTextButton::normalRecord).shapes;
     ASSERT_EQ (normal.size(), 3);
@@ -94,6 +96,45 @@ TEST_F (ZQ3DropDownTest, ReaderFillsTheRecordAndTheFactoryBuildsTheBox)
     EXPECT_EQ (control->getBounds().getWidth(), 4);
     EXPECT_EQ (control->getBox()->getWidth(), 4);
     EXPECT_EQ (control->getBox()->getRecord (RectTextButton::normalRecord).shapes[1].bounds.getWidth(), 0.0f);
+}
+
+// A value text as wide as the skin's 100-pixel boxes take ("Mode 1", "LFO 1") stays left of
+// the arrow; without an arrow the text keeps the whole box.
+TEST_F (ZQ3DropDownTest, ValueTextStaysLeftOfTheArrow)
+{
+    for (const bool arrow : {true, false})
+    {
+        auto e = widget (juce::String (R"(<Widget name="dropdown1" bounds="0,0,100,60">
+          <Widget name="dropdown" bounds="0,22,100,38" drawArrow=")") +
+                         (arrow ? "1" : "0") +
+                         R"(" master_label_font="Fonts/Roboto-Regular.ttf" master_label_font_size="15"/>
+        </Widget>)");
+        ZQ3DropDownCtrlProps p;
+        readZQ3DropDownCtrlProps (&skin.skin, e.get(), p);
+        std::unique_ptr<ZQ3DropDownCtrl> c (createZQ3DropDownCtrl (p));
+        c->setDisplayText ("Mode 1");
+        auto* box = c->getBox();
+        ASSERT_NE (box, nullptr);
+
+        const auto image = paintToImage (*box);
+        // The label's text is 0xFFE8E8E8; the arrow is 0xFF666666 and the box black.
+        const auto bright = [] (juce::Colour px) { return px.getBrightness() > 0.6f; };
+        int firstText = -1, lastText = -1;
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (PaintHelpers::countPixels (image, {x, 0, 1, image.getHeight()}, bright) > 0)
+            {
+                firstText = firstText < 0 ? x : firstText;
+                lastText = x;
+            }
+        ASSERT_GE (firstText, 0) << "arrow " << arrow;
+
+        const float t = (38.0f - 6.0f) / 3.0f;
+        const float arrowLeft = (100.0f - 6.0f) + 3.0f - 4.0f * t;
+        if (arrow)
+            EXPECT_LT (static_cast<float> (lastText), arrowLeft);
+        else // centred in the whole box
+            EXPECT_NEAR ((firstText + lastText) / 2.0, 50.0, 3.0);
+    }
 }
 
 TEST_F (ZQ3DropDownTest, FontSizeIsReadOnlyWhenGiven)
