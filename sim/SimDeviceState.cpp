@@ -66,7 +66,12 @@ float clampReported (const SimContent::Parameter& p, float reported)
 
 SimDeviceState::SimDeviceState()
 {
-    const auto& candidates = SimContent::slotCandidates();
+    // A block exists once in a preset: the third slot takes a block the others do not hold.
+    constexpr int fixedBlocks[] = {ampBlock, cabinetBlock, 66};
+    std::vector<int> thirdSlot;
+    for (auto id : SimContent::slotCandidates())
+        if (std::find (std::begin (fixedBlocks), std::end (fixedBlocks), id) == std::end (fixedBlocks))
+            thirdSlot.push_back (id);
     stored.resize (SimContent::numPresets);
     for (int i = 0; i < SimContent::numPresets; ++i)
     {
@@ -75,7 +80,8 @@ SimDeviceState::SimDeviceState()
                  juce::String (1 + i % 4);
         for (int s = 0; s < 4; ++s)
             p.sceneNames[static_cast<size_t> (s)] = "Scene " + juce::String (s + 1);
-        p.blockIds = {58, 62, candidates[static_cast<size_t> (i) % candidates.size()], (i % 3 == 0) ? 0 : 66};
+        p.blockIds = {ampBlock, cabinetBlock, thirdSlot[static_cast<size_t> (i) % thirdSlot.size()],
+                      (i % 3 == 0) ? 0 : 66};
     }
     current = stored[0];
 
@@ -205,15 +211,22 @@ bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
     const auto& placeable = SimContent::slotCandidates();
     if (std::find (placeable.begin(), placeable.end(), effectType) != placeable.end())
         return placeBlockIdInSlot (slot, effectType);
+    // A type places its first block that no other slot holds: a preset never holds a block
+    // twice. With every block of the type placed elsewhere nothing changes.
     int id = 0;
     if (effectType != 0)
     {
+        const auto& ids = current.blockIds;
         for (auto candidate : SimContent::slotCandidates())
-            if (SimContent::findBlock (candidate)->effectType == effectType)
+        {
+            const auto at = std::find (ids.begin(), ids.end(), candidate);
+            const bool placedElsewhere = at != ids.end() && at != ids.begin() + slot;
+            if (SimContent::findBlock (candidate)->effectType == effectType && !placedElsewhere)
             {
                 id = candidate;
                 break;
             }
+        }
         if (id == 0)
             return false;
     }
@@ -631,6 +644,8 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
     {
         if (id == 0)
             continue;
+        if (std::count (parsed.blockIds.begin(), parsed.blockIds.end(), id) > 1)
+            return false; // a block exists once in a preset
         const auto* block = SimContent::findBlock (id);
         const auto found = records.find (id);
         if (std::find (candidates.begin(), candidates.end(), id) == candidates.end() || found == records.end())
