@@ -128,6 +128,8 @@ struct GestureCase
     std::vector<int> selectedAfter;
 };
 
+void PrintTo (const GestureCase& c, std::ostream* os) { *os << c.name; }
+
 class CellListGesture : public testing::TestWithParam<GestureCase>
 {
 };
@@ -155,6 +157,40 @@ TEST_P (CellListGesture, SendsTheExpectedEvents)
     const juce::Point<float> at (c.onImage ? 5.0f : 60.0f, 10.0f);
     EXPECT_EQ (press (*list, rec, c.cell, c.button, c.keys, 1, at), c.pressCodes);
     EXPECT_EQ (release (*list, rec, c.cell, c.button, c.keys, 1, at), c.releaseCodes);
+    EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
+}
+
+// The press and the release reach the list in one message, as when both were handled before
+// the list's message came: the owner still sees the events of each, in order.
+TEST_P (CellListGesture, PressAndReleaseDeliveredTogetherSendTheSameEvents)
+{
+    const auto& c = GetParam();
+    auto list = makeList (4);
+    list->setMultiSelection (c.multi);
+    list->imageClickEvent = c.imageClickEvent;
+    list->setImageColumnWidth (20);
+    auto items = makeItems (10);
+    juce::DrawableRectangle mark;
+    mark.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 10.0f, 10.0f)));
+    for (auto& item : items)
+    {
+        item.renamable = c.renamable;
+        item.image = mark.createCopy();
+    }
+    list->setItems (pointers (items));
+    for (auto i : c.selectedBefore)
+        list->setCellSelected (i, true, false, false);
+
+    EventRecorder rec (*list);
+    const juce::Point<float> at (c.onImage ? 5.0f : 60.0f, 10.0f);
+    auto* cell = list->getCell (c.cell);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (c.button, c.keys)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (c.button, c.keys)));
+    deliver (*list);
+
+    auto expected = c.pressCodes;
+    expected.insert (expected.end(), c.releaseCodes.begin(), c.releaseCodes.end());
+    EXPECT_EQ (rec.codes, expected);
     EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
 }
 
@@ -190,6 +226,25 @@ TEST (CellListGestures, DoubleClickSendsTwoOnTheSecondPress)
     EXPECT_EQ (release (*list, rec, 2), V{});
     EXPECT_EQ (press (*list, rec, 2, left, 0, 2), V{2});
     EXPECT_EQ (release (*list, rec, 2, left, 0, 2), V{});
+}
+
+TEST (CellListGestures, ADoubleClickDeliveredInOneMessageIsAClickThenADoubleClick)
+{
+    auto list = makeList (4);
+    const auto items = makeItems (10);
+    list->setItems (pointers (items));
+    EventRecorder rec (*list);
+
+    auto* cell = list->getCell (2);
+    const juce::Point<float> at (60.0f, 10.0f);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left), 2));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left), 2));
+    deliver (*list);
+
+    EXPECT_EQ (rec.codes, (V{1, 2}));
+    EXPECT_EQ (selectedIndices (*list), V{2});
 }
 
 TEST (CellListGestures, ShiftClickSelectsTheRangeAndKeepsTheAnchor)

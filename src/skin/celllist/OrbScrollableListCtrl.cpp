@@ -567,18 +567,43 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (cell == nullptr || !cells.contains (cell))
         return;
 
-    bool flag = false;
-    const auto code = cell->getCellEvent (flag);
+    // Every event the cell sent since the last message, in order: a click that was pressed
+    // and released before this message arrived is a press and a release, not a release alone.
+    // What one event tells the owner reaches it before the next event is handled, so that a
+    // click and the double click after it are not read as the double click alone.
+    juce::Component::SafePointer<OrbScrollableListCtrl> self (this);
+    ScrollableListCell::CellEvent event;
+    bool first = true;
+    while (cells.contains (cell) && cell->takeCellEvent (event))
+    {
+        if (!first)
+        {
+            dispatchPendingMessages();
+            if (self == nullptr)
+                return;
+            if (!cells.contains (cell))
+                break;
+        }
+        first = false;
 
-    const juce::ScopedValueSetter<int> dispatching (cellDispatchDepth, cellDispatchDepth + 1);
+        ++cellDispatchDepth;
+        deliveringMods = event.mods;
+        dispatchCellEvent (cell, event);
+        if (self == nullptr)
+            return;
+        --cellDispatchDepth;
+    }
+}
 
-    switch (code)
+void OrbScrollableListCtrl::dispatchCellEvent (ScrollableListCell* cell, const ScrollableListCell::CellEvent& event)
+{
+    switch (event.code)
     {
         case 1:
-            cellClicked (cell, flag);
+            cellClicked (cell, event.flag);
             break;
         case 2:
-            cellReleased (cell, flag);
+            cellReleased (cell, event.flag);
             break;
         case 3:
             forwardCellEvent (cell, 2);
@@ -609,7 +634,7 @@ void OrbScrollableListCtrl::cellClicked (ScrollableListCell* cell, bool onImage)
     if (index < 0)
         return;
 
-    const auto mods = cell->getCellEventModifiers();
+    const auto mods = deliveringMods;
     const auto wasSelected = cell->isSelected();
     const auto n = getNumSelectedCells();
 
@@ -665,7 +690,7 @@ void OrbScrollableListCtrl::cellReleased (ScrollableListCell* cell, bool onImage
     if (index < 0)
         return;
 
-    const auto mods = cell->getCellEventModifiers();
+    const auto mods = deliveringMods;
 
     if (!multiSelection)
     {

@@ -70,6 +70,7 @@ void ScrollableListCell::resetForReuse (int newRow, int newColumn)
         cellEventCode = 0;
         cellEventFlag = false;
         cellEventMods = {};
+        waitingEvents.clear();
     }
     reservedNames.clear();
     droppedFiles.clear();
@@ -301,8 +302,19 @@ void ScrollableListCell::sendCellEvent (int code, bool flag)
         const juce::ScopedLock sl (lock);
         cellEventCode = code;
         cellEventFlag = flag;
+        waitingEvents.push_back ({code, flag, cellEventMods});
     }
     sendChangeMessage();
+}
+
+bool ScrollableListCell::takeCellEvent (CellEvent& event)
+{
+    const juce::ScopedLock sl (lock);
+    if (waitingEvents.empty())
+        return false;
+    event = waitingEvents.front();
+    waitingEvents.pop_front();
+    return true;
 }
 
 int ScrollableListCell::getCellEvent (bool& flag) const

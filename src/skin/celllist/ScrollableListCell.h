@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
+
 class OrbScrollableListCtrl;
 
 /** One cell of an OrbScrollableListCtrl: a copy of one item, painted with an image, a number
@@ -98,10 +100,22 @@ public:
     void clearReservedNames();
     AutoVisibleLabel& getRenameLabel() noexcept { return renameLabel; }
 
+    /** One event for the list: its code, the flag (on the image) and, for a mouse event, the
+        modifier keys it came with. */
+    struct CellEvent
+    {
+        int code = 0;
+        bool flag = false;
+        juce::ModifierKeys mods;
+    };
+
     void sendCellEvent (int code, bool flag);
     int getCellEvent (bool& flag) const;
     /** The modifier keys of the last mouse event that sent a cell event. */
     juce::ModifierKeys getCellEventModifiers() const;
+    /** The oldest event sent and not yet taken; false when none waits. The change message is
+        asynchronous, so a press and its release may both wait when the list hears of them. */
+    bool takeCellEvent (CellEvent& event);
 
     void setAcceptsFiles (bool on) noexcept { acceptsFiles = on; }
     void getDroppedFiles (juce::StringArray& out) const;
@@ -157,6 +171,7 @@ private:
     int cellEventCode = 0;
     bool cellEventFlag = false;
     juce::ModifierKeys cellEventMods;
+    std::deque<CellEvent> waitingEvents;
     juce::Font numbersFont{14.0f};
     float numbersFontSize = 12.0f;
     juce::uint32 numbersColour = 0xFF000000, selectedNumbersColour = 0xFF000000;
