@@ -217,9 +217,20 @@ std::optional<Parameter> globalParameter (int p)
 }
 
 // Parameters whose shape the editor's pages rely on, where the generated one would not do:
-// the Delay's second selector (the kind of delay line) and the Amp's output boost switch.
+// the Delay's second selector (the kind of delay line), the Amp's output boost switch and the
+// Cabinet's two user cabinets, each a bank (user or scratchpad) and a number within it.
 bool shapedParameter (int type, int p, Parameter& out)
 {
+    if (type == 11 && (p == 10 || p == 11))
+    {
+        out = stepped (10, 1, {"User", "Scratchpad"});
+        return true;
+    }
+    if (type == 11 && (p == 12 || p == 13))
+    {
+        out = stepped (11, numUserCabinets - 1);
+        return true;
+    }
     if (type == 13 && p == 11)
     {
         out = stepped (10, 10,
