@@ -314,6 +314,8 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
     removeAllChangeListeners();
     if (listener != nullptr)
         addChangeListener (listener);
+    clickGuard.uncover();
+    closingOnClick = false;
 
     currentItemId = currentId & 0xFFFF;
     banks = newBanks;
@@ -366,6 +368,13 @@ void PickerWindow::closePicker()
 
     setWantsKeyboardFocus (false);
     setVisible (false);
+
+    // The choice was made on the press: the release, or the second press of a double click,
+    // is still to come and must not reach what lies under the list.
+    if (closingOnClick && list != nullptr)
+        if (auto* parent = getParentComponent())
+            clickGuard.cover (*parent, parent->getLocalArea (list.get(), list->getLocalBounds()));
+    closingOnClick = false;
 }
 
 //==============================================================================
@@ -600,6 +609,7 @@ void PickerWindow::commitSelection (int kind)
         return;
 
     currentItemId = cell->getId() & 0xFFFF;
+    closingOnClick = kind == commitClick && !pinned;
     setResult ({currentItemId});
     list->selectCellById (cell->getId());
 }
