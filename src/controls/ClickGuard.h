@@ -2,17 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A see-through cover laid for a moment over the place where an overlay closed on a press:
-    the rest of that click, or the second press of the double click it began, lands on the
-    cover instead of on whatever lay under the overlay. It goes away once the double-click
-    time has passed (after the release of a press it took). */
+/** A see-through cover laid for a moment around the point where an overlay closed on a
+    press: the second press of the double click it began lands on the cover instead of on
+    whatever lay under the overlay. It goes away once the double-click time has passed
+    (after the release of a press it took). */
 class ClickGuard final : public juce::Component, private juce::Timer
 {
 public:
     ClickGuard();
     ~ClickGuard() override;
 
-    /** Covers `area` of `parent` for the double-click time. */
+    /** Covers `area` of `parent` (the reach of a double click around its first press) for
+        the double-click time. */
     void cover (juce::Component& parent, juce::Rectangle<int> area);
     void uncover();
 

@@ -369,11 +369,19 @@ void PickerWindow::closePicker()
     setWantsKeyboardFocus (false);
     setVisible (false);
 
-    // The choice was made on the press: the release, or the second press of a double click,
-    // is still to come and must not reach what lies under the list.
+    // The choice was made on the press: the second press of a double click is still to come
+    // and must not reach what lies under the list. The toolkit counts presses this close
+    // (in pixels) to the first as one multiple click; a press farther off is a new click.
     if (closingOnClick && list != nullptr)
         if (auto* parent = getParentComponent())
-            clickGuard.cover (*parent, parent->getLocalArea (list.get(), list->getLocalBounds()));
+        {
+            const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+            const int reach = source.isTouch() ? 25 : 8;
+            const auto press = parent->getLocalPoint (nullptr, source.getLastMouseDownPosition().roundToInt());
+            if (parent->getLocalArea (list.get(), list->getLocalBounds()).contains (press))
+                clickGuard.cover (*parent, juce::Rectangle<int> (press.x - reach + 1, press.y - reach + 1,
+                                                                 2 * reach - 1, 2 * reach - 1));
+        }
     closingOnClick = false;
 }
 
