@@ -62,4 +62,27 @@ TEST_F (GridJourney, CutAndPasteFromTheCellsMenuMovesABlock)
     ASSERT_TRUE (rightClick (*gridCell (4)));
     EXPECT_TRUE (deviceAndGridShow ({58, 62, 0, 46}));
 }
+TEST_F (GridJourney, DoubleClickingACellBypassesItsBlockAndAgainEngagesIt)
+{
+    const auto bypassed = [&] { return onDevice ([] (SimDeviceState& d) { return d.getBypassInScene (46, 0); }); };
+    ASSERT_EQ (bypassed(), 0.0f);
+
+    ASSERT_TRUE (doubleClick (*gridCell (3)));
+    EXPECT_TRUE (waitFor ([&] { return bypassed() != 0.0f && grid().getBypassFlags()[2] != 0; },
+                          "the device bypasses the compressor and the grid shows it"))
+        << "grid " << grid().getBypassFlags()[2];
+
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (doubleClick (*gridCell (3)));
+    EXPECT_TRUE (waitFor ([&] { return bypassed() == 0.0f && grid().getBypassFlags()[2] == 0; },
+                          "the device engages the compressor again and the grid shows it"));
+}
+
+TEST_F (GridJourney, DeleteEmptiesTheSelectedSlot)
+{
+    ASSERT_TRUE (clickGridCell (3));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (pressKeys ("Delete"));
+    EXPECT_TRUE (deviceAndGridShow ({58, 62, 0, 0}));
+}
 } // namespace journey

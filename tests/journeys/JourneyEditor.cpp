@@ -23,6 +23,20 @@ juce::String uniquePortName()
     static int counter = 0;
     return "ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
 }
+
+/** True when no panel of the window holds a value to send or waits for one to arrive (a
+    knob's values are coalesced and sent one at a time). */
+bool panelsHaveSentEverything (juce::Component& c)
+{
+    if (auto* comm = dynamic_cast<ZQ3ComponentComm*> (&c))
+        for (int lane = 0; lane < ZQ3ComponentComm::numLanes; ++lane)
+            if (comm->getLane (lane).held.effectId != 0 || comm->getLane (lane).inFlight != nullptr)
+                return false;
+    for (auto* child : c.getChildren())
+        if (!panelsHaveSentEverything (*child))
+            return false;
+    return true;
+}
 } // namespace
 
 /** The program's application object on the journey's context: quitting is recorded, not
@@ -82,20 +96,6 @@ JourneyEditor::~JourneyEditor()
 }
 
 MainAppWindow& JourneyEditor::getWindow() const { return *app->getMainWindow(); }
-
-/** True when no panel of the window holds a value to send or waits for one to arrive (a
-    knob's values are coalesced and sent one at a time). */
-static bool panelsHaveSentEverything (juce::Component& c)
-{
-    if (auto* comm = dynamic_cast<ZQ3ComponentComm*> (&c))
-        for (int lane = 0; lane < ZQ3ComponentComm::numLanes; ++lane)
-            if (comm->getLane (lane).held.effectId != 0 || comm->getLane (lane).inFlight != nullptr)
-                return false;
-    for (auto* child : c.getChildren())
-        if (!panelsHaveSentEverything (*child))
-            return false;
-    return true;
-}
 
 bool JourneyEditor::isIdle() const
 {

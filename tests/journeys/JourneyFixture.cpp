@@ -45,6 +45,8 @@ void Journey::TearDown()
             std::cout << "The window as the journey left it: " << file.getFullPathName() << std::endl;
     }
     juce::PopupMenu::dismissAllActiveMenus();
+    // A journey that stopped halfway through a drag leaves no button held for the next one.
+    input.releaseButtons();
     const auto surprises = ui.getSurprises();
     EXPECT_TRUE (surprises.isEmpty()) << "the user was asked or shown what the journey did not expect:\n"
                                       << surprises.joinIntoString ("\n");

@@ -3,45 +3,67 @@
 // How to write a journey
 // ----------------------
 // A journey is what a user does with the editor, step by step, through the real main window
-// with the real mouse and keys, then what the user sees and what the device holds:
+// with the real mouse and keys, then what the user sees and what the device holds. One file
+// per topic in tests/journeys/ (named *Journeys.cpp), TEST_F (Journey, WhatTheUserDoesAndGets):
 //
-//     TEST_F (Journey, TurningBassUpChangesTheAmpOnTheDevice)
+//     TEST_F (Journey, DraggingTheAmpsBassKnobUpRaisesItOnTheDevice)
 //     {
-//         ASSERT_TRUE (clickGridCell (1));                  // the cell of FX1 (the amp)
-//         ASSERT_TRUE (dragControlBy ("Bass", {0, -40}));   // the knob named "Bass", 40 px up
-//         EXPECT_TRUE (waitFor ([&] { return deviceValue (58, bassId) > before; }, "the device's Bass rises"));
-//         EXPECT_EQ (shownText ("Bass"), ...);
+//         ASSERT_TRUE (clickGridCell (1));                                 // the cell of FX1, the amp
+//         ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows"));
+//         ASSERT_TRUE (dragBy ("Bass", {0, -40}));                         // the knob named Bass, 40 px up
+//         ASSERT_TRUE (waitUntilIdle());                                   // its values have reached the device
+//         EXPECT_GT (deviceValue (58, 12), before);                        // what the device holds
+//         EXPECT_EQ (shownText ("Bass"), "6.27");                          // what the user reads
 //     }
 //
-// Steps (each returns an AssertionResult: wrap it in ASSERT_TRUE, it says what went wrong):
-//   click / doubleClick / rightClick (a component, or a visible name), clickGridCell (FX slot),
-//   dragBy (component or name, pixels), dragTo (from, to), pressKeys ("ctrl+z", "F8", "Delete"),
-//   typeText ("Clean", then pressKeys ("Return")), chooseFromMenuBar ("Preset", "Save a Copy...").
-// Questions, messages and popup menus go through `ui` (JourneyUi): say the answer or the
-//   item BEFORE the step that brings it (ui.answerNextQuestion (Answer::ok),
-//   ui.pickNextMenuItem ("Cut")), then read what was shown (ui.lastQuestion().text,
-//   ui.getLastMenuItems()). A question or menu nobody answered fails the journey.
-// Finding and reading: find ("Bass") (by the name a user reads; null when not showing),
-//   gridCell (slot), shownText (component or name), isSeenByUser (component), and the
-//   panels through mainScreen() (grid(), strip(), effectEditor(), ...).
-// Waiting: waitFor (condition, "what the user waits for"): a real-time deadline
-//   (windowTimeoutMs), never a sleep; waitUntilIdle() for the editor's jobs to end.
+// Steps (each returns an AssertionResult: wrap it in ASSERT_TRUE, it says what went wrong; a
+// step waits until the editor has handled each event it sent, so it is neither lost nor
+// doubled):
+//   click / doubleClick / rightClick (a component or a visible name), clickGridCell (FX slot),
+//   dragBy (component or name, pixels), dragTo (from, to), pressKeys ("ctrl+z", "F8", "Delete",
+//   "Return", "ctrl+a"), typeText ("Clean") into the focused text box, chooseFromMenuBar
+//   ("Preset", "Display Preset List...") with the mouse; input.* for raw screen points.
+//   A click on something the user cannot see (hidden, outside the window, covered) fails.
+// Questions, messages, popup menus, file choosers and prompts go through `ui` (JourneyUi, the
+//   editor's UiServices): say the answer or the item BEFORE the step that brings it
+//   (ui.answerNextQuestion (Answer::ok), ui.pickNextMenuItem ("Edit/Cut Block"),
+//   ui.chooseNextFile (f), ui.typeIntoNextPrompt ("x")), then read what was shown
+//   (ui.lastQuestion().text, ui.last ("message").text, ui.getLastMenuItems() with their
+//   greyed state). A greyed item cannot be picked. A question or menu nobody answered, or an
+//   answer never asked for, fails the journey at its end. Menus of the menu bar are real
+//   popups: chooseFromMenuBar.
+// Finding and reading: find ("Bass") finds what shows by the name a user reads (a knob's or
+//   button's label, a readout's text, a list cell's name; null when nothing shows);
+//   gridCell (slot); shownText (name or component) is what it shows (a knob's readout below
+//   it, a box's text); isSeenByUser (component, &why); the panels through mainScreen()
+//   (getTuner(), getPicker(), ...), grid(), strip() (strip().getWidget ("btnScenesManage")
+//   where two buttons read the same), effectEditor().
+// Waiting: waitFor (condition, "what the user waits for") on a real-time deadline
+//   (windowTimeoutMs), never a sleep; waitUntilIdle() until no job runs or waits and every
+//   value a page holds has reached the device. Wait for what the user would see before the
+//   next step (e.g. "EDITED" showing before changing presets).
 // The device: onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) reads its
-//   state under its lock; requestMark() and requestsSince (mark) / countRequests (function,
-//   mark) read the messages it received.
+//   state under its lock; deviceValue (block, parameter); device().frontPanelEdit (...)
+//   changes it as its front panel would; requestMark() then requestsSince (mark) /
+//   countRequests (function, mark) read the messages it received.
+// A fixture of a topic derives from Journey and adds its own SetUp steps (see
+//   EditedPresetJourney in PresetJourneys.cpp). When a journey fails, the window as it was
+//   left is written to tests/journey-screens/<name>.png in the build folder.
 //
 // What a journey may assume when it starts
 // ----------------------------------------
 // - A fresh simulated ZQ3 (its generated content: preset 0 "Preset A1", not edited, scene 1,
-//   slots AMP 58, CAB 62, then the preset's own), on a port pair of this process alone.
+//   slots AMP 58, CAB 62, compressor 46, empty; user cabinets 1 to 12), on a port pair of this
+//   process alone.
 // - The program started as `ZQ3-Edit --simulate` starts it, in this process, with HOME a fresh
 //   folder: fresh settings, empty library and documents, except that the definition cache
 //   and the editor-version setting are those an earlier run leaves after reading every
-//   definition (seeded once per runner build, see JourneyEditor.h), so start-up takes a
-//   second, not sixteen.
-// - Connected, start-up jobs done, no job running, the grid showing the device's preset,
-//   the window at its design size (1540 x 950) on the screen, in front, with the keyboard
-//   focus. Nothing is selected on purpose; the effect editor shows what start-up chose.
+//   definition (seeded once per build of the runner, see JourneyEditor.h), so start-up takes
+//   about a second, not sixteen.
+// - Connected, start-up jobs done (the preset names read), no job running, the grid showing
+//   the device's preset, the strip its name, the window at its design size (1540 x 950) on the
+//   screen with the keyboard focus. Nothing is selected on purpose: the effect editor shows
+//   what start-up chose, so a journey clicks the block it works on.
 // Each journey runs in a process of its own (ctest), so nothing is left over from another.
 
 #include "app/MainAppWindow.h"

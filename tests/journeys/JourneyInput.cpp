@@ -89,6 +89,15 @@ bool RealInput::waitHandled (const std::function<bool()>& condition)
                                 });
 }
 
+void RealInput::releaseButtons()
+{
+    const auto held = juce::ModifierKeys::getCurrentModifiersRealtime();
+    if (held.isLeftButtonDown())
+        xdotool ({"mouseup", "1"});
+    if (held.isRightButtonDown())
+        xdotool ({"mouseup", "3"});
+}
+
 ::testing::AssertionResult RealInput::moveTo (juce::Point<int> p)
 {
     if (!xdotool (moveArgs (p)))

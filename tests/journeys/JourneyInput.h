@@ -34,6 +34,9 @@ public:
     /** Types text into the focused text box; waits until the box shows it. */
     ::testing::AssertionResult typeText (const juce::String& text);
 
+    /** Releases any mouse button the window system holds down. */
+    void releaseButtons();
+
     /** The component the last press landed on (the topmost under the pointer). */
     juce::Component* getLastPressTarget() const { return lastPressTarget.getComponent(); }
 
