@@ -247,6 +247,46 @@ TEST (CellListGestures, ADoubleClickDeliveredInOneMessageIsAClickThenADoubleClic
     EXPECT_EQ (selectedIndices (*list), V{2});
 }
 
+// The owner answers the click by giving the list new items: the rest of the gesture belonged to
+// the cells it replaced and is dropped.
+TEST (CellListGestures, NewItemsFromTheOwnerDropTheRestOfTheGesture)
+{
+    auto list = makeList (4);
+    const auto items = makeItems (10);
+    const auto others = makeItems (3);
+    list->setItems (pointers (items));
+
+    struct Replacer : public juce::ChangeListener
+    {
+        Replacer (OrbScrollableListCtrl& l, const std::vector<ScrollableListItem>& replacement)
+            : list (l)
+            , next (replacement)
+        {
+            list.addChangeListener (this);
+        }
+        ~Replacer() override { list.removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            codes.push_back (list.getEventCode());
+            list.setItems (pointers (next));
+        }
+        OrbScrollableListCtrl& list;
+        const std::vector<ScrollableListItem>& next;
+        std::vector<int> codes;
+    } owner (*list, others);
+
+    auto* cell = list->getCell (2);
+    const juce::Point<float> at (60.0f, 10.0f);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left), 2));
+    deliver (*list);
+
+    EXPECT_EQ (owner.codes, V{1});
+    EXPECT_EQ (list->getCell (0)->getId(), 100);
+    EXPECT_FALSE (list->getCell (3)->isFilled()) << "three items now";
+}
+
 TEST (CellListGestures, ShiftClickSelectsTheRangeAndKeepsTheAnchor)
 {
     auto list = makeList (4);

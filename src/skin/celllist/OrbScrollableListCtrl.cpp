@@ -571,9 +571,11 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
     // and released before this message arrived is a press and a release, not a release alone.
     // What one event tells the owner reaches it before the next event is handled, so that a
     // click and the double click after it are not read as the double click alone.
+    // Cells replaced meanwhile are retired, not freed: this one is still delivering.
     juce::Component::SafePointer<OrbScrollableListCtrl> self (this);
     ScrollableListCell::CellEvent event;
     bool first = true;
+    ++cellDispatchDepth;
     while (cells.contains (cell) && cell->takeCellEvent (event))
     {
         if (!first)
@@ -586,13 +588,12 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
         }
         first = false;
 
-        ++cellDispatchDepth;
         deliveringMods = event.mods;
         dispatchCellEvent (cell, event);
         if (self == nullptr)
             return;
-        --cellDispatchDepth;
     }
+    --cellDispatchDepth;
 }
 
 void OrbScrollableListCtrl::dispatchCellEvent (ScrollableListCell* cell, const ScrollableListCell::CellEvent& event)
