@@ -267,10 +267,21 @@ std::optional<Parameter> globalParameter (int p)
 }
 
 // Parameters whose shape the editor relies on, where the generated one would not do: the
-// Delay's second selector (the kind of delay line), the Amp's output boost switch and the
-// controllers block's tempo, which the control strip shows and sets in beats per minute.
+// Delay's second selector (the kind of delay line), the Amp's output boost switch, the
+// Cabinet's two user cabinets (each a bank, user or scratchpad, and a number within it) and
+// the controllers block's tempo, which the control strip shows and sets in beats per minute.
 bool shapedParameter (int type, int p, Parameter& out)
 {
+    if (type == 11 && (p == 10 || p == 11))
+    {
+        out = stepped (10, 1, {"User", "Scratchpad"});
+        return true;
+    }
+    if (type == 11 && (p == 12 || p == 13))
+    {
+        out = stepped (11, numUserCabinets - 1);
+        return true;
+    }
     if (type == 2 && p == 28)
     {
         out = stepped (11, 250);

@@ -66,7 +66,12 @@ float clampReported (const SimContent::Parameter& p, float reported)
 
 SimDeviceState::SimDeviceState()
 {
-    const auto& candidates = SimContent::slotCandidates();
+    // A block exists once in a preset: the third slot takes a block the others do not hold.
+    constexpr int fixedBlocks[] = {ampBlock, cabinetBlock, 66};
+    std::vector<int> thirdSlot;
+    for (auto id : SimContent::slotCandidates())
+        if (std::find (std::begin (fixedBlocks), std::end (fixedBlocks), id) == std::end (fixedBlocks))
+            thirdSlot.push_back (id);
     stored.resize (SimContent::numPresets);
     for (int i = 0; i < SimContent::numPresets; ++i)
     {
@@ -75,18 +80,8 @@ SimDeviceState::SimDeviceState()
                  juce::String (1 + i % 4);
         for (int s = 0; s < 4; ++s)
             p.sceneNames[static_cast<size_t> (s)] = "Scene " + juce::String (s + 1);
-        p.blockIds = {58, 62, 0, (i % 3 == 0) ? 0 : 66};
-        // A block sits in one slot at most: the third slot takes the next candidate the
-        // preset does not hold yet.
-        for (size_t k = 0; k < candidates.size(); ++k)
-        {
-            const auto id = candidates[(static_cast<size_t> (i) + k) % candidates.size()];
-            if (std::find (p.blockIds.begin(), p.blockIds.end(), id) == p.blockIds.end())
-            {
-                p.blockIds[2] = id;
-                break;
-            }
-        }
+        p.blockIds = {ampBlock, cabinetBlock, thirdSlot[static_cast<size_t> (i) % thirdSlot.size()],
+                      (i % 3 == 0) ? 0 : 66};
     }
     current = stored[0];
 
@@ -216,17 +211,17 @@ bool SimDeviceState::placeBlockInSlot (int slot, int effectType)
     const auto& placeable = SimContent::slotCandidates();
     if (std::find (placeable.begin(), placeable.end(), effectType) != placeable.end())
         return placeBlockIdInSlot (slot, effectType);
+    // A type places its first block that no other slot holds: a preset never holds a block
+    // twice. With every block of the type placed elsewhere nothing changes.
     int id = 0;
     if (effectType != 0)
     {
-        // The first block of the type that no other slot holds: a block sits in one slot at
-        // most, so a type whose blocks are all placed elsewhere cannot be placed again.
         const auto& ids = current.blockIds;
         for (auto candidate : SimContent::slotCandidates())
         {
             const auto at = std::find (ids.begin(), ids.end(), candidate);
-            if (SimContent::findBlock (candidate)->effectType == effectType &&
-                (at == ids.end() || at == ids.begin() + slot))
+            const bool placedElsewhere = at != ids.end() && at != ids.begin() + slot;
+            if (SimContent::findBlock (candidate)->effectType == effectType && !placedElsewhere)
             {
                 id = candidate;
                 break;
@@ -651,6 +646,8 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
     {
         if (id == 0)
             continue;
+        if (std::count (parsed.blockIds.begin(), parsed.blockIds.end(), id) > 1)
+            return false; // a block exists once in a preset
         const auto* block = SimContent::findBlock (id);
         const auto found = records.find (id);
         if (std::find (candidates.begin(), candidates.end(), id) == candidates.end() || found == records.end())

@@ -620,7 +620,12 @@ class LayoutFile:
         value_attr = ""
         if values:
             value_attr = " value=%s" % quoteattr(",".join(str(v) for v in values))
-        lines = ["    <EditorControls name=%s>" % quoteattr(type_name), "      <EffectVariants>",
+        watch_attr = ""
+        if special["watch"]:
+            for name in special["watch"]:
+                self.check_binding(effect_type, {"type": "knob", "parameterName": name}, "%s watch" % type_name)
+            watch_attr = " parameters=%s" % quoteattr(",".join(special["watch"]))
+        lines = ["    <EditorControls name=%s%s>" % (quoteattr(type_name), watch_attr), "      <EffectVariants>",
                  "        <EffectVariant name=%s%s>" % (quoteattr(main_name), value_attr)]
         lines += page_lines
         lines.append("        </EffectVariant>")
@@ -679,11 +684,13 @@ class Specials:
         return self.editor_side_ids.get(effect_type, set())
 
     def for_type(self, type_name, expert):
-        result = {"pages": [], "variants": [], "firstPage": [], "exclude": [], "omitGenerated": False}
+        result = {"pages": [], "variants": [], "firstPage": [], "exclude": [], "omitGenerated": False,
+                  "watch": []}
         root = self.by_type.get(type_name)
         if root is None:
             return result
         result["omitGenerated"] = root.get("generated") == "omit"
+        result["watch"] = root.get("watch", "").split()
         result["exclude"] = root.get("exclude", "").split()
         if root.get("variant"):
             result["variant"] = root.get("variant")

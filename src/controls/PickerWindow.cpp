@@ -314,6 +314,8 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
     removeAllChangeListeners();
     if (listener != nullptr)
         addChangeListener (listener);
+    clickGuard.uncover();
+    closingOnClick = false;
 
     currentItemId = currentId & 0xFFFF;
     banks = newBanks;
@@ -366,6 +368,21 @@ void PickerWindow::closePicker()
 
     setWantsKeyboardFocus (false);
     setVisible (false);
+
+    // The choice was made on the press: the second press of a double click is still to come
+    // and must not reach what lies under the list. The toolkit counts presses this close
+    // (in pixels) to the first as one multiple click; a press farther off is a new click.
+    if (closingOnClick && list != nullptr)
+        if (auto* parent = getParentComponent())
+        {
+            const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+            const int reach = source.isTouch() ? 25 : 8;
+            const auto press = parent->getLocalPoint (nullptr, source.getLastMouseDownPosition().roundToInt());
+            if (parent->getLocalArea (list.get(), list->getLocalBounds()).contains (press))
+                clickGuard.cover (*parent, juce::Rectangle<int> (press.x - reach + 1, press.y - reach + 1,
+                                                                 2 * reach - 1, 2 * reach - 1));
+        }
+    closingOnClick = false;
 }
 
 //==============================================================================
@@ -600,6 +617,7 @@ void PickerWindow::commitSelection (int kind)
         return;
 
     currentItemId = cell->getId() & 0xFFFF;
+    closingOnClick = kind == commitClick && !pinned;
     setResult ({currentItemId});
     list->selectCellById (cell->getId());
 }

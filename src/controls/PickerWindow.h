@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ClickGuard.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/celllist/ScrollableListItem.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -98,8 +99,10 @@ public:
                    const std::vector<PickerBank>& banks, int currentId, const juce::String& searchText);
 
     /** Does nothing while hidden. Deletes the items, clears the search and the colour
-        filter, forgets the listener, resets the controls and hides the picker. */
+        filter, forgets the listener, resets the controls and hides the picker. Closing on
+        a choice made by a click leaves a moment's cover over the list (`ClickGuard`). */
     void closePicker();
+    const ClickGuard& getClickGuard() const noexcept { return clickGuard; }
 
     //==============================================================================
     // Results (safe from the listener's callback)
@@ -269,6 +272,8 @@ private:
     juce::uint32 colourFilter = 0;
 
     bool pinned = false;
+    bool closingOnClick = false; // the last choice was a click that closes the picker
+    ClickGuard clickGuard;
     bool engagedByClick = false;
     bool engagedByShift = false;
     juce::uint32 openedAt = 0;

@@ -113,6 +113,11 @@ void ZQ3BlockComponent::setBlockInfo (const BlockState& record, bool bypassed)
 
 void ZQ3BlockComponent::setBlockId (juce::uint16 id)
 {
+    // A block set on its own leaves the record of another behind: forgotten, so that the
+    // same record given again (the block back in this slot) is taken, not skipped as known.
+    if (readU16 (blockInfo, 0) != id)
+        blockInfo = BlockState();
+
     if (id == blockId)
         return;
 

@@ -335,7 +335,13 @@ bool ZQ3CabNameLabel::keyPressed (const juce::KeyPress& key)
 
 void ZQ3CabNameLabel::focusGained (FocusChangeType cause)
 {
-    notifyFocusTaken (*this, cause);
+    // A right click gives the focus before its mouse-down opens the menu: the select event
+    // then waits for the menu to close (mouseDown sends it), or the owner would act on it
+    // while the menu is still open.
+    const bool menuClick =
+        cause == focusChangedByMouseClick && juce::ModifierKeys::currentModifiers.isRightButtonDown() && isEnabled();
+    if (!menuClick)
+        notifyFocusTaken (*this, cause);
 
     // Updates the mouse-over state and opens an editable label's editor on Tab.
     ORBLabelComponent::focusGained (cause);

@@ -318,7 +318,7 @@ juce::String EffectEditorContent::getTitleText() const
     return blockNameField->getLabel()->getText();
 }
 
-void EffectEditorContent::updateBlockName (juce::uint16 b)
+bool EffectEditorContent::updateBlockTitle (juce::uint16 b)
 {
     const bool titled = b != 0 && b != patchControlBlockId;
     juce::String title;
@@ -347,6 +347,12 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
         if (auto* label = blockNameField->getLabel())
             label->setText (title, juce::dontSendNotification);
     }
+    return titled;
+}
+
+void EffectEditorContent::updateBlockName (juce::uint16 b)
+{
+    const bool titled = updateBlockTitle (b);
 
     if (separatorField != nullptr)
         separatorField->setVisible (titled && !expertMode);

@@ -147,6 +147,8 @@ public:
     void setActive (bool isActive);
     void requestEditorValues();
     void updateBlockName (juce::uint16 forBlockId);
+    /** The title ("FX%d: " and the name) by the slot the block now holds; whether one shows. */
+    bool updateBlockTitle (juce::uint16 forBlockId);
     /** Places, shows and hides the channel buttons by the block's state; the channel count. */
     int updateChannelButtons();
     void updateAmpColourButtons();

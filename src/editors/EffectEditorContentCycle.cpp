@@ -92,7 +92,11 @@ void EffectEditorContent::updateFromDevice()
     if (mixRouting != nullptr)
         mixRouting->setPresetState (presetStateValid, presetState);
     if (slotsChanged)
+    {
         resetChangeTracking();
+        // The shown block may sit in another slot now (a move, another preset).
+        updateBlockTitle (shownBlockId);
+    }
 
     poll();
 }

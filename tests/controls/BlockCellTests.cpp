@@ -275,6 +275,31 @@ TEST (BlockCell, TheSameStateAgainChangesOnlyTheActiveState)
     EXPECT_EQ (cell->getName(), "FX1: Empty");
 }
 
+// The grid empties a slot by its block id alone; the block coming back with the record it
+// had before must show again.
+TEST (BlockCell, ABlockBackInItsSlotWithItsOldRecordShowsAgain)
+{
+    auto cell = gridCell (1);
+    const auto cab = stateOf (62, 0, 4, "Cab");
+    cell->setBlockInfo (cab, false);
+    ASSERT_EQ (cell->getBlockId(), 62);
+
+    cell->setBlockId (0);
+    cell->setActive (true, true);
+    EXPECT_EQ (cell->getBlockId(), 0);
+
+    cell->setBlockInfo (cab, false);
+    EXPECT_EQ (cell->getBlockId(), 62);
+    EXPECT_TRUE (cell->isActive());
+    EXPECT_EQ (cell->getName(), "FX2: Cab");
+
+    // Its own record given again, without a block set between, is still only the active state.
+    cell->setName ("renamed by the test");
+    cell->setBlockInfo (cab, true);
+    EXPECT_EQ (cell->getName(), "renamed by the test");
+    EXPECT_FALSE (cell->isActive());
+}
+
 TEST (BlockCell, TextsAreReadWithinTheirFieldsWhenTheDeviceSendsNoEnd)
 {
     BlockState s = stateOf (58, 0, 4);

@@ -101,4 +101,61 @@ TEST (CabNameLabelWindow, TheOutlineShowsWhileOneFileIsDraggedOverTheLabel)
     EXPECT_FALSE (label.isDropHighlighted());
     EXPECT_EQ (orangeOnLabel(), 0);
 }
+
+/** The event codes the label's owner hears, one per delivered change message. */
+struct LabelEvents : public juce::ChangeListener
+{
+    explicit LabelEvents (ZQ3CabNameLabel& l)
+        : label (l)
+    {
+        label.addChangeListener (this);
+    }
+    ~LabelEvents() override { label.removeChangeListener (this); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { codes.add (label.getEventCode()); }
+
+    ZQ3CabNameLabel& label;
+    juce::Array<int> codes;
+};
+
+// A right click is for the menu: the owner (who opens the picker on the label's select event)
+// hears nothing while the menu is open, also not of the focus the click gave the label; the
+// select event comes once the menu has closed.
+TEST (CabNameLabelWindow, ARightClickShowsTheMenuAloneAndSelectsOnceItHasClosed)
+{
+    ScriptedUiServices ui;
+    TestSkin skin;
+    LabelWindow window (skin);
+    ASSERT_NE (window.label, nullptr);
+    auto& label = *window.label;
+    label.setWantsKeyboardFocus (true);
+    window.toFront (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+    juce::TextButton elsewhere; // holds the focus before the click
+    elsewhere.setBounds (190, 70, 20, 20);
+    window.addAndMakeVisible (elsewhere);
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return elsewhere.hasKeyboardFocus (false); }));
+    static_cast<juce::ChangeBroadcaster&> (label).dispatchPendingMessages();
+
+    LabelEvents events (label);
+    juce::Array<int> heardWhileMenuShows;
+    ui.whileMenuShows = [&]
+    {
+        // What a menu's modal loop would deliver meanwhile.
+        static_cast<juce::ChangeBroadcaster&> (label).dispatchPendingMessages();
+        heardWhileMenuShows = events.codes;
+    };
+    ui.answerMenu (0); // dismissed
+
+    ASSERT_TRUE (runXdotool (pointerTo (label.getScreenBounds().getCentre())));
+    ASSERT_TRUE (runXdotool ({"click", "3"}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !events.codes.isEmpty(); }));
+
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].kind, "menu");
+    EXPECT_TRUE (heardWhileMenuShows.isEmpty()) << "heard " << heardWhileMenuShows[0] << " while the menu showed";
+    EXPECT_TRUE (label.hasKeyboardFocus (false));
+    ASSERT_EQ (events.codes.size(), 1);
+    EXPECT_EQ (events.codes[0], ORBEvent::focus);
+}
 } // namespace

@@ -96,6 +96,69 @@ TEST (PickerWindowChoosing, SaveModeDecidesWhetherClickOrActivationChooses)
     EXPECT_EQ (rig.listener.lastIds, juce::Array<int> ({5}));
 }
 
+/** Counts the presses that reach it. */
+struct PressCounter : public juce::Component
+{
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    int presses = 0;
+};
+
+/** A caller as the editors are: on a choice it takes the id and closes the picker. */
+struct ClosingCaller : public juce::ChangeListener
+{
+    explicit ClosingCaller (PickerWindow& p)
+        : picker (p)
+    {
+    }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        int id = 0;
+        if (picker.getResult (id) == PickerWindow::resultChosen)
+            chosen.add (id);
+        picker.closePicker();
+    }
+    PickerWindow& picker;
+    juce::Array<int> chosen;
+};
+
+// With Save hidden the first press of a double click chooses and the caller closes the picker:
+// the second press must not land on what lay under the list.
+TEST (PickerWindowChoosing, ADoubleClickChoosesOnceAndLeavesWhatLiesBelowAlone)
+{
+    WindowRig rig;
+    PressCounter below;
+    below.setBounds (rig.host.getLocalBounds());
+    rig.host.addAndMakeVisible (below);
+    rig.picker->toFront (false);
+    rig.host.toFront (true);
+    ClosingCaller caller (*rig.picker);
+    rig.picker->showList (&caller, presets(), {}, 1, {});
+    rig.clock.advance (PickerWindow::openingGuardMs + 1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.picker->isShowing(); }));
+
+    ScrollableListCell* target = nullptr;
+    for (int i = 0; i < rig.picker->getList()->getNumCells(); ++i)
+        if (rig.picker->getList()->getCell (i)->getId() == 3)
+            target = rig.picker->getList()->getCell (i);
+    ASSERT_NE (target, nullptr);
+
+    ASSERT_TRUE (runXdotool (pointerTo (target->getScreenBounds().getCentre())));
+    ASSERT_TRUE (runXdotool ({"click", "--repeat", "2", "--delay", "80", "1"}));
+    const auto& guard = rig.picker->getClickGuard();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0 || guard.getTakenPresses() > 0; }));
+
+    EXPECT_EQ (caller.chosen, juce::Array<int> ({3}));
+    EXPECT_FALSE (rig.picker->isVisible());
+    EXPECT_EQ (below.presses, 0);
+    EXPECT_EQ (guard.getTakenPresses(), 1);
+
+    // The cover goes once the double-click time is over; then presses reach the window again.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !guard.isCovering(); }));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0; }));
+    EXPECT_EQ (guard.getTakenPresses(), 1);
+}
+
 TEST (PickerWindowChoosing, ReturnSendsTheEventThatChoosesInEachMode)
 {
     for (const bool saveShown : {false, true})

@@ -17,6 +17,7 @@ auto operator<< (std::ostream& os, const Case& c) -> decltype (os << c.name)
 using Check = std::function<void (SimDeviceState&)>;
 
 constexpr int amp = 58, cabinet = 62, reverb = 66, tuner = 35;
+constexpr int cabinetKnob = 16; // a continuous parameter of the cabinet (0.5 by default)
 constexpr int controllers = 2, performance = 201;
 
 void setInChannel (SimDeviceState& s, int block, int channel, int parameter, float value)
@@ -374,7 +375,7 @@ const ResetCase resetCases[] = {
     {"CabinetUsesTheAmpsChannels", resetArgument (cabinet, true),
      [] (SimDeviceState& s)
      {
-         modifyEveryChannel (s, cabinet, 10, 0.9f);
+         modifyEveryChannel (s, cabinet, cabinetKnob, 0.9f);
          s.setChannel (amp, 2);
      },
      everyChannelOf (amp, cabinet, 4),
@@ -382,7 +383,7 @@ const ResetCase resetCases[] = {
      {
          EXPECT_EQ (s.getChannel (amp), 2);
          for (int c = 0; c < 4; ++c)
-             EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.5f) << c;
+             EXPECT_EQ (valueInChannel (s, cabinet, c, cabinetKnob), 0.5f) << c;
      }},
     {"CurrentChannelOnly",
      resetArgument (reverb, false),
@@ -404,7 +405,7 @@ const ResetCase resetCases[] = {
      [] (SimDeviceState& s)
      {
          modifyEveryChannel (s, amp, 12, 0.9f);
-         modifyEveryChannel (s, cabinet, 10, 0.9f);
+         modifyEveryChannel (s, cabinet, cabinetKnob, 0.9f);
          s.setChannel (amp, 3);
      },
      {},
@@ -414,7 +415,7 @@ const ResetCase resetCases[] = {
          for (int c = 0; c < 4; ++c)
          {
              EXPECT_EQ (valueInChannel (s, amp, c, 12), 0.5f) << c;
-             EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.9f) << c;
+             EXPECT_EQ (valueInChannel (s, cabinet, c, cabinetKnob), 0.9f) << c;
          }
      }},
 };
@@ -471,7 +472,7 @@ TEST_F (WorkerTaskTest, AnAmpWhoseCabinetCannotBeReadIsNotReset)
         [] (SimDeviceState& s)
         {
             modifyEveryChannel (s, amp, 12, 0.9f);
-            modifyEveryChannel (s, cabinet, 10, 0.9f);
+            modifyEveryChannel (s, cabinet, cabinetKnob, 0.9f);
         });
     device->injectFault (0x01, {Kind::errorStatus, 5, 2, matching (cabinet, 2013, 13)});
 
@@ -484,7 +485,7 @@ TEST_F (WorkerTaskTest, AnAmpWhoseCabinetCannotBeReadIsNotReset)
             for (int c = 0; c < 4; ++c)
             {
                 EXPECT_EQ (valueInChannel (s, amp, c, 12), 0.9f) << c;
-                EXPECT_EQ (valueInChannel (s, cabinet, c, 10), 0.9f) << c;
+                EXPECT_EQ (valueInChannel (s, cabinet, c, cabinetKnob), 0.9f) << c;
             }
         });
 }

@@ -56,6 +56,28 @@ TEST_F (EffectEditorFrame, SelectingTheShownBlockAgainOnlyRerunsTheEditors)
     EXPECT_EQ (f.getShownBlockId(), 42);
 }
 
+// A move or another preset puts the shown block in another slot: the next update cycle titles
+// it by the slot it now holds.
+TEST_F (EffectEditorFrame, TheTitleFollowsTheShownBlockIntoAnotherSlot)
+{
+    publish ({62, 0, 0, 58}, {block (62, 0, 4), block (58, 0, 4)});
+    auto& f = makeFrame();
+    f.setEffect (58, true);
+    tick();
+    ASSERT_EQ (f.getTitleText(), "FX4: Amp");
+
+    // Another preset, whose amp is in the first slot.
+    publish ({58, 62, 0, 0}, {block (58, 0, 4), block (62, 0, 4)}, 8);
+    tick();
+    EXPECT_EQ (f.getTitleText(), "FX1: Amp");
+    EXPECT_EQ (f.getShownBlockId(), 58);
+
+    // The same preset, the amp moved on to the third slot.
+    publish ({62, 0, 58, 0}, {block (62, 0, 4), block (58, 0, 4)}, 8);
+    tick();
+    EXPECT_EQ (f.getTitleText(), "FX3: Amp");
+}
+
 TEST_F (EffectEditorFrame, TitlesNameTheSlotTheShuntAndTheInputWithoutPrefix)
 {
     publish ({0, 62, 210, 0}, {block (62, 0, 4), block (210, 0, 1)});

@@ -293,3 +293,27 @@ TEST_F (GridOnDeviceTest, ABlockRecordThatArrivesAfterItsSlotReachesTheCell)
     grid->updateFromDevice();
     EXPECT_EQ (grid->getCell (1)->getChannel(), 3);
 }
+
+// A cut empties a slot; the same block back in that slot (another preset holding it there, or
+// the device's rearranging) comes with the record the cell had: the cell shows it again.
+TEST_F (GridOnDeviceTest, ABlockBackInAnEmptiedSlotShowsAgain)
+{
+    manager.setPolledBlock (1, ids[1], 0, 4);
+    grid->updateFromDevice();
+    ASSERT_EQ (grid->getCell (1)->getBlockInfo().getBlockId(), ids[1]);
+
+    grid->selectColumn (1, false);
+    ASSERT_TRUE (grid->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
+    ASSERT_TRUE (settleGrid());
+    ASSERT_EQ (slotsOnDevice()[1], 0);
+    manager.setPolledBlock (1, 0, 0, 0);
+    publishSlots();
+    EXPECT_EQ (grid->getCell (1)->getBlockId(), 0);
+
+    device->frontPanelEdit ([&] (SimDeviceState& s) { s.placeBlockIdInSlot (1, ids[1]); });
+    manager.setPolledBlock (1, ids[1], 0, 4);
+    publishSlots();
+    EXPECT_EQ (slotsOnDevice()[1], ids[1]);
+    EXPECT_EQ (grid->getCell (1)->getBlockId(), ids[1]);
+    EXPECT_TRUE (grid->getCell (1)->isActive());
+}

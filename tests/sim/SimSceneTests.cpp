@@ -99,6 +99,54 @@ TEST_F (SimSceneTest, PlacingABlockRearrangesTheSlotsWithoutLosingOne)
     EXPECT_EQ (slots()[1], reverb);
 }
 
+// A block exists once in a preset: in the stored presets and whatever is placed.
+TEST_F (SimSceneTest, NoPresetHoldsABlockTwice)
+{
+    const auto duplicates = [] (const std::array<int, 4>& ids)
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+            for (size_t j = i + 1; j < ids.size(); ++j)
+                if (ids[i] != 0 && ids[i] == ids[j])
+                    return true;
+        return false;
+    };
+    const auto presetsWithDuplicates = device->inspect (
+        [&] (SimDeviceState& s)
+        {
+            juce::StringArray found;
+            for (int n = 0; n < SimContent::numPresets; ++n)
+                if (s.selectPreset (n) && duplicates (s.getEditBuffer().blockIds))
+                    found.add (s.getPresetName (n));
+            s.selectPreset (0);
+            return found;
+        });
+    EXPECT_TRUE (presetsWithDuplicates.isEmpty()) << presetsWithDuplicates.joinIntoString (", ");
+
+    const int drive1 = 118, drive2 = 119;
+    const auto driveType = SimContent::findBlock (drive1)->effectType;
+    ASSERT_EQ (SimContent::findBlock (drive2)->effectType, driveType);
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            const int ids[] = {amp, reverb, delay, 0};
+            for (int slot = 0; slot < 4; ++slot)
+                s.placeBlockIdInSlot (slot, ids[slot]);
+        });
+
+    // The amp's type while the amp sits elsewhere: refused, nothing moves.
+    const auto ampType = SimContent::findBlock (amp)->effectType;
+    EXPECT_NE (place (3, ampType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, reverb, delay, 0}));
+    // Over its own slot it stays.
+    EXPECT_EQ (place (0, ampType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, reverb, delay, 0}));
+    // A type with two blocks places the one not yet placed.
+    EXPECT_EQ (place (3, driveType), 0);
+    EXPECT_EQ (place (1, driveType), 0);
+    EXPECT_EQ (slots(), (std::array<int, 4>{amp, drive2, delay, drive1}));
+    EXPECT_FALSE (duplicates (slots()));
+}
+
 TEST_F (SimSceneTest, AFaultWithAMatcherHitsOnlyTheRequestsItNames)
 {
     device->injectFault (0x01, {Kind::errorStatus, 7, 1, SimulatedZQ3::commandMatching (206, 10, 1)});

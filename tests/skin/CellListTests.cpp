@@ -128,6 +128,8 @@ struct GestureCase
     std::vector<int> selectedAfter;
 };
 
+void PrintTo (const GestureCase& c, std::ostream* os) { *os << c.name; }
+
 class CellListGesture : public testing::TestWithParam<GestureCase>
 {
 };
@@ -158,10 +160,9 @@ TEST_P (CellListGesture, SendsTheExpectedEvents)
     EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
 }
 
-// A tap or a quick click: the press and the release reach the cell before either of its
-// messages is delivered. The list must still act on both, in order, as for a slow click; the
-// owner, whose messages coalesce, sees the last code a slow click gives.
-TEST_P (CellListGesture, AQuickPressAndReleaseActAsASlowOne)
+// The press and the release reach the list in one message, as when both were handled before
+// the list's message came: the owner still sees the events of each, in order.
+TEST_P (CellListGesture, PressAndReleaseDeliveredTogetherSendTheSameEvents)
 {
     const auto& c = GetParam();
     auto list = makeList (4);
@@ -187,9 +188,9 @@ TEST_P (CellListGesture, AQuickPressAndReleaseActAsASlowOne)
     cell->mouseUp (mouseEvent (*cell, at, buttonMods (c.button, c.keys)));
     deliver (*list);
 
-    auto slow = c.pressCodes;
-    slow.insert (slow.end(), c.releaseCodes.begin(), c.releaseCodes.end());
-    EXPECT_EQ (rec.codes, slow.empty() ? std::vector<int>{} : std::vector<int>{slow.back()});
+    auto expected = c.pressCodes;
+    expected.insert (expected.end(), c.releaseCodes.begin(), c.releaseCodes.end());
+    EXPECT_EQ (rec.codes, expected);
     EXPECT_EQ (selectedIndices (*list), c.selectedAfter);
 }
 
@@ -227,24 +228,63 @@ TEST (CellListGestures, DoubleClickSendsTwoOnTheSecondPress)
     EXPECT_EQ (release (*list, rec, 2, left, 0, 2), V{});
 }
 
-TEST (CellListGestures, AQuickDoubleClickChoosesTheCellItLandsOn)
+TEST (CellListGestures, ADoubleClickDeliveredInOneMessageIsAClickThenADoubleClick)
 {
     auto list = makeList (4);
     const auto items = makeItems (10);
     list->setItems (pointers (items));
-    list->selectCellById (105);
     EventRecorder rec (*list);
 
-    // Both clicks reach the cell before any of its messages is delivered.
     auto* cell = list->getCell (2);
-    for (int clicks : {1, 2})
-    {
-        cell->mouseDown (mouseEvent (*cell, {60.0f, 10.0f}, buttonMods (left), clicks));
-        cell->mouseUp (mouseEvent (*cell, {60.0f, 10.0f}, buttonMods (left), clicks));
-    }
+    const juce::Point<float> at (60.0f, 10.0f);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left), 2));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left), 2));
     deliver (*list);
-    EXPECT_EQ (rec.codes, V{2});
+
+    EXPECT_EQ (rec.codes, (V{1, 2}));
     EXPECT_EQ (selectedIndices (*list), V{2});
+}
+
+// The owner answers the click by giving the list new items: the rest of the gesture belonged to
+// the cells it replaced and is dropped.
+TEST (CellListGestures, NewItemsFromTheOwnerDropTheRestOfTheGesture)
+{
+    auto list = makeList (4);
+    const auto items = makeItems (10);
+    const auto others = makeItems (3);
+    list->setItems (pointers (items));
+
+    struct Replacer : public juce::ChangeListener
+    {
+        Replacer (OrbScrollableListCtrl& l, const std::vector<ScrollableListItem>& replacement)
+            : list (l)
+            , next (replacement)
+        {
+            list.addChangeListener (this);
+        }
+        ~Replacer() override { list.removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            codes.push_back (list.getEventCode());
+            list.setItems (pointers (next));
+        }
+        OrbScrollableListCtrl& list;
+        const std::vector<ScrollableListItem>& next;
+        std::vector<int> codes;
+    } owner (*list, others);
+
+    auto* cell = list->getCell (2);
+    const juce::Point<float> at (60.0f, 10.0f);
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseUp (mouseEvent (*cell, at, buttonMods (left)));
+    cell->mouseDown (mouseEvent (*cell, at, buttonMods (left), 2));
+    deliver (*list);
+
+    EXPECT_EQ (owner.codes, V{1});
+    EXPECT_EQ (list->getCell (0)->getId(), 100);
+    EXPECT_FALSE (list->getCell (3)->isFilled()) << "three items now";
 }
 
 TEST (CellListGestures, ShiftClickSelectsTheRangeAndKeepsTheAnchor)

@@ -567,23 +567,44 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (cell == nullptr || !cells.contains (cell))
         return;
 
-    const juce::ScopedValueSetter<int> dispatching (cellDispatchDepth, cellDispatchDepth + 1);
-
-    // Every event the cell queued, in order; a cell that one of them replaced drops the rest.
+    // Every event the cell sent since the last message, in order: a click that was pressed
+    // and released before this message arrived is a press and a release, not a release alone.
+    // What one event tells the owner reaches it before the next event is handled, so that a
+    // click and the double click after it are not read as the double click alone.
+    // Cells replaced meanwhile are retired, not freed: this one is still delivering.
+    juce::Component::SafePointer<OrbScrollableListCtrl> self (this);
     ScrollableListCell::CellEvent event;
+    bool first = true;
+    ++cellDispatchDepth;
     while (cells.contains (cell) && cell->takeCellEvent (event))
-        handleCellEvent (cell, event.code, event.flag);
+    {
+        if (!first)
+        {
+            dispatchPendingMessages();
+            if (self == nullptr)
+                return;
+            if (!cells.contains (cell))
+                break;
+        }
+        first = false;
+
+        deliveringMods = event.mods;
+        dispatchCellEvent (cell, event);
+        if (self == nullptr)
+            return;
+    }
+    --cellDispatchDepth;
 }
 
-void OrbScrollableListCtrl::handleCellEvent (ScrollableListCell* cell, int code, bool flag)
+void OrbScrollableListCtrl::dispatchCellEvent (ScrollableListCell* cell, const ScrollableListCell::CellEvent& event)
 {
-    switch (code)
+    switch (event.code)
     {
         case 1:
-            cellClicked (cell, flag);
+            cellClicked (cell, event.flag);
             break;
         case 2:
-            cellReleased (cell, flag);
+            cellReleased (cell, event.flag);
             break;
         case 3:
             forwardCellEvent (cell, 2);
@@ -614,7 +635,7 @@ void OrbScrollableListCtrl::cellClicked (ScrollableListCell* cell, bool onImage)
     if (index < 0)
         return;
 
-    const auto mods = cell->getCellEventModifiers();
+    const auto mods = deliveringMods;
     const auto wasSelected = cell->isSelected();
     const auto n = getNumSelectedCells();
 
@@ -670,7 +691,7 @@ void OrbScrollableListCtrl::cellReleased (ScrollableListCell* cell, bool onImage
     if (index < 0)
         return;
 
-    const auto mods = cell->getCellEventModifiers();
+    const auto mods = deliveringMods;
 
     if (!multiSelection)
     {

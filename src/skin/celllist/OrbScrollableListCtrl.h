@@ -168,6 +168,7 @@ public:
 
 private:
     void rebuildCells (const juce::Array<const ScrollableListItem*>& items);
+    void dispatchCellEvent (ScrollableListCell* cell, const ScrollableListCell::CellEvent& event);
     void measureItems (const juce::Array<const ScrollableListItem*>& items, int& numberWidth, int& nameWidth) const;
     void layoutCells (int width, int height, int count);
     void deselectAll();
@@ -179,6 +180,7 @@ private:
     // still iterating its listeners, so they are freed at the next rebuild instead.
     juce::OwnedArray<ScrollableListCell> retiredCells;
     int cellDispatchDepth = 0;
+    juce::ModifierKeys deliveringMods; // of the cell event being delivered
     int rememberedId = 0;
     int minCellWidth = 0, minCellHeight = 0, cellWidth = 0, cellHeight = 0;
     int imageColumnWidth = 0;

@@ -66,11 +66,11 @@ void ScrollableListCell::resetForReuse (int newRow, int newColumn)
     dropPosition = dragCursorKind = 0;
     {
         const juce::ScopedLock sl (lock);
-        // A change message still on its way then finds no event.
+        // A change message still on its way then reads no event.
         cellEventCode = 0;
         cellEventFlag = false;
         cellEventMods = {};
-        queuedEvents.clear();
+        waitingEvents.clear();
     }
     reservedNames.clear();
     droppedFiles.clear();
@@ -296,21 +296,25 @@ void ScrollableListCell::addReservedName (const juce::String& name) { reservedNa
 
 void ScrollableListCell::clearReservedNames() { reservedNames.clear(); }
 
-void ScrollableListCell::sendCellEvent (int code, bool flag) { queueCellEvent ({code, flag, {}}); }
-
-void ScrollableListCell::queueCellEvent (const CellEvent& event)
+void ScrollableListCell::sendCellEvent (int code, bool flag)
 {
     {
         const juce::ScopedLock sl (lock);
-        cellEventCode = event.code;
-        cellEventFlag = event.flag;
-        // Change messages coalesce: a press and its release sent before the list's callback
-        // runs must both reach it, so they wait here in order.
-        queuedEvents.push_back (event);
-        while (queuedEvents.size() > static_cast<size_t> (maxQueuedEvents))
-            queuedEvents.pop_front();
+        cellEventCode = code;
+        cellEventFlag = flag;
+        waitingEvents.push_back ({code, flag, cellEventMods});
     }
     sendChangeMessage();
+}
+
+bool ScrollableListCell::takeCellEvent (CellEvent& event)
+{
+    const juce::ScopedLock sl (lock);
+    if (waitingEvents.empty())
+        return false;
+    event = waitingEvents.front();
+    waitingEvents.pop_front();
+    return true;
 }
 
 int ScrollableListCell::getCellEvent (bool& flag) const
@@ -318,17 +322,6 @@ int ScrollableListCell::getCellEvent (bool& flag) const
     const juce::ScopedLock sl (lock);
     flag = cellEventFlag;
     return cellEventCode;
-}
-
-bool ScrollableListCell::takeCellEvent (CellEvent& out)
-{
-    const juce::ScopedLock sl (lock);
-    if (queuedEvents.empty())
-        return false;
-    out = queuedEvents.front();
-    queuedEvents.pop_front();
-    cellEventMods = out.mods;
-    return true;
 }
 
 juce::ModifierKeys ScrollableListCell::getCellEventModifiers() const
@@ -340,7 +333,11 @@ juce::ModifierKeys ScrollableListCell::getCellEventModifiers() const
 void ScrollableListCell::sendMouseEvent (int code, const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    queueCellEvent ({code, hitTestImage (p.x, p.y), e.mods});
+    {
+        const juce::ScopedLock sl (lock);
+        cellEventMods = e.mods;
+    }
+    sendCellEvent (code, hitTestImage (p.x, p.y));
 }
 
 void ScrollableListCell::getDroppedFiles (juce::StringArray& out) const

@@ -12,11 +12,10 @@ class OrbScrollableListCtrl;
 
 /** One cell of an OrbScrollableListCtrl: a copy of one item, painted with an image, a number
     and a name, that reports its mouse, key, rename and drop actions to its list as cell
-    events. Cell events (queued with their flag under the cell's lock, announced
-    asynchronously): 1 left press, 2 left release of a single click, 3 double click or Return,
-    4 files dropped, 5 rename accepted, 6 right press, 7 right release, 8 texts outgrew the
-    cell. The flag tells whether a press or release hit the image. The list takes every queued
-    event in order: a quick click's press and release often arrive before the message does. */
+    events. Cell events (stored with their flag under the cell's lock, sent asynchronously):
+    1 left press, 2 left release of a single click, 3 double click or Return, 4 files
+    dropped, 5 rename accepted, 6 right press, 7 right release, 8 texts outgrew the cell.
+    The flag tells whether a press or release hit the image. */
 class ScrollableListCell : public juce::Component,
                            public ORBResizableComponent,
                            public juce::SettableTooltipClient,
@@ -101,7 +100,8 @@ public:
     void clearReservedNames();
     AutoVisibleLabel& getRenameLabel() noexcept { return renameLabel; }
 
-    /** One cell event with the modifier keys of the mouse event that sent it (none for others). */
+    /** One event for the list: its code, the flag (on the image) and, for a mouse event, the
+        modifier keys it came with. */
     struct CellEvent
     {
         int code = 0;
@@ -109,17 +109,13 @@ public:
         juce::ModifierKeys mods;
     };
 
-    /** Queues the event and announces it with an asynchronous change message. */
     void sendCellEvent (int code, bool flag);
-    /** The last event sent (0 once reset for reuse). */
     int getCellEvent (bool& flag) const;
-    /** Takes the oldest queued event; false when none is left. Its modifier keys become
-        those getCellEventModifiers() returns. */
-    bool takeCellEvent (CellEvent& out);
-    /** The modifier keys of the event taken last. */
+    /** The modifier keys of the last mouse event that sent a cell event. */
     juce::ModifierKeys getCellEventModifiers() const;
-    /** Events kept for the list at most; the oldest go first. */
-    static constexpr int maxQueuedEvents = 32;
+    /** The oldest event sent and not yet taken; false when none waits. The change message is
+        asynchronous, so a press and its release may both wait when the list hears of them. */
+    bool takeCellEvent (CellEvent& event);
 
     void setAcceptsFiles (bool on) noexcept { acceptsFiles = on; }
     void getDroppedFiles (juce::StringArray& out) const;
@@ -164,7 +160,6 @@ private:
     OrbScrollableListCtrl* getList() const;
     bool isUsable() const;
     void sendMouseEvent (int code, const juce::MouseEvent& e);
-    void queueCellEvent (const CellEvent& event);
 
     int row, column;
     ScrollableListItem item;
@@ -176,7 +171,7 @@ private:
     int cellEventCode = 0;
     bool cellEventFlag = false;
     juce::ModifierKeys cellEventMods;
-    std::deque<CellEvent> queuedEvents;
+    std::deque<CellEvent> waitingEvents;
     juce::Font numbersFont{14.0f};
     float numbersFontSize = 12.0f;
     juce::uint32 numbersColour = 0xFF000000, selectedNumbersColour = 0xFF000000;
