@@ -26,8 +26,10 @@ esac
 
 status=0
 tools/check-format.sh || status=1
-(cd "$dir" && ctest -LE window -j "$(zq3_jobs)" --output-on-failure) || status=1
-if [ -n "$(cd "$dir" && ctest -N -L window | grep 'Test #' || true)" ]; then
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L window --output-on-failure) || status=1
+# Window tests and journeys need a display: they run under Xvfb, the rest directly.
+display_labels='window|journeys'
+(cd "$dir" && ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1
+if [ -n "$(cd "$dir" && ctest -N -L "$display_labels" | grep 'Test #' || true)" ]; then
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L "$display_labels" --output-on-failure) || status=1
 fi
 exit $status

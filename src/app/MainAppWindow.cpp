@@ -38,16 +38,20 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
     defaultWidth = MainContentComponent::designWidth + 2 * b;
     defaultHeight = MainContentComponent::designHeight + getTitleBarHeight() + 2 * b;
 
-    constrainer.setFixedAspectRatio (static_cast<double> (defaultWidth) / defaultHeight);
-    constrainer.setMinimumOnscreenAmounts (65536, 16, 24, 16);
+    // The window's own ratio would cut the screen's bottom off when it shrinks (and leave a
+    // strip when it grows): the title bar does not zoom with the screen.
+    constrainer = std::make_unique<ORBAspectRatioConstrainer> (
+        MainContentComponent::designWidth, MainContentComponent::designHeight,
+        juce::BorderSize<int> (getTitleBarHeight() + b, b, b, b));
+    constrainer->setMinimumOnscreenAmounts (65536, 16, 24, 16);
     const auto quarter = [] (int v) { return v / 4 >= 1 ? v / 4 : 0; };
-    constrainer.setMinimumSize (quarter (defaultWidth), quarter (defaultHeight));
+    constrainer->setMinimumSize (quarter (defaultWidth), quarter (defaultHeight));
     const auto monitor = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr
                              ? juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea
                              : juce::Rectangle<int> (defaultWidth, defaultHeight);
-    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), monitor.getWidth()),
-                                juce::jmax (constrainer.getMinimumHeight(), monitor.getHeight()));
-    setConstrainer (&constrainer);
+    constrainer->setMaximumSize (juce::jmax (constrainer->getMinimumWidth(), monitor.getWidth()),
+                                 juce::jmax (constrainer->getMinimumHeight(), monitor.getHeight()));
+    setConstrainer (constrainer.get());
 
     // Every command of the target, with its default keys.
     auto* commands = context.commandManager.get();
@@ -650,15 +654,15 @@ void MainAppWindow::limitSizeToMonitor (juce::Rectangle<int> userArea)
 {
     if (userArea.isEmpty())
         return;
-    constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), userArea.getWidth()),
-                                juce::jmax (constrainer.getMinimumHeight(), userArea.getHeight()));
+    constrainer->setMaximumSize (juce::jmax (constrainer->getMinimumWidth(), userArea.getWidth()),
+                                 juce::jmax (constrainer->getMinimumHeight(), userArea.getHeight()));
 }
 
 void MainAppWindow::restoreNormalSize()
 {
     limitSizeToMonitor (getMonitorUserArea());
     const juce::Rectangle<int> target (getX(), getY(), defaultWidth, defaultHeight);
-    constrainer.setBoundsForComponent (this, target, false, false, false, false);
+    constrainer->setBoundsForComponent (this, target, false, false, false, false);
 }
 
 void MainAppWindow::fitToMonitorArea()

@@ -6,6 +6,7 @@
 #include "app/MainContentComponent.h"
 #include "app/SavedPortReopener.h"
 #include "link/messages/DeviceInfoMessages.h"
+#include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -209,7 +210,8 @@ private:
     DeviceLockHolder* deviceLockHolder = nullptr;
 
     int defaultWidth = 0, defaultHeight = 0;
-    juce::ComponentBoundsConstrainer constrainer;
+    /** Keeps the main screen's proportions; the title bar and the border keep their size. */
+    std::unique_ptr<ORBAspectRatioConstrainer> constrainer;
     bool connected = false;
     SavedPortReopener reopener;
     bool reopeningStopped = false;

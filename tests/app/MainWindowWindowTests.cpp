@@ -215,6 +215,24 @@ TEST_F (MainWindowTest, HasTheDesignSizeAndTheSkinnedTitleBar)
     EXPECT_NEAR (window->getContentScale(), 0.5, 0.01);
 }
 
+// The title bar keeps its height while the screen zooms: the window's corner keeps the
+// screen's proportions, so none of it is cut off at the bottom or left over.
+TEST_F (MainWindowTest, ResizingByTheCornerKeepsTheWholeScreenInTheWindow)
+{
+    open();
+    auto& content = *window->getContent();
+    for (const double scale : {0.75, 0.5, 0.9})
+    {
+        const auto target = window->getBounds().withSize (juce::roundToInt (window->getDefaultWidth() * scale),
+                                                          juce::roundToInt (window->getDefaultHeight() * scale));
+        window->getConstrainer()->setBoundsForComponent (window.get(), target, false, false, true, true);
+        EXPECT_EQ (window->getWidth(), target.getWidth()) << scale;
+        const double zoomedHeight = MainContentComponent::designHeight * content.getZoom();
+        EXPECT_NEAR (content.getHeight(), zoomedHeight, 1.0) << scale;
+        EXPECT_EQ (content.getBottom(), window->getHeight() - 1) << scale;
+    }
+}
+
 TEST_F (MainWindowTest, ALampWithoutArtIsLeftOutAndTheOtherOneStays)
 {
     auto* widget = SkinManager::findWidget (context->skinManager->getSection ("TitlebarSkin"), "svgConnected");
@@ -426,7 +444,8 @@ TEST_F (MainWindowTest, CanCloseStoresTheStateAndPausesTheLink)
     manager().loadRecentPresets ("3,7");
     juce::String expectedMru;
     manager().saveRecentPresets (expectedMru);
-    window->setBounds (40, 50, 770, 475);
+    // Half the screen's size (the title bar and the border do not zoom).
+    window->setBounds (40, 50, 770, 488);
 
     EXPECT_TRUE (window->canClose());
     EXPECT_TRUE (link().isPaused());
@@ -440,7 +459,7 @@ TEST_F (MainWindowTest, CanCloseStoresTheStateAndPausesTheLink)
     const auto state = context->configuration->mainWindowState;
     window.reset();
     open();
-    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (40, 50, 770, 475));
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (40, 50, 770, 488));
 }
 
 TEST_F (MainWindowTest, AboutBoxIsModalAndItsLinkOpensThroughTheShell)
@@ -485,7 +504,7 @@ TEST_F (MainWindowTest, StateOutsideEveryDisplayOrUnreadableIsNotUsed)
     {
         const char* state;
         bool centred; // else the design size, centred as at a first start
-    } cases[] = {{"9000 9000 770 475", true}, {"not a window state", false}};
+    } cases[] = {{"9000 9000 770 488", true}, {"not a window state", false}};
     for (const auto& c : cases)
     {
         context->configuration->mainWindowState = c.state;

@@ -1,0 +1,244 @@
+#include "journeys/JourneyFixture.h"
+
+#include "app/MenuBarHost.h"
+#include "editors/ControlUnitContent.h"
+#include "editors/EffectEditorContent.h"
+#include "editors/GridUnitContent.h"
+
+namespace journey
+{
+namespace
+{
+/** How long start-up may take: connecting, the version, the initialisation, the preset names. */
+constexpr int startUpTimeoutMs = 3 * windowTimeoutMs;
+} // namespace
+
+void Journey::SetUp()
+{
+    const auto cache = seededDefinitionsCache();
+    ASSERT_TRUE (cache.existsAsFile()) << "no definition cache to start from";
+    editor = std::make_unique<JourneyEditor> (cache);
+    ASSERT_TRUE (editor->waitUntilReady (startUpTimeoutMs));
+    ASSERT_EQ (window().getWidth(), window().getDefaultWidth());
+    // Keys go where the window system's focus is.
+    window().toFront (true);
+    ASSERT_TRUE (waitFor ([&] { return window().getPeer() != nullptr && window().getPeer()->isFocused(); },
+                          "the main window has the keyboard focus"));
+    ui.forgetShown();
+}
+
+void Journey::TearDown()
+{
+    // What the user saw when it went wrong, beside the runner.
+    if (HasFailure() && editor != nullptr)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = juce::File (ZQ3_JOURNEY_SEED_DIR)
+                              .getSiblingFile ("journey-screens")
+                              .getChildFile (juce::String (info->name()) + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        if (out.openedOk() &&
+            png.writeImageToStream (window().createComponentSnapshot (window().getLocalBounds()), out))
+            std::cout << "The window as the journey left it: " << file.getFullPathName() << std::endl;
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    const auto surprises = ui.getSurprises();
+    EXPECT_TRUE (surprises.isEmpty()) << "the user was asked or shown what the journey did not expect:\n"
+                                      << surprises.joinIntoString ("\n");
+    editor.reset();
+}
+
+GridUnitContent& Journey::grid() const { return *mainScreen().getGrid(); }
+ControlUnitContent& Journey::strip() const { return *mainScreen().getControlStrip(); }
+EffectEditorContent& Journey::effectEditor() const { return *mainScreen().getEffectEditor(); }
+
+std::vector<SimulatedZQ3::LoggedRequest> Journey::requestsSince (size_t mark) const
+{
+    auto log = device().getRequestLog();
+    if (mark >= log.size())
+        return {};
+    return {log.begin() + static_cast<std::ptrdiff_t> (mark), log.end()};
+}
+
+int Journey::countRequests (int function, size_t sinceMark) const
+{
+    int n = 0;
+    for (const auto& r : requestsSince (sinceMark))
+        if (r.bytes.size() > 5 && r.bytes[5] == function)
+            ++n;
+    return n;
+}
+
+float Journey::deviceValue (int blockId, int parameterId) const
+{
+    return onDevice ([&] (SimDeviceState& d) { return d.getValue (blockId, parameterId); });
+}
+
+::testing::AssertionResult Journey::waitFor (const std::function<bool()>& condition, const juce::String& what,
+                                             int timeoutMs)
+{
+    if (runMessageLoopUntil (condition, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms in vain until " << what << "; "
+                                         << editor->describeState();
+}
+
+::testing::AssertionResult Journey::waitUntilIdle (int timeoutMs)
+{
+    return waitFor ([&] { return editor->isIdle(); }, "the editor's jobs are done", timeoutMs);
+}
+
+juce::Component* Journey::gridCell (int fxSlot) const
+{
+    for (int i = 0; i < GridUnitContent::numCells; ++i)
+        if (auto* cell = grid().getCell (i);
+            cell != nullptr && cell->isVisible() && cell->getGridColumn() == fxSlot - 1 && cell->getGridRow() == 0)
+            return cell;
+    return nullptr;
+}
+
+::testing::AssertionResult Journey::named (const juce::String& visibleName, juce::Component*& out) const
+{
+    out = find (visibleName);
+    if (out != nullptr)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing named \"" << visibleName << "\" shows";
+}
+
+juce::String Journey::shownText (const juce::String& visibleName) const
+{
+    auto* c = find (visibleName);
+    return c != nullptr ? screen::shownTextOf (*c) : juce::String ("<nothing named " + visibleName + " shows>");
+}
+
+::testing::AssertionResult Journey::clickWith (juce::Component& c, int button)
+{
+    juce::String why;
+    if (!isSeenByUser (c, &why))
+        return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (c) << "\" cannot be clicked: " << why;
+    return input.click (screen::centreOf (c), button);
+}
+
+::testing::AssertionResult Journey::click (juce::Component& c) { return clickWith (c, 1); }
+::testing::AssertionResult Journey::rightClick (juce::Component& c) { return clickWith (c, 3); }
+
+::testing::AssertionResult Journey::doubleClick (juce::Component& c)
+{
+    juce::String why;
+    if (!isSeenByUser (c, &why))
+        return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (c) << "\" cannot be clicked: " << why;
+    return input.doubleClick (screen::centreOf (c));
+}
+
+::testing::AssertionResult Journey::click (const juce::String& visibleName)
+{
+    juce::Component* c = nullptr;
+    if (auto found = named (visibleName, c); !found)
+        return found;
+    return click (*c);
+}
+
+::testing::AssertionResult Journey::doubleClick (const juce::String& visibleName)
+{
+    juce::Component* c = nullptr;
+    if (auto found = named (visibleName, c); !found)
+        return found;
+    return doubleClick (*c);
+}
+
+::testing::AssertionResult Journey::rightClick (const juce::String& visibleName)
+{
+    juce::Component* c = nullptr;
+    if (auto found = named (visibleName, c); !found)
+        return found;
+    return rightClick (*c);
+}
+
+::testing::AssertionResult Journey::clickGridCell (int fxSlot)
+{
+    auto* cell = gridCell (fxSlot);
+    if (cell == nullptr)
+        return ::testing::AssertionFailure() << "the grid shows no cell for FX" << fxSlot;
+    return click (*cell);
+}
+
+::testing::AssertionResult Journey::dragBy (juce::Component& c, juce::Point<int> delta)
+{
+    juce::String why;
+    if (!isSeenByUser (c, &why))
+        return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (c) << "\" cannot be dragged: " << why;
+    const auto from = screen::centreOf (c);
+    return input.drag (from, from + delta);
+}
+
+::testing::AssertionResult Journey::dragBy (const juce::String& visibleName, juce::Point<int> delta)
+{
+    juce::Component* c = nullptr;
+    if (auto found = named (visibleName, c); !found)
+        return found;
+    return dragBy (*c, delta);
+}
+
+::testing::AssertionResult Journey::dragTo (juce::Component& from, juce::Component& to)
+{
+    juce::String why;
+    if (!isSeenByUser (from, &why))
+        return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (from) << "\" cannot be dragged: " << why;
+    if (!isSeenByUser (to, &why))
+        return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (to) << "\" is no place to drop: " << why;
+    return input.drag (screen::centreOf (from), screen::centreOf (to), 12);
+}
+
+::testing::AssertionResult Journey::chooseFromMenuBar (const juce::String& menu, const juce::String& item)
+{
+    auto* host = mainScreen().menuBar.get();
+    if (host == nullptr)
+        return ::testing::AssertionFailure() << "the main screen has no menu bar";
+    auto& bar = host->getBar();
+    const auto names = host->getModel().getMenuBarNames();
+    const int index = names.indexOf (menu);
+    if (index < 0)
+        return ::testing::AssertionFailure()
+               << "the menu bar has no menu \"" << menu << "\" (it has " << names.joinIntoString (", ") << ")";
+    auto& lf = bar.getLookAndFeel();
+    int x = 0;
+    for (int i = 0; i < index; ++i)
+        x += lf.getMenuBarItemWidth (bar, i, names[i]);
+    const auto title = bar.localPointToGlobal (
+        juce::Point<int> (x + lf.getMenuBarItemWidth (bar, index, menu) / 2, bar.getHeight() / 2));
+
+    // Items of an open menu, outside the main window (whose menu bar names the same texts).
+    const auto findItem = [&]
+    {
+        return findShowingItem (item,
+                                [] (juce::Component& top) { return dynamic_cast<MainAppWindow*> (&top) == nullptr; });
+    };
+    if (auto clicked = input.click (title); !clicked)
+        return clicked;
+    if (!runMessageLoopUntil ([&] { return findItem() != nullptr; }))
+        return ::testing::AssertionFailure() << "the menu \"" << menu << "\" shows no item \"" << item << "\"";
+
+    // A menu takes no release in its first quarter second; the pointer rests on the item
+    // until it is highlighted, then the click picks it.
+    const auto opened = juce::Time::getMillisecondCounter();
+    auto* shown = findItem();
+    if (auto moved = input.moveTo (screen::centreOf (*shown)); !moved)
+        return moved;
+    runMessageLoopUntil ([&] { return juce::Time::getMillisecondCounter() > opened + 400; });
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        auto* now = findItem();
+        if (now == nullptr)
+            return ::testing::AssertionSuccess();
+        if (auto pressed = input.clickUnconfirmed (screen::centreOf (*now)); !pressed)
+            return pressed;
+        if (runMessageLoopUntil ([&] { return findItem() == nullptr; }, windowTimeoutMs / 4))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the item \"" << item << "\" of the menu \"" << menu
+                                         << "\" stayed open after clicks";
+}
+} // namespace journey

@@ -1,0 +1,37 @@
+// Editing a block's parameters on its page: the knobs.
+
+#include "journeys/JourneyFixture.h"
+
+#include "sim/SimContent.h"
+
+namespace journey
+{
+namespace
+{
+constexpr int ampBlock = 58, bassParameter = 12;
+} // namespace
+
+TEST_F (Journey, DraggingTheAmpsBassKnobUpRaisesItOnTheDeviceAndTheReadoutFollows)
+{
+    ASSERT_TRUE (clickGridCell (1));
+    ASSERT_TRUE (waitFor ([&] { return find ("FX1: Amp") != nullptr && shownText ("Bass") == "5.00"; },
+                          "the amp's page shows its Bass knob at 5.00"));
+    const auto before = deviceValue (ampBlock, bassParameter);
+    const auto shownBefore = shownText ("Bass");
+
+    ASSERT_TRUE (dragBy ("Bass", {0, -40}));
+
+    ASSERT_TRUE (waitFor ([&] { return deviceValue (ampBlock, bassParameter) > before; }, "the device's Bass rises"));
+    // Once the device has it, the readout shows what the device shows for it.
+    const auto* definition = SimContent::findParameter (ampBlock, bassParameter);
+    ASSERT_NE (definition, nullptr);
+    EXPECT_TRUE (waitFor (
+        [&]
+        { return shownText ("Bass") == SimContent::displayText (*definition, deviceValue (ampBlock, bassParameter)); },
+        "the readout shows the device's value"))
+        << "shows " << shownText ("Bass") << ", the device "
+        << SimContent::displayText (*definition, deviceValue (ampBlock, bassParameter));
+    EXPECT_NE (shownText ("Bass"), shownBefore);
+    EXPECT_TRUE (onDevice ([] (SimDeviceState& d) { return d.isEdited(); })) << "the preset is edited";
+}
+} // namespace journey

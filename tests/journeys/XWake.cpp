@@ -1,0 +1,58 @@
+// Kept apart from the toolkit's headers: Xlib's macros clash with them.
+#include "journeys/XWake.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <mutex>
+
+namespace journey
+{
+namespace
+{
+struct WakeConnection
+{
+    Display* display = nullptr;
+    Atom atom = 0;
+    decltype (&XSendEvent) send = nullptr;
+    decltype (&XFlush) flush = nullptr;
+};
+
+// The library is loaded at run time, as the toolkit loads it, so the tests link no X library.
+WakeConnection& connection()
+{
+    static WakeConnection c = []
+    {
+        WakeConnection w;
+        auto* library = dlopen ("libX11.so.6", RTLD_NOW);
+        if (library == nullptr)
+            return w;
+        auto open = reinterpret_cast<decltype (&XOpenDisplay)> (dlsym (library, "XOpenDisplay"));
+        auto intern = reinterpret_cast<decltype (&XInternAtom)> (dlsym (library, "XInternAtom"));
+        w.send = reinterpret_cast<decltype (&XSendEvent)> (dlsym (library, "XSendEvent"));
+        w.flush = reinterpret_cast<decltype (&XFlush)> (dlsym (library, "XFlush"));
+        if (open == nullptr || intern == nullptr || w.send == nullptr || w.flush == nullptr)
+            return w;
+        w.display = open (nullptr);
+        if (w.display != nullptr)
+            w.atom = intern (w.display, "ZQ3_JOURNEY_WAKE", False);
+        return w;
+    }();
+    return c;
+}
+} // namespace
+
+bool sendWakeMessage (unsigned long window)
+{
+    auto& c = connection();
+    if (c.display == nullptr || window == 0)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = c.atom;
+    event.xclient.format = 32;
+    const auto sent = c.send (c.display, window, False, NoEventMask, &event) != 0;
+    c.flush (c.display);
+    return sent;
+}
+} // namespace journey
