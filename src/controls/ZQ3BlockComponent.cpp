@@ -116,6 +116,11 @@ void ZQ3BlockComponent::setBlockId (juce::uint16 id)
     if (id == blockId)
         return;
 
+    // A record of another block no longer describes the cell: when the device reports that
+    // block here again, its record must be taken in full, not skipped as unchanged.
+    if (readU16 (blockInfo, 0) != id)
+        blockInfo = BlockState();
+
     normalIcon.reset();
     bypassIcon.reset();
 
