@@ -268,10 +268,22 @@ std::optional<Parameter> globalParameter (int p)
 
 // Parameters whose shape the editor relies on, where the generated one would not do: the
 // Delay's second selector (the kind of delay line), the Amp's output boost switch, the
-// Cabinet's two user cabinets (each a bank, user or scratchpad, and a number within it) and
-// the controllers block's tempo, which the control strip shows and sets in beats per minute.
+// Cabinet's two user cabinets (each a bank, user or scratchpad, and a number within it), the
+// controllers block's tempo, which the control strip shows and sets in beats per minute, and
+// the sequencer's 32 steps, which are all alike: a level shown in percent.
 bool shapedParameter (int type, int p, Parameter& out)
 {
+    if (type == 2 && p >= 34 && p <= 65)
+    {
+        out = Parameter();
+        out.valueType = 1;
+        out.minimum = 0;
+        out.maximum = 1;
+        out.displayScale = 100;
+        out.flags = 1;
+        out.defaultValue = 0.5f;
+        return true;
+    }
     if (type == 11 && (p == 10 || p == 11))
     {
         out = stepped (10, 1, {"User", "Scratchpad"});

@@ -223,6 +223,21 @@ void DeviceEnumerator::closeWithResult (bool cancelled) { hideDialog (cancelled 
 
 void DeviceEnumerator::hideDialog (int code)
 {
+    // Whatever the closing, the link goes back to the editor: a scan or test still running
+    // would close its ports again when it ends.
+    if (finderThread != nullptr)
+    {
+        stopTimer();
+        retireThread();
+        if (progressBar != nullptr)
+        {
+            progressBar->progress = 0.0;
+            progressBar->setVisible (false);
+        }
+        if (testButton != nullptr)
+            testButton->setVisible (testButtonAllowed);
+    }
+
     setWantsKeyboardFocus (false);
     if (hasKeyboardFocus (true))
         giveAwayKeyboardFocus();

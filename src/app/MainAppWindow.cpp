@@ -321,12 +321,26 @@ void MainAppWindow::runTick()
         checkVersionQueryEnd();
         checkConnection (linkPaused);
         servicePanels();
+        if (returnToKeptBlock && connected && content != nullptr)
+            returnToKeptBlock = !content->returnToKeptBlock();
         if (pauseTogglePending)
             handlePauseToggle();
     }
 
     updatePollingIntervals (linkPaused, toolOpen);
     runDeferredActions (toolOpen);
+}
+
+void MainAppWindow::setCommSuspended (bool suspended)
+{
+    // Whoever suspends takes the link from a window that may be showing the user's work:
+    // the block it shows is kept for when the device is back.
+    if (suspended && !commSuspended && connected && content != nullptr)
+        content->keepShownBlock();
+    // The suspension ends with ports chosen or kept: the timer may try them again.
+    if (!suspended && commSuspended)
+        reopeningStopped = false;
+    commSuspended = suspended;
 }
 
 void MainAppWindow::checkConnection (bool& linkPaused)

@@ -62,7 +62,8 @@ public:
     void requestPauseToggle() override;
     bool isPauseTogglePending() const noexcept { return pauseTogglePending; }
     /** While set, the link counts as disconnected and no port is reopened (device search). */
-    void setCommSuspended (bool suspended) noexcept override { commSuspended = suspended; }
+    void setCommSuspended (bool suspended) override;
+    bool isCommSuspended() const noexcept { return commSuspended; }
     /** True while one of the content's modal panels shows. */
     bool isModalPanelVisible() const override { return findVisibleModalPanel() != nullptr; }
     /** A short message over the main screen (the content's bubble). */
@@ -222,7 +223,8 @@ private:
     FirmwareVersionInfo deviceVersion;
     bool pauseTogglePending = false;
     bool commSuspended = false;
-    bool inTick = false; // a modal box inside a tick runs a nested loop in which the timer fires again
+    bool returnToKeptBlock = false; // the device is back after a suspension: show the user's block again
+    bool inTick = false;            // a modal box inside a tick runs a nested loop in which the timer fires again
 
     int notificationCode = 0;
     juce::CriticalSection notificationLock;

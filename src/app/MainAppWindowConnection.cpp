@@ -4,6 +4,7 @@
 #include "app/ApplicationContext.h"
 #include "app/FirmwareCompatibility.h"
 #include "app/MainAppWindow.h"
+#include "app/MainContentComponent.h"
 #include "app/ZQ3EditApplication.h"
 #include "controls/GenericDialogContent.h"
 #include "platform/UiServices.h"
@@ -54,6 +55,11 @@ void MainAppWindow::handleDeviceNotification (int code)
                 disconnectAndForgetPorts();
             }
             updateConnectionStatus();
+            break;
+
+        case notifyInitializationEnded:
+            // Every listener has had the end by the time the tick goes on to the panels.
+            returnToKeptBlock = content != nullptr && content->hasKeptBlock();
             break;
 
         case notifyAllDefinitionsEnded:

@@ -426,11 +426,7 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         librarySaveDialog->closeDialog();
     }
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
-    {
-        deviceFinder->setVisible (false);
-        deviceFinder->setWantsKeyboardFocus (false);
-        deviceFinder->setResult (DeviceEnumerator::resultCancelled);
-    }
+        deviceFinder->closeWithResult (true);
     overlayClosed (helpOverlay.get());
     return true;
 }

@@ -135,12 +135,22 @@ public:
     /** Every main timer tick: the grid's update cycle while connected, else its requests. */
     void serviceGrid (bool connected);
     void setGridConnected (bool connected);
+    /** Remembers the block the editor shows, before the link is taken away for a while (the
+        device finder): returnToKeptBlock shows it again once the device is back. */
+    void keepShownBlock();
+    bool hasKeptBlock() const noexcept { return keptBlockId != 0; }
+    /** After the device's initialisation: selects the kept block again, as the user did, once
+        the device has reported its preset. False while that report is still awaited; true
+        when done (also when the block is no longer in the preset, or the user has chosen
+        another block meanwhile). */
+    bool returnToKeptBlock();
 
 private:
     void createGrid (ApplicationContext* context, MidiProcessing* link);
     void destroyGrid();
     std::unique_ptr<MidiProcessingLink> gridLink;
     std::unique_ptr<GridUnitContent> grid;
+    juce::uint16 keptBlockId = 0;
     std::unique_ptr<ZQ3BlockLibrarySaveDlg> librarySaveDialog;
 
 public:

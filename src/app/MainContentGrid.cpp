@@ -13,6 +13,7 @@
 #include "editors/GridUnitContent.h"
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
 #include "link/transport/MidiProcessing.h"
+#include "model/BlockCatalogue.h"
 
 void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessing* link)
 {
@@ -138,6 +139,36 @@ void MainContentComponent::setGridConnected (bool connected)
 {
     if (grid != nullptr)
         grid->setConnected (connected);
+}
+
+void MainContentComponent::keepShownBlock()
+{
+    keptBlockId = effectEditor != nullptr ? effectEditor->getShownBlockId() : 0;
+}
+
+bool MainContentComponent::returnToKeptBlock()
+{
+    const auto blockId = keptBlockId;
+    if (blockId == 0 || grid == nullptr || effectEditor == nullptr)
+        return true;
+
+    // The initialisation shows the Input block; anything else was the user's own choice.
+    if (effectEditor->getShownBlockId() != GridUnitContent::inputBlockId)
+    {
+        keptBlockId = 0;
+        return true;
+    }
+    PresetState state;
+    if (deviceManager == nullptr || !deviceManager->getPresetState (state))
+        return false;
+
+    keptBlockId = 0;
+    // A block of the grid is selected there, as a click does; the blocks that the strip's
+    // buttons open (Global, Control, Scene MIDI) have no cell and are shown directly.
+    const bool stripBlock = blockId == ID_GLOBAL || blockId == ID_CONTROL || blockId == ID_PATCHCTRL;
+    if (!grid->selectBlock (blockId) && stripBlock)
+        effectEditor->setEffect (blockId, true);
+    return true;
 }
 
 //==============================================================================

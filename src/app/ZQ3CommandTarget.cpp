@@ -436,6 +436,10 @@ void ZQ3CommandTarget::showAvailableDevices()
         outputName = settings->defaultMidiOut;
     }
     finder->disallowTestButton();
+    // The finder stops the link at once: from now on the window must leave the ports to it,
+    // not only once the finder's "shown" message arrives.
+    if (window != nullptr)
+        window->setCommSuspended (true);
     finder->showForPorts (inputName, outputName);
 }
 

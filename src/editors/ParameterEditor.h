@@ -194,6 +194,9 @@ public:
     void createSkinPageButtons (const juce::XmlElement* element, bool inARow);
     /** Plain hidden page buttons, for editors that show a single page. */
     void createHiddenPageButtons();
+    /** The sequencer dialog that stood in for this editor's Sequencer page has closed: the
+        page shown before it comes back. */
+    void sequencerDialogClosed();
 
     //==============================================================================
     // State, for subclasses, the event hub and tests.
@@ -268,6 +271,7 @@ protected:
     bool pageBuilt = false;
     juce::Array<float> copiedValues;
     std::array<int, numEffectTypes> lastPageIndex{};
+    EffectPage* pageBeforeSequencer = nullptr; // the last page built here, the Sequencer aside
 
     juce::Component* paramView = nullptr; // owned by the viewport
     juce::Viewport viewport;

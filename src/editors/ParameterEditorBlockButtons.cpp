@@ -534,10 +534,23 @@ void ParameterEditor::setAllSequencerSteps (juce::uint16 parameterId)
         effectManager->getParameterValue (static_cast<juce::int16> (blockId), asInt16 (sequencerValueAll),
                                           getCurrentChannel (blockId), info);
 
+    // The value is kept as the typed number / 100. Each step takes the number as if it had
+    // been typed into its own readout, so its scaling is the step's definition; without one,
+    // the kept value goes as it is.
     for (int i = 0; i < sequencerSteps; ++i)
-        setParameter ({static_cast<juce::int16> (blockId), static_cast<juce::uint16> (firstSequencerStep + i), set,
-                       info.floatValue},
-                      false, &undoManager);
+    {
+        const auto step = static_cast<juce::uint16> (firstSequencerStep + i);
+        EffectManager::DefinitionHandle definition;
+        if (effectManager != nullptr)
+            definition = effectManager->findParameterDefinition (static_cast<juce::int16> (blockId),
+                                                                 static_cast<juce::int16> (step));
+
+        auto message =
+            definition != nullptr
+                ? EditorValueScaling::typedValueMessage (blockId, step, info.floatValue * 100.0f, definition.get())
+                : ParameterMessage{static_cast<juce::int16> (blockId), step, set, info.floatValue};
+        setParameter (message, false, &undoManager);
+    }
 }
 
 void ParameterEditor::applyGridHighlight (ORBEffectParam* control, bool reset)

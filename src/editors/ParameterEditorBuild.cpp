@@ -236,9 +236,14 @@ void ParameterEditor::buildPage()
         {
             // The Control block's Sequencer page is shown by the sequencer dialog instead.
             if (!(blockId == controlBlockId && page->name == sequencerPageName))
+            {
                 createControlsOfPage (pageLayout, *page, true);
+                pageBeforeSequencer = page;
+            }
             else
+            {
                 showSequencerDialog();
+            }
 
             mixerDividerVisible = pageLayout->mixerX != 0;
             if (mixerDividerVisible)
@@ -261,7 +266,33 @@ void ParameterEditor::showSequencerDialog()
     if (dialog == nullptr)
         return;
     dialog->setWantsKeyboardFocus (true);
-    dialog->show (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName);
+    dialog->show (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName, this);
+}
+
+void ParameterEditor::sequencerDialogClosed()
+{
+    if (blockId != controlBlockId || page == nullptr || page->name != sequencerPageName)
+        return;
+
+    // The page built before the Sequencer, else the first page that is not the Sequencer.
+    juce::Button* back = nullptr;
+    for (const auto& entry : pageButtons)
+    {
+        const bool offered = entry.button != nullptr && entry.button->isVisible() && entry.page != nullptr &&
+                             entry.page->name != sequencerPageName;
+        if (!offered)
+            continue;
+        if (entry.page == pageBeforeSequencer)
+        {
+            back = entry.button;
+            break;
+        }
+        if (back == nullptr)
+            back = entry.button;
+    }
+
+    if (back != nullptr)
+        selectPage (back);
 }
 
 void ParameterEditor::requestPageValues()

@@ -83,8 +83,9 @@ void SequencerDialog::buildFromSkin (SkinManager* skin)
 juce::Button* SequencerDialog::getCloseButton() const noexcept { return closeButton.get(); }
 
 //==============================================================================
-void SequencerDialog::show (const juce::String& variantName, const juce::String& page)
+void SequencerDialog::show (const juce::String& variantName, const juce::String& page, ParameterEditor* openedBy)
 {
+    opener = openedBy;
     setVisible (true);
     setWantsKeyboardFocus (true);
     if (isShowing())
@@ -94,8 +95,16 @@ void SequencerDialog::show (const juce::String& variantName, const juce::String&
 
 void SequencerDialog::hide()
 {
+    const bool wasVisible = isVisible();
     setVisible (false);
     setWantsKeyboardFocus (false);
+
+    // The page behind the dialog must not stay empty.
+    if (auto* editorBehind = opener.getComponent(); editorBehind != nullptr && wasVisible)
+    {
+        opener = nullptr;
+        editorBehind->sequencerDialogClosed();
+    }
 }
 
 void SequencerDialog::paint (juce::Graphics& g)

@@ -37,8 +37,9 @@ public:
     SequencerDialog (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
     ~SequencerDialog() override;
 
-    /** Shows the dialog with the keyboard focus and fills the editor with the page. */
-    void show (const juce::String& variantName, const juce::String& pageName);
+    /** Shows the dialog with the keyboard focus and fills the editor with the page. The
+        editor whose page the dialog stands in for, if any, is told when the dialog hides. */
+    void show (const juce::String& variantName, const juce::String& pageName, ParameterEditor* opener = nullptr);
     void hide();
 
     void paint (juce::Graphics& g) override;
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<ORBLabelComponent> title;
     std::unique_ptr<ORBDrawableButton> closeButton;
     std::unique_ptr<MyParameterEditor> editor;
+    juce::Component::SafePointer<ParameterEditor> opener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerDialog)
 };

@@ -162,7 +162,9 @@ TEST_F (MainContentWindow, ConnectUntouchedTakesRowZero)
     f.removeChangeListener (&counter);
 }
 
-TEST_F (MainContentWindow, EscapeMidScanCancelsWhileTheHiddenListStillFills)
+// A scan left running would close the link's ports again when it ends, under the editor
+// that has them back: Escape mid-scan ends the scan with the dialog.
+TEST_F (MainContentWindow, EscapeMidScanCancelsAndEndsTheScan)
 {
     ASSERT_TRUE (runMessageLoopUntil ([&] { return host.isShowing(); }));
     auto& f = finder();
@@ -172,10 +174,15 @@ TEST_F (MainContentWindow, EscapeMidScanCancelsWhileTheHiddenListStillFills)
     EXPECT_TRUE (f.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return f.getResult() == DeviceEnumerator::resultCancelled; }));
     EXPECT_FALSE (f.isVisible());
+    EXPECT_FALSE (f.isSearching());
+    EXPECT_FALSE (f.isTimerRunning());
+    EXPECT_FALSE (f.getProgressBar()->isVisible());
+    EXPECT_FALSE (rig.context->midiProcessing->arePortsOpen()) << "the scan left the link stopped";
 
+    // Shown again, the finder scans afresh.
+    f.showForPorts ("ZQ3", "ZQ3");
     ASSERT_TRUE (runSearchToEnd());
     EXPECT_EQ (f.getRows().size(), 1u);
-    EXPECT_FALSE (f.isVisible());
 }
 
 TEST_F (MainContentWindow, ConnectWithAnEmptyListAsksForADevice)

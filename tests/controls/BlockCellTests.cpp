@@ -127,6 +127,25 @@ TEST (BlockCell, TitlesNameTheBlockItsChannelAndItsState)
     EXPECT_TRUE (cell->getTitle().endsWith ("Amp 1, Active")) << cell->getTitle();
 }
 
+// A cell emptied while its record stayed (the grid without a preset, as when the link was
+// away) takes the same record again in full when the device reports it once more.
+TEST (BlockCell, TheSameRecordAfterTheCellWasEmptiedShowsTheBlockAgain)
+{
+    auto cell = gridCell (0);
+    const auto amp = stateOf (58, 1, 4);
+    cell->setBlockInfo (amp, false);
+    ASSERT_EQ (cell->getBlockId(), 58);
+
+    cell->setBlockId (0);
+    cell->setActive (true, true);
+    EXPECT_EQ (cell->getBlockId(), 0);
+
+    cell->setBlockInfo (amp, false);
+    EXPECT_EQ (cell->getBlockId(), 58);
+    EXPECT_TRUE (cell->getTitle().endsWith ("Amp 1B, Active")) << cell->getTitle();
+    EXPECT_EQ (cell->getName(), "FX1: Amp 1");
+}
+
 TEST (BlockCell, ADropMeansWhatTheHoveredCellAndCtrlSay)
 {
     ModifiersReset reset;

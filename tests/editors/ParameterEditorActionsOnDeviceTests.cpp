@@ -141,3 +141,30 @@ TEST_F (ActionsOnDevice, ClearAllOnTheSceneMidiPageResetsEveryMessageSetting)
     for (int q = 64; q <= 111; ++q)
         EXPECT_EQ (log[(size_t)(q - 64)], juce::String (patch) + "/" + juce::String (q) + "/8");
 }
+
+// The sequencer's "Set All" with 7 typed: every one of the 32 steps takes 7 in its own
+// scaling, so the device holds one value on each and shows it alike.
+TEST_F (ActionsOnDevice, SetAllGivesEverySequencerStepTheTypedValue)
+{
+    constexpr juce::uint16 control = 2;
+    editor->showBlock (control);
+    auto& value = editor->adopt (std::make_unique<TypedControl>(), control, 0xFFF9);
+    value.typed = 7.0;
+    editor->report (value, ORBEvent::valueTyped);
+    auto& setAll = editor->adopt (std::make_unique<PlainControl>(), control, 0xFFF8);
+
+    device->clearRequestLog();
+    editor->report (setAll, ORBEvent::clickOrToggle);
+    ASSERT_TRUE (pollUntilIdle());
+    EXPECT_EQ (requestLog().size(), 32u) << "one set per step, none skipped";
+
+    for (int step = 34; step <= 65; ++step)
+    {
+        SCOPED_TRACE ("step " + juce::String (step - 33));
+        const auto* definition = SimContent::findParameter (control, step);
+        ASSERT_NE (definition, nullptr);
+        const auto held = deviceValue (control, step);
+        EXPECT_EQ (SimContent::displayText (*definition, held), "7.00");
+        EXPECT_NEAR (held, 0.07f, 1.0e-4f) << "the slider's position follows the readout";
+    }
+}

@@ -324,6 +324,48 @@ TEST_F (ActionTest, TypedNumbersAreSentOrKeptForSetAll)
     EXPECT_EQ (countUndoSteps (editor.getUndoManager()), 32);
 }
 
+// "Set All" gives each step the typed number as that step's own readout would send it:
+// divided by its display scale, or on the 0 to 10 scale; a step without a definition
+// takes the kept value (typed / 100).
+TEST_F (ActionTest, SetAllScalesTheTypedValueByEachStepsDefinition)
+{
+    InfoReply percent;
+    percent.displayScale = 100.0f;
+    InfoReply plainScale;
+    plainScale.maximum = 10.0f;
+    InfoReply zeroToTen;
+    zeroToTen.valueType = 5;
+    ASSERT_TRUE (storeReply (f.comm.effects, 2, 34, percent));
+    ASSERT_TRUE (storeReply (f.comm.effects, 2, 35, plainScale));
+    ASSERT_TRUE (storeReply (f.comm.effects, 2, 36, zeroToTen));
+
+    editor.showBlock (2);
+    auto& value = editor.adopt (std::make_unique<TypedControl>(), 2, 0xFFF9);
+    value.typed = 7.0;
+    editor.report (value, ORBEvent::valueTyped);
+    const auto from = f.mark();
+    editor.report (plain (2, 0xFFF8), ORBEvent::clickOrToggle);
+
+    const auto sent = f.sentSince (from);
+    ASSERT_EQ (sent.size(), 32u);
+    struct Expected
+    {
+        int action;
+        float value;
+    };
+    for (int i = 0; i < 32; ++i)
+    {
+        SCOPED_TRACE ("step " + juce::String (i + 1));
+        const auto expected = i == 0   ? Expected{messageSet, 0.07f}
+                              : i == 1 ? Expected{messageSet, 7.0f}
+                              : i == 2 ? Expected{messageSetNorm, 0.7f}
+                                       : Expected{messageSet, 0.07f};
+        EXPECT_EQ (sent[(size_t)i].parameter, 34 + i);
+        EXPECT_EQ (sent[(size_t)i].action, expected.action);
+        EXPECT_FLOAT_EQ (sent[(size_t)i].value, expected.value);
+    }
+}
+
 //==============================================================================
 TEST_F (ActionTest, ShiftOnAFourChannelBlockOffersEachChannelAndAllChannels)
 {

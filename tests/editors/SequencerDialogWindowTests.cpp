@@ -173,7 +173,6 @@ TEST_F (SequencerDialogWindow, EscapeHidesTheDialogAndIsUsedOtherKeysPassOn)
 {
     askForSequencerPage();
     ASSERT_TRUE (dialog->isVisible());
-    const auto* pageBefore = asking->getPage();
 
     EXPECT_FALSE (dialog->keyPressed (juce::KeyPress ('a')));
     EXPECT_FALSE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
@@ -182,10 +181,44 @@ TEST_F (SequencerDialogWindow, EscapeHidesTheDialogAndIsUsedOtherKeysPassOn)
     EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (dialog->isVisible());
     EXPECT_FALSE (dialog->getWantsKeyboardFocus());
+}
 
-    EXPECT_EQ (asking->getPage(), pageBefore) << "the asking editor is left as it was";
-    EXPECT_EQ (asking->getBlockId(), controlBlock);
-    EXPECT_TRUE (asking->getControls().isEmpty());
+// The dialog stands in for the page only while it shows: closed by ESC, by its close button
+// or with the modal panels, it leaves the asking editor on the page it showed before.
+TEST_F (SequencerDialogWindow, ClosingTheDialogBringsBackThePageShownBefore)
+{
+    ASSERT_TRUE (layouts.loaded);
+    asking->setEffect (controlBlock, false);
+    const int sequencer = asking->findPageButtonByName (SequencerDialog::pageName);
+    ASSERT_GE (sequencer, 0);
+    int other = -1;
+    for (int i = 0; i < ParameterEditor::numPageButtons && other < 0; ++i)
+        if (i != sequencer && i > 0 && asking->getPageButton (i).button != nullptr &&
+            asking->getPageButton (i).button->isVisible())
+            other = i;
+    ASSERT_GT (other, 0) << "a page other than the first and the Sequencer";
+    asking->selectPage (asking->getPageButton (other).button);
+    const auto* shown = asking->getPage();
+    const auto controlsShown = asking->getControls().size();
+    ASSERT_GT (controlsShown, 0);
+
+    const std::function<void()> closers[] = {[&] { dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); },
+                                             [&] { dialog->getCloseButton()->triggerClick(); },
+                                             [&] { dialog->hide(); }};
+    for (const auto& close : closers)
+    {
+        asking->selectPage (asking->getPageButton (sequencer).button);
+        ASSERT_TRUE (dialog->isVisible());
+        EXPECT_TRUE (asking->getControls().isEmpty());
+
+        close();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !dialog->isVisible(); }));
+        EXPECT_EQ (asking->getPage(), shown);
+        EXPECT_EQ (asking->getControls().size(), controlsShown);
+        EXPECT_TRUE (asking->getPageButton (other).button->getToggleState());
+        EXPECT_FALSE (asking->getPageButton (sequencer).button->getToggleState());
+        EXPECT_EQ (asking->getLastPageIndex(), other) << "the block opens on that page next time";
+    }
 }
 
 TEST_F (SequencerDialogWindow, TheCloseButtonHidesTheDialogAndTheNextShowRefillsIt)
