@@ -21,35 +21,6 @@ constexpr int cabinetType = 11;
 class GridAndCabinetJourney : public Journey
 {
 protected:
-    std::array<int, 4> slots() const
-    {
-        return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().blockIds; });
-    }
-
-    std::array<int, 4> gridSlots() const
-    {
-        std::array<int, 4> out{};
-        for (int column = 0; column < 4; ++column)
-            out[static_cast<size_t> (column)] = grid().getBlockIdAtColumn (column);
-        return out;
-    }
-
-    static juce::String describe (const std::array<int, 4>& ids)
-    {
-        return juce::String (ids[0]) + " " + juce::String (ids[1]) + " " + juce::String (ids[2]) + " " +
-               juce::String (ids[3]);
-    }
-
-    ::testing::AssertionResult deviceAndGridShow (const std::array<int, 4>& expected)
-    {
-        auto result = waitFor ([&] { return slots() == expected && gridSlots() == expected; },
-                               "the device and the grid hold " + describe (expected));
-        if (!result)
-            result << " (the device holds " << describe (slots()) << ", the grid shows " << describe (gridSlots())
-                   << ")";
-        return result;
-    }
-
     int devicePreset() const
     {
         return onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); });
@@ -131,7 +102,7 @@ protected:
 TEST_F (GridAndCabinetJourney, AfterACutAndAMoveTheGridAndTheTitleFollowTheDevice)
 {
     const std::array<int, 4> start{amp, cab, compressor, 0}; // Preset A1
-    ASSERT_EQ (slots(), start);
+    ASSERT_EQ (deviceSlots(), start);
     ASSERT_TRUE (clickGridCell (1));
     ASSERT_TRUE (titleReads ("FX1: Amp"));
 
@@ -151,7 +122,7 @@ TEST_F (GridAndCabinetJourney, AfterACutAndAMoveTheGridAndTheTitleFollowTheDevic
     ui.answerNextQuestion (Answer::ok); // discard the cut and the move
     ASSERT_TRUE (click (">"));
     ASSERT_TRUE (waitFor ([&] { return devicePreset() == 1; }, "the device changes to A2"));
-    const auto a2 = slots();
+    const auto a2 = deviceSlots();
     EXPECT_EQ (a2[0], amp);
     EXPECT_EQ (a2[1], cab);
     EXPECT_TRUE (deviceAndGridShow (a2));

@@ -57,6 +57,34 @@ GridUnitContent& Journey::grid() const { return *mainScreen().getGrid(); }
 ControlUnitContent& Journey::strip() const { return *mainScreen().getControlStrip(); }
 EffectEditorContent& Journey::effectEditor() const { return *mainScreen().getEffectEditor(); }
 
+std::array<int, 4> Journey::deviceSlots() const
+{
+    return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().blockIds; });
+}
+
+std::array<int, 4> Journey::gridSlots() const
+{
+    std::array<int, 4> out{};
+    for (int column = 0; column < 4; ++column)
+        out[static_cast<size_t> (column)] = grid().getBlockIdAtColumn (column);
+    return out;
+}
+
+::testing::AssertionResult Journey::deviceAndGridShow (const std::array<int, 4>& expected)
+{
+    const auto describe = [] (const std::array<int, 4>& ids)
+    {
+        return juce::String (ids[0]) + " " + juce::String (ids[1]) + " " + juce::String (ids[2]) + " " +
+               juce::String (ids[3]);
+    };
+    auto result = waitFor ([&] { return deviceSlots() == expected && gridSlots() == expected; },
+                           "the device and the grid hold " + describe (expected));
+    if (!result)
+        result << " (the device holds " << describe (deviceSlots()) << ", the grid shows " << describe (gridSlots())
+               << ")";
+    return result;
+}
+
 std::vector<SimulatedZQ3::LoggedRequest> Journey::requestsSince (size_t mark) const
 {
     auto log = device().getRequestLog();

@@ -114,6 +114,12 @@ protected:
     int countRequests (int function, size_t sinceMark = 0) const;
     /** The value of a parameter as the device reports it (see SimDeviceState::getValue). */
     float deviceValue (int blockId, int parameterId) const;
+    /** The preset's four effect slots as the device holds them (block ids, 0 for empty). */
+    std::array<int, 4> deviceSlots() const;
+    /** The grid's four effect slots as the user sees them (the block each cell draws). */
+    std::array<int, 4> gridSlots() const;
+    /** Waits until the device holds these four slots and the grid shows them. */
+    ::testing::AssertionResult deviceAndGridShow (const std::array<int, 4>& expected);
 
     //==============================================================================
     // Waiting (real-time deadlines; the message loop runs meanwhile)
