@@ -430,8 +430,14 @@ SimWire::Bytes SimDeviceState::presetStateRecord() const
     SimWire::putText (r, current.name, 32);
     for (auto& sceneName : current.sceneNames)
         SimWire::putText (r, sceneName, 32);
+    // A slot's word carries its block's current channel in the upper 16 bits.
     for (auto id : current.blockIds)
-        SimWire::putInt32 (r, id);
+    {
+        const auto values = current.blocks.find (id);
+        const int channel = id != 0 && values != current.blocks.end() ? values->second.channel : 0;
+        SimWire::putInt32 (r, static_cast<std::int32_t> ((static_cast<std::uint32_t> (channel) << 16) |
+                                                         (static_cast<std::uint32_t> (id) & 0xFFFFu)));
+    }
     return r;
 }
 

@@ -195,16 +195,20 @@ void EffectStandardEditor::updateFromDevice()
 
 int EffectStandardEditor::findAmpChannel() const
 {
-    if (deviceManager == nullptr || deviceManager->findBlockSlot (firstAmpBlockId) < 0)
+    // The channel comes with the amp's slot in the preset state.
+    PresetState state;
+    if (deviceManager == nullptr || !deviceManager->getPresetState (state))
         return -1;
 
-    BlockState state;
-    if (!deviceManager->getBlockState (firstAmpBlockId, state))
-        return -1;
-
-    // Only a channel the buttons can show counts; anything else from the device selects none.
-    const int channel = state.getChannel();
-    return juce::isPositiveAndBelow (channel, numChannels) ? channel : -1;
+    for (int slot = 0; slot < PresetState::numSlots; ++slot)
+    {
+        if (state.getBlockId (slot) != firstAmpBlockId)
+            continue;
+        // Only a channel the buttons can show counts; anything else from the device selects none.
+        const int channel = state.getSlotChannel (slot);
+        return juce::isPositiveAndBelow (channel, numChannels) ? channel : -1;
+    }
+    return -1;
 }
 
 void EffectStandardEditor::updateAmpChannelSelector()

@@ -52,12 +52,12 @@ void GridUnitContent::updateFromDevice()
                   previous.state.getScene() != state.getScene() || previous.parallel != parallel ||
                   previous.bypass != bypass;
         for (int k = 0; k < numSlots && !changed; ++k)
-            changed = (previous.state.getBlockId (k) & 0xFFFF) != (state.getBlockId (k) & 0xFFFF);
+            changed = previous.state.getBlockId (k) != state.getBlockId (k);
         // A block's record (name, icon text, channel) may arrive or change after its slot.
         for (int k = 0; k < numSlots; ++k)
         {
             BlockState record;
-            const auto blockId = state.getBlockId (k) & 0xFFFF;
+            const auto blockId = state.getBlockId (k);
             if (blockId == 0 || device == nullptr || !device->getBlockState (blockId, record))
                 record = BlockState();
             if (record.bytes != previous.records[(size_t)k].bytes)
@@ -161,7 +161,7 @@ void GridUnitContent::refreshCells()
             cell->setShowChannelLetter (true);
             if (k < numSlots)
             {
-                blockId = stateValid ? static_cast<juce::uint16> (state.getBlockId (k) & 0xFFFF) : 0;
+                blockId = stateValid ? static_cast<juce::uint16> (state.getBlockId (k)) : 0;
                 bypassed = bypass[(size_t)k] != 0;
             }
             column = k++;

@@ -23,6 +23,7 @@
 namespace
 {
 constexpr const char* sectionName = "MixRoutingPanel";
+constexpr int levelParameterId = 0;
 constexpr int mixParameterId = 1;
 constexpr int bypassParameterId = 3;
 constexpr int bypassModeParameterId = 4;
@@ -36,6 +37,18 @@ bool hasKillDry (int blockId)
 }
 
 bool isDrive (int blockId) noexcept { return blockId >= 118 && blockId <= 121; }
+constexpr int driveLevelParameterId = 13, driveMixParameterId = 14;
+
+/** What a mix-page widget stands for, as the common parameter id. A Drive block moves the
+    knobs named "Mix" and "Level" to parameters of its own, so their current ids do not say. */
+int roleOf (const ORBEffectParam& binding, bool isKnob)
+{
+    if (isKnob && binding.getName() == "Mix")
+        return mixParameterId;
+    if (isKnob && binding.getName() == "Level")
+        return levelParameterId;
+    return binding.getParameterId();
+}
 
 std::unique_ptr<ORBLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement& element)
 {
@@ -408,7 +421,8 @@ void MixRoutingPanel::updateMixPage()
                 }
             }
 
-            switch (binding.getParameterId())
+            const int role = roleOf (binding, knob != nullptr);
+            switch (role)
             {
                 case mixParameterId:
                     component.setVisible (blockId != ampBlockId);
@@ -435,14 +449,12 @@ void MixRoutingPanel::updateMixPage()
             }
 
             // Drive blocks keep their mix and level elsewhere.
-            if (knob != nullptr)
-            {
-                const auto& name = binding.getName();
-                if (name == "Mix")
-                    binding.setParameterId (static_cast<juce::int16> (isDrive (blockId) ? 14 : 1));
-                else if (name == "Level")
-                    binding.setParameterId (static_cast<juce::int16> (isDrive (blockId) ? 13 : 0));
-            }
+            if (knob != nullptr && role == mixParameterId)
+                binding.setParameterId (
+                    static_cast<juce::int16> (isDrive (blockId) ? driveMixParameterId : mixParameterId));
+            else if (knob != nullptr && role == levelParameterId)
+                binding.setParameterId (
+                    static_cast<juce::int16> (isDrive (blockId) ? driveLevelParameterId : levelParameterId));
 
             // A knob with a disable marker enables itself on a text without the marker, such
             // as the empty one above: an empty slot's widgets stay disabled all the same.

@@ -271,6 +271,26 @@ TEST_F (CommandTargetTest, OutputBlockShownMakesTheChannelItemsFollowTheAmp)
     EXPECT_FALSE (isEnabled (1207));
 }
 
+// The device keeps the amp's channel in the upper half of its slot's word.
+TEST_F (CommandTargetTest, OutputBlockShownFindsTheAmpOnAnyChannel)
+{
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        SCOPED_TRACE (channel);
+        manager.setPresetState (5, false, {66, 0, 58, 0});
+        manager.setPolledSlotChannel (2, channel);
+        manager.setSlotBlock (0, 66, 0, 1);
+        manager.setSlotBlock (2, 58, channel, 4);
+        panels.shownBlock = CommandInformation::idOutput1;
+
+        for (int id = 2408; id <= 2411; ++id)
+        {
+            EXPECT_TRUE (isEnabled (id)) << id;
+            EXPECT_EQ (isTicked (id), id - 2408 == channel) << id;
+        }
+    }
+}
+
 TEST_F (CommandTargetTest, ShownBlockTakesItsSlotStateAndPasteFollowsTheClipboard)
 {
     manager.setPresetState (5, false, {66, 0, 0, 0});

@@ -84,6 +84,21 @@ public:
         presetStateValid = true;
     }
 
+    /** The preset state as a device sent it, e.g. the simulated device's own record. */
+    void setPresetState (const PresetState& state)
+    {
+        const juce::ScopedLock sl (stateLock);
+        presetState = state;
+        presetStateValid = true;
+    }
+
+    /** The channel the device reports with a slot's block, in the upper half of its word. */
+    void setPolledSlotChannel (int slot, int channel)
+    {
+        const juce::ScopedLock sl (stateLock);
+        presetState.setBlockId (slot, presetState.getBlockId (slot), channel);
+    }
+
     /** The current scene of the published preset state (little-endian at offset 8). */
     void setPolledScene (juce::int32 scene)
     {

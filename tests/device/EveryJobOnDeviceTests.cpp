@@ -167,6 +167,20 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
                 setAmpColours (s);
             });
     };
+    // The amp in the first slot, on another channel than A, in scene 2.
+    auto ampOnChannel = [&] (int channel)
+    {
+        return [&, channel]
+        {
+            ASSERT_EQ (slots[0], amp);
+            edit (
+                [&] (SimDeviceState& s)
+                {
+                    s.selectScene (1);
+                    s.setChannel (amp, channel);
+                });
+        };
+    };
     auto reverbIn = [&] (int channel)
     { return onDevice ([&] (SimDeviceState& s) { return valueIn (s, reverb, channel, p); }); };
 
@@ -398,6 +412,35 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
              EXPECT_EQ (read, expected);
              for (const auto* b : blocks)
                  EXPECT_GE (b->getNumDataChunks(), 1) << b->sourceEffectId;
+         }},
+        // The device keeps a block's channel in the upper half of its slot's word.
+        {"move the amp on channel B from slot 0 to slot 2", DeviceJob::blockMove, ampOnChannel (1),
+         [&] { return manager.moveBlock (1, 0, 2); },
+         [&]
+         {
+             EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; }),
+                        (std::array<int, 4>{slots[1], slots[2], slots[0], slots[3]}));
+             EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getChannel (amp); }), 1);
+         }},
+        {"bypass every block of the scene with the amp on channel C", DeviceJob::bypassAllBlocks, ampOnChannel (2),
+         [&] { return manager.setBlockBypass (-1, 1, false); },
+         [&]
+         {
+             EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return s.getBypassInScene (amp, 1); }), 1.0f);
+             EXPECT_EQ (onDevice ([&] (SimDeviceState& s) { return s.getBypassInScene (cab, 1); }), 1.0f);
+         }},
+        {"read every block of the preset with the amp on channel D for the library", DeviceJob::libraryQueryAll,
+         ampOnChannel (3), [&] { return manager.saveBlockToLibrary (0); },
+         [&]
+         {
+             juce::OwnedArray<LibraryBlock> blocks;
+             manager.copyLibraryBlocks (blocks);
+             ASSERT_FALSE (blocks.isEmpty());
+             EXPECT_EQ (blocks[0]->sourceEffectId, amp);
+             ASSERT_GE (blocks[0]->getNumDataChunks(), 1);
+             BlockData data;
+             ASSERT_TRUE (parseBlockDataBlob (*blocks[0]->dataChunks[0], data));
+             EXPECT_EQ (data.blockId, amp);
          }},
     };
 

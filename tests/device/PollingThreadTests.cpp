@@ -186,6 +186,54 @@ TEST_F (PollingThreadTest, AChangeOfProcessorLoadAloneIsPublishedButPollsNoBlock
     EXPECT_EQ (countRequests (DeviceAction::get, PseudoParameter::query2013), 4);
 }
 
+// The device keeps a placed block's channel in the upper half of its slot's word: the poller
+// reads the placed blocks by their ids, and a change of channel alone changes the preset
+// state, so the block states are read again in the same pass.
+TEST_F (PollingThreadTest, SlotWordsCarryTheChannelsAndAChannelChangeReadsTheBlockStatesAtOnce)
+{
+    constexpr int amp = SimDeviceState::ampBlock;
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.placeBlockIdInSlot (0, amp);
+            s.setChannel (amp, 1);
+            s.setValue (amp, 3, 1.0f); // bypassed
+        });
+    startPolling();
+    ASSERT_TRUE (waitForPasses());
+
+    const auto ampRecord = [&]
+    {
+        std::vector<BlockState> blocks;
+        EXPECT_TRUE (waitFor ([&] { return poller->copyPolledBlockStates (blocks); }));
+        for (const auto& b : blocks)
+            if (b.getBlockId() == amp)
+                return b;
+        return BlockState();
+    };
+
+    bool valid = false;
+    auto state = published (valid);
+    ASSERT_TRUE (valid);
+    EXPECT_EQ (state.getBlockId (0), amp);
+    EXPECT_EQ (state.getSlotChannel (0), 1);
+    EXPECT_EQ (publishedBlockIds(), deviceBlockIds());
+    EXPECT_EQ (ampRecord().getChannel(), 1);
+    juce::Array<juce::int32> bypass, patch, ampValues;
+    ASSERT_TRUE (waitFor ([&] { return poller->copyPolledValues (bypass, patch, ampValues); }));
+    EXPECT_EQ (bypass[0], 1);
+
+    device->clearRequestLog();
+    device->frontPanelEdit ([] (SimDeviceState& s) { s.setChannel (amp, 2); });
+    ASSERT_TRUE (advanceAndPoll (401)); // the block states' own interval has not come
+    state = published (valid);
+    EXPECT_EQ (state.getBlockId (0), amp);
+    EXPECT_EQ (state.getSlotChannel (0), 2);
+    EXPECT_EQ (countRequests (DeviceAction::get, PseudoParameter::query2013),
+               static_cast<int> (deviceBlockIds().size()));
+    EXPECT_EQ (ampRecord().getChannel(), 2);
+}
+
 TEST_F (PollingThreadTest, SkippedBlockPollingReadsNeitherBlockStatesNorBypass)
 {
     poller->setBlockStatePollingSkipped (true);

@@ -10,6 +10,7 @@
 #include "model/LayoutVocabulary.h"
 #include "sim/SimContent.h"
 #include "support/SimDefinitions.h"
+#include "support/SimPresetState.h"
 #include "support/TempFolder.h"
 
 namespace
@@ -121,6 +122,37 @@ TEST_F (EffectEditorFrameOnDevice, TheTypeDropDownShowsTheValueTheDeviceReports)
     EXPECT_TRUE (frame->getTypeDropDown()->getValueText().isNotEmpty()) << "the device's value text arrived";
     ParameterValueInfo cached;
     EXPECT_TRUE (effects.getParameterValue (58, 10, 0, cached));
+}
+
+// The device keeps the amp's channel in the upper half of its slot's word: the frame finds
+// the amp's slot all the same, asks for its channel names and keeps them.
+TEST_F (EffectEditorFrameOnDevice, TheAmpOnChannelBKeepsItsChannelNames)
+{
+    ASSERT_TRUE (device->inspect ([] (SimDeviceState& s) { return s.setChannel (58, 1); }));
+    auto& p = *manager.lastPoller;
+    p.state = presetStateOnDevice (*device);
+    ASSERT_EQ (p.state.getSlotChannel (0), 1);
+    p.blocks = {frametest::FrameFixture::block (58, 1, 4)};
+    manager.copyPolledState();
+
+    device->clearRequestLog();
+    advance (1000);
+    frame->updateFromDevice();
+    ASSERT_TRUE (pollUntilIdle());
+
+    int asked = 0;
+    for (const auto& r : device->getRequestLog())
+    {
+        SimWire::Command c;
+        if (SimWire::decodeCommand (r.bytes, c) && c.parameterId == EffectEditorContent::channelNamesParameter)
+            asked += c.effectId == 58 ? 1 : 100;
+    }
+    EXPECT_EQ (asked, 1) << "the amp's channel names, once";
+    EXPECT_EQ (frame->getChannelNames (0).names, juce::StringArray ({"A", "B", "C", "D"}));
+    juce::String name;
+    frame->getChannelName (58, 1, name);
+    EXPECT_EQ (name, "B");
+    EXPECT_EQ (frame->getStandardEditor()->findAmpChannel(), 1);
 }
 
 TEST_F (EffectEditorFrameOnDevice, AnImportScriptsValuesReachTheDeviceScaledByTheirDefinitions)

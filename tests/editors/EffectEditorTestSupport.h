@@ -103,6 +103,7 @@ protected:
     void presetWithAmp (int channel)
     {
         manager.setPresetState (1, false, {ID_DISTORT1});
+        manager.setPolledSlotChannel (0, channel);
         manager.setPolledBlock (0, ID_DISTORT1, channel, 4);
     }
 

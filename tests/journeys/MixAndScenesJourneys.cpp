@@ -137,6 +137,47 @@ TEST_F (MixAndScenesJourney, TheMixOverviewShowsEachSlotsChannelMetersAndMix)
         << "shows " << shownText (*mix->component);
 }
 
+// Channel B for the amp from the mix page: the device keeps the channel with the amp's slot,
+// and the amp's column still reads its name and shows its own meters, here and in the scene
+// manager.
+TEST_F (MixAndScenesJourney, TheAmpOnChannelBKeepsItsColumnAndMeters)
+{
+    ASSERT_TRUE (click ("MIX"));
+    auto* panel = mixPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return panel->isShowing() && panel->getCurrentPage() == 0; }, "the mix page shows"));
+    ASSERT_EQ (onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().blockIds[0]; }), ampBlock);
+    ASSERT_TRUE (waitFor ([&] { return panel->getColumnLabel (0)->getText() == "FX1: Amp"; }, "FX1 reads Amp"));
+
+    const auto& column = panel->getColumn (0);
+    ASSERT_TRUE (click (*column.channelButtons[1]));
+    ASSERT_TRUE (waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getChannel (ampBlock); }) == 1; },
+                          "the device's amp changes to channel B"));
+    ASSERT_TRUE (waitFor (
+        [&] { return column.channelButtons[1]->getToggleState() && !column.channelButtons[0]->getToggleState(); },
+        "channel B of FX1 lights"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (panel->getColumnLabel (0)->getText(), "FX1: Amp");
+
+    onDevice (
+        [] (SimDeviceState& d)
+        {
+            d.meterLevels[ampBlock] = {0.7f, 0.7f, 0.7f, 0.7f};
+            return 0;
+        });
+    EXPECT_TRUE (waitFor ([&] { return column.meters[MixColumn::inputLeft].level == 0.7f; },
+                          "FX1's meters show the amp's levels"))
+        << column.meters[MixColumn::inputLeft].level;
+
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Manage Scenes"));
+    auto* scenes = mainScreen().getSceneManager();
+    ASSERT_NE (scenes, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return scenes->isShowing(); }, "the scene manager shows"));
+    EXPECT_TRUE (waitFor ([&] { return scenes->getChannelButton (0, 0, 1)->getToggleState(); },
+                          "the amp's channel in scene 1 is B"));
+    EXPECT_EQ (scenes->getBlockLabel (0)->getText(), "FX1: Amp");
+}
+
 // The drop-downs list what the device offers and a choice reaches the device: the amp's
 // bypass mode, and how FX2 joins the chain, which the grid then draws.
 TEST_F (MixAndScenesJourney, BypassModeAndRoutingOfferTheDevicesChoicesAndTheDeviceTakesThem)

@@ -238,6 +238,19 @@ TEST_F (SimCommandTest, PresetStateFollowsPresetSceneNamesAndEdits)
     EXPECT_EQ (SimWire::getText (readState(), 48 + 32, 32), "Lead");
 }
 
+// A slot's word carries its block's current channel in the upper 16 bits; an empty slot's
+// word is 0.
+TEST_F (SimCommandTest, PresetStateGivesEachSlotsBlockWithItsChannel)
+{
+    ASSERT_EQ (command (58, 2002, 1, withFloat (2.0f)).status, 0); // the amp to channel C
+    ASSERT_EQ (command (206, 17, 1, withFloat (0.0f)).status, 0);  // the third slot emptied
+    const auto s = command (206, 0, 31).data;
+    ASSERT_EQ (s.size(), 192u);
+    EXPECT_EQ (SimWire::getInt32 (s, 176), 58 | (2 << 16));
+    EXPECT_EQ (SimWire::getInt32 (s, 180), 62 | (2 << 16)) << "the cabinet follows the amp's channel";
+    EXPECT_EQ (SimWire::getInt32 (s, 184), 0);
+}
+
 TEST_F (SimCommandTest, PresetAndCabinetNamesAreReadAndRenamed)
 {
     const auto name = [this] (int preset)

@@ -12,6 +12,7 @@
 #include "support/PaintHelpers.h"
 
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -419,5 +420,51 @@ TEST_F (MixPageOnDevice, TheMixAndRoutingWidgetsOfferTheDevicesChoices)
         choices.sort (false);
         EXPECT_EQ (choices, juce::StringArray ({"Parallel", "Series"})) << parameter;
     }
+}
+} // namespace
+
+namespace
+{
+// The device keeps a placed block's channel in the upper half of its slot's word: a block on
+// channel B or D must read, meter and bind as one on A.
+TEST_F (MixPageOnDevice, BlocksOnOtherChannelsThanAKeepTheirNamesMetersAndWidgets)
+{
+    ASSERT_TRUE (placeAndPoll ({amp, drive1, 0, reverb1}));
+    ASSERT_TRUE (
+        device->inspect ([] (SimDeviceState& s) { return s.setChannel (amp, 1) && s.setChannel (reverb1, 3); }));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            manager->copyPolledState();
+            PresetState state;
+            int channel = -1;
+            return (manager->getPresetState (state) && state.getSlotChannel (0) == 1 && state.getSlotChannel (3) == 3 &&
+                    manager->getBlockChannel (reverb1, channel) && channel == 3) ||
+                   advanceIdle();
+        }));
+    device->inspect (
+        [] (SimDeviceState& s)
+        {
+            s.meterLevels[amp] = {0.4f, 0.4f, 0.4f, 0.4f};
+            s.meterLevels[reverb1] = {0.6f, 0.6f, 0.6f, 0.6f};
+        });
+    ASSERT_TRUE (handUntilAnswered());
+
+    EXPECT_EQ (panel->getColumnLabel (0)->getText(), "FX1: Amp");
+    EXPECT_EQ (panel->getColumnLabel (3)->getText(), "FX4: Reverb");
+    EXPECT_FLOAT_EQ (panel->getColumn (0).meters[MixColumn::inputLeft].level, 0.4f);
+    EXPECT_FLOAT_EQ (panel->getColumn (3).meters[MixColumn::inputLeft].level, 0.6f);
+
+    for (const auto& [slot, block, channel] : {std::tuple{0, amp, 1}, std::tuple{3, reverb1, 3}})
+    {
+        SCOPED_TRACE (block);
+        const auto& column = panel->getColumn (slot);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ (column.channelButtons[j]->getToggleState(), j == channel) << j;
+        for (const auto& w : column.widgets)
+            EXPECT_EQ (w.binding->getBlockId(), block) << w.binding->getName();
+    }
+    EXPECT_FALSE (widgetNamed (panel->getColumn (0), "Mix")->component->isVisible()) << "the amp has no Mix";
+    EXPECT_TRUE (widgetNamed (panel->getColumn (3), "Kill Dry")->component->isVisible());
 }
 } // namespace

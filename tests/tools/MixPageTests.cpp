@@ -67,6 +67,37 @@ TEST_F (MixPage, DriveBlocksRebindMixAndLevelToTheirOwnParameters)
     EXPECT_EQ (widgetNamed (panel->getColumn (0), "Mix")->binding->getBlockId(), 66);
 }
 
+// A Drive block moves the Mix knob to its parameter 14, which the amp's hiding of Mix must
+// still reach when the slot changes to the amp, and which must show again for the next Drive.
+TEST_F (MixPage, TheMixKnobFollowsASlotThatChangesBetweenDriveAndTheAmp)
+{
+    const struct
+    {
+        int block;
+        bool mixShown;
+        int mixParameter, levelParameter;
+    } steps[] = {{118, true, 14, 13}, {58, false, 1, 0}, {118, true, 14, 13}, {58, false, 1, 0}, {121, true, 14, 13},
+                 {66, true, 1, 0},    {58, false, 1, 0}, {119, true, 14, 13}, {0, true, 1, 0},   {58, false, 1, 0}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.block);
+        show ({s.block, 66, 0, 0});
+        const auto& column = panel->getColumn (0);
+        const auto* mix = widgetNamed (column, "Mix");
+        const auto* level = widgetNamed (column, "Level");
+        ASSERT_NE (mix, nullptr);
+        ASSERT_NE (level, nullptr);
+        EXPECT_EQ (mix->component->isVisible(), s.mixShown);
+        EXPECT_EQ (mix->component->isEnabled(), s.block != 0);
+        EXPECT_EQ (mix->binding->getParameterId(), s.mixParameter);
+        EXPECT_EQ (mix->binding->getBlockId(), s.block);
+        EXPECT_TRUE (level->component->isVisible());
+        EXPECT_EQ (level->binding->getParameterId(), s.levelParameter);
+        // The second slot keeps its reverb and its Mix throughout.
+        EXPECT_TRUE (widgetNamed (panel->getColumn (1), "Mix")->component->isVisible());
+    }
+}
+
 TEST_F (MixPage, KillDryShowsOnlyForReverbDelayMultitapPlexDelayAndPitch)
 {
     const struct

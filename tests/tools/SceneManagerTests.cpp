@@ -12,6 +12,7 @@
 #include "support/MenuLines.h"
 #include "support/PaintHelpers.h"
 #include "support/ScriptedUiServices.h"
+#include "support/SimPresetState.h"
 
 #include <set>
 
@@ -349,6 +350,34 @@ TEST_F (SceneManagerOnDevice, AnEmptySlotReadsEmptyAndDisablesItsCellsAndItems)
     EXPECT_EQ (panel->getBlockLabel (0)->getText(), "FX1: EMPTY");
     for (int r = 0; r < 4; ++r)
         EXPECT_FALSE (panel->getSceneButton (r)->getToggleState());
+}
+
+// The device keeps a placed block's channel in the upper half of its slot's word: a column
+// whose block is on channel B or D reads and sends as one on A.
+TEST_F (SceneManagerOnDevice, BlocksOnOtherChannelsThanAKeepTheirColumnsAndTheirChanges)
+{
+    ASSERT_TRUE (
+        device->inspect ([] (SimDeviceState& s) { return s.setChannel (amp, 1) && s.setChannel (reverb, 3); }));
+    const auto state = presetStateOnDevice (*device);
+    ASSERT_EQ (state.getSlotChannel (0), 1);
+    ASSERT_EQ (state.getSlotChannel (3), 3);
+    manager.setPresetState (state);
+    cycle();
+
+    EXPECT_EQ (panel->getBlockLabel (0)->getText(), "FX1: Amp");
+    EXPECT_EQ (panel->getBlockLabel (3)->getText(), "FX4: Reverb");
+    EXPECT_EQ (menuLines (panel->buildBlockMenu (0))[3], "Channel A in All Scenes#3");
+    EXPECT_EQ (menuLines (panel->buildBlockMenu (3))[0], "Bypass in All Scenes#1");
+    EXPECT_TRUE (panel->getChannelButton (1, 0, 1)->getToggleState()) << "the amp's channel in scene 2";
+    EXPECT_TRUE (panel->getChannelButton (1, 3, 3)->getToggleState()) << "the reverb's channel in scene 2";
+
+    // Scene 2 is current: its changes go to the blocks themselves.
+    click (panel->getChannelButton (1, 0, 2));
+    EXPECT_EQ (commands (amp, 2002, set).size(), 1u);
+    EXPECT_EQ (channelInScene (amp, 1), 2);
+    click (panel->getBypassButton (1, 3));
+    EXPECT_EQ (commands (reverb, 3, toggle).size(), 1u);
+    EXPECT_FLOAT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getBypassInScene (reverb, 1); }), 1.0f);
 }
 
 TEST_F (SceneManagerOnDevice, SceneButtonsSelectScenesAndShowTheCurrentOne)

@@ -21,15 +21,27 @@ juce::String PresetState::getSceneName (int scene) const
     return readDeviceTextField (bytes.data() + 48 + scene * nameSize, nameSize);
 }
 
-juce::int32 PresetState::getBlockId (int slot) const noexcept
+juce::uint32 PresetState::readSlotWord (int slot) const noexcept
 {
-    return (slot >= 0 && slot < numSlots) ? readInt (176 + slot * 4) : 0;
+    return (slot >= 0 && slot < numSlots) ? static_cast<juce::uint32> (readInt (slotWordsOffset + slot * 4)) : 0;
 }
 
-void PresetState::setBlockId (int slot, juce::int32 id) noexcept
+juce::int32 PresetState::getBlockId (int slot) const noexcept
+{
+    return static_cast<juce::int32> (readSlotWord (slot) & slotBlockIdMask);
+}
+
+int PresetState::getSlotChannel (int slot) const noexcept
+{
+    return static_cast<int> (readSlotWord (slot) >> slotChannelShift);
+}
+
+void PresetState::setBlockId (int slot, juce::int32 id, int channel) noexcept
 {
     if (slot >= 0 && slot < numSlots)
-        writeInt (176 + slot * 4, id);
+        writeInt (slotWordsOffset + slot * 4,
+                  static_cast<juce::int32> ((static_cast<juce::uint32> (channel) << slotChannelShift) |
+                                            (static_cast<juce::uint32> (id) & slotBlockIdMask)));
 }
 
 void PresetState::setName (const juce::String& name)

@@ -21,17 +21,28 @@ struct PresetState
     juce::String getName() const { return readDeviceTextField (bytes.data() + 16, nameSize); }
     /** Scene 0 to 3. */
     juce::String getSceneName (int scene) const;
-    /** The block id of FX slot 0 to 3; 0 for an empty slot or a slot above 3. */
+    /** The block id of FX slot 0 to 3, without the channel; 0 for an empty slot or a slot
+        above 3. */
     juce::int32 getBlockId (int slot) const noexcept;
+    /** The current channel (0 = A) of the block in FX slot 0 to 3; 0 for a slot above 3. */
+    int getSlotChannel (int slot) const noexcept;
 
     void setPresetNumber (juce::int32 v) noexcept { writeInt (0, v); }
     void setEdited (juce::int32 v) noexcept { writeInt (4, v); }
-    void setBlockId (int slot, juce::int32 id) noexcept;
+    /** Writes a slot's word: the block id and its channel. */
+    void setBlockId (int slot, juce::int32 id, int channel = 0) noexcept;
     void setName (const juce::String& name);
 
     std::array<juce::uint8, size> bytes{};
 
 private:
+    /** A slot's word holds the block id in its lower 16 bits and the block's current channel
+        in its upper 16 bits. */
+    static constexpr int slotWordsOffset = 176;
+    static constexpr int slotChannelShift = 16;
+    static constexpr juce::uint32 slotBlockIdMask = 0xFFFF;
+
+    juce::uint32 readSlotWord (int slot) const noexcept;
     juce::int32 readInt (int offset) const noexcept;
     void writeInt (int offset, juce::int32 v) noexcept;
 };

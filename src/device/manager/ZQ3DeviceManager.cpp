@@ -430,7 +430,7 @@ int ZQ3DeviceManager::findBlockSlot (int blockId) const
         return -1;
 
     for (int slot = 0; slot < numSlots; ++slot)
-        if (static_cast<juce::uint16> (presetState.getBlockId (slot)) == static_cast<juce::uint16> (blockId))
+        if (presetState.getBlockId (slot) == blockId)
             return slot;
     return -1;
 }
