@@ -120,7 +120,8 @@ bool ZQ3CabNameLabel::refuseImport (const juce::String& text)
 
 bool ZQ3CabNameLabel::importCabFromFile (const juce::String& path)
 {
-    if (deviceManager == nullptr || (bank != 0 && bank != 1))
+    // Without a known bank and cabinet there is nowhere to put it: refused before converting.
+    if (deviceManager == nullptr || (bank != 0 && bank != 1) || slot < 0)
         return refuseImport (selectBankText);
 
     auto& conv = getConverter();

@@ -268,6 +268,7 @@ TEST_F (CabLabelOnDeviceTest, ImportsThatCannotGoAheadSayWhyAndSendNothing)
     ZQ3CabNameLabel unmanaged;
     unmanaged.setBank (0);
     unmanaged.setSlot (7);
+    auto* noSlot = makeLabel (0, -1); // the editor has not told the label its cabinet yet
 
     const struct
     {
@@ -280,6 +281,7 @@ TEST_F (CabLabelOnDeviceTest, ImportsThatCannotGoAheadSayWhyAndSendNothing)
         {"no bank chosen", label, -1, cabSyx, ZQ3CabNameLabel::selectBankText},
         {"an unknown bank", label, 2, cabSyx, ZQ3CabNameLabel::selectBankText},
         {"no device manager", &unmanaged, 0, cabSyx, ZQ3CabNameLabel::selectBankText},
+        {"no slot known", noSlot, 0, cabSyx, ZQ3CabNameLabel::selectBankText},
         {"a full-resolution .ir", label, 0, omniraIr, ZQ3CabNameLabel::omniraText},
         {"a truncated .syx", label, 0, truncated, ZQ3CabNameLabel::invalidFileText},
         {"a file of another type", label, 1, text, ZQ3CabNameLabel::invalidFileText},
