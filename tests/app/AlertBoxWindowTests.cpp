@@ -74,5 +74,5 @@ INSTANTIATE_TEST_SUITE_P (Icons, AlertBoxIcon,
                           ::testing::Values (IconCase{"warning", juce::MessageBoxIconType::WarningIcon},
                                              IconCase{"info", juce::MessageBoxIconType::InfoIcon},
                                              IconCase{"question", juce::MessageBoxIconType::QuestionIcon}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });
 } // namespace

@@ -13,6 +13,7 @@
 #include "editors/EffectEditorContent.h"
 #include "editors/EffectStandardEditor.h"
 #include "editors/GridUnitContent.h"
+#include "model/BlockCatalogue.h"
 #include "model/ZQ3EffectLayoutManager.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
@@ -21,7 +22,6 @@ using namespace maincontent;
 
 namespace
 {
-constexpr juce::uint16 ampBlock = 58;
 constexpr int showAvailableDevices = 1312;
 
 class FinderReturn : public ::testing::Test
@@ -69,12 +69,12 @@ protected:
     /** The amp in the editor on its third page, as the user left it. */
     void showTheAmpOnItsThirdPage()
     {
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return settled() && device().findBlockSlot (ampBlock) >= 0; }));
-        ASSERT_TRUE (rig.context->commandTarget->invokeEditBlock (ampBlock));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return settled() && device().findBlockSlot (ID_DISTORT1) >= 0; }));
+        ASSERT_TRUE (rig.context->commandTarget->invokeEditBlock (ID_DISTORT1));
         auto* standard = frame().getStandardEditor();
         ASSERT_NE (standard, nullptr);
         ASSERT_TRUE (runMessageLoopUntil (
-            [&] { return frame().getShownBlockId() == ampBlock && standard->countVisiblePageButtons() > 2; }));
+            [&] { return frame().getShownBlockId() == ID_DISTORT1 && standard->countVisiblePageButtons() > 2; }));
         ASSERT_TRUE (standard->selectPageByIndex (2));
         ASSERT_FALSE (standard->getControls().isEmpty());
     }
@@ -110,8 +110,8 @@ TEST_F (FinderReturn, AfterCancelTheEditorShowsThePresetBlockAndPageAsBefore)
     finder().getCancelButton()->triggerClick();
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return settled(); }));
-    EXPECT_EQ (frame().getShownBlockId(), ampBlock);
-    EXPECT_EQ (content().getGrid()->getSelectedBlockId(), ampBlock) << "the amp's cell is selected again";
+    EXPECT_EQ (frame().getShownBlockId(), ID_DISTORT1);
+    EXPECT_EQ (content().getGrid()->getSelectedBlockId(), ID_DISTORT1) << "the amp's cell is selected again";
     EXPECT_EQ (standard->getPage(), page);
     EXPECT_EQ (standard->getLastPageIndex(), 2);
     EXPECT_FALSE (standard->getControls().isEmpty());

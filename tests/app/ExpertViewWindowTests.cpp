@@ -16,6 +16,7 @@
 #include "editors/EffectExpertEditor.h"
 #include "editors/EffectStandardEditor.h"
 #include "editors/GridUnitContent.h"
+#include "model/BlockCatalogue.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
@@ -25,7 +26,6 @@ using namespace apptest;
 
 namespace
 {
-constexpr int ampBlock = 58;
 
 class AppOnEmbeddedSkin final : public ZQ3EditApplication
 {
@@ -104,8 +104,8 @@ protected:
     /** AMP selected, then the frame's "EXPERT EDIT" button, as the user clicks them. */
     void openExpertViewOnTheAmp()
     {
-        ASSERT_TRUE (context->commandTarget->invokeEditBlock (ampBlock));
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return frame().getShownBlockId() == ampBlock; }));
+        ASSERT_TRUE (context->commandTarget->invokeEditBlock (ID_DISTORT1));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return frame().getShownBlockId() == ID_DISTORT1; }));
         auto* button = frame().getExpertButton();
         ASSERT_NE (button, nullptr);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return button->isShowing() && button->isEnabled(); }));
@@ -165,7 +165,7 @@ protected:
 
     float deviceValue (int parameterId)
     {
-        return device->inspect ([&] (SimDeviceState& s) { return s.getValue (ampBlock, parameterId); });
+        return device->inspect ([&] (SimDeviceState& s) { return s.getValue (ID_DISTORT1, parameterId); });
     }
 
     ProgramMode programMode;
