@@ -13,7 +13,7 @@ TriStateSlider::~TriStateSlider()
             label->removeChangeListener (this);
 }
 
-void TriStateSlider::setPositionLabel (int position, const juce::String& text, juce::int16 value,
+void TriStateSlider::setPositionLabel (int position, const juce::String& text, juce::int16 positionValue,
                                        juce::Rectangle<int> bounds, const juce::Font& font, juce::Colour colour)
 {
     if (position < 0 || position >= numPositions)
@@ -32,7 +32,7 @@ void TriStateSlider::setPositionLabel (int position, const juce::String& text, j
     label->setEditable (false);
     label->enableEvents();
     label->addChangeListener (this);
-    values[static_cast<size_t> (position)] = value;
+    values[static_cast<size_t> (position)] = positionValue;
     addAndMakeVisible (*label);
 }
 

@@ -23,8 +23,8 @@ public:
 
     /** Replaces the label of stop `position` (0..2): `text` at `bounds` in `font` and
         `colour`, selecting `value`. */
-    void setPositionLabel (int position, const juce::String& text, juce::int16 value, juce::Rectangle<int> bounds,
-                           const juce::Font& font, juce::Colour colour);
+    void setPositionLabel (int position, const juce::String& text, juce::int16 positionValue,
+                           juce::Rectangle<int> bounds, const juce::Font& font, juce::Colour colour);
     ORBLabelComponent* getPositionLabel (int position) const;
     juce::int16 getPositionValue (int position) const;
     juce::int16 getSelectedValue() const noexcept { return selectedValue; }

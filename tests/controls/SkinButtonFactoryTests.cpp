@@ -371,5 +371,5 @@ INSTANTIATE_TEST_SUITE_P (Looks, PageButtonLabel,
                                              PageButtonCase{"offPressed", false, BS::buttonDown, 0xFFFFFFFF},
                                              PageButtonCase{"onNormal", true, BS::buttonNormal, 0xFF1C1E22},
                                              PageButtonCase{"onUnderPointer", true, BS::buttonOver, 0xFFFFFFFF}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& test) { return std::string (test.param.name); });
 } // namespace

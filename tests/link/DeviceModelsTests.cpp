@@ -33,8 +33,10 @@ TEST (DeviceModels, TableOrderAndNames)
         names.add (row->name);
     }
     for (auto* row = deviceModelTable; row->modelId != -1; ++row)
+    {
         if (row->modelId != 21)
             EXPECT_NE (juce::String (row->name), "ZQ3") << row->modelId;
+    }
 }
 
 TEST (DeviceModels, ModelAndVersionTexts)

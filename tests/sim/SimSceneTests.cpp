@@ -168,8 +168,10 @@ TEST_F (SimSceneTest, APresetHoldsEachBlockInOneSlotAtMost)
         device->frontPanelEdit ([preset] (SimDeviceState& s) { s.selectPreset (preset); });
         std::set<int> held;
         for (const auto id : slots())
+        {
             if (id != 0)
                 EXPECT_TRUE (held.insert (id).second) << "block " << id << " in two slots";
+        }
     }
 
     device->frontPanelEdit (

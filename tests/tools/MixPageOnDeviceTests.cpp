@@ -339,8 +339,10 @@ TEST_F (MixPageOnDevice, EverySlotOfAStoredPresetShowsItsOwnChannelAndMeters)
 
     std::set<int> blocks;
     for (const auto id : ids)
+    {
         if (id != 0)
             EXPECT_TRUE (blocks.insert (id).second) << "block " << id << " in two slots";
+    }
 
     device->inspect (
         [&] (SimDeviceState& s)
