@@ -35,7 +35,9 @@ TEST (DeviceModels, TableOrderAndNames)
     for (auto* row = deviceModelTable; row->modelId != -1; ++row)
     {
         if (row->modelId != 21)
+        {
             EXPECT_NE (juce::String (row->name), "ZQ3") << row->modelId;
+        }
     }
 }
 

@@ -170,7 +170,9 @@ TEST_F (SimSceneTest, APresetHoldsEachBlockInOneSlotAtMost)
         for (const auto id : slots())
         {
             if (id != 0)
+            {
                 EXPECT_TRUE (held.insert (id).second) << "block " << id << " in two slots";
+            }
         }
     }
 

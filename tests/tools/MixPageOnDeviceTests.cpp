@@ -341,7 +341,9 @@ TEST_F (MixPageOnDevice, EverySlotOfAStoredPresetShowsItsOwnChannelAndMeters)
     for (const auto id : ids)
     {
         if (id != 0)
+        {
             EXPECT_TRUE (blocks.insert (id).second) << "block " << id << " in two slots";
+        }
     }
 
     device->inspect (
