@@ -24,18 +24,9 @@ protected:
     ::testing::AssertionResult readMenu (const juce::String& menu, const juce::StringArray& items,
                                          std::map<juce::String, bool>& choosable)
     {
-        auto& host = *mainScreen().menuBar;
-        auto& bar = host.getBar();
-        const auto names = host.getModel().getMenuBarNames();
-        const int index = names.indexOf (menu);
-        if (index < 0)
-            return ::testing::AssertionFailure() << "the menu bar has no menu \"" << menu << "\"";
-        auto& lf = bar.getLookAndFeel();
-        int x = 0;
-        for (int i = 0; i < index; ++i)
-            x += lf.getMenuBarItemWidth (bar, i, names[i]);
-        const auto title = bar.localPointToGlobal (
-            juce::Point<int> (x + lf.getMenuBarItemWidth (bar, index, menu) / 2, bar.getHeight() / 2));
+        juce::Point<int> title;
+        if (auto found = findMenuTitle (menu, title); !found)
+            return found;
 
         // The open menu's items lie outside the main window, whose menu bar names the same texts.
         const auto itemOf = [] (const juce::String& text)

@@ -222,7 +222,7 @@ juce::String Journey::shownText (const juce::String& visibleName) const
     return input.drag (screen::centreOf (from), screen::centreOf (to), 12);
 }
 
-::testing::AssertionResult Journey::chooseFromMenuBar (const juce::String& menu, const juce::String& item)
+::testing::AssertionResult Journey::findMenuTitle (const juce::String& menu, juce::Point<int>& title) const
 {
     auto* host = mainScreen().menuBar.get();
     if (host == nullptr)
@@ -237,8 +237,16 @@ juce::String Journey::shownText (const juce::String& visibleName) const
     int x = 0;
     for (int i = 0; i < index; ++i)
         x += lf.getMenuBarItemWidth (bar, i, names[i]);
-    const auto title = bar.localPointToGlobal (
+    title = bar.localPointToGlobal (
         juce::Point<int> (x + lf.getMenuBarItemWidth (bar, index, menu) / 2, bar.getHeight() / 2));
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Journey::chooseFromMenuBar (const juce::String& menu, const juce::String& item)
+{
+    juce::Point<int> title;
+    if (auto found = findMenuTitle (menu, title); !found)
+        return found;
 
     // Items of an open menu, outside the main window (whose menu bar names the same texts).
     const auto findItem = [&]

@@ -153,6 +153,8 @@ protected:
     ::testing::AssertionResult typeText (const juce::String& text) { return input.typeText (text); }
     /** Opens a menu of the menu bar by its name and clicks its item, with the mouse. */
     ::testing::AssertionResult chooseFromMenuBar (const juce::String& menu, const juce::String& item);
+    /** Where the title of a menu of the menu bar lies on the screen. */
+    ::testing::AssertionResult findMenuTitle (const juce::String& menu, juce::Point<int>& title) const;
 
     JourneyUi ui;
     RealInput input;
