@@ -18,7 +18,7 @@ zq3_configure "$dir" -DCMAKE_BUILD_TYPE=$type -DZQ3_SANITIZE="$sanitize"
 cmake --build "$dir" -j "$(zq3_jobs)"
 
 case "$sanitize" in
-    address) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+    address) export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:suppressions=$PWD/tools/asan.supp} \
                     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0} ;;
     thread) export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp} ;;
     undefined) export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} ;;
