@@ -27,7 +27,9 @@ TEST_F (Journey, TheTunerShowsWhatTheDeviceHearsAndEscapeClosesIt)
     EXPECT_TRUE (waitFor ([&] { return shownText (*tuner.getNoteLabel()) == "A"; }, "the tuner shows the note A"))
         << shownText (*tuner.getNoteLabel());
     EXPECT_TRUE (shownText (*tuner.getFrequencyLabel()).contains ("441")) << shownText (*tuner.getFrequencyLabel());
-    EXPECT_EQ (tuner.getStringNumber(), 4);
+    // The string comes with a reading of its own, which may arrive a poll later.
+    EXPECT_TRUE (waitFor ([&] { return tuner.getStringNumber() == 4; }, "the tuner reads the device's string"))
+        << tuner.getStringNumber();
 
     ASSERT_TRUE (pressKeys ("Escape"));
     EXPECT_TRUE (waitFor ([&] { return !tuner.isShowing(); }, "Escape closes the tuner"));
