@@ -3,6 +3,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/setup.sh"
 kept=()
 for package in "${ZQ3_TEST_PACKAGES[@]}"; do
-    [ "$package" = imagemagick ] || kept+=("$package")
+    [[ "$package" == imagemagick* ]] || kept+=("$package")
 done
 ZQ3_TEST_PACKAGES=("${kept[@]}")
