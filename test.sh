@@ -26,6 +26,7 @@ esac
 
 status=0
 tools/check-format.sh || status=1
+tools/check-layers.sh || status=1
 tools/check-test-packages.sh || status=1
 # Window tests, journeys and the installed program's start need a display: they run under
 # Xvfb, the rest directly.

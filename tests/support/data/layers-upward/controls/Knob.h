@@ -1,0 +1,7 @@
+#pragma once
+
+#include "model/Thing.h"
+
+/*
+#include "app/Window.h"
+*/

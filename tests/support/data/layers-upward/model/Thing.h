@@ -1,0 +1,4 @@
+#pragma once
+
+#include "controls/Knob.h"
+#include "platform/Clock.h"

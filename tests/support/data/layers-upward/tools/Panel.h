@@ -1,0 +1,4 @@
+#pragma once
+
+#include "editors/Page.h"
+#include "sharing/Share.h"
