@@ -10,6 +10,9 @@
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 // Colours of the finder's section: hexadecimal ARGB, other characters skipped.
@@ -69,7 +72,13 @@ DeviceEnumerator::DeviceEnumerator (SkinManager* skin, MidiProcessing* l)
 DeviceEnumerator::~DeviceEnumerator()
 {
     stopTimer();
-    retireThread();
+    // The threads' destructors wait for them; ask them all first so they end together.
+    if (finderThread != nullptr)
+        finderThread->signalThreadShouldExit();
+    for (auto& t : retiredThreads)
+        t->signalThreadShouldExit();
+    finderThread.reset();
+    retiredThreads.clear();
     if (listBox != nullptr)
         listBox->setModel (nullptr);
 }
@@ -177,6 +186,8 @@ void DeviceEnumerator::showForPorts (const juce::String& inputName, const juce::
     requestedPorts.inputPortName = inputName;
     requestedPorts.outputPortName = outputName;
 
+    // Reopened before a retired search ended: the earlier close is superseded.
+    heldResult = resultNone;
     if (auto* l = link != nullptr ? link : MidiProcessing::getInstance())
         l->stopAndClosePorts();
 
@@ -225,6 +236,7 @@ void DeviceEnumerator::hideDialog (int code)
 {
     // Whatever the closing, the link goes back to the editor: a scan or test still running
     // would close its ports again when it ends.
+    heldSearch = {};
     if (finderThread != nullptr)
     {
         stopTimer();
@@ -242,7 +254,11 @@ void DeviceEnumerator::hideDialog (int code)
     if (hasKeyboardFocus (true))
         giveAwayKeyboardFocus();
     setVisible (false);
-    setResult (code);
+    // The listener hands the link back: only once no finder thread can touch it any more.
+    if (retiredThreads.empty())
+        setResult (code);
+    else
+        heldResult = code;
 }
 
 void DeviceEnumerator::triggerConnect()
@@ -251,7 +267,11 @@ void DeviceEnumerator::triggerConnect()
         connectButton->triggerClick();
 }
 
-bool DeviceEnumerator::isSearching() const { return finderThread != nullptr && finderThread->isThreadRunning(); }
+bool DeviceEnumerator::isSearching() const
+{
+    return (finderThread != nullptr && finderThread->isThreadRunning()) ||
+           heldSearch.mode != DeviceEnumeratorThread::none;
+}
 
 //==============================================================================
 void DeviceEnumerator::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -296,8 +316,7 @@ void DeviceEnumerator::scanClicked()
         progressBar->setVisible (true);
     if (testButton != nullptr)
         testButton->setVisible (false);
-    finderThread->startSearch (DeviceEnumeratorThread::scan, requestedPorts.inputPortName,
-                               requestedPorts.outputPortName);
+    startSearch (DeviceEnumeratorThread::scan, requestedPorts.inputPortName, requestedPorts.outputPortName);
 }
 
 void DeviceEnumerator::testClicked()
@@ -317,11 +336,51 @@ void DeviceEnumerator::testClicked()
         return;
     const auto& device = listModel.rows[static_cast<size_t> (row)];
     startTimer (100);
-    finderThread->startSearch (DeviceEnumeratorThread::ping, device.inputPortName, device.outputPortName);
+    startSearch (DeviceEnumeratorThread::ping, device.inputPortName, device.outputPortName);
+}
+
+void DeviceEnumerator::startSearch (int mode, const juce::String& inputName, const juce::String& outputName)
+{
+    if (retiredThreads.empty())
+        finderThread->startSearch (mode, inputName, outputName);
+    else
+        heldSearch = {mode, inputName, outputName};
+}
+
+void DeviceEnumerator::finishRetirement()
+{
+    if (heldResult != resultNone)
+        setResult (std::exchange (heldResult, resultNone));
+    if (heldSearch.mode != DeviceEnumeratorThread::none && finderThread != nullptr)
+    {
+        const auto search = std::exchange (heldSearch, {});
+        finderThread->startSearch (search.mode, search.inputName, search.outputName);
+    }
+}
+
+void DeviceEnumerator::deleteEndedThreads()
+{
+    retiredThreads.erase (std::remove_if (retiredThreads.begin(), retiredThreads.end(),
+                                          [] (const auto& t) { return !t->isThreadRunning(); }),
+                          retiredThreads.end());
 }
 
 void DeviceEnumerator::timerCallback()
 {
+    if (!retiredThreads.empty())
+    {
+        deleteEndedThreads();
+        if (!retiredThreads.empty())
+            return;
+        const bool searchHeld = heldSearch.mode != DeviceEnumeratorThread::none;
+        finishRetirement();
+        if (!searchHeld)
+        {
+            stopTimer();
+            return;
+        }
+    }
+
     if (finderThread == nullptr)
         return;
 
@@ -373,8 +432,11 @@ void DeviceEnumerator::retireThread()
         return;
     finderThread->signalThreadShouldExit();
     finderThread->notify();
-    // Every wait of the search is short and checks for the stop request, so this is brief.
-    finderThread->waitForThreadToExit (-1);
+    if (finderThread->isThreadRunning())
+    {
+        retiredThreads.push_back (std::move (finderThread));
+        startTimer (100);
+    }
     finderThread.reset();
 }
 

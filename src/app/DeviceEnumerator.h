@@ -18,7 +18,9 @@ class ORBProgressBar;
     for the device, lists every pair that answers and lets the user test a row, connect to
     it or cancel. Its state goes to change listeners as a result code: 1 shown, 2 connect
     chosen (see getChosenPorts), 3 cancelled. Created once, hidden, and reused. Message
-    thread; the search runs on the finder thread. */
+    thread; the search runs on the finder thread. A finder thread stopped while it still runs
+    is retired, never waited for: the close's result goes out, and a new search starts, only
+    once it has ended, so it cannot close the ports under whoever takes the link next. */
 class DeviceEnumerator : public juce::Component,
                          public juce::Timer,
                          public juce::ChangeBroadcaster,
@@ -67,7 +69,9 @@ public:
 
     juce::Rectangle<int> getBackgroundBounds() const noexcept { return backgroundBounds; }
     juce::Rectangle<int> getDialogBounds() const noexcept { return dialogBounds; }
+    /** A search runs, or waits to start until a retired finder thread has ended. */
     bool isSearching() const;
+    int getNumRetiredThreads() const noexcept { return static_cast<int> (retiredThreads.size()); }
     const std::vector<FoundDevice>& getRows() const noexcept { return listModel.rows; }
     const FoundDevice& getRequestedPorts() const noexcept { return requestedPorts; }
 
@@ -99,8 +103,14 @@ private:
     void connectClicked();
     void scanClicked();
     void testClicked();
-    /** Asks the thread to stop and wakes its waits; deletes it once it has ended. */
+    /** Asks the thread to stop and wakes its waits; deletes it at once when it has ended,
+        else keeps it with the retired ones until a tick finds it ended. */
     void retireThread();
+    void deleteEndedThreads();
+    /** Starts the search on the finder thread, or after the retired threads have ended. */
+    void startSearch (int mode, const juce::String& inputName, const juce::String& outputName);
+    /** Once the retired threads have ended: the held result and the held search. */
+    void finishRetirement();
 
     juce::uint32 backgroundColour = 0xFF000000;
     juce::Rectangle<int> backgroundBounds;
@@ -119,6 +129,13 @@ private:
     DeviceLBModel listModel;
     bool testButtonAllowed = true;
     std::unique_ptr<DeviceEnumeratorThread> finderThread;
+    std::vector<std::unique_ptr<DeviceEnumeratorThread>> retiredThreads;
+    int heldResult = resultNone;
+    struct HeldSearch
+    {
+        int mode = DeviceEnumeratorThread::none;
+        juce::String inputName, outputName;
+    } heldSearch;
     MidiProcessing* const link;
 
     std::unique_ptr<ORBLabelComponent> titleLabel, descriptionLabel;

@@ -310,6 +310,7 @@ void MainAppWindow::timerCallback()
 
 void MainAppWindow::runTick()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const bool toolOpen = isBackupToolOpen();
 
     // The one-shot update task is collected here once the update checks exist.
@@ -438,6 +439,7 @@ ControlUnitContent* MainAppWindow::getControlStrip() const
 
 void MainAppWindow::servicePanels()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (deviceManager != nullptr)
         deviceManager->tick (!connected);
     if (content != nullptr)

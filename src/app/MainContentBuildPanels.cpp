@@ -81,6 +81,7 @@ void MainContentComponent::togglePresetLeveling()
 
 void MainContentComponent::serviceBuildPanels (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (levelingWindow != nullptr)
         levelingWindow->getPanel().updateFromDevice();
 

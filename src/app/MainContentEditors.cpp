@@ -116,6 +116,7 @@ void MainContentComponent::rescaleEditorPanels (double zoom)
 
 void MainContentComponent::updateEditorPanels (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // The expert editor runs on every tick, shown or not: its requests are answered and its
     // parked values sent only here, and a parked value holds the polling off until it goes.
     if (!connected)

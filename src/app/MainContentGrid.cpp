@@ -127,6 +127,7 @@ void MainContentComponent::destroyGrid()
 
 void MainContentComponent::serviceGrid (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (grid == nullptr)
         return;
     if (connected)

@@ -62,6 +62,7 @@ bool MainContentComponent::showModifierDialog (int modelId, int blockId, int par
 
 void MainContentComponent::serviceModifierDialog (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (modifierDialog == nullptr)
         return;
     if (connected)

@@ -62,6 +62,7 @@ void MainContentComponent::hostMenuBar()
 
 void MainContentComponent::tickControlStrip (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (controlStrip == nullptr)
         return;
     controlStrip->setConnected (connected);

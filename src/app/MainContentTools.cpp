@@ -90,6 +90,7 @@ void MainContentComponent::toggleSceneManager()
 
 void MainContentComponent::serviceToolPanels (bool connected)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (connected)
     {
         if (tuner != nullptr)

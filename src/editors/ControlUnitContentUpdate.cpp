@@ -31,6 +31,7 @@ bool isOneOf (int code, std::initializer_list<int> codes)
 
 void ControlUnitContent::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
 
     PresetState fresh;

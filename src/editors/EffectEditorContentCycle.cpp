@@ -32,6 +32,7 @@ int stepAction (int event) noexcept { return event - 2; }
 //==============================================================================
 void EffectEditorContent::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
     const int waiting = link != nullptr ? link->getNumWaitingRequests() : 0;
 
@@ -165,6 +166,7 @@ void EffectEditorContent::pollValues()
 
 void EffectEditorContent::poll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (mixRouting != nullptr)
         mixRouting->pollRequests();
     ZQ3ComponentComm::poll();

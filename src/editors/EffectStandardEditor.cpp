@@ -187,6 +187,7 @@ void EffectStandardEditor::remoteTabChanged() { getChangeCounters().resetAll(); 
 //==============================================================================
 void EffectStandardEditor::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ParameterEditor::updateFromDevice();
 
     if (isVisible())

@@ -28,6 +28,7 @@ bool listed (const int (&codes)[n], int code)
 
 void GridUnitContent::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
     auto* device = services.deviceManager;
 

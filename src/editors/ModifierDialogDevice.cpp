@@ -70,6 +70,7 @@ void ModifierDialog::applyChannelMaximum()
 
 void ModifierDialog::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
     const bool editorShown = isControllerEditorShown();
 
@@ -118,6 +119,7 @@ void ModifierDialog::updateFromDevice()
 
 void ModifierDialog::poll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     controllerEditor->getEditor().poll();
     ZQ3ComponentComm::poll();
 }

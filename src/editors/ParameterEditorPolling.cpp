@@ -62,6 +62,7 @@ int ParameterEditor::getWaitingRequestCount() const { return link != nullptr ? l
 //==============================================================================
 void ParameterEditor::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
     const int waiting = getWaitingRequestCount();
 

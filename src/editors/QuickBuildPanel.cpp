@@ -207,6 +207,7 @@ void QuickBuildPanel::sortEntries (std::vector<PaletteEntry>& list)
 
 void QuickBuildPanel::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (!isVisible())
         return;
 

@@ -33,6 +33,7 @@ void UiServices::install (UiServices* services) noexcept
 void JuceUiServices::showMessage (Icon icon, const juce::String& title, const juce::String& text,
                                   juce::Component* associated)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::Logger::writeToLog ("Alert: " + title + ": " + text);
     juce::AlertWindow::showMessageBox (toJuce (icon), title, text, {}, associated);
 }
@@ -40,6 +41,7 @@ void JuceUiServices::showMessage (Icon icon, const juce::String& title, const ju
 void JuceUiServices::showMessageAsync (Icon icon, const juce::String& title, const juce::String& text,
                                        juce::Component* associated)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::Logger::writeToLog ("Alert: " + title + ": " + text);
     juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, text, {}, associated);
 }
@@ -48,12 +50,14 @@ bool JuceUiServices::askOkCancel (Icon icon, const juce::String& title, const ju
                                   const juce::String& okText, const juce::String& cancelText,
                                   juce::Component* associated)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, okText, cancelText, associated, nullptr);
 }
 
 bool JuceUiServices::askYesNo (Icon icon, const juce::String& title, const juce::String& text,
                                juce::Component* associated)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, TRANS ("Yes"), TRANS ("No"), associated,
                                                nullptr);
 }
@@ -61,12 +65,14 @@ bool JuceUiServices::askYesNo (Icon icon, const juce::String& title, const juce:
 UiServices::Choice JuceUiServices::askYesNoCancel (Icon icon, const juce::String& title, const juce::String& text,
                                                    juce::Component* associated)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const int r = juce::AlertWindow::showYesNoCancelBox (toJuce (icon), title, text, {}, {}, {}, associated, nullptr);
     return r == 1 ? Choice::yes : (r == 2 ? Choice::no : Choice::cancel);
 }
 
 int JuceUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component* target)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto options = juce::PopupMenu::Options();
     if (target != nullptr)
         options = options.withTargetComponent (target);
@@ -77,6 +83,7 @@ int JuceUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component*
 juce::File JuceUiServices::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                              const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
@@ -84,6 +91,7 @@ juce::File JuceUiServices::chooseFileToOpen (const juce::String& title, const ju
 juce::Array<juce::File> JuceUiServices::chooseFilesToOpen (const juce::String& title, const juce::File& initial,
                                                            const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForMultipleFilesToOpen() ? chooser.getResults() : juce::Array<juce::File>();
 }
@@ -91,12 +99,14 @@ juce::Array<juce::File> JuceUiServices::chooseFilesToOpen (const juce::String& t
 juce::File JuceUiServices::chooseFileToSave (const juce::String& title, const juce::File& initial,
                                              const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::FileChooser chooser (title, initial, patterns);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
 
 juce::File JuceUiServices::chooseFolder (const juce::String& title, const juce::File& initial)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::FileChooser chooser (title, initial);
     return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
 }
@@ -104,6 +114,7 @@ juce::File JuceUiServices::chooseFolder (const juce::String& title, const juce::
 std::optional<juce::String> JuceUiServices::promptForText (const juce::String& title, const juce::String& message,
                                                            const juce::String& initialText)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::AlertWindow w (title, message, juce::MessageBoxIconType::NoIcon);
     w.addTextEditor ("text", initialText);
     w.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));

@@ -254,6 +254,7 @@ bool TunerContent::isRequestOutstanding (Value value)
 
 void TunerContent::pollDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (isVisible() && (settingsEditor == nullptr || !settingsEditor->isVisible()))
     {
         for (int n = noteValue; n <= stringValue; ++n)
@@ -278,6 +279,7 @@ void TunerContent::pollDevice()
 
 void TunerContent::poll()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (settingsEditor != nullptr)
         settingsEditor->poll();
     ZQ3ComponentComm::poll();

@@ -4,6 +4,7 @@
 #include "CommandTestSupport.h"
 #include "SysExFileFixtures.h"
 #include "link/messages/DeviceModels.h"
+#include "model/LocalisedTextTables.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"

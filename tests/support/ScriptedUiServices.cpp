@@ -10,6 +10,7 @@ juce::StringArray ScriptedUiServices::getTexts() const
 
 void ScriptedUiServices::showMessage (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"message", icon, title, text});
     if (whileShowing)
         whileShowing();
@@ -18,12 +19,14 @@ void ScriptedUiServices::showMessage (Icon icon, const juce::String& title, cons
 void ScriptedUiServices::showMessageAsync (Icon icon, const juce::String& title, const juce::String& text,
                                            juce::Component*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"messageAsync", icon, title, text});
 }
 
 bool ScriptedUiServices::askOkCancel (Icon icon, const juce::String& title, const juce::String& text,
                                       const juce::String&, const juce::String&, juce::Component*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"okCancel", icon, title, text});
     if (whileAsking)
         whileAsking();
@@ -32,6 +35,7 @@ bool ScriptedUiServices::askOkCancel (Icon icon, const juce::String& title, cons
 
 bool ScriptedUiServices::askYesNo (Icon icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"yesNo", icon, title, text});
     if (whileAsking)
         whileAsking();
@@ -41,12 +45,14 @@ bool ScriptedUiServices::askYesNo (Icon icon, const juce::String& title, const j
 UiServices::Choice ScriptedUiServices::askYesNoCancel (Icon icon, const juce::String& title, const juce::String& text,
                                                        juce::Component*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"yesNoCancel", icon, title, text});
     return next (choices, Choice::cancel);
 }
 
 int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component* target)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"menu", Icon::none, {}, {}});
     lastMenu = menu;
     lastMenuTarget = target;
@@ -58,6 +64,7 @@ int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Compon
 juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, const juce::File& initial,
                                                  const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"open", Icon::none, title, {}, initial, patterns});
     return next (files, juce::File());
 }
@@ -65,6 +72,7 @@ juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, cons
 juce::Array<juce::File> ScriptedUiServices::chooseFilesToOpen (const juce::String& title, const juce::File&,
                                                                const juce::String&)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"openMany", Icon::none, title, {}});
     juce::Array<juce::File> out;
     while (!files.empty())
@@ -75,12 +83,14 @@ juce::Array<juce::File> ScriptedUiServices::chooseFilesToOpen (const juce::Strin
 juce::File ScriptedUiServices::chooseFileToSave (const juce::String& title, const juce::File& initial,
                                                  const juce::String& patterns)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"save", Icon::none, title, {}, initial, patterns});
     return next (files, juce::File());
 }
 
 juce::File ScriptedUiServices::chooseFolder (const juce::String& title, const juce::File&)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"folder", Icon::none, title, {}});
     return next (files, juce::File());
 }
@@ -88,6 +98,7 @@ juce::File ScriptedUiServices::chooseFolder (const juce::String& title, const ju
 std::optional<juce::String> ScriptedUiServices::promptForText (const juce::String& title, const juce::String& message,
                                                                const juce::String&)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     calls.push_back ({"text", Icon::none, title, message});
     return next (texts, std::optional<juce::String>());
 }
