@@ -68,7 +68,8 @@ void BM_BuildEveryControlType (benchmark::State& state)
     for (auto _ : state)
     {
         for (auto& e : entries)
-            built.emplace_back (dynamic_cast<juce::Component*> (factory.createControl (ID_DISTORT1, &e, &page, false)));
+            built.emplace_back (
+                dynamic_cast<juce::Component*> (factory.createControl (ID_DISTORT1, &e, &page, false).release()));
         benchmark::DoNotOptimize (built.data());
         state.PauseTiming();
         built.clear();

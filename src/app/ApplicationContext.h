@@ -50,7 +50,7 @@ public:
     ContextDataHooks& getDataHooks() noexcept { return *dataHooks; }
 
     //==============================================================================
-    MidiProcessing* midiProcessing = nullptr; // not owned
+    MidiProcessing* midiProcessing = nullptr; // the process's link, or ownLink for a standalone context
     std::unique_ptr<ZQ3GlobalConfiguration> configuration;
     std::unique_ptr<SkinManager> skinManager;
     std::unique_ptr<ZQ3ImageDepot> imageDepot;
@@ -59,10 +59,10 @@ public:
     std::unique_ptr<ZQ3EffectLayoutManager> layoutManager;       // "__block_layout.xml"
     std::unique_ptr<ZQ3EffectLayoutManager> expertLayoutManager; // "__block_layout_expert.xml"
     std::unique_ptr<SnapshotList> snapshotList;
-    ZQ3ControlManager* controlManager = nullptr; // owned; reads its templates once the skin is loaded
+    ZQ3ControlManager* controlManager = nullptr; // ownControlManager; reads its templates once the skin is loaded
     std::unique_ptr<ZQ3BlockLibraryManager> blockLibraryManager;
     std::unique_ptr<ZQ3DeviceManager> deviceManager;
-    ZQ3CommandTarget* commandTarget = nullptr; // owned, built once the managers exist
+    ZQ3CommandTarget* commandTarget = nullptr; // ownCommandTarget, built once the managers exist
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<DeviceLockHolder> deviceLockHolder;
     PresetTranslatorGen3* presetTranslator = nullptr;

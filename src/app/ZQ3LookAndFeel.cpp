@@ -170,12 +170,12 @@ void ZQ3LookAndFeel::loadTitlebarSkin()
     titleGradientBottom = hexColour (*e, "gradientBtm");
     titleBarHeight = e->getIntAttribute ("height");
 
-    const auto replace = [] (std::unique_ptr<ORBDrawableButton>& slot, ORBDrawableButton* built)
+    const auto replace = [] (std::unique_ptr<ORBDrawableButton>& slot, std::unique_ptr<ORBDrawableButton> built)
     {
         if (slot != nullptr)
             if (auto* parent = slot->getParentComponent())
                 parent->removeChildComponent (slot.get());
-        slot.reset (built);
+        slot = std::move (built);
     };
 
     for (auto* w : e->getChildWithTagNameIterator ("Widget"))

@@ -99,7 +99,7 @@ protected:
     void startDragFrom (const juce::MouseEvent& event);
     void clearDragging() noexcept { dragging = false; }
 
-    ImageDepot* imageDepot = nullptr; // not owned
+    ImageDepot* imageDepot = nullptr; // the application's, which outlives every cell
     int gridRow = 0;
     int gridColumn = 0;
     BlockComponentStyle emptyStyle;

@@ -60,15 +60,16 @@ ORBPaginationComponent::ORBPaginationComponent (const SkinManager& skinManager, 
         if (slot == nullptr)
             continue;
 
-        auto* built = createPaintedButtonFromSkin (&skin, w, true);
-        if (built == nullptr)
+        auto made = createPaintedButtonFromSkin (&skin, w, true);
+        if (made == nullptr)
             continue;
         if (*slot != nullptr)
         {
             pageButtons.erase (std::remove (pageButtons.begin(), pageButtons.end(), slot->get()), pageButtons.end());
             removeChildComponent (slot->get());
         }
-        slot->reset (built);
+        auto* built = made.get();
+        *slot = std::move (made);
         built->addChangeListener (this);
         if (number > 0)
             pageButtons.push_back (built);

@@ -213,7 +213,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
         }
         else if (name == "btnSearchClear")
         {
-            btnSearchClear.reset (createDrawableButtonFromSkin (skinManager, w, name, this, false));
+            btnSearchClear = createDrawableButtonFromSkin (skinManager, w, name, this, false);
             if (btnSearchClear != nullptr)
                 place (*btnSearchClear);
         }

@@ -73,13 +73,13 @@ std::shared_ptr<juce::Drawable> imageDrawable (const SkinManager& skin, const ju
 }
 } // namespace
 
-RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element)
+std::unique_ptr<RectTextButton> createRectTextButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
 
     const auto& e = *element;
-    auto* button = new RectTextButton (e.getStringAttribute ("name"));
+    auto button = std::make_unique<RectTextButton> (e.getStringAttribute ("name"));
     const auto bounds = parseSkinRectangleF (e.getStringAttribute ("bounds")).toNearestInt();
     button->setBounds (bounds.withSize (juce::jmax (0, bounds.getWidth()), juce::jmax (0, bounds.getHeight())));
 
@@ -162,7 +162,7 @@ RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juc
     return button;
 }
 
-ORBToggleButton* createToggleButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element)
+std::unique_ptr<ORBToggleButton> createToggleButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -190,7 +190,7 @@ ORBToggleButton* createToggleButtonFromSkin (const SkinManager* skin, const juce
     anyStateColour |= readColourIfGiven (e, "labelFontColorOver", over);
     anyStateColour |= readColourIfGiven (e, "labelFontColorDown", down);
 
-    auto* button = new ORBToggleButton (ctrlBounds, buttonX, buttonY, offImage, onImage);
+    auto button = std::make_unique<ORBToggleButton> (ctrlBounds, buttonX, buttonY, offImage, onImage);
 
     if (labelFontPath.isNotEmpty())
     {
@@ -205,7 +205,7 @@ ORBToggleButton* createToggleButtonFromSkin (const SkinManager* skin, const juce
     return button;
 }
 
-ORBCheckBox* createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlElement* element)
+std::unique_ptr<ORBCheckBox> createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlElement* element)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -220,7 +220,7 @@ ORBCheckBox* createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlEle
     CheckBoxProps props;
     props.text = text;
     props.bounds = bounds;
-    auto* box = new ORBCheckBox (text, props);
+    auto box = std::make_unique<ORBCheckBox> (text, props);
     box->setFont (font);
     box->setFontSize (fontSize);
     box->setDisabledOpacity (disabledOpacity);
@@ -238,8 +238,8 @@ ORBCheckBox* createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlEle
     return box;
 }
 
-ORBPaintedButton* createPaintedButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                               bool wantsKeyboardFocus)
+std::unique_ptr<ORBPaintedButton> createPaintedButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                                               bool wantsKeyboardFocus)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -294,7 +294,8 @@ ORBPaintedButton* createPaintedButtonFromSkin (const SkinManager* skin, const ju
     const float alphaDisabled = readSkinFloat (e, "alphaDisabled");
     const bool useFocusRect = readSkinFlag (e, "useFocusRect");
 
-    auto* button = new ORBPaintedButton (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+    auto button =
+        std::make_unique<ORBPaintedButton> (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
     button->setClickingTogglesState (toggleMode);
     button->setOpacity (useOpacity, opacityNormal, opacityDown, opacityOver);
     button->setAlpha (useAlpha, alphaEnabled, alphaDisabled);
@@ -368,9 +369,11 @@ juce::DrawableButton::ButtonStyle drawableButtonStyleFromSkin (const juce::Strin
     return juce::DrawableButton::ImageRaw;
 }
 
-ORBDrawableButton* createDrawableButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                                 const juce::String& componentName, juce::Button::Listener* listener,
-                                                 bool anyMouseButtonClicks)
+std::unique_ptr<ORBDrawableButton> createDrawableButtonFromSkin (const SkinManager* skin,
+                                                                 const juce::XmlElement* element,
+                                                                 const juce::String& componentName,
+                                                                 juce::Button::Listener* listener,
+                                                                 bool anyMouseButtonClicks)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -381,7 +384,7 @@ ORBDrawableButton* createDrawableButtonFromSkin (const SkinManager* skin, const 
     const auto bounds = readSkinBounds (e);
     const auto buttonStyle = drawableButtonStyleFromSkin (e.getStringAttribute ("style"));
 
-    auto* button = new ORBDrawableButton (componentName, buttonStyle);
+    auto button = std::make_unique<ORBDrawableButton> (componentName, buttonStyle);
     button->setImages (images[0].get(), images[1].get(), images[2].get(), images[3].get(), images[4].get(),
                        images[5].get(), images[6].get(), images[7].get());
     if (toolTip.isNotEmpty())

@@ -13,17 +13,19 @@ class ORBPaintedButton;
 class ORBDrawableButton;
 
 /** The skin factories with which dialogs and panels build their buttons from Widget
-    elements. Each returns a new button that the caller owns, or null without an element
-    or a skin manager. */
+    elements. Each hands the caller a new button, or null without an element or a skin
+    manager. */
 
-RectTextButton* createRectTextButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element);
-ORBToggleButton* createToggleButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element);
-ORBCheckBox* createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlElement* element);
-ORBPaintedButton* createPaintedButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                               bool wantsKeyboardFocus);
-ORBDrawableButton* createDrawableButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                                 const juce::String& componentName, juce::Button::Listener* listener,
-                                                 bool anyMouseButtonClicks);
+std::unique_ptr<RectTextButton> createRectTextButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element);
+std::unique_ptr<ORBToggleButton> createToggleButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element);
+std::unique_ptr<ORBCheckBox> createCheckBoxFromSkin (const SkinManager* skin, const juce::XmlElement* element);
+std::unique_ptr<ORBPaintedButton> createPaintedButtonFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                                               bool wantsKeyboardFocus);
+std::unique_ptr<ORBDrawableButton> createDrawableButtonFromSkin (const SkinManager* skin,
+                                                                 const juce::XmlElement* element,
+                                                                 const juce::String& componentName,
+                                                                 juce::Button::Listener* listener,
+                                                                 bool anyMouseButtonClicks);
 
 /** The eight drawables a drawable-button element names, in the order up, over, down,
     disabled, up-on, over-on, down-on, disabled-on, with the stand-ins for missing ones. */

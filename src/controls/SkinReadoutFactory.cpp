@@ -16,8 +16,9 @@ juce::Image imageIfGiven (const SkinManager& skin, const juce::XmlElement& e, ju
 }
 } // namespace
 
-VekFxReadout* createImageReadoutFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                          const juce::String& componentName, juce::ChangeListener* listener)
+std::unique_ptr<VekFxReadout> createImageReadoutFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                                          const juce::String& componentName,
+                                                          juce::ChangeListener* listener)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -43,8 +44,9 @@ VekFxReadout* createImageReadoutFromSkin (const SkinManager* skin, const juce::X
         minScale = 1.0f;
     const auto toolTip = e.getStringAttribute ("toolTip");
 
-    auto* readout = new VekFxReadout (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
-                                      componentName, background, &font, fontSize, fontColour, justification, textRect);
+    auto readout = std::make_unique<VekFxReadout> (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                                   componentName, background, &font, fontSize, fontColour,
+                                                   justification, textRect);
 
     if (listener != nullptr)
         readout->addChangeListener (listener);

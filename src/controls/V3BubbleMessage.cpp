@@ -29,7 +29,6 @@ void V3BubbleMessage::showFor (int ms)
 {
     setAlpha (1.0f);
     setVisible (true);
-    deleteAfterUse = false;
 
     expiryTime = 0;
     if (ms >= 1)
@@ -52,8 +51,6 @@ void V3BubbleMessage::dismiss (bool fade)
         juce::Desktop::getInstance().getAnimator().animateComponent (this, getBounds(), 0.0f, fadeOutMs, true, 1.0,
                                                                      1.0);
     setVisible (false);
-    if (deleteAfterUse)
-        delete this;
 }
 
 void V3BubbleMessage::timerCallback()
@@ -62,8 +59,6 @@ void V3BubbleMessage::timerCallback()
     {
         stopTimer();
         setVisible (false);
-        if (deleteAfterUse)
-            delete this;
         return;
     }
 

@@ -53,7 +53,6 @@ private:
     int fadeOutMs = 150;
     juce::uint32 expiryTime = 0;
     int mouseClickCounter = 0;
-    bool deleteAfterUse = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (V3BubbleMessage)
 };

@@ -104,9 +104,9 @@ public:
 private:
     void updateCursor (int mode);
 
-    BlockLibraryManager* blockLibrary = nullptr;  // not owned
-    LibraryInsertTarget* commandTarget = nullptr; // not owned
-    Listener* listener = nullptr;                 // not owned
+    BlockLibraryManager* blockLibrary = nullptr;  // the application's (see setApplicationServices)
+    LibraryInsertTarget* commandTarget = nullptr; // the application's command target
+    Listener* listener = nullptr;                 // whoever set it (the grid), which outlives the cell
     int cursorMode = cursorNone;
     std::unique_ptr<juce::Drawable> normalIcon;
     std::unique_ptr<juce::Drawable> bypassIcon;

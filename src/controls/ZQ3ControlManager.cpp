@@ -279,8 +279,8 @@ juce::int32 ZQ3ControlManager::findGlobalMixPairing (juce::int16 blockId, juce::
 RectTextButton* ZQ3ControlManager::createDropDownArrowButton() { return ::createDropDownArrowButton(); }
 
 //==============================================================================
-ORBEffectParam* ZQ3ControlManager::createControl (juce::int16 givenBlockId, EditorControl* entry,
-                                                  PageLayout* pageLayout, bool mixerRow)
+std::unique_ptr<ORBEffectParam> ZQ3ControlManager::createControl (juce::int16 givenBlockId, EditorControl* entry,
+                                                                  PageLayout* pageLayout, bool mixerRow)
 {
     if (entry == nullptr)
         return nullptr;
@@ -308,15 +308,15 @@ ORBEffectParam* ZQ3ControlManager::createControl (juce::int16 givenBlockId, Edit
     const auto position = placeControl (*entry, pageLayout, mixerRow);
 
     ORBEffectParam* binding = nullptr;
-    auto* component = buildControl (type, *entry, pageLayout, position, paired, name, blockId, parameterId, binding);
+    std::unique_ptr<juce::Component> component (
+        buildControl (type, *entry, pageLayout, position, paired, name, blockId, parameterId, binding));
     if (component == nullptr || binding == nullptr)
-    {
-        delete component;
         return nullptr;
-    }
 
     bind (*component, *binding, type, *entry, blockId, parameterId, effectType, paired);
-    return binding;
+    // One object behind both pointers: the binding takes it over from the component.
+    component.release();
+    return std::unique_ptr<ORBEffectParam> (binding);
 }
 
 juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,

@@ -48,10 +48,11 @@ public:
         document order (a later template of a name reads over an earlier one). */
     void loadControlTemplates (SkinManager* skin);
 
-    /** Builds, places and binds the control of one layout entry; the caller owns the
-        component behind the returned binding. Null for a missing entry, a type that makes
+    /** Builds, places and binds the control of one layout entry, handed to the caller (the
+        binding is the control: a component too). Null for a missing entry, a type that makes
         no control, or a template from which its factory builds nothing. */
-    ORBEffectParam* createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout, bool mixerRow);
+    std::unique_ptr<ORBEffectParam> createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
+                                                   bool mixerRow);
 
     /** The drop-down list of a list parameter (see ParameterValueList); false without an
         effect manager or device manager, or when the list needs a definition there is not. */

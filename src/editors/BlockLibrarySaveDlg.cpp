@@ -23,13 +23,13 @@ juce::String printableAscii()
 
 /** Puts a newly made child in place of the one built before, moved from panel to dialog
     coordinates. */
-template <typename ChildType>
-void replaceChild (juce::Component& parent, std::unique_ptr<ChildType>& slot, ChildType* made,
+template <typename ChildType, typename MadeType>
+void replaceChild (juce::Component& parent, std::unique_ptr<ChildType>& slot, std::unique_ptr<MadeType> made,
                    juce::Point<int> panelCorner)
 {
     if (slot != nullptr)
         parent.removeChildComponent (slot.get());
-    slot.reset (made);
+    slot = std::move (made);
     if (slot == nullptr)
         return;
     slot->setBounds (slot->getBounds() + panelCorner);
@@ -44,18 +44,18 @@ void selectAll (juce::TextEditor& editor)
     editor.setHighlightedRegion ({0, editor.getTotalNumChars()});
 }
 
-ORBLabelComponent* makeLabel (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<ORBLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
     LabelProps props;
     readLabelProps (skin, widget, props);
-    return createLabel (props);
+    return std::unique_ptr<ORBLabelComponent> (createLabel (props));
 }
 
-juce::Button* makeDeviceButton (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<juce::Button> makeDeviceButton (const SkinManager* skin, const juce::XmlElement* widget)
 {
     ZQ3RectTextBtnProps props;
     readZQ3RectTextBtnProps (skin, widget, props);
-    return createZQ3RectTextBtn (props, true);
+    return std::unique_ptr<juce::Button> (createZQ3RectTextBtn (props, true));
 }
 } // namespace
 
@@ -86,8 +86,7 @@ void BlockLibrarySaveDlg::readLayout (bool deviceButtons)
         const auto name = widget->getStringAttribute ("name");
         if (name == "btnClose")
         {
-            replaceChild<juce::Button> (*this, closeButton,
-                                        createDrawableButtonFromSkin (skin, widget, name, this, false), corner);
+            replaceChild (*this, closeButton, createDrawableButtonFromSkin (skin, widget, name, this, false), corner);
             if (closeButton != nullptr)
                 closeButton->setWantsKeyboardFocus (false);
         }
@@ -112,10 +111,13 @@ void BlockLibrarySaveDlg::readLayout (bool deviceButtons)
         }
         else if (name == "btnSave" || name == "btnCancel")
         {
-            auto* made = deviceButtons ? makeDeviceButton (skin, widget)
-                                       : static_cast<juce::Button*> (createPaintedButtonFromSkin (skin, widget, true));
+            std::unique_ptr<juce::Button> made;
+            if (deviceButtons)
+                made = makeDeviceButton (skin, widget);
+            else
+                made = createPaintedButtonFromSkin (skin, widget, true);
             auto& slot = name == "btnSave" ? saveButton : cancelButton;
-            replaceChild (*this, slot, made, corner);
+            replaceChild (*this, slot, std::move (made), corner);
             if (slot != nullptr)
                 slot->addListener (this);
         }

@@ -8,7 +8,7 @@ void createChannelButtons (const SkinManager* skin, const juce::XmlElement* elem
 {
     for (int i = 0; i < 4; ++i)
     {
-        auto* button = createRectTextButtonFromSkin (skin, element);
+        auto button = createRectTextButtonFromSkin (skin, element);
         if (button == nullptr)
             return;
 
@@ -22,6 +22,6 @@ void createChannelButtons (const SkinManager* skin, const juce::XmlElement* elem
         button->setWantsKeyboardFocus (true);
         if (listener != nullptr)
             button->addListener (listener);
-        buttons.add (button);
+        buttons.add (button.release());
     }
 }

@@ -33,10 +33,10 @@ void ControllerEditor::MyParameterEditor::createPageButtons()
     {
         if (entry.button != nullptr)
             continue;
-        auto* button = new RectTextButton ("page");
+        auto button = std::make_unique<RectTextButton> ("page");
         button->addListener (this);
-        addChildComponent (button);
-        entry.button = button;
+        addChildComponent (*button);
+        entry.button = std::move (button);
     }
 }
 

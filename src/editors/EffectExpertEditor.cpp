@@ -99,7 +99,7 @@ void EffectExpertEditor::buildFromSkin()
             }
             else if (name == "btnClose")
             {
-                closeButton.reset (createDrawableButtonFromSkin (skin, widget, "btnClose", this, false));
+                closeButton = createDrawableButtonFromSkin (skin, widget, "btnClose", this, false);
                 if (closeButton != nullptr)
                 {
                     closeButton->setAlwaysOnTop (true);

@@ -4,6 +4,7 @@
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
 #include "model/ZQ3ImageDepot.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -93,7 +94,7 @@ void GridUnitContent::readSkin()
             auto& button = input ? inputButton : outputButton;
             if (button != nullptr)
                 removeChildComponent (button.get());
-            button.reset (createRectTextButtonFromSkin (services.skin, element));
+            button = createRectTextButtonFromSkin (services.skin, element);
             if (button == nullptr)
                 continue;
             button->setComponentID (input ? "Input Block" : "Output Block");
@@ -409,7 +410,11 @@ void GridUnitContent::cellContextMenu (ZQ3BlockComponent* cell)
     if (services.addInsertMenuItems)
         services.addInsertMenuItems (*menu);
 
+    // The tick goes on inside the menu's modal loop and may take the grid away.
+    const ModalGuard guard (*this);
     const auto result = UiServices::get().showPopupMenu (*menu, cell);
+    if (!guard.survived())
+        return;
     if ((result & 0xFFFF) == insertBlockItem && services.invokeInsertBlock)
         services.invokeInsertBlock ((result >> 16) & 0xFFFF);
     else if ((result & 0xFFFF) == libraryInsertItem && services.invokeLibraryInsert)

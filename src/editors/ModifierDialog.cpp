@@ -269,20 +269,21 @@ void ModifierDialog::buildPage()
         {
             if (entry == nullptr || !isVersionAdmitted (*entry))
                 continue;
-            if (auto* binding = controlFactory->createControl (firstModifierBlock, entry.get(), pageLayout, false))
-                placeControl (*binding, *entry, focusOrder++);
+            if (auto binding = controlFactory->createControl (firstModifierBlock, entry.get(), pageLayout, false))
+                placeControl (std::move (binding), *entry, focusOrder++);
         }
 }
 
-void ModifierDialog::placeControl (ORBEffectParam& binding, const EditorControl& entry, int focusOrder)
+void ModifierDialog::placeControl (std::unique_ptr<ORBEffectParam> owned, const EditorControl& entry, int focusOrder)
 {
+    auto& binding = *owned;
     // Controls built while a modifier is known (a view switch) follow it at once.
     if (modifierId != 0)
         binding.setBlockId (static_cast<juce::uint16> (modifierId));
 
     getChangeCounters().addId (static_cast<juce::int16> (binding.getBlockId()));
     binding.addChangeListener (this);
-    controls.add (&binding);
+    controls.add (owned.release());
 
     if (auto* component = dynamic_cast<juce::Component*> (&binding))
     {

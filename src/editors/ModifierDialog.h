@@ -125,7 +125,7 @@ private:
     void readSkin();
     void buildPage();
     void clearControls();
-    void placeControl (ORBEffectParam& binding, const EditorControl& entry, int focusOrder);
+    void placeControl (std::unique_ptr<ORBEffectParam> binding, const EditorControl& entry, int focusOrder);
     EffectPage* findFirstPage (EffectLayoutManager& layouts) const;
     void applyParameterValue (const ParameterValueInfo& info);
     void requestGraphStatus (bool forced);

@@ -2,12 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 class EditorControl;
 class ORBEffectParam;
 class PageLayout;
 
-/** Where a parameter editor gets its controls and the value lists of list parameters. The
-    component behind a returned binding belongs to the caller. Message thread only. */
+/** Where a parameter editor gets its controls and the value lists of list parameters. A
+    returned binding (the control, a component too) is handed to the caller. Message thread
+    only. */
 class ParameterControlFactory
 {
 public:
@@ -15,8 +18,8 @@ public:
 
     /** A placed control bound to its block and parameter, or null for an entry that makes
         no control. */
-    virtual ORBEffectParam* createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
-                                           bool mixerRow) = 0;
+    virtual std::unique_ptr<ORBEffectParam> createControl (juce::int16 blockId, EditorControl* control,
+                                                           PageLayout* pageLayout, bool mixerRow) = 0;
 
     /** The labels and values of a list parameter; false when it has none. */
     virtual bool getParameterValueList (juce::int16 blockId, juce::int16 parameterId, juce::StringArray& prefixes,

@@ -76,8 +76,8 @@ public:
     /** A page button and the page it currently opens. */
     struct PageButtonEntry
     {
-        juce::Button* button = nullptr; // owned
-        EffectPage* page = nullptr;     // the layout manager's
+        std::unique_ptr<juce::Button> button; // the editor's child
+        EffectPage* page = nullptr;           // the layout manager's
     };
 
     /** What the cabinet picker keeps while it is open for a control. */
@@ -289,7 +289,7 @@ protected:
     std::array<PageButtonEntry, numPageButtons> pageButtons{};
 
 private:
-    void addControl (ORBEffectParam& binding, const EditorControl& entry);
+    void addControl (std::unique_ptr<ORBEffectParam> binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
     void bindEditorSideValue (ORBEffectParam& binding);
     /** Hands the Control block's "Sequencer" page to the owner window's sequencer dialog. */

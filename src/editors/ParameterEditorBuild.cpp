@@ -109,15 +109,16 @@ void ParameterEditor::createControlsForList (PageLayout* pageLayout, EffectPage*
         if (entry == nullptr || !isVersionAdmitted (*entry))
             continue;
 
-        if (auto* binding = controlManager->createControl (pageBlock, entry, pageLayout, isMixer))
-            addControl (*binding, *entry);
+        if (auto binding = controlManager->createControl (pageBlock, entry, pageLayout, isMixer))
+            addControl (std::move (binding), *entry);
     }
 }
 
-void ParameterEditor::addControl (ORBEffectParam& binding, const EditorControl& entry)
+void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const EditorControl& entry)
 {
+    auto& binding = *owned;
     binding.addChangeListener (this);
-    controls.add (&binding);
+    controls.add (owned.release());
 
     if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&binding))
         dropDown->setPicker (appWindow != nullptr ? appWindow->getPickerWindow() : nullptr);
@@ -284,11 +285,11 @@ void ParameterEditor::sequencerDialogClosed()
             continue;
         if (entry.page == pageBeforeSequencer)
         {
-            back = entry.button;
+            back = entry.button.get();
             break;
         }
         if (back == nullptr)
-            back = entry.button;
+            back = entry.button.get();
     }
 
     if (back != nullptr)

@@ -156,11 +156,11 @@ void ParameterEditor::updatePageButtons()
         auto& last = lastPageIndex[static_cast<size_t> (effectType)];
         if (last >= admitted)
             last = 0;
-        checkPageButton (pageButtons[static_cast<size_t> (juce::jlimit (0, numPageButtons - 1, last))].button);
+        checkPageButton (pageButtons[static_cast<size_t> (juce::jlimit (0, numPageButtons - 1, last))].button.get());
     }
     else
     {
-        checkPageButton (pageButtons[0].button);
+        checkPageButton (pageButtons[0].button.get());
     }
 }
 
@@ -172,7 +172,7 @@ void ParameterEditor::checkPageButton (juce::Button* button)
     int index = 0;
     for (size_t i = 0; i < pageButtons.size(); ++i)
     {
-        auto* b = pageButtons[i].button;
+        auto* b = pageButtons[i].button.get();
         if (b == nullptr)
             continue;
         b->setToggleState (b == button, juce::dontSendNotification);
@@ -224,7 +224,7 @@ bool ParameterEditor::selectPageByIndex (int n)
     if (n < 0)
         n = visible - 1;
 
-    auto* button = pageButtons[static_cast<size_t> (n)].button;
+    auto* button = pageButtons[static_cast<size_t> (n)].button.get();
     if (button == nullptr)
         return false;
 
@@ -250,7 +250,7 @@ bool ParameterEditor::isPageButton (const juce::Component* component) const
     if (component == nullptr)
         return false;
     for (const auto& entry : pageButtons)
-        if (entry.button != nullptr && entry.button == component)
+        if (entry.button != nullptr && entry.button.get() == component)
             return true;
     return false;
 }
@@ -258,7 +258,7 @@ bool ParameterEditor::isPageButton (const juce::Component* component) const
 int ParameterEditor::findPageButtonByName (const juce::String& text) const
 {
     for (size_t i = 0; i < pageButtons.size(); ++i)
-        if (auto* button = pageButtons[i].button; button != nullptr && buttonText (*button) == text)
+        if (auto* button = pageButtons[i].button.get(); button != nullptr && buttonText (*button) == text)
             return static_cast<int> (i);
     return -1;
 }
@@ -310,10 +310,9 @@ void ParameterEditor::deletePageButtons()
         {
             entry.button->removeListener (this);
             if (auto* parent = entry.button->getParentComponent())
-                parent->removeChildComponent (entry.button);
-            delete entry.button;
+                parent->removeChildComponent (entry.button.get());
         }
-        entry.button = nullptr;
+        entry.button.reset();
         entry.page = nullptr;
     }
 }
@@ -327,7 +326,7 @@ void ParameterEditor::createSkinPageButtons (const juce::XmlElement* element, bo
 
     for (size_t i = 0; i < pageButtons.size(); ++i)
     {
-        auto* button = createRectTextButtonFromSkin (skin, element);
+        std::unique_ptr<RectTextButton> button (createRectTextButtonFromSkin (skin, element));
         if (button == nullptr)
             return;
 
@@ -342,8 +341,8 @@ void ParameterEditor::createSkinPageButtons (const juce::XmlElement* element, bo
 
         button->setWantsKeyboardFocus (false);
         button->addListener (this);
-        addChildComponent (button);
-        pageButtons[i].button = button;
+        addChildComponent (*button);
+        pageButtons[i].button = std::move (button);
     }
 }
 
@@ -353,8 +352,8 @@ void ParameterEditor::createHiddenPageButtons()
     {
         if (entry.button != nullptr)
             continue;
-        entry.button = new RectTextButton();
+        entry.button = std::make_unique<RectTextButton>();
         entry.button->addListener (this);
-        addChildComponent (entry.button);
+        addChildComponent (entry.button.get());
     }
 }

@@ -60,7 +60,7 @@ void SequencerDialog::buildFromSkin (SkinManager* skin)
         if (name == "btnClose")
         {
             // The skin places it relative to the box.
-            closeButton.reset (createDrawableButtonFromSkin (skin, widget, name, this, false));
+            closeButton = createDrawableButtonFromSkin (skin, widget, name, this, false);
             if (closeButton == nullptr)
                 continue;
             closeButton->setTopLeftPosition (closeButton->getPosition() + frame.getPosition());
@@ -141,6 +141,14 @@ void SequencerDialog::buttonClicked (juce::Button* button)
 
 void SequencerDialog::rescale (bool apply) { applyScaleTo (*this, apply); }
 
-void SequencerDialog::updateFromDevice() { editor->updateFromDevice(); }
+void SequencerDialog::updateFromDevice()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    editor->updateFromDevice();
+}
 
-void SequencerDialog::pollDevice() { editor->poll(); }
+void SequencerDialog::pollDevice()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    editor->poll();
+}

@@ -1,9 +1,10 @@
 #include "editors/ZQ3ControlFactory.h"
 
 #include "controls/ZQ3ControlManager.h"
+#include "model/ORBEffectParam.h"
 
-ORBEffectParam* ZQ3ControlFactory::createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
-                                                  bool mixerRow)
+std::unique_ptr<ORBEffectParam> ZQ3ControlFactory::createControl (juce::int16 blockId, EditorControl* control,
+                                                                  PageLayout* pageLayout, bool mixerRow)
 {
     return manager.createControl (blockId, control, pageLayout, mixerRow);
 }

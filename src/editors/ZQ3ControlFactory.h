@@ -14,8 +14,8 @@ public:
     {
     }
 
-    ORBEffectParam* createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
-                                   bool mixerRow) override;
+    std::unique_ptr<ORBEffectParam> createControl (juce::int16 blockId, EditorControl* control, PageLayout* pageLayout,
+                                                   bool mixerRow) override;
     bool getParameterValueList (juce::int16 blockId, juce::int16 parameterId, juce::StringArray& prefixes,
                                 juce::StringArray& labels, juce::Array<juce::int16>& values) const override;
 

@@ -78,7 +78,7 @@ void LevelingPanel::buildFromSkin()
             }
             else if (name == "ledSave")
             {
-                saveLed.reset (createLedFromSkin (skin, widget, name));
+                saveLed = createLedFromSkin (skin, widget, name);
                 if (saveLed == nullptr)
                     continue;
                 saveLed->setEnabled (false);
@@ -110,6 +110,7 @@ void LevelingPanel::hide()
 
 void LevelingPanel::updateFromDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     presetStateValid = deviceManager != nullptr && deviceManager->getPresetState (presetState);
     if (!presetStateValid)
         presetState = PresetState();

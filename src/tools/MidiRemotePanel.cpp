@@ -179,12 +179,12 @@ void MidiRemotePanel::buildRows()
 
 void MidiRemotePanel::addRow (V3EditorControl& entry, int pageIndex)
 {
-    auto* widget = controls.createControl (entry.blockId, &entry, nullptr, false);
-    if (widget == nullptr)
+    auto owned = controls.createControl (entry.blockId, &entry, nullptr, false);
+    if (owned == nullptr)
         return;
 
     auto& page = pages[(size_t)pageIndex];
-    page.widgets.add (widget);
+    auto* widget = page.widgets.add (owned.release());
     if (changeListener != nullptr)
         widget->addChangeListener (changeListener);
 

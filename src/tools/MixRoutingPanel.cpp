@@ -12,6 +12,7 @@
 #include "model/EditorControl.h"
 #include "model/EffectLayoutManager.h"
 #include "platform/Clock.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -103,6 +104,7 @@ MixRoutingPanel::~MixRoutingPanel()
 //==============================================================================
 void MixRoutingPanel::layoutFromSkin()
 {
+    ++layoutGeneration;
     clearControls();
 
     const auto* section = services.skin != nullptr ? services.skin->getSection (sectionName) : nullptr;
@@ -149,7 +151,7 @@ void MixRoutingPanel::createPageButton (const juce::XmlElement& element, int ind
     auto& button = pageButtons[static_cast<size_t> (index)];
     if (button != nullptr)
         removeChildComponent (button.get());
-    button.reset (createRectTextButtonFromSkin (services.skin, &element));
+    button = createRectTextButtonFromSkin (services.skin, &element);
     if (button == nullptr)
         return;
 
@@ -173,16 +175,13 @@ MixColumn::Widget MixRoutingPanel::createWidget (const juce::XmlElement& element
         return widget;
     control->x += shiftX;
 
-    auto* binding = services.controlManager->createControl (0, control.get(), nullptr, false);
-    auto* component = dynamic_cast<juce::Component*> (binding);
+    auto binding = services.controlManager->createControl (0, control.get(), nullptr, false);
+    auto* component = dynamic_cast<juce::Component*> (binding.get());
     if (component == nullptr)
-    {
-        delete binding; // a binding that is no component: nothing to show
-        return widget;
-    }
+        return widget; // a binding that is no component: nothing to show
 
+    widget.binding = binding.release();
     widget.component.reset (component);
-    widget.binding = binding;
     widget.layoutType = control->controlType;
     return widget;
 }
@@ -652,8 +651,16 @@ void MixRoutingPanel::showChannelMenu (int slot, juce::Component* anchor)
     menu.addSeparator(); // none after a separator, nor in an empty menu
     menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
 
-    // A chosen command item goes to the command target through the command manager.
+    // A chosen command item goes to the command target through the command manager, which
+    // asks for the menu slot's block after the menu has closed.
+    const ModalGuard guard (*this, [this, generation = layoutGeneration] { return layoutGeneration == generation; });
     UiServices::get().showPopupMenu (menu, anchor);
+    if (guard.panelDeleted())
+        return;
+    // Rebuilt while the menu was open (another preset, say): the slot may hold another block
+    // now, which a command chosen from the menu must not reach.
+    if (!guard.survived())
+        menuSlot = -1;
 }
 
 void MixRoutingPanel::onMeterValues (int effectId, float& l1, float& l2, float& l3, float& l4)

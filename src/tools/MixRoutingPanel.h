@@ -132,6 +132,7 @@ private:
     PresetState presetState;
     int columnSpacing = 0;
     int menuSlot = -1;
+    int layoutGeneration = 0; // counts the rebuilds, which replace the menu's anchor
 
     std::array<std::unique_ptr<RectTextButton>, 2> pageButtons;
     std::array<std::unique_ptr<ORBLabelComponent>, numSlots> columnLabels;

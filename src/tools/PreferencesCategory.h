@@ -34,14 +34,20 @@ public:
 
 protected:
     /** Puts a newly made child in the slot, replacing the one built before, and shows it. */
-    template <typename ChildType>
-    void placeChild (std::unique_ptr<ChildType>& slot, ChildType* made)
+    template <typename ChildType, typename MadeType>
+    void placeChild (std::unique_ptr<ChildType>& slot, std::unique_ptr<MadeType> made)
     {
         if (slot != nullptr)
             removeChildComponent (slot.get());
-        slot.reset (made);
+        slot = std::move (made);
         if (slot != nullptr)
             addAndMakeVisible (*slot);
+    }
+
+    template <typename ChildType>
+    void placeChild (std::unique_ptr<ChildType>& slot, ChildType* made)
+    {
+        placeChild (slot, std::unique_ptr<ChildType> (made));
     }
 
     /** Calls `visit` with each "Widget" of the page's skin section and its name; nothing

@@ -273,7 +273,7 @@ void PreferencesDialog::layoutFromSkin()
         {
             if (closeButton != nullptr)
                 removeChildComponent (closeButton.get());
-            closeButton.reset (createDrawableButtonFromSkin (skin, widget, name, this, false));
+            closeButton = createDrawableButtonFromSkin (skin, widget, name, this, false);
             if (closeButton != nullptr)
             {
                 closeButton->setBounds (closeButton->getBounds() + panel);

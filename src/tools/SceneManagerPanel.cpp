@@ -115,9 +115,10 @@ std::unique_ptr<ORBLabelComponent> SceneManagerPanel::makeLabel (const juce::Xml
     return label;
 }
 
-RectTextButton* SceneManagerPanel::makeMenuButton (const juce::XmlElement& widget, juce::Point<int> offset)
+std::unique_ptr<RectTextButton> SceneManagerPanel::makeMenuButton (const juce::XmlElement& widget,
+                                                                   juce::Point<int> offset)
 {
-    auto* button = createRectTextButtonFromSkin (services.skin, &widget);
+    auto button = createRectTextButtonFromSkin (services.skin, &widget);
     if (button == nullptr)
         return nullptr;
     button->setTopLeftPosition (button->getPosition() + offset);
@@ -180,16 +181,16 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
         }
     }
     else if (name == "btnSceneNameMenu")
-        btnSceneNameMenu.reset (makeMenuButton (widget, {}));
+        btnSceneNameMenu = makeMenuButton (widget, {});
     else if (name == "btnSceneMenu")
     {
         for (int r = 0; r < numScenes; ++r)
-            sceneMenuButtons[static_cast<size_t> (r)].reset (makeMenuButton (widget, row (r)));
+            sceneMenuButtons[static_cast<size_t> (r)] = makeMenuButton (widget, row (r));
     }
     else if (name == "btnBlockMenu")
     {
         for (int c = 0; c < numSlots; ++c)
-            blockMenuButtons[static_cast<size_t> (c)].reset (makeMenuButton (widget, column (c)));
+            blockMenuButtons[static_cast<size_t> (c)] = makeMenuButton (widget, column (c));
     }
     else if (name == "labelBlockName")
     {
@@ -310,6 +311,7 @@ void SceneManagerPanel::close()
 //==============================================================================
 void SceneManagerPanel::pollDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (isVisible())
     {
         PresetState copy;

@@ -159,7 +159,7 @@ private:
     }
     void readWidget (const juce::XmlElement& widget);
     std::unique_ptr<ORBLabelComponent> makeLabel (const juce::XmlElement& widget, juce::Point<int> offset);
-    RectTextButton* makeMenuButton (const juce::XmlElement& widget, juce::Point<int> offset);
+    std::unique_ptr<RectTextButton> makeMenuButton (const juce::XmlElement& widget, juce::Point<int> offset);
     void buildCells (const juce::XmlElement* fieldWidget, const juce::XmlElement* channelWidget,
                      const juce::XmlElement* bypassWidget);
     void runPollingPass();

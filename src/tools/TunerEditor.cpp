@@ -18,10 +18,10 @@ void TunerEditor::createPageButtons()
     {
         if (entry.button != nullptr)
             continue;
-        auto* button = new RectTextButton ("Page");
+        auto button = std::make_unique<RectTextButton> ("Page");
         button->addListener (this);
-        addChildComponent (button);
-        entry.button = button;
+        addChildComponent (*button);
+        entry.button = std::move (button);
     }
 }
 

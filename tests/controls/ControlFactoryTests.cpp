@@ -95,7 +95,7 @@ protected:
                         bool mixer = false)
     {
         FactoryBuilt b;
-        b.binding = factory.createControl (block, &e, layout, mixer);
+        b.binding = factory.createControl (block, &e, layout, mixer).release();
         b.component.reset (dynamic_cast<juce::Component*> (b.binding));
         if (b.binding != nullptr)
         {
@@ -204,7 +204,7 @@ TEST_F (ControlFactoryTest, SectionLabelsSpanColumnsOrPixels)
 
 TEST_F (ControlFactoryTest, BuildsNothingForTypesWithoutAControlOrTemplate)
 {
-    EXPECT_EQ (factory.createControl (factoryAmpBlock, nullptr, &page, false), nullptr);
+    EXPECT_EQ (factory.createControl (factoryAmpBlock, nullptr, &page, false).get(), nullptr);
 
     for (int type : {0, 1, 86, 94, -3, 1000})
     {
@@ -220,14 +220,13 @@ TEST_F (ControlFactoryTest, BuildsNothingForTypesWithoutAControlOrTemplate)
     sparse.loadControlTemplates (partial.get());
     auto knob = factoryEntry ("knob");
     auto slider = factoryEntry ("slider");
-    EXPECT_EQ (sparse.createControl (factoryAmpBlock, &knob, nullptr, false), nullptr);
-    std::unique_ptr<juce::Component> fader (
-        dynamic_cast<juce::Component*> (sparse.createControl (factoryAmpBlock, &slider, nullptr, false)));
-    EXPECT_NE (fader, nullptr);
+    EXPECT_EQ (sparse.createControl (factoryAmpBlock, &knob, nullptr, false).get(), nullptr);
+    const auto fader = sparse.createControl (factoryAmpBlock, &slider, nullptr, false);
+    EXPECT_NE (dynamic_cast<juce::Component*> (fader.get()), nullptr);
 
     // No templates read at all.
     ZQ3ControlManager unread;
-    EXPECT_EQ (unread.createControl (factoryAmpBlock, &knob, nullptr, false), nullptr);
+    EXPECT_EQ (unread.createControl (factoryAmpBlock, &knob, nullptr, false).get(), nullptr);
 }
 
 TEST_F (ControlFactoryTest, EveryTemplatedTypeBuildsItsClass)

@@ -99,9 +99,10 @@ protected:
                             if (!entry.isValidFor (firmwareMajor, firmwareMinor))
                                 return;
                             defineFromDevice (entry.hasBlock ? entry.blockId : blockId, entry.parameterId);
-                            auto* binding =
-                                factory.createControl (static_cast<juce::int16> (blockId),
-                                                       const_cast<EditorControl*> (&entry), pageLayout, mixer);
+                            auto* binding = factory
+                                                .createControl (static_cast<juce::int16> (blockId),
+                                                                const_cast<EditorControl*> (&entry), pageLayout, mixer)
+                                                .release();
                             std::unique_ptr<juce::Component> component (dynamic_cast<juce::Component*> (binding));
                             if (buildsNothing (entry.controlType))
                             {

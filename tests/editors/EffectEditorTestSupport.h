@@ -28,7 +28,7 @@ constexpr juce::uint16 globalBlock = 1, outputBlock = 42;
 /** The text a page button shows. */
 inline juce::String buttonText (const ParameterEditor& editor, int index)
 {
-    auto* button = dynamic_cast<RectTextButton*> (editor.getPageButton (index).button);
+    auto* button = dynamic_cast<RectTextButton*> (editor.getPageButton (index).button.get());
     return button != nullptr ? button->getText() : juce::String();
 }
 

@@ -35,7 +35,7 @@ TEST_F (EffectEditorsOnDevice, TheExpertEditorLiesOverTheWindowWithARowOfPagesAn
     for (int i = 0; i < ParameterEditor::numPageButtons; ++i)
     {
         SCOPED_TRACE (i);
-        auto* button = editor.getPageButton (i).button;
+        auto* button = editor.getPageButton (i).button.get();
         ASSERT_NE (button, nullptr);
         EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (8 + i * 101, 4, 100, 26)) << "1-pixel gaps";
         EXPECT_EQ (buttonText (editor, i), juce::String::formatted ("Page %d", i + 1));

@@ -22,7 +22,7 @@ TEST_F (EffectEditorsOnDevice, TheStandardEditorHasAColumnOfTenPageButtons)
     for (int i = 0; i < ParameterEditor::numPageButtons; ++i)
     {
         SCOPED_TRACE (i);
-        auto* button = editor.getPageButton (i).button;
+        auto* button = editor.getPageButton (i).button.get();
         ASSERT_NE (button, nullptr);
         EXPECT_EQ (buttonText (editor, i), juce::String::formatted ("Page %d", i + 1));
         EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (4, 6 + i * 38, 100, 38)) << "a column without gaps";

@@ -30,7 +30,7 @@ juce::StringArray visibleButtonTexts (const ParameterEditor& editor)
 {
     juce::StringArray texts;
     for (int i = 0; i < ParameterEditor::numPageButtons; ++i)
-        if (auto* b = editor.getPageButton (i).button; b->isVisible())
+        if (auto* b = editor.getPageButton (i).button.get(); b->isVisible())
             texts.add (juce::String (i) + ":" + b->getButtonText());
     return texts;
 }
@@ -84,7 +84,7 @@ TEST (ParameterEditorPageButtons, UnnamedPagesAreNumberedByAdmittedPosition)
     EXPECT_EQ (editor.findPageButtonByName ("Page 3"), 5);
     EXPECT_EQ (editor.findPageButtonByName ("Page 4"), -1);
     EXPECT_FALSE (editor.getPageButton (3).button->isEnabled()) << "a gated page leaves its button hidden";
-    EXPECT_TRUE (editor.isPageButton (editor.getPageButton (2).button));
+    EXPECT_TRUE (editor.isPageButton (editor.getPageButton (2).button.get()));
     EXPECT_FALSE (editor.isPageButton (&editor));
 }
 
@@ -166,7 +166,7 @@ TEST (ParameterEditorPageButtons, ClickingAPageButtonBuildsItsPage)
     editor.setEffect (amp1, false);
     EXPECT_EQ (f.controlParameters(), (std::vector<int>{11}));
 
-    editor.buttonClicked (editor.getPageButton (1).button);
+    editor.buttonClicked (editor.getPageButton (1).button.get());
     EXPECT_EQ (f.controlParameters(), (std::vector<int>{12}));
     EXPECT_EQ (editor.getPage()->name, "Two");
 
@@ -186,7 +186,7 @@ TEST (ParameterEditorPageButtons, TheLastPageTableIgnoresEffectTypesOutsideIt)
     for (int type : {64, 65, 1000, -1})
     {
         editor.setEffectTypeForTest (type);
-        editor.checkPageButton (editor.getPageButton (3).button);
+        editor.checkPageButton (editor.getPageButton (3).button.get());
         EXPECT_EQ (editor.getLastPageIndex(), 0) << type;
         EXPECT_EQ (editor.getLastPageIndexForType (type), 0) << type;
         EXPECT_EQ (editor.getPage()->pageNum, 3) << "the page is still chosen";

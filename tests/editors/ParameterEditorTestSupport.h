@@ -38,14 +38,14 @@ public:
 class TestControlFactory : public ParameterControlFactory
 {
 public:
-    ORBEffectParam* createControl (juce::int16 blockId, EditorControl* entry, PageLayout* pageLayout,
-                                   bool mixerRow) override
+    std::unique_ptr<ORBEffectParam> createControl (juce::int16 blockId, EditorControl* entry, PageLayout* pageLayout,
+                                                   bool mixerRow) override
     {
         ++calls;
         if (entry == nullptr || refuseAll)
             return nullptr;
 
-        auto* control = new PlainControl();
+        auto control = std::make_unique<PlainControl>();
         control->layoutType = entry->controlType;
         const auto at = ZQ3ControlManager::placeControl (*entry, pageLayout, mixerRow);
         control->setBounds (at.x, at.y, width, height);
@@ -105,10 +105,10 @@ public:
     {
         for (auto& entry : pageButtons)
         {
-            entry.button = new juce::TextButton();
+            entry.button = std::make_unique<juce::TextButton>();
             entry.button->setClickingTogglesState (false);
             entry.button->addListener (this);
-            addChildComponent (entry.button);
+            addChildComponent (*entry.button);
         }
     }
 

@@ -125,8 +125,8 @@ TEST (ParameterEditorWindow, KeyboardOrderIsTheControlsThenThePageButtons)
     ASSERT_EQ (f.controlParameters(), (std::vector<int>{12, 11}));
     const int bass = indexOf (f.controlFor (12));
     const int drive = indexOf (f.controlFor (11));
-    const int first = indexOf (editor.getPageButton (0).button);
-    const int second = indexOf (editor.getPageButton (1).button);
+    const int first = indexOf (editor.getPageButton (0).button.get());
+    const int second = indexOf (editor.getPageButton (1).button.get());
     ASSERT_LT (second, static_cast<int> (order.size())) << "the page buttons take the focus";
     EXPECT_LT (bass, drive) << "controls in creation order";
     EXPECT_LT (drive, first) << "then the page buttons";

@@ -81,7 +81,7 @@ protected:
         asking->setEffect (controlBlock, false);
         const int index = asking->findPageButtonByName (SequencerDialog::pageName);
         ASSERT_GE (index, 0) << "the Control block has a Sequencer page";
-        asking->selectPage (asking->getPageButton (index).button);
+        asking->selectPage (asking->getPageButton (index).button.get());
     }
 
     juce::StringArray stepNames (const ParameterEditor& editor) const
@@ -197,7 +197,7 @@ TEST_F (SequencerDialogWindow, ClosingTheDialogBringsBackThePageShownBefore)
             asking->getPageButton (i).button->isVisible())
             other = i;
     ASSERT_GT (other, 0) << "a page other than the first and the Sequencer";
-    asking->selectPage (asking->getPageButton (other).button);
+    asking->selectPage (asking->getPageButton (other).button.get());
     const auto* shown = asking->getPage();
     const auto controlsShown = asking->getControls().size();
     ASSERT_GT (controlsShown, 0);
@@ -207,7 +207,7 @@ TEST_F (SequencerDialogWindow, ClosingTheDialogBringsBackThePageShownBefore)
                                              [&] { dialog->hide(); }};
     for (const auto& close : closers)
     {
-        asking->selectPage (asking->getPageButton (sequencer).button);
+        asking->selectPage (asking->getPageButton (sequencer).button.get());
         ASSERT_TRUE (dialog->isVisible());
         EXPECT_TRUE (asking->getControls().isEmpty());
 

@@ -59,7 +59,7 @@ protected:
         // Sizes a page gives section labels and separators in its layout entry.
         entry.sectionLabelPixelCount = 210;
         entry.separatorHeight = 140;
-        built.binding = manager.createControl (0, &entry, nullptr, false);
+        built.binding = manager.createControl (0, &entry, nullptr, false).release();
         built.component.reset (dynamic_cast<juce::Component*> (built.binding));
         return built;
     }

@@ -35,7 +35,7 @@ struct LabelProps
     int maxLineCount = -1;
     int borderSize = -1;
     juce::Image backgroundImage;
-    juce::Drawable* backgroundDrawable = nullptr; // not owned
+    juce::Drawable* backgroundDrawable = nullptr; // the skin manager's; the label takes a copy
     juce::Rectangle<int> backgroundPlacement;
     bool hasBackgroundColour = false;
     juce::uint32 backgroundColour = 0;

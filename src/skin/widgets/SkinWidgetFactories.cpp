@@ -7,21 +7,21 @@
 #include "skin/widgets/ORBLedComponent.h"
 #include "skin/widgets/TextEditorProps.h"
 
-juce::TextEditor* createTextEditorFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                            const juce::String& componentName)
+std::unique_ptr<juce::TextEditor> createTextEditorFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                                            const juce::String& componentName)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
 
     TextEditorProps props;
     readTextEditorProps (skin, element, props);
-    auto* editor = createTextEditor (props);
+    std::unique_ptr<juce::TextEditor> editor (createTextEditor (props));
     editor->setName (componentName);
     return editor;
 }
 
-ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElement* element,
-                                    const juce::String& componentName)
+std::unique_ptr<ORBLedComponent> createLedFromSkin (const SkinManager* skin, const juce::XmlElement* element,
+                                                    const juce::String& componentName)
 {
     if (skin == nullptr || element == nullptr)
         return nullptr;
@@ -40,14 +40,14 @@ ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElem
     const auto offImage = image ("imageOff");
     const auto colour = [&] (juce::StringRef name) { return readSkinColour (e, name, {}).getARGB(); };
 
-    ORBLedComponent* led = nullptr;
+    std::unique_ptr<ORBLedComponent> led;
 
     if (onImage.isValid())
-        led = new ORBLedComponent (bounds.getX(), bounds.getY(), componentName, onImage, offImage);
+        led = std::make_unique<ORBLedComponent> (bounds.getX(), bounds.getY(), componentName, onImage, offImage);
     else
-        led = new ORBLedComponent (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
-                                   readSkinFloat (e, "strokeWidth"), colour ("strokeColor"), colour ("fillColorOn"),
-                                   colour ("fillColorOff"));
+        led = std::make_unique<ORBLedComponent> (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
+                                                 readSkinFloat (e, "strokeWidth"), colour ("strokeColor"),
+                                                 colour ("fillColorOn"), colour ("fillColorOff"));
 
     if (toolTip.isNotEmpty())
         led->setTooltip (toolTip);
@@ -55,7 +55,7 @@ ORBLedComponent* createLedFromSkin (const SkinManager* skin, const juce::XmlElem
     return led;
 }
 
-ORBWindowSplitter* createWindowSplitterFromSkin (const juce::XmlElement* element)
+std::unique_ptr<ORBWindowSplitter> createWindowSplitterFromSkin (const juce::XmlElement* element)
 {
     if (element == nullptr)
         return nullptr;
@@ -65,7 +65,7 @@ ORBWindowSplitter* createWindowSplitterFromSkin (const juce::XmlElement* element
                                                       : juce::Rectangle<int>();
     const auto colour = [&] (juce::StringRef name) { return readSkinColour (e, name, {}).getARGB(); };
 
-    auto* splitter = new ORBWindowSplitter();
+    auto splitter = std::make_unique<ORBWindowSplitter>();
     splitter->setBounds (area.getX(), area.getY(), juce::jmax (0, readSkinInt (e, "width")),
                          juce::jmax (0, readSkinInt (e, "height")));
     splitter->setVertical (readSkinFlag (e, "vertical"));
