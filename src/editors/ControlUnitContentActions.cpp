@@ -15,6 +15,7 @@
 #include "model/SnapshotList.h"
 #include "model/StringHelpers.h"
 #include "platform/Clock.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 
 #include <cmath>
@@ -297,8 +298,9 @@ void ControlUnitContent::showArrowMenu (juce::Button* arrow)
     if (!scenes && snapshots != nullptr)
         snapshots->addLoadSnapshotMenu (menu.get(), commands);
 
+    const ModalGuard guard (*this);
     const int result = UiServices::get().showPopupMenu (*menu, arrow);
-    if ((result & 0xFFFF) == SnapshotList::loadSnapshotCommand)
+    if (guard.survived() && (result & 0xFFFF) == SnapshotList::loadSnapshotCommand)
         host->invokeCommand (result);
 }
 

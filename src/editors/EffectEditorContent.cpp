@@ -18,6 +18,7 @@
 #include "model/EffectLayoutManager.h"
 #include "model/EffectManager.h"
 #include "model/ZQ3ImageDepot.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -566,8 +567,9 @@ void EffectEditorContent::showChannelMenu()
     menu.addSeparator();
     menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
 
+    const ModalGuard guard (*this);
     const int result = UiServices::get().showPopupMenu (menu, channelArrow.get());
-    if (result != 0 && services.commandManager == nullptr)
+    if (guard.survived() && result != 0 && services.commandManager == nullptr)
         performCommand (result);
 }
 
@@ -575,8 +577,9 @@ void EffectEditorContent::showLibraryMenu()
 {
     if (services.libraryMenu == nullptr)
         return;
+    const ModalGuard guard (*this);
     const int result = showPopupMenuFromTable (services.libraryMenu, services.commandManager, libraryArrow.get());
-    if (result != 0 && services.commandManager == nullptr)
+    if (guard.survived() && result != 0 && services.commandManager == nullptr)
         performCommand (result);
 }
 

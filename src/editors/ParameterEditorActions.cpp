@@ -19,6 +19,7 @@
 #include "model/LocalisedTextStore.h"
 #include "model/LocalisedTextTables.h"
 #include "model/ORBEffectParam.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 
 namespace
@@ -417,11 +418,11 @@ void ParameterEditor::showControlMenu (ORBEffectParam* control)
     }
 
     // The menu runs a modal loop in which the page, or the editor, may go.
-    const juce::Component::SafePointer<juce::Component> self (this);
     const juce::ChangeBroadcaster* binding = control;
+    const ModalGuard guard (*this, [this, binding] { return findKnownBinding (binding) != nullptr; });
     const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
 
-    if (self == nullptr || findKnownBinding (binding) == nullptr)
+    if (!guard.survived())
         return;
 
     if (choice == editModifierItem)

@@ -12,6 +12,7 @@
 #include "model/ORBEffectParam.h"
 #include "model/ParameterDefinition.h"
 #include "platform/Clock.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -163,12 +164,12 @@ void ParameterEditor::showCabinetCopyMenu (ORBEffectParam* control, bool firstCa
     menu.addItem (1, firstCabinet ? "Copy to Cab 2" : "Copy to Cab 1");
     menu.addItem (2, firstCabinet ? "Copy from Cab 2" : "Copy from Cab 1");
 
-    const juce::Component::SafePointer<juce::Component> self (this);
     const juce::ChangeBroadcaster* binding = control;
+    const ModalGuard guard (*this, [this, binding] { return findKnownBinding (binding) != nullptr; });
     const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
 
     // The menu runs a modal loop in which the page, or the editor, may go.
-    if ((choice != 1 && choice != 2) || self == nullptr || findKnownBinding (binding) == nullptr)
+    if ((choice != 1 && choice != 2) || !guard.survived())
         return;
 
     // "Copy to Cab 2" and "Copy from Cab 1" go from the first cabinet to the second.
@@ -256,12 +257,12 @@ void ParameterEditor::showSceneMidiMenu (ORBEffectParam* control)
     menu.addSeparator();
     menu.addItem (3, "Clear");
 
-    const juce::Component::SafePointer<juce::Component> self (this);
     const juce::ChangeBroadcaster* binding = control;
+    const ModalGuard guard (*this, [this, binding] { return findKnownBinding (binding) != nullptr; });
     const int choice = UiServices::get().showPopupMenu (menu, dynamic_cast<juce::Component*> (control));
 
     // The menu runs a modal loop in which the page, or the editor, may go.
-    if (self == nullptr || findKnownBinding (binding) == nullptr)
+    if (!guard.survived())
         return;
 
     switch (choice)

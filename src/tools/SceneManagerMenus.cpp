@@ -3,6 +3,7 @@
 #include "controls/RectTextButton.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 
 // The scene manager's three menus: per scene row, per slot column and the scene names.
@@ -140,7 +141,10 @@ void SceneManagerPanel::showSceneMenu (int row)
     auto* anchor = getSceneMenuButton (row);
     if (anchor == nullptr)
         return;
-    performSceneMenuItem (row, UiServices::get().showPopupMenu (buildSceneMenu (row), anchor));
+    const ModalGuard guard (*this);
+    const int chosen = UiServices::get().showPopupMenu (buildSceneMenu (row), anchor);
+    if (guard.survived())
+        performSceneMenuItem (row, chosen);
 }
 
 void SceneManagerPanel::showBlockMenu (int slot)
@@ -148,13 +152,18 @@ void SceneManagerPanel::showBlockMenu (int slot)
     auto* anchor = getBlockMenuButton (slot);
     if (anchor == nullptr)
         return;
-    performBlockMenuItem (slot, UiServices::get().showPopupMenu (buildBlockMenu (slot), anchor));
+    const ModalGuard guard (*this);
+    const int chosen = UiServices::get().showPopupMenu (buildBlockMenu (slot), anchor);
+    if (guard.survived())
+        performBlockMenuItem (slot, chosen);
 }
 
 void SceneManagerPanel::showSceneNameMenu()
 {
     if (btnSceneNameMenu == nullptr)
         return;
-    if (UiServices::get().showPopupMenu (buildSceneNameMenu(), btnSceneNameMenu.get()) == clearAllNamesId)
+    const ModalGuard guard (*this);
+    if (UiServices::get().showPopupMenu (buildSceneNameMenu(), btnSceneNameMenu.get()) == clearAllNamesId &&
+        guard.survived())
         clearAllNames();
 }

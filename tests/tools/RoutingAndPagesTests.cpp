@@ -7,6 +7,7 @@
 #include "device/DeviceManagerOperationTestSupport.h"
 #include "support/MenuLines.h"
 #include "support/ScriptedUiServices.h"
+#include "support/WindowTestSupport.h"
 
 namespace
 {
@@ -257,3 +258,43 @@ TEST_F (ChannelMenu, TheContextBlockIsNoneHiddenThe4cmBlockOnRoutingAndTheMenuSl
     EXPECT_EQ (panel->getContextBlockId(), 0);
 }
 } // namespace
+
+// The main window's tick goes on inside the menu's modal loop and may rebuild the panel (its
+// arrow buttons with it) or delete it. A command chosen from a menu opened on a column that
+// has since been rebuilt finds no block; a deleted panel is not touched after the menu.
+TEST_F (ChannelMenu, ARebuildWhileTheMenuIsOpenLeavesTheMenuNoBlockToActOn)
+{
+    auto* arrow = panel->getColumn (1).arrowButton.get();
+    ASSERT_NE (arrow, nullptr);
+    bool rebuilt = false;
+    ui.whileMenuShows = [&]
+    {
+        EXPECT_EQ (panel->getContextBlockId(), 66) << "the slot's block while the menu is open";
+        panel->layoutFromSkin();
+        rebuilt = panel->getColumn (1).arrowButton.get() != arrow;
+    };
+    ui.answerMenu (2509);
+
+    arrow->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !ui.getCalls().empty(); }));
+    ASSERT_TRUE (rebuilt) << "the anchor was replaced under the open menu";
+    EXPECT_EQ (panel->getMenuSlot(), -1);
+    EXPECT_EQ (panel->getContextBlockId(), 0);
+
+    // Without a rebuild the menu keeps its slot.
+    ui.whileMenuShows = nullptr;
+    panel->getColumn (1).arrowButton->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ui.getCalls().size() == 2; }));
+    EXPECT_EQ (panel->getContextBlockId(), 66);
+}
+
+TEST_F (ChannelMenu, APanelDeletedWhileTheMenuIsOpenIsNotTouchedAfterIt)
+{
+    ui.whileMenuShows = [&] { panel.reset(); };
+    ui.answerMenu (2509);
+
+    panel->getColumn (3).arrowButton->triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !ui.getCalls().empty(); }));
+    EXPECT_EQ (panel, nullptr);
+    EXPECT_EQ (ui.getCalls().size(), 1u);
+}
