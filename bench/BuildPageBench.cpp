@@ -55,9 +55,9 @@ public:
     {
         for (auto& entry : pageButtons)
         {
-            entry.button = new juce::TextButton();
+            entry.button = std::make_unique<juce::TextButton>();
             entry.button->addListener (this);
-            addChildComponent (entry.button);
+            addChildComponent (*entry.button);
         }
     }
 

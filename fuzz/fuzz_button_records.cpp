@@ -40,15 +40,15 @@ void paintSmall (juce::Component* c)
 void buildAll (const SkinManager& skin, const juce::XmlElement& e)
 {
     std::unique_ptr<juce::Component> c;
-    c.reset (createRectTextButtonFromSkin (&skin, &e));
+    c = createRectTextButtonFromSkin (&skin, &e);
     paintSmall (c.get());
-    c.reset (createToggleButtonFromSkin (&skin, &e));
+    c = createToggleButtonFromSkin (&skin, &e);
     paintSmall (c.get());
-    c.reset (createCheckBoxFromSkin (&skin, &e));
+    c = createCheckBoxFromSkin (&skin, &e);
     paintSmall (c.get());
-    c.reset (createPaintedButtonFromSkin (&skin, &e, true));
+    c = createPaintedButtonFromSkin (&skin, &e, true);
     paintSmall (c.get());
-    c.reset (createDrawableButtonFromSkin (&skin, &e, "fuzz", nullptr, true));
+    c = createDrawableButtonFromSkin (&skin, &e, "fuzz", nullptr, true);
     paintSmall (c.get());
     if (auto d = createImageDrawableFromSkin (&skin, &e))
         paintSmall (d.get());
