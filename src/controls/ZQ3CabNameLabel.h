@@ -51,7 +51,8 @@ public:
         (IR_PROCESSING_MODE, IR_OUTPUT_FORMAT, the cipher key); may be null. Not owned. */
     void setSettings (GlobalConfiguration* newSettings) noexcept { settings = newSettings; }
     GlobalConfiguration* getSettings() const noexcept { return settings; }
-    /** Where the import chooser's title comes from; may be null. Not owned. */
+    /** Where the import chooser's title comes from; may be null. The caller keeps it (the
+        application context's text store), alive as long as the label. */
     void setTextStore (const LocalisedTextStore* store) noexcept { textStore = store; }
     const LocalisedTextStore* getTextStore() const noexcept { return textStore; }
 

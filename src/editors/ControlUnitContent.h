@@ -84,7 +84,7 @@ public:
     void beginPresetRename();
     bool isPresetNameBeingEdited();
 
-    /** Hosts the menu bar (not owned) as a child drawn above the menu-bar art. */
+    /** Hosts the menu bar (the main content owns it) as a child drawn above the menu-bar art. */
     void setMenuBar (juce::Component* bar);
 
     //==============================================================================
