@@ -428,16 +428,17 @@ void DeviceEnumerator::timerCallback()
 
 void DeviceEnumerator::retireThread()
 {
-    if (finderThread == nullptr)
-        return;
-    finderThread->signalThreadShouldExit();
-    finderThread->notify();
-    if (finderThread->isThreadRunning())
+    if (finderThread != nullptr)
     {
-        retiredThreads.push_back (std::move (finderThread));
-        startTimer (100);
+        finderThread->signalThreadShouldExit();
+        finderThread->notify();
+        if (finderThread->isThreadRunning())
+            retiredThreads.push_back (std::move (finderThread));
+        finderThread.reset();
     }
-    finderThread.reset();
+    // The tick deletes them once they have ended, then hands out what waited for them.
+    if (!retiredThreads.empty())
+        startTimer (100);
 }
 
 std::unique_ptr<DeviceEnumeratorThread> DeviceEnumerator::createEnumeratorThread()

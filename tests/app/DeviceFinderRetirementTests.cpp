@@ -125,3 +125,19 @@ TEST_F (FinderRetirement, ASearchAskedForWhileARetiredOneRunsStartsAfterIt)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
     EXPECT_EQ (finder.getResult(), DeviceEnumerator::resultShown) << "the superseded connect never reported";
 }
+
+// Closed, opened and closed again while the first search still runs: the second close still
+// reports, once that search has ended.
+TEST_F (FinderRetirement, ASecondCloseWhileTheFirstSearchRunsReportsOnceItHasEnded)
+{
+    finder.closeWithResult (false);
+    finder.showForPorts ("ZQ3", "ZQ3");
+    finder.closeWithResult (true);
+    ASSERT_EQ (log.running, 1);
+    EXPECT_EQ (finder.getResult(), DeviceEnumerator::resultShown);
+
+    log.release.signal();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return finder.getResult() == DeviceEnumerator::resultCancelled; }));
+    EXPECT_EQ (log.started, 1) << "the held search was dropped with the close";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return !finder.isTimerRunning() && finder.getNumRetiredThreads() == 0; }));
+}
