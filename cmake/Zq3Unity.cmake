@@ -45,7 +45,8 @@ set(ZQ3_UNITY_ALONE
     tests/model/LayoutFileReaderTests.cpp
     tests/sim/SimFaultCrossCheckTests.cpp
     tests/sim/SimSceneTests.cpp
-    tests/skin/ListCellTests.cpp)
+    tests/skin/ListCellTests.cpp
+    tests/support/LoopbackHttpServer.cpp)
 
 # zq3_unity_build(<target>): batches <target>'s sources, except those listed above.
 function(zq3_unity_build target)

@@ -9,8 +9,9 @@ ZQ3_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
 # What the tests build with and launch (tools/check-test-packages.sh holds this list to what
 # the tests run): the window tests take screenshots with ImageMagick's import, the format check
 # lists the sources through git, the install test validates the menu entry and the metainfo.
-ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xauth xdotool imagemagick-6.q16
-    clang-format git python3 desktop-file-utils appstream)
+# The web tests serve their replies from a loopback server built on cpp-httplib.
+ZQ3_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libcpp-httplib-dev
+    xvfb xauth xdotool imagemagick-6.q16 clang-format git python3 desktop-file-utils appstream)
 # Only for redrawing the skin art (tools/make_skin_art.sh); the drawn PNGs are committed.
 ZQ3_ART_PACKAGES=(imagemagick fonts-dejavu-core)
 

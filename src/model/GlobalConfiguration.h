@@ -58,6 +58,8 @@ inline constexpr const char* autoUpdateSkipCheck = "AUTO_UPDATE_SKIP_CHECK";
 inline constexpr const char* firmwareUpdateDir = "FIRMWARE_UPDATE_DIR";
 inline constexpr const char* firmwareUpdateSkipCheck = "FIRMWARE_UPDATE_SKIP_CHECK";
 inline constexpr const char* cabCipherKey = "CAB_CIPHER_KEY";
+/** The preset-sharing service's base address; empty (the default) means no service. */
+inline constexpr const char* sharingServiceUrl = "SHARING_SERVICE_URL";
 } // namespace SettingKeys
 
 /** Replaces an empty path, or one naming nothing that exists, by the Documents folder. */
