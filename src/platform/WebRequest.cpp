@@ -77,7 +77,7 @@ private:
             if (Clock::elapsedSince (startMs) >= owner.options.totalDeadlineMs)
             {
                 owner.deadlinePassed.store (true);
-                std::lock_guard<std::mutex> streamLock (owner.streamLock);
+                std::lock_guard<std::mutex> guard (owner.streamLock);
                 if (owner.currentStream != nullptr)
                     owner.currentStream->cancel();
                 return;
