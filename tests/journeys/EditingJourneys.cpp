@@ -86,8 +86,9 @@ TEST_F (EditingJourney, AKnobAndATypedEditAreUndoneAndRedoneWithTheKeysAndTheBlo
     const auto original = deviceValue (ampBlock, bassParameter);
     EXPECT_EQ (undoAndRedoOffered(), "- -") << "nothing done yet";
 
-    // Turned up: Undo is offered; Ctrl+Z gives the device its Bass back.
-    ASSERT_TRUE (dragBy ("Bass", {0, -40}));
+    // Turned up: Undo is offered; Ctrl+Z gives the device its Bass back. One move, so the
+    // drag is one undo step however slowly a loaded machine delivers it.
+    ASSERT_TRUE (dragBy ("Bass", {0, -40}, 1));
     ASSERT_TRUE (waitFor ([&] { return deviceValue (ampBlock, bassParameter) > original; }, "the device's Bass rises"));
     ASSERT_TRUE (waitUntilIdle());
     const auto turned = deviceValue (ampBlock, bassParameter);

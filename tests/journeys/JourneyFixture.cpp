@@ -195,21 +195,21 @@ juce::String Journey::shownText (const juce::String& visibleName) const
     return click (*cell);
 }
 
-::testing::AssertionResult Journey::dragBy (juce::Component& c, juce::Point<int> delta)
+::testing::AssertionResult Journey::dragBy (juce::Component& c, juce::Point<int> delta, int steps)
 {
     juce::String why;
     if (!isSeenByUser (c, &why))
         return ::testing::AssertionFailure() << "\"" << screen::visibleNameOf (c) << "\" cannot be dragged: " << why;
     const auto from = screen::centreOf (c);
-    return input.drag (from, from + delta);
+    return input.drag (from, from + delta, steps);
 }
 
-::testing::AssertionResult Journey::dragBy (const juce::String& visibleName, juce::Point<int> delta)
+::testing::AssertionResult Journey::dragBy (const juce::String& visibleName, juce::Point<int> delta, int steps)
 {
     juce::Component* c = nullptr;
     if (auto found = named (visibleName, c); !found)
         return found;
-    return dragBy (*c, delta);
+    return dragBy (*c, delta, steps);
 }
 
 ::testing::AssertionResult Journey::dragTo (juce::Component& from, juce::Component& to)

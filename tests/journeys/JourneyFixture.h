@@ -146,8 +146,10 @@ protected:
     ::testing::AssertionResult rightClick (const juce::String& visibleName);
     ::testing::AssertionResult clickGridCell (int fxSlot);
     /** Presses on the component's centre, moves by `delta` pixels, releases. */
-    ::testing::AssertionResult dragBy (juce::Component& c, juce::Point<int> delta);
-    ::testing::AssertionResult dragBy (const juce::String& visibleName, juce::Point<int> delta);
+    /** Drags from the component's centre in `steps` moves, each one waited for; a knob's moves
+        more than 100 ms apart are separate undo steps, so a drag meant as one step uses 1. */
+    ::testing::AssertionResult dragBy (juce::Component& c, juce::Point<int> delta, int steps = 8);
+    ::testing::AssertionResult dragBy (const juce::String& visibleName, juce::Point<int> delta, int steps = 8);
     ::testing::AssertionResult dragTo (juce::Component& from, juce::Component& to);
     ::testing::AssertionResult pressKeys (const juce::String& keys) { return input.pressKeys (keys); }
     ::testing::AssertionResult typeText (const juce::String& text) { return input.typeText (text); }
