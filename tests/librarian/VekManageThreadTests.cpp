@@ -405,6 +405,54 @@ TEST_F (ManagerWorkerTest, CollectsEveryBlockOfEachPresetAsNamedLibraryBlocks)
     }
 }
 
+// A shunt gives a block without data; a preset without effects, or whose state cannot be
+// read, still gives its controller blocks.
+TEST_F (ManagerWorkerTest, EveryPresetGivesItsControllerBlocksWhateverItsSlotsHold)
+{
+    constexpr int shunt = 210;
+    edit (
+        [] (SimDeviceState& s)
+        {
+            for (const int number : {8, 9})
+            {
+                s.selectPreset (number);
+                for (int slot = 0; slot < 4; ++slot)
+                    s.placeBlockIdInSlot (slot, 0);
+                if (number == 8)
+                    s.placeBlockIdInSlot (2, shunt);
+                s.storePreset (number);
+            }
+        });
+    dropOnce (nth (matching (patch, 0, 31), 3)); // the third preset's state goes unanswered
+
+    auto& w = makeManager();
+    for (const int number : {8, 9, 10})
+        w.addItem (number, number);
+    ASSERT_TRUE (w.startTask (VekManageThread::saveBlocksToLibrary));
+    ASSERT_TRUE (waitForSent (matching (patch, 0, 31), 3));
+    advance (VekManageThread::commandTimeoutMs + 100);
+    ASSERT_TRUE (runToEnd());
+
+    juce::OwnedArray<LibraryBlock> blocks;
+    w.takeLibraryBlocks (blocks);
+    juce::StringArray names;
+    for (auto* b : blocks)
+        names.add (b->name);
+    juce::String shuntName;
+    blockNameForId (shunt, shuntName, false);
+    const auto eight = "0008_" + storedName (8).trim(), nine = "0009_" + storedName (9).trim();
+    juce::StringArray expected;
+    for (const auto& name : {eight + "-" + shuntName, eight + "-Control", eight + "-Performance", nine + "-Control",
+                             nine + "-Performance", juce::String ("0010_-Control"), juce::String ("0010_-Performance")})
+        expected.add (name);
+    EXPECT_EQ (names, expected);
+    ASSERT_EQ (blocks.size(), 7);
+    EXPECT_EQ (blocks[0]->getNumDataChunks(), 0);
+    for (int i = 1; i < blocks.size(); ++i)
+        EXPECT_EQ (blocks[i]->getNumDataChunks(), 1) << blocks[i]->name;
+    EXPECT_TRUE (blocks[6]->typeName.endsWith ("/0010_"));
+}
+
 TEST_F (ManagerWorkerTest, WithoutItemsNoTaskSendsAnything)
 {
     const int tasks[] = {VekManageThread::writePresets,        VekManageThread::writeCabs,
