@@ -286,6 +286,26 @@ TEST_F (ManagerWorkerTest, WritesARenamedCabinetAndClearsOneNamedEmpty)
     EXPECT_EQ (name, "<EMPTY>");
 }
 
+TEST_F (ManagerWorkerTest, WritesTheSecondScratchpadAndReadsItsNameFromItsOwnNumber)
+{
+    // The scratchpads follow the device's secondary slots, as its system information says.
+    context.systemInfo.value2 = static_cast<juce::uint16> (SimContent::numUserCabinets);
+    const auto image = toBlock (SimDeviceState::makeCabinet ("Scratch Two", 1000, 17));
+    constexpr int secondScratchpad = SimContent::numUserCabinets + 1;
+
+    auto& w = makeManager();
+    w.addItem (0, 256 + 1, image, 0, {});
+    ASSERT_TRUE (startAndFinish (VekManageThread::writeCabs));
+
+    EXPECT_TRUE (w.isItemDone (0));
+    EXPECT_EQ (toBlock (inspect ([] (SimDeviceState& s) { return s.getCabinet (secondScratchpad); })), image);
+    EXPECT_EQ (firstDataInts (12), (std::vector<int>{secondScratchpad}));
+    juce::String name;
+    juce::int32 kind = 0;
+    ASSERT_TRUE (w.getItemDeviceName (0, name, kind));
+    EXPECT_EQ (name, "Scratch Two");
+}
+
 TEST_F (ManagerWorkerTest, ReadsPresetDumpsThatParse)
 {
     auto& w = makeManager();
