@@ -599,6 +599,9 @@ std::vector<std::uint16_t> SimDeviceState::presetImage (int number)
 bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16_t>& words)
 {
     auto* target = presetAt (number);
+    if (target != nullptr && SimPresetImage::isBlank (words))
+        return takePreset (number, Preset{}); // an empty preset with a blank name
+
     juce::String name;
     SimWire::Bytes body;
     if (target == nullptr || !SimPresetImage::unwrap (words, name, body) || body.size() < preambleBytes)
@@ -670,7 +673,15 @@ bool SimDeviceState::applyPresetImage (int number, const std::vector<std::uint16
             for (int p = 0; p < block->parameterCount; ++p)
                 channel.push_back (dequantise (*SimContent::findParameter (id, p), r.values[at++]));
     }
-    *target = std::move (parsed);
+    return takePreset (number, std::move (parsed));
+}
+
+bool SimDeviceState::takePreset (int number, Preset preset)
+{
+    auto* target = presetAt (number);
+    if (target == nullptr)
+        return false;
+    *target = std::move (preset);
     if (number == editBuffer || number == currentPreset)
     {
         current = *target;

@@ -102,7 +102,8 @@ public:
     /** The image of a stored preset or of the edit buffer; empty for a number out of range. */
     std::vector<std::uint16_t> presetImage (int number);
     /** Replaces a stored preset (or the edit buffer) with a received image; false, changing
-        nothing, when the image does not parse. */
+        nothing, when the image does not parse. The blank image (every word 0xFFFF) is an
+        empty preset with a blank name. */
     bool applyPresetImage (int number, const std::vector<std::uint16_t>& words);
     std::vector<std::uint16_t> blockData (int blockId);
     bool applyBlockData (int blockId, const std::vector<std::uint16_t>& values);
@@ -158,6 +159,8 @@ public:
 private:
     static BlockValues defaultValues (int blockId);
     Preset* presetAt (int number);
+    /** Puts a received preset at a stored number or into the edit buffer. */
+    bool takePreset (int number, Preset preset);
     BlockValues& valuesOf (Preset& preset, int blockId);
     BlockValues& valuesOf (int blockId);
     void markEdited (int blockId);

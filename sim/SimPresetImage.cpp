@@ -1,5 +1,7 @@
 #include "sim/SimPresetImage.h"
 
+#include <algorithm>
+
 namespace SimPresetImage
 {
 namespace
@@ -140,6 +142,12 @@ std::vector<std::uint16_t> wrap (const juce::String& name, const SimWire::Bytes&
     for (size_t i = 0; i < imageWords; ++i)
         words[i] = wordOf (image, 2 * i);
     return words;
+}
+
+bool isBlank (const std::vector<std::uint16_t>& words)
+{
+    return words.size() == imageWords &&
+           std::all_of (words.begin(), words.end(), [] (std::uint16_t w) { return w == 0xFFFF; });
 }
 
 bool unwrap (const std::vector<std::uint16_t>& words, juce::String& name, SimWire::Bytes& body)

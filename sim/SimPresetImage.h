@@ -27,6 +27,9 @@ std::uint16_t crc16 (std::uint16_t seed, const std::uint8_t* data, size_t size);
 /** The image of a name and a body; empty when the body does not fit. */
 std::vector<std::uint16_t> wrap (const juce::String& name, const SimWire::Bytes& body);
 
+/** The blank preset an editor sends to empty a location: every word of the image 0xFFFF. */
+bool isBlank (const std::vector<std::uint16_t>& words);
+
 /** Checks size, marker, CRC and lengths and decodes the body; false for anything else. */
 bool unwrap (const std::vector<std::uint16_t>& words, juce::String& name, SimWire::Bytes& body);
 } // namespace SimPresetImage

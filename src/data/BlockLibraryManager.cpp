@@ -448,10 +448,16 @@ juce::File BlockLibraryManager::composeBlockFilePath (const LibraryBlock& block,
     if (folder == juce::File())
         return {};
 
-    auto typeFolder = block.typeName;
+    // The block's folder text may name a folder inside a folder ("outer/inner", either
+    // separator): each level becomes one legal name, further separators are dropped.
+    auto folderText = block.typeName;
+    if (folderText.isEmpty())
+        textForId (folderText, getEffectTypeDisplayNames(), block.effectType);
+    const auto split = folderText.indexOfAnyOf ("/\\");
+    auto typeFolder = singleLegalName (split < 0 ? folderText : folderText.substring (0, split), false);
+    auto innerFolder = split < 0 ? juce::String() : singleLegalName (folderText.substring (split + 1), false);
     if (typeFolder.isEmpty())
-        textForId (typeFolder, getEffectTypeDisplayNames(), block.effectType);
-    typeFolder = singleLegalName (typeFolder, false);
+        std::swap (typeFolder, innerFolder);
     if (typeFolder.isEmpty())
         typeFolder = "unnamed";
 
@@ -462,7 +468,10 @@ juce::File BlockLibraryManager::composeBlockFilePath (const LibraryBlock& block,
     if (block.timestampInFileName)
         fileName << timeStamp;
 
-    const auto file = folder.getChildFile (typeFolder).getChildFile (fileName + ".blk");
+    auto parent = folder.getChildFile (typeFolder);
+    if (innerFolder.isNotEmpty())
+        parent = parent.getChildFile (innerFolder);
+    const auto file = parent.getChildFile (fileName + ".blk");
     return file.isAChildOf (folder) ? file : juce::File();
 }
 

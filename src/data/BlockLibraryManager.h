@@ -130,8 +130,9 @@ public:
         that was written is replaced by a copy that knows its file. */
     void saveModifiedBlocks();
 
-    /** Where a block without a file is saved: the library folder / the type's folder /
-        the block's name, the time stamp when the block asks for one, ".blk". Both names
+    /** Where a block without a file is saved: the library folder / the block's folder
+        text (else the type's name), which may hold two levels "outer/inner" / the block's
+        name, the time stamp when the block asks for one, ".blk". Every level and the name
         are single legal names, so the path never leaves the library folder. None without
         a library folder. */
     juce::File composeBlockFilePath (const LibraryBlock& block, const juce::String& timeStamp) const;

@@ -718,21 +718,32 @@ juce::int32 ZQ3DeviceManager::normaliseCabinetKind (juce::int32 kind) noexcept
 bool ZQ3DeviceManager::prepareCabImport (int bank, int slot, const juce::MemoryBlock& image,
                                          juce::MemoryBlock& converted)
 {
+    auto& converter = cabConverter != nullptr ? *cabConverter : builtInCabConverter;
+    juce::String name;
+    juce::int32 kind = 255;
+    // Without the system information the scratchpad's base is unknown; a zero base would
+    // address a user slot instead.
+    if (!convertCabImage (converter, bank, slot, image, versionInfo, systemInfoValid ? &systemInfo : nullptr, converted,
+                          name, kind))
+        return false;
+    setCabinetName (bank, slot, name, kind);
+    return true;
+}
+
+bool ZQ3DeviceManager::convertCabImage (CabImageConverter& converter, int bank, int slot,
+                                        const juce::MemoryBlock& image, const FirmwareVersionInfo& version,
+                                        const DeviceSystemInfo* systemInfo, juce::MemoryBlock& converted,
+                                        juce::String& name, juce::int32& kind)
+{
     if (image.getSize() < (size_t)minCabImageSize || (bank != 0 && bank != 1))
         return false;
 
-    auto& converter = cabConverter != nullptr ? *cabConverter : builtInCabConverter;
-    const auto name = converter.unpackCabName (image);
-    const auto resolution = static_cast<const juce::uint8*> (image.getData())[31];
-
-    // Without the system information the scratchpad's base is unknown; a zero base would
-    // address a user slot instead.
-    if (!converter.buildCabDump7A (image, bank == 0 ? 2 : 1, static_cast<juce::uint16> (slot), versionInfo,
-                                   systemInfoValid ? &systemInfo : nullptr, converted))
+    if (!converter.buildCabDump7A (image, bank == 0 ? 2 : 1, static_cast<juce::uint16> (slot), version, systemInfo,
+                                   converted))
         return false;
 
-    juce::int32 kind = 255;
-    switch (resolution)
+    name = converter.unpackCabName (image);
+    switch (static_cast<const juce::uint8*> (image.getData())[31])
     {
         case 0x80:
             kind = 0;
@@ -744,9 +755,9 @@ bool ZQ3DeviceManager::prepareCabImport (int bank, int slot, const juce::MemoryB
             kind = 2;
             break;
         default:
+            kind = 255;
             break;
     }
-    setCabinetName (bank, slot, name, kind);
     return true;
 }
 
@@ -785,10 +796,8 @@ bool ZQ3DeviceManager::isCompatibleSysEx (const juce::MemoryBlock& block) const
     }
 }
 
-bool ZQ3DeviceManager::setPresetDumpNumber (int bank, int number, juce::MemoryBlock& block) const
+bool ZQ3DeviceManager::setPresetDumpNumber (int bank, int number, juce::MemoryBlock& block)
 {
-    const juce::ScopedLock sl (sysexLock);
-
     juce::MidiMessage headerMessage;
     if (!readLeadingSysEx (block, PresetDumpFunction::header, headerMessage))
         return false;

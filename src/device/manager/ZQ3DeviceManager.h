@@ -127,6 +127,12 @@ public:
     static void listCabinetBanks (bool user, bool scratchpad, juce::Array<juce::int32>& banks);
     static juce::int32 normaliseCabinetKind (juce::int32 kind) noexcept;
     bool prepareCabImport (int bank, int slot, const juce::MemoryBlock& image, juce::MemoryBlock& converted);
+    /** The conversion of prepareCabImport without recording anything: the dump of a cabinet
+        image (at least 2048 bytes) for user bank 0 or scratchpad bank 1, with the image's
+        name and its kind (0, 1, 2 or 255 from the resolution byte). Any thread. */
+    static bool convertCabImage (CabImageConverter& converter, int bank, int slot, const juce::MemoryBlock& image,
+                                 const FirmwareVersionInfo& version, const DeviceSystemInfo* systemInfo,
+                                 juce::MemoryBlock& converted, juce::String& name, juce::int32& kind);
 
     //==============================================================================
     // Block library
@@ -149,7 +155,8 @@ public:
     //==============================================================================
     // SysEx operations
     bool isCompatibleSysEx (const juce::MemoryBlock& block) const;
-    bool setPresetDumpNumber (int bank, int number, juce::MemoryBlock& block) const;
+    /** Readdresses a preset dump by rewriting its header message. Any thread. */
+    static bool setPresetDumpNumber (int bank, int number, juce::MemoryBlock& block);
 
     bool getPresetDump (juce::MemoryBlock& out) const;
     bool getCabDump (juce::MemoryBlock& out) const;

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr juce::uint32 requestTimeoutMs = 3000;
 constexpr int pollWaitMs = 1;
 constexpr int valueRecordSize = 40;
 constexpr int maxValuesPerMessage = 256;
@@ -239,7 +238,7 @@ void DeviceManagerThread::setRequest (int action, int block, int parameter, cons
         std::memcpy (r.data.data(), data, static_cast<size_t> (r.dataLength));
 }
 
-int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply)
+int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* firstReply, juce::uint32 timeoutMs)
 {
     decoded = false;
     lastCommandState = 0;
@@ -250,7 +249,7 @@ int DeviceManagerThread::performCommand (bool& decoded, juce::MidiMessage* first
     if (!encodeDeviceCommand (command, message, command.request))
         return 0;
 
-    SysExTransaction request (requestTimeoutMs);
+    SysExTransaction request (timeoutMs);
     request.request = message;
     if (!link->postTransaction (&request))
         return 0;

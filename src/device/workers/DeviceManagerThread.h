@@ -153,6 +153,9 @@ public:
     // Used by the tasks on the thread.
     void publishProgress (const juce::String& text);
 
+    /** How long a function-1 command waits for its reply unless its caller says otherwise. */
+    static constexpr juce::uint32 commandTimeoutMs = 3000;
+
     /** Watches a posted request until it ends: 1 complete, 2 timed out, 3 cancelled. A stop
         request cancels a request still queued; one already sent runs to its reply or
         time-out, so the link never holds a request after this returns. */
@@ -218,7 +221,8 @@ protected:
         the first reply is decoded into `command.reply` (and copied to `firstReply` when
         given). Returns the final state, 0 when nothing could be posted, and sets
         `decoded` when the reply was read. */
-    int performCommand (bool& decoded, juce::MidiMessage* firstReply = nullptr);
+    int performCommand (bool& decoded, juce::MidiMessage* firstReply = nullptr,
+                        juce::uint32 timeoutMs = commandTimeoutMs);
     /** The state performCommand ended with last: 0 when nothing was posted. Worker thread. */
     int lastCommandState = 0;
     /** The last command was answered, whatever its status. */
