@@ -326,6 +326,9 @@ void ZQ3DropDownCtrl::setTextColour (juce::Colour colour)
     if (box == nullptr)
         return;
     auto label = box->getButtonLabel();
+    // Asked on every tick: an unchanged colour draws nothing anew.
+    if (label.colour == colour.getARGB())
+        return;
     label.colour = colour.getARGB();
     box->setButtonLabel (label);
     box->repaint();
