@@ -12,6 +12,14 @@
 
 #include <map>
 
+namespace juce
+{
+// The framework's own message loop step (what runDispatchLoop repeats): it blocks until a
+// message or an event arrives. runDispatchLoopUntil instead polls with a 1 ms sleep, which
+// would add a thousand wake-ups a second of its own to the message thread's figure.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 constexpr int restMs = 10000;
@@ -57,7 +65,9 @@ static void BM_IdleConnected (benchmark::State& state)
         const auto requestsBefore = editor.getDevice().getRequestLog().size();
         const auto before = threadRunTimes();
         const auto t0 = benchrig::nowMs();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (restMs);
+        // The window's timer brings a message at least every 33 ms.
+        while (benchrig::nowMs() - t0 < restMs)
+            juce::dispatchNextMessageOnSystemQueue (false);
         const auto seconds = (benchrig::nowMs() - t0) / 1000.0;
         const auto after = threadRunTimes();
         const auto requests = editor.getDevice().getRequestLog().size() - requestsBefore;

@@ -198,9 +198,27 @@ int MidiProcessing::getNumQueuedTransactions() const
 void MidiProcessing::requestPurge()
 {
     purgeRequested = true;
+    {
+        const juce::ScopedLock sl (queueLock);
+        if (!serving)
+            purge();
+    }
+    notify();
+}
+
+bool MidiProcessing::isIdle()
+{
+    // With nothing queued and nothing outstanding a pass has only the port check to do,
+    // which is due once a second; whatever brings work (a post, a purge) wakes the thread. An outstanding request keeps the millisecond passes for its time-out.
+    if (!usePorts)
+        return false;
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr)
+            return false;
+    }
     const juce::ScopedLock sl (queueLock);
-    if (!serving)
-        purge();
+    return queue.isEmpty();
 }
 
 void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
@@ -385,7 +403,7 @@ void MidiProcessing::run()
         if (purgeRequested.exchange (false))
             purge();
         completedPasses.fetch_add (1, std::memory_order_release);
-        wait (1);
+        wait (isIdle() ? idleWaitMs : 1);
     }
 
     setPaused (true);
