@@ -36,7 +36,7 @@ inline bool runUntil (const std::function<bool()>& condition, double timeoutMs)
     return true;
 }
 
-/** The real window, with the gaps between its ticks noted once `watching` is set. */
+/** The real window, with the longest gap between two of its ticks noted. */
 class TimedWindow final : public MainAppWindow
 {
 public:
@@ -45,22 +45,13 @@ public:
     void timerCallback() override
     {
         const auto t = nowMs();
-        if (watching && last > 0.0)
+        if (last > 0.0)
             maxGapMs = juce::jmax (maxGapMs, t - last);
         last = t;
-        ++ticks;
         MainAppWindow::timerCallback();
-        const auto d = nowMs() - t;
-        if (getenv ("P66_TICKS") != nullptr && (d > 15.0 || (watching && ticks > 1 && t - prevEnd > 40.0)))
-            fprintf (stderr, "tick %lld at %.0f took %.1f ms, gap before %.1f (since prev end %.1f) status '%s'\n", (long long) ticks, t, d, t - prevStart, t - prevEnd, getStatusText().toRawUTF8());
-        prevStart = t;
-        prevEnd = nowMs();
     }
-    double prevStart = 0.0, prevEnd = 0.0;
 
-    bool watching = true;
     double last = 0.0, maxGapMs = 0.0;
-    juce::int64 ticks = 0;
 };
 
 /** The editor on a fresh home (no settings, no definitions cache) against its own device. */

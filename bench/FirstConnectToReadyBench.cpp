@@ -38,23 +38,13 @@ static void BM_FirstConnectToReady (benchmark::State& state)
             return;
         }
         const auto t2 = benchrig::nowMs();
-        if (auto* dump = getenv ("P66_DUMP"))
-        {
-            juce::String out;
-            for (auto& r : editor.getDevice().getRequestLog())
-            {
-                out << (int) r.timeMs;
-                for (auto b : r.bytes)
-                    out << " " << juce::String::toHexString ((int) b);
-                out << "\n";
-            }
-            juce::File (juce::String (dump) + juce::String (latencyMs)).replaceWithText (out);
-        }
+        const auto requested = editor.getDevice().getRequestLog().size(); // polling goes on
+        const auto answerMs = editor.getDevice().getAnswerTimeMs();
 
         startupMs += t1 - t0;
         readyMs += t2 - t0;
-        deviceMs += editor.getDevice().getAnswerTimeMs();
-        requests += static_cast<double> (editor.getDevice().getRequestLog().size());
+        deviceMs += answerMs;
+        requests += static_cast<double> (requested);
         maxGapMs = juce::jmax (maxGapMs, editor.getWindow()->maxGapMs);
         state.SetIterationTime ((t2 - t0) / 1000.0); // the teardown is not the user's wait
     }

@@ -71,19 +71,6 @@ static void BM_IdleConnected (benchmark::State& state)
         const auto seconds = (benchrig::nowMs() - t0) / 1000.0;
         const auto after = threadRunTimes();
         const auto requests = editor.getDevice().getRequestLog().size() - requestsBefore;
-        if (auto* dump = getenv ("P66_DUMP"))
-        {
-            juce::String out;
-            auto log = editor.getDevice().getRequestLog();
-            for (size_t i = requestsBefore; i < log.size(); ++i)
-            {
-                out << (int) log[i].timeMs;
-                for (auto b : log[i].bytes)
-                    out << " " << juce::String::toHexString ((int) b);
-                out << "\n";
-            }
-            juce::File (juce::String (dump) + "idle").replaceWithText (out);
-        }
 
         double editorPercent = 0.0;
         for (const auto& [name, ns] : after)

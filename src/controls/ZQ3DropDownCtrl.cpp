@@ -330,8 +330,7 @@ void ZQ3DropDownCtrl::setTextColour (juce::Colour colour)
     if (label.colour == colour.getARGB())
         return;
     label.colour = colour.getARGB();
-    box->setButtonLabel (label);
-    box->repaint();
+    box->setButtonLabel (label); // repaints the box
 }
 
 void ZQ3DropDownCtrl::setPendingValueAndNotify (juce::int16 value)

@@ -186,7 +186,13 @@ bool MidiProcessing::sendOnPostersThread()
         juce::MessageManager::existsAndIsCurrentThread())
         return false;
     const juce::ScopedLock sl (serveLock);
-    return serveNext();
+    if (!serveNext())
+        return false;
+    // What the poster sent is timed out (or, expecting no reply, completed) by the link
+    // thread's passes, which must not sleep through it.
+    if (sleepingLong)
+        notify();
+    return true;
 }
 
 int MidiProcessing::getNumQueuedTransactions() const
@@ -209,7 +215,8 @@ void MidiProcessing::requestPurge()
 bool MidiProcessing::isIdle()
 {
     // With nothing queued and nothing outstanding a pass has only the port check to do,
-    // which is due once a second; whatever brings work (a post, a purge) wakes the thread. An outstanding request keeps the millisecond passes for its time-out.
+    // which is due once a second; whatever brings work (a post, a purge) wakes the thread. An outstanding request keeps
+    // the millisecond passes for its time-out.
     if (!usePorts)
         return false;
     {
@@ -403,7 +410,10 @@ void MidiProcessing::run()
         if (purgeRequested.exchange (false))
             purge();
         completedPasses.fetch_add (1, std::memory_order_release);
+        // Flagged before looking, so a poster that sends meanwhile either is seen or wakes us.
+        sleepingLong = true;
         wait (isIdle() ? idleWaitMs : 1);
+        sleepingLong = false;
     }
 
     setPaused (true);

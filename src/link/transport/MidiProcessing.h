@@ -120,6 +120,7 @@ private:
     MidiPortManager ports;
     std::atomic<bool> usePorts{true};
     static constexpr int idleWaitMs = 50;
+    std::atomic<bool> sleepingLong{false};
 
     mutable juce::CriticalSection queueLock;
     juce::Array<SysExTransaction*> queue;
