@@ -213,7 +213,9 @@ int PollingThread::millisecondsUntilDue() const
 {
     // Nothing is read before a poll is due, so the thread sleeps until then instead of
     // passing every millisecond. It wakes at least once per tick of the main window, which
-    // writes the intervals, and at once when a poll is asked for or a switch changes.
+    // writes the intervals, and at once when a poll is asked for or a switch changes. While
+    // polling is paused (every interval 0, as during a job) it keeps its millisecond passes:
+    // the first poll after a job, which shows what the job did, must not wait for a tick.
     bool skipPresetState, skipBlockStates;
     juce::uint32 lastPreset, lastBlocks, lastBypass;
     {
@@ -227,10 +229,12 @@ int PollingThread::millisecondsUntilDue() const
 
     const auto now = Clock::nowMs();
     int wait = maxWaitMs;
+    bool anyPoll = false;
     const auto consider = [&] (juce::int32 interval, juce::uint32 lastPoll)
     {
         if (interval <= 0)
             return;
+        anyPoll = true;
         // Due once more than `interval` has passed.
         const auto elapsed = std::abs (static_cast<juce::int64> (Clock::elapsed (lastPoll, now)));
         const auto left = static_cast<juce::int64> (interval) + 1 - elapsed;
@@ -243,7 +247,7 @@ int PollingThread::millisecondsUntilDue() const
         consider (config.getPollingInterval (blockStateInterval), lastBlocks);
         consider (config.getPollingInterval (bypassInterval), lastBypass);
     }
-    return wait;
+    return anyPoll ? wait : minWaitMs;
 }
 
 void PollingThread::pollPresetState()
