@@ -33,7 +33,7 @@ SimulatedZQ3::SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> b, const juce::S
                                  {
                                      {
                                          const std::lock_guard<std::mutex> g (queueLock);
-                                         inbound.push_back (SimWire::toBytes (message));
+                                         inbound.push_back ({SimWire::toBytes (message), Clock::nowMsHiRes()});
                                      }
                                      queueChanged.notify_all();
                                      notify();
@@ -118,7 +118,7 @@ void SimulatedZQ3::run()
     {
         for (;;)
         {
-            Bytes next;
+            Received next;
             {
                 const std::lock_guard<std::mutex> g (queueLock);
                 if (inbound.empty())
@@ -127,7 +127,7 @@ void SimulatedZQ3::run()
                 inbound.pop_front();
                 busy = true;
             }
-            handle (next);
+            handle (next.bytes, next.receivedMs);
             {
                 const std::lock_guard<std::mutex> g (queueLock);
                 busy = false;
@@ -146,7 +146,7 @@ void SimulatedZQ3::run()
     }
 }
 
-void SimulatedZQ3::handle (const Bytes& message)
+void SimulatedZQ3::handle (const Bytes& message, double receivedMs)
 {
     std::vector<Edit> editsNow;
     {
@@ -245,9 +245,18 @@ void SimulatedZQ3::handle (const Bytes& message)
     const std::lock_guard<std::mutex> g (queueLock);
     for (auto& r : replies)
     {
-        outbound.push_back ({due, std::move (r)});
+        outbound.push_back ({due, std::move (r), noAnswerEnd});
         due += static_cast<juce::uint32> (spacing);
     }
+    // The answer's time runs until its last message has gone out.
+    if (!outbound.empty() && !replies.empty())
+        outbound.back().receivedMs = receivedMs;
+}
+
+double SimulatedZQ3::getAnswerTimeMs() const
+{
+    const std::lock_guard<std::mutex> g (queueLock);
+    return answerTimeMs;
 }
 
 void SimulatedZQ3::sendDue()
@@ -255,11 +264,13 @@ void SimulatedZQ3::sendDue()
     for (;;)
     {
         Bytes next;
+        double receivedMs = noAnswerEnd;
         {
             const std::lock_guard<std::mutex> g (queueLock);
             if (outbound.empty() || Clock::elapsed (Clock::nowMs(), outbound.front().dueMs) > 0)
                 return;
             next = std::move (outbound.front().bytes);
+            receivedMs = outbound.front().receivedMs;
             outbound.pop_front();
             busy = true;
         }
@@ -268,6 +279,8 @@ void SimulatedZQ3::sendDue()
         {
             const std::lock_guard<std::mutex> g (queueLock);
             busy = false;
+            if (receivedMs != noAnswerEnd)
+                answerTimeMs += Clock::nowMsHiRes() - receivedMs;
         }
     }
 }

@@ -94,9 +94,14 @@ public:
 
     juce::int64 getMessagesSent() const noexcept { return messagesSent.load(); }
 
+    /** The device's own time for its answers, summed over every answered request: from the
+        request's arrival until the last message of its answer went out (benchmarks compare
+        the editor's pace with it). */
+    double getAnswerTimeMs() const;
+
 private:
     void run() override;
-    void handle (const SimWire::Bytes& message);
+    void handle (const SimWire::Bytes& message, double receivedMs);
     void sendDue();
     bool isIdleLocked() const;
 
@@ -113,12 +118,20 @@ private:
 
     mutable std::mutex queueLock;
     std::condition_variable queueChanged;
-    std::deque<SimWire::Bytes> inbound;
+    struct Received
+    {
+        SimWire::Bytes bytes;
+        double receivedMs = 0.0;
+    };
+    std::deque<Received> inbound;
+    static constexpr double noAnswerEnd = -1.0;
     struct Scheduled
     {
         juce::uint32 dueMs;
         SimWire::Bytes bytes;
+        double receivedMs; // set on an answer's last message only
     };
+    double answerTimeMs = 0.0;
     std::deque<Scheduled> outbound;
     bool busy = false;
 

@@ -3,6 +3,15 @@
 #if ZQ3_HAVE_SIMULATOR
 #include "sim/SimulatorSession.h"
 
+/** The switch's device answers at once: trying the editor should not wait on a modelled USB
+    latency (a first connection reads some 7,000 definitions). */
+inline std::unique_ptr<SimulatorSession> startSession()
+{
+    auto session = std::make_unique<SimulatorSession>();
+    session->getDevice().setLatencyMs (0);
+    return session;
+}
+
 /** Attaches the simulated device before the application object exists: the link takes the
     process's MIDI back end when the context builds it, which the application's constructor
     does. */
@@ -11,7 +20,7 @@ struct SimulatedDeviceAtStart
     SimulatedDeviceAtStart()
     {
         if (ZQ3EditApplication::wantsSimulator (juce::JUCEApplicationBase::getCommandLineParameters()))
-            session = std::make_unique<SimulatorSession>();
+            session = startSession();
     }
 
     std::unique_ptr<SimulatorSession> session;
@@ -25,7 +34,7 @@ protected:
     void startSimulatedDevice() override
     {
         if (session == nullptr)
-            session = std::make_unique<SimulatorSession>();
+            session = startSession();
     }
     void stopSimulatedDevice() override { session.reset(); }
 };

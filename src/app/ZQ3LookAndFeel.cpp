@@ -282,7 +282,11 @@ std::unique_ptr<juce::FocusOutline> ZQ3LookAndFeel::createFocusOutlineForCompone
 juce::MouseCursor ZQ3LookAndFeel::getMouseCursorFor (juce::Component& component)
 {
     if (busy)
-        return juce::MouseCursor::WaitCursor;
+    {
+        if (!waitCursor.has_value())
+            waitCursor.emplace (juce::MouseCursor::WaitCursor);
+        return *waitCursor;
+    }
     return juce::LookAndFeel_V4::getMouseCursorFor (component);
 }
 

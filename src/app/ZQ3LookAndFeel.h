@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class ORBDrawableButton;
 class SkinManager;
@@ -47,7 +48,12 @@ public:
     void loadSkin (SkinManager& skinManager);
     void loadMenuBarSkin (MenuBarProps& props, const juce::String& tagName);
 
-    void setBusy (bool isBusy) override { busy = isBusy; }
+    void setBusy (bool isBusy) override
+    {
+        busy = isBusy;
+        if (!busy)
+            waitCursor.reset();
+    }
     bool isBusy() const noexcept { return busy; }
 
     GenericDialogProps dialogProps;
@@ -139,6 +145,9 @@ private:
     void readFont (const juce::XmlElement& e, const char* name, juce::Font& font) const;
 
     bool busy = false;
+    // Held while busy: the toolkit keeps a standard cursor only while someone holds it, and
+    // otherwise makes it anew, reading the cursor theme from disk, for every component asked.
+    std::optional<juce::MouseCursor> waitCursor;
     SkinManager* skin = nullptr;
     juce::Font popupMenuFont;
     float popupMenuFontSize = 0.0f;

@@ -326,9 +326,11 @@ void ZQ3DropDownCtrl::setTextColour (juce::Colour colour)
     if (box == nullptr)
         return;
     auto label = box->getButtonLabel();
+    // Asked on every tick: an unchanged colour draws nothing anew.
+    if (label.colour == colour.getARGB())
+        return;
     label.colour = colour.getARGB();
-    box->setButtonLabel (label);
-    box->repaint();
+    box->setButtonLabel (label); // repaints the box
 }
 
 void ZQ3DropDownCtrl::setPendingValueAndNotify (juce::int16 value)

@@ -570,8 +570,7 @@ void ControlUnitContent::updateSceneButtons()
         if (auto* box = getWidgetAs<VekFxReadout> (sceneNameBoxes[k]))
         {
             const auto colour = juce::Colour (stateValid && k == scene ? currentSceneNameColour : sceneNameColour);
-            box->setTextColours (colour, colour);
-            box->repaint();
+            box->setTextColours (colour, colour); // repaints only on a change
         }
         setWidgetEnabled (sceneFields[k], stateValid && k == scene);
     }

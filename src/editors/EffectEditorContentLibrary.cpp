@@ -82,8 +82,8 @@ void EffectEditorContent::refreshLibraryColour()
     if (services.blockLibrary != nullptr && hasLibrarySelection())
         matches = services.blockLibrary->isAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
 
+    // Repaints its box only when the colour changes.
     libraryDropDown->setTextColour (matches ? libraryMatchColour : libraryChangeColour);
-    libraryDropDown->repaint();
 }
 
 void EffectEditorContent::markLibraryEntryChanged()

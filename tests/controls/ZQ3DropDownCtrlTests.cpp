@@ -340,4 +340,20 @@ TEST_F (ZQ3DropDownTest, SelectItemByTextIsExactAndSilent)
     EXPECT_EQ (control->getBox()->getButtonLabel().colour, 0xFFFF0000u);
     EXPECT_EQ (control->getBox()->getLabelText(), "Item 1");
 }
+
+// The effect editor sets the library list's colour on every tick: only a change draws.
+TEST_F (ZQ3DropDownTest, TextColourRepaintsTheBoxOnlyWhenItChanges)
+{
+    setLabels (2);
+    control->setTextColour (juce::Colours::green);
+    auto& repaints = PaintHelpers::RepaintCounter::install (*control->getBox());
+
+    control->setTextColour (juce::Colours::green);
+    control->setTextColour (juce::Colours::green);
+    EXPECT_EQ (repaints.count, 0);
+
+    control->setTextColour (juce::Colours::red);
+    EXPECT_EQ (repaints.count, 1);
+    EXPECT_EQ (control->getBox()->getButtonLabel().colour, 0xFFFF0000u);
+}
 } // namespace

@@ -2,6 +2,7 @@
 // names, numbers, scenes, CPU display, beat LED, view buttons and job notifications.
 
 #include "ControlStripTestSupport.h"
+#include "support/PaintHelpers.h"
 
 using namespace striptest;
 
@@ -342,4 +343,29 @@ TEST_F (StripOnDevice, ExpertModeHidesTheListsAndMovesSaveAndSnapshotAndBack)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (widget<juce::Component> (moved[i]).getX(), skinX[i]) << moved[i];
     EXPECT_TRUE (widget<juce::Component> ("presetTable").isVisible());
+}
+
+TEST_F (StripOnDevice, AnUnchangedStateRepaintsNoSceneName)
+{
+    strip->setControlsEnabled (true);
+    manager.setPresetState (3, false, {}, {}, "Same");
+    manager.setPolledScene (2);
+    ASSERT_TRUE (tick());
+
+    std::vector<PaintHelpers::RepaintCounter*> counters;
+    for (int k = 1; k <= 4; ++k)
+        counters.push_back (&PaintHelpers::RepaintCounter::install (
+            widget<VekFxReadout> (("editSceneName" + juce::String (k)).toRawUTF8())));
+    ASSERT_TRUE (tick());
+    ASSERT_TRUE (tick());
+    for (size_t k = 0; k < counters.size(); ++k)
+        EXPECT_EQ (counters[k]->count, 0) << "scene " << k + 1;
+
+    // A scene change repaints the two names whose colour changed.
+    manager.setPolledScene (0);
+    ASSERT_TRUE (tick());
+    EXPECT_GT (counters[0]->count, 0);
+    EXPECT_GT (counters[2]->count, 0);
+    EXPECT_EQ (counters[1]->count, 0);
+    EXPECT_EQ (counters[3]->count, 0);
 }

@@ -104,27 +104,39 @@ bool PollingThread::copyPolledValues (juce::Array<juce::int32>& bypass, juce::Ar
 
 void PollingThread::setPresetStatePollingSkipped (bool skipped)
 {
-    const juce::ScopedLock sl (publishedLock);
-    presetStatePollingSkipped = skipped;
+    {
+        const juce::ScopedLock sl (publishedLock);
+        presetStatePollingSkipped = skipped;
+    }
+    notify();
 }
 
 void PollingThread::setBlockStatePollingSkipped (bool skipped)
 {
-    const juce::ScopedLock sl (publishedLock);
-    blockStatePollingSkipped = skipped;
+    {
+        const juce::ScopedLock sl (publishedLock);
+        blockStatePollingSkipped = skipped;
+    }
+    notify();
 }
 
 void PollingThread::requestPresetStatePoll()
 {
-    const juce::ScopedLock sl (publishedLock);
-    lastPresetStatePoll = 0;
+    {
+        const juce::ScopedLock sl (publishedLock);
+        lastPresetStatePoll = 0;
+    }
+    notify();
 }
 
 void PollingThread::requestBlockStatePoll()
 {
-    const juce::ScopedLock sl (publishedLock);
-    lastBlockStatePoll = 0;
-    lastBypassPoll = 0;
+    {
+        const juce::ScopedLock sl (publishedLock);
+        lastBlockStatePoll = 0;
+        lastBypassPoll = 0;
+    }
+    notify();
 }
 
 //==============================================================================
@@ -193,8 +205,49 @@ void PollingThread::runPolling()
 
         completedPasses.fetch_add (1, std::memory_order_release);
         if (!threadShouldExit())
-            wait (1);
+            wait (millisecondsUntilDue());
     }
+}
+
+int PollingThread::millisecondsUntilDue() const
+{
+    // Nothing is read before a poll is due, so the thread sleeps until then instead of
+    // passing every millisecond. It wakes at least once per tick of the main window, which
+    // writes the intervals, and at once when a poll is asked for or a switch changes. While
+    // polling is paused (every interval 0, as during a job) it keeps its millisecond passes:
+    // the first poll after a job, which shows what the job did, must not wait for a tick.
+    bool skipPresetState, skipBlockStates;
+    juce::uint32 lastPreset, lastBlocks, lastBypass;
+    {
+        const juce::ScopedLock sl (publishedLock);
+        skipPresetState = presetStatePollingSkipped;
+        skipBlockStates = blockStatePollingSkipped;
+        lastPreset = lastPresetStatePoll;
+        lastBlocks = lastBlockStatePoll;
+        lastBypass = lastBypassPoll;
+    }
+
+    const auto now = Clock::nowMs();
+    int wait = maxWaitMs;
+    bool anyPoll = false;
+    const auto consider = [&] (juce::int32 interval, juce::uint32 lastPoll)
+    {
+        if (interval <= 0)
+            return;
+        anyPoll = true;
+        // Due once more than `interval` has passed.
+        const auto elapsed = std::abs (static_cast<juce::int64> (Clock::elapsed (lastPoll, now)));
+        const auto left = static_cast<juce::int64> (interval) + 1 - elapsed;
+        wait = static_cast<int> (juce::jlimit<juce::int64> (minWaitMs, wait, left));
+    };
+    if (!skipPresetState)
+        consider (config.getPollingInterval (presetStateInterval), lastPreset);
+    if (!skipBlockStates)
+    {
+        consider (config.getPollingInterval (blockStateInterval), lastBlocks);
+        consider (config.getPollingInterval (bypassInterval), lastBypass);
+    }
+    return anyPoll ? wait : minWaitMs;
 }
 
 void PollingThread::pollPresetState()

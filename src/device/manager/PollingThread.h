@@ -64,6 +64,11 @@ private:
     /** Watches a posted request until it ends; false when it must be left to the link. */
     bool waitForRequest (SysExTransaction& transaction);
     bool isDue (juce::int32 interval, juce::uint32 lastPoll, juce::uint32 now) const noexcept;
+    /** How long to sleep after a pass: until the next poll is due, within the bounds below. */
+    int millisecondsUntilDue() const;
+
+    static constexpr int minWaitMs = 1;
+    static constexpr int maxWaitMs = 33; // the main window's tick, which writes the intervals
 
     ManagerLink& link;
     ZQ3GlobalConfiguration& config;

@@ -186,7 +186,13 @@ bool MidiProcessing::sendOnPostersThread()
         juce::MessageManager::existsAndIsCurrentThread())
         return false;
     const juce::ScopedLock sl (serveLock);
-    return serveNext();
+    if (!serveNext())
+        return false;
+    // What the poster sent is timed out (or, expecting no reply, completed) by the link
+    // thread's passes, which must not sleep through it.
+    if (sleepingLong)
+        notify();
+    return true;
 }
 
 int MidiProcessing::getNumQueuedTransactions() const
@@ -198,9 +204,28 @@ int MidiProcessing::getNumQueuedTransactions() const
 void MidiProcessing::requestPurge()
 {
     purgeRequested = true;
+    {
+        const juce::ScopedLock sl (queueLock);
+        if (!serving)
+            purge();
+    }
+    notify();
+}
+
+bool MidiProcessing::isIdle()
+{
+    // With nothing queued and nothing outstanding a pass has only the port check to do,
+    // which is due once a second; whatever brings work (a post, a purge) wakes the thread. An outstanding request keeps
+    // the millisecond passes for its time-out.
+    if (!usePorts)
+        return false;
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr)
+            return false;
+    }
     const juce::ScopedLock sl (queueLock);
-    if (!serving)
-        purge();
+    return queue.isEmpty();
 }
 
 void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
@@ -385,7 +410,10 @@ void MidiProcessing::run()
         if (purgeRequested.exchange (false))
             purge();
         completedPasses.fetch_add (1, std::memory_order_release);
-        wait (1);
+        // Flagged before looking, so a poster that sends meanwhile either is seen or wakes us.
+        sleepingLong = true;
+        wait (isIdle() ? idleWaitMs : 1);
+        sleepingLong = false;
     }
 
     setPaused (true);

@@ -107,6 +107,8 @@ private:
     bool serveNext();
     bool sendOnPostersThread();
     void checkPorts();
+    /** Nothing queued, nothing outstanding: the thread may sleep longer between passes. */
+    bool isIdle();
     void purge();
     void endAllHeldRequests();
     void startServing();
@@ -117,6 +119,8 @@ private:
     SysExTransaction* outstanding = nullptr; // under outstandingLock; only the link thread sets it
     MidiPortManager ports;
     std::atomic<bool> usePorts{true};
+    static constexpr int idleWaitMs = 50;
+    std::atomic<bool> sleepingLong{false};
 
     mutable juce::CriticalSection queueLock;
     juce::Array<SysExTransaction*> queue;

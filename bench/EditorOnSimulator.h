@@ -1,0 +1,168 @@
+#pragma once
+
+// The whole editor in process, as `--simulate` starts it, on a fresh home against a
+// simulated device of its own: the real application object, context and main window, the
+// window's ticks timed. Shared by the benchmarks of the first connection and of the editor
+// at rest. Needs a display.
+
+#include "app/ApplicationContext.h"
+#include "app/MainAppWindow.h"
+#include "app/MainContentComponent.h"
+#include "app/ZQ3EditApplication.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/GridUnitContent.h"
+#include "sim/SimulatorSession.h"
+
+#include <cstdlib>
+#include <functional>
+#include <unistd.h>
+
+namespace benchrig
+{
+inline double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+inline juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
+/** Runs the message loop until the condition holds or the time is up. */
+inline bool runUntil (const std::function<bool()>& condition, double timeoutMs)
+{
+    const auto end = nowMs() + timeoutMs;
+    while (!condition())
+    {
+        if (nowMs() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    return true;
+}
+
+/** The real window, with the longest gap between two of its ticks noted. */
+class TimedWindow final : public MainAppWindow
+{
+public:
+    using MainAppWindow::MainAppWindow;
+
+    void timerCallback() override
+    {
+        const auto t = nowMs();
+        if (last > 0.0)
+            maxGapMs = juce::jmax (maxGapMs, t - last);
+        last = t;
+        MainAppWindow::timerCallback();
+    }
+
+    double last = 0.0, maxGapMs = 0.0;
+};
+
+/** The editor on a fresh home (no settings, no definitions cache) against its own device. */
+class EditorOnSimulator
+{
+public:
+    explicit EditorOnSimulator (int latencyMs)
+        : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        , home (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("zq3-bench-editor")
+                    .getNonexistentSibling())
+        , previousFactory (juce::JUCEApplicationBase::createInstance)
+    {
+        juce::JUCEApplicationBase::createInstance = &noApplication; // X errors reported, not fatal
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        // A name of its own: the device lock is machine-wide. The device comes first: the
+        // context's link takes the process's MIDI back end when it is built.
+        session = std::make_unique<SimulatorSession> ("ZQ3 Simulator bench " + juce::String (::getpid()) + "-" +
+                                                      juce::String (++instances()));
+        session->getDevice().setLatencyMs (latencyMs);
+    }
+
+    ~EditorOnSimulator()
+    {
+        if (app != nullptr && app->hasInitialised())
+            app->shutdown();
+        app.reset();
+        if (context != nullptr)
+            if (auto* link = context->getLink())
+                link->stopAndClosePorts();
+        context.reset();
+        session.reset();
+        ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+        juce::JUCEApplicationBase::createInstance = previousFactory;
+    }
+
+    /** What the program's start does: the context, the skin, the settings, the window. */
+    bool start()
+    {
+        context = ApplicationContext::createStandalone();
+        app = std::make_unique<Application> (*context);
+        app->initialise ("--simulate");
+        return getWindow() != nullptr;
+    }
+
+    TimedWindow* getWindow() const
+    {
+        return app != nullptr ? dynamic_cast<TimedWindow*> (app->getMainWindow()) : nullptr;
+    }
+    ApplicationContext& getContext() const { return *context; }
+    SimulatedZQ3& getDevice() const { return session->getDevice(); }
+
+    /** Connected, every start-up job done and the grid showing the device's preset. */
+    bool isReady() const
+    {
+        auto* window = getWindow();
+        auto& manager = *context->deviceManager;
+        if (window == nullptr || !window->isConnected() || !window->isDeviceVersionKnown())
+            return false;
+        const auto& deferred = window->getDeferredActions();
+        if (manager.getActiveJob() != nullptr || manager.getNumQueuedJobs() != 0 || manager.isNotificationPending() ||
+            deferred.getCurrent() != 0 || !deferred.getQueue().isEmpty() || !manager.areDefinitionsComplete())
+            return false;
+        PresetState state;
+        auto* grid = window->getContent() != nullptr ? window->getContent()->getGrid() : nullptr;
+        if (grid == nullptr || !manager.getPresetState (state))
+            return false;
+        return session->getDevice().inspect (
+            [&] (SimDeviceState& d)
+            {
+                if (state.getPresetNumber() != d.getCurrentPreset() ||
+                    state.getName().trimEnd() != d.getEditBuffer().name)
+                    return false;
+                for (int slot = 0; slot < PresetState::numSlots; ++slot)
+                    if (grid->getBlockIdAtColumn (slot) != d.getEditBuffer().blockIds[static_cast<size_t> (slot)])
+                        return false;
+                return true;
+            });
+    }
+
+private:
+    class Application final : public ZQ3EditApplication
+    {
+    public:
+        explicit Application (ApplicationContext& c)
+            : ZQ3EditApplication (&c)
+        {
+        }
+
+    protected:
+        std::unique_ptr<MainAppWindow> createMainWindow (SkinManager&) override
+        {
+            return std::make_unique<TimedWindow> (getApplicationName(), *getContext());
+        }
+        void requestQuit() override {}
+    };
+
+    static int& instances()
+    {
+        static int n = 0;
+        return n;
+    }
+
+    juce::String previousHome;
+    juce::File home;
+    juce::JUCEApplicationBase::CreateInstanceFunction previousFactory;
+    std::unique_ptr<SimulatorSession> session;
+    std::unique_ptr<ApplicationContext> context;
+    std::unique_ptr<Application> app;
+};
+} // namespace benchrig
