@@ -4,8 +4,8 @@
 #include "soak/SoakRun.h"
 
 #include "sim/SimContent.h"
-#include "soak/SoakOptions.h"
 #include "sim/SimPresetImage.h"
+#include "soak/SoakOptions.h"
 
 #include <fstream>
 #include <numeric>
@@ -180,8 +180,8 @@ void SoakRun::report()
 {
     const auto minutes = (juce::Time::getMillisecondCounter() - startedMs) / 60000.0;
     std::cout << "---- soak seed " << options().seed << ", " << juce::String (minutes, 2) << " minutes" << std::endl;
-    std::cout << "actions: " << figures.actions << " (" << juce::String (figures.actions / minutes, 1)
-              << " a minute; " << figures.actionsRefused << " not offered by the screen)" << std::endl;
+    std::cout << "actions: " << figures.actions << " (" << juce::String (figures.actions / minutes, 1) << " a minute; "
+              << figures.actionsRefused << " not offered by the screen)" << std::endl;
     for (const auto& [name, n] : figures.actionsByName)
         std::cout << "  " << name << ": " << n << std::endl;
     std::cout << "faults injected: " << figures.faultsInjected;

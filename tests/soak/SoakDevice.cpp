@@ -49,9 +49,9 @@ void SoakRun::maybeInjectFault()
     // One fault every few seconds on average: a device that misbehaves now and then.
     nextFaultMs = now + static_cast<juce::uint32> (between (1500, 9000));
 
-    static const Kind kinds[] = {Kind::drop,          Kind::delay,     Kind::corruptChecksum,
+    static const Kind kinds[] = {Kind::drop,          Kind::delay,       Kind::corruptChecksum,
                                  Kind::wrongEffectId, Kind::errorStatus, Kind::stopAfter,
-                                 Kind::stray,         Kind::foreign,   Kind::spread};
+                                 Kind::stray,         Kind::foreign,     Kind::spread};
     SimulatedZQ3::Fault fault;
     fault.kind = kinds[between (0, static_cast<int> (std::size (kinds)) - 1)];
     fault.times = between (1, 2);
@@ -97,8 +97,8 @@ void SoakRun::unplugAndReplug()
         broken ("replug " + juce::String (figures.replugs) + ": not connected again after 30 s; " +
                 editor->describeState());
     else if (took > 5000)
-        broken ("replug " + juce::String (figures.replugs) + ": connected again only after " +
-                juce::String (took, 0) + " ms");
+        broken ("replug " + juce::String (figures.replugs) + ": connected again only after " + juce::String (took, 0) +
+                " ms");
     // The start-up jobs after connecting run before the user goes on.
     waitUntilIdle (3 * windowTimeoutMs);
 }

@@ -68,8 +68,8 @@ Options parse()
             o.minutes = std::max (0.05, std::strtod (value.c_str(), nullptr));
     }
     if (!o.seedGiven)
-        o.seed = static_cast<std::uint32_t> (
-            std::chrono::steady_clock::now().time_since_epoch().count() % 4000000000ULL);
+        o.seed =
+            static_cast<std::uint32_t> (std::chrono::steady_clock::now().time_since_epoch().count() % 4000000000ULL);
     return o;
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "soak/SoakRun.h"
 
-#include "soak/SoakOptions.h"
 #include "sim/SimContent.h"
+#include "soak/SoakOptions.h"
 
 namespace soak
 {
@@ -39,7 +39,7 @@ void SoakRun::runFor (double minutes)
     startedMs = juce::Time::getMillisecondCounter();
     const auto endMs = startedMs + static_cast<juce::uint32> (minutes * 60000.0);
     nextFaultMs = startedMs + static_cast<juce::uint32> (between (2000, 8000));
-    nextReplugMs = startedMs + static_cast<juce::uint32> (between (60000, 150000));
+    nextReplugMs = startedMs + static_cast<juce::uint32> (between (40000, 100000));
     startWatch();
 
     juce::uint32 nextProgress = startedMs + 60000;

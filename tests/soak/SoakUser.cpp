@@ -5,13 +5,13 @@
 
 #include "soak/SoakOptions.h"
 
+#include "app/PausedCommContent.h"
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "editors/ControlUnitContent.h"
 #include "editors/EffectEditorContent.h"
 #include "editors/GridUnitContent.h"
 #include "model/ORBEffectParam.h"
-#include "app/PausedCommContent.h"
 #include "tools/PreferencesDialog.h"
 #include "tools/SceneManagerPanel.h"
 #include "tools/TunerContent.h"
@@ -223,16 +223,26 @@ SoakRun::Result SoakRun::openAndCloseTuner()
 
 SoakRun::Result SoakRun::openAndCloseSceneManager()
 {
-    if (auto chosen = chooseFromMenuBar ("Tools", "Manage Scenes"); !chosen)
-        return chosen;
+    // Opened and closed again (it toggles) from the menu bar or the strip's button.
+    const auto toggle = [&]
+    {
+        if (chance (0.5))
+            return chooseFromMenuBar ("Tools", "Manage Scenes");
+        auto* button = strip().getWidget ("btnScenesManage");
+        if (button == nullptr)
+            return Result (AssertionFailure() << "the strip has no scene manager button");
+        return click (*button);
+    };
+    if (auto opened = toggle(); !opened)
+        return opened;
     auto* scenes = mainScreen().getSceneManager();
     if (scenes == nullptr || !seen ([&] { return scenes->isShowing(); }))
         return AssertionFailure() << "the scene manager did not open";
     pause (between (500, 2500));
-    if (auto closed = pressKeys ("Escape"); !closed)
+    if (auto closed = toggle(); !closed)
         return closed;
     if (!seen ([&] { return !scenes->isShowing(); }))
-        return AssertionFailure() << "the scene manager stayed open after Escape";
+        return AssertionFailure() << "the scene manager stayed open";
     return AssertionSuccess();
 }
 
@@ -372,6 +382,9 @@ void SoakRun::recover()
         pressKeys ("Escape");
         pause (150);
     }
+    if (auto* scenes = mainScreen().getSceneManager(); scenes != nullptr && scenes->isShowing())
+        if (auto* button = strip().getWidget ("btnScenesManage"); button != nullptr)
+            click (*button);
     if (auto* p = mainScreen().getPreferencesDialog(); p != nullptr && p->isShowing())
         if (auto* close = p->getCloseButton(); close != nullptr)
             click (*close);
