@@ -34,6 +34,8 @@ protected:
     Result changeChannel();
     Result changePreset();
     Result changeScene();
+    Result renameScene();
+    Result openAndClosePresetList();
     Result moveBlock();
     Result cutAndPasteBlock();
     Result undoOrRedo();

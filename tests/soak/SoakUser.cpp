@@ -6,6 +6,7 @@
 #include "soak/SoakOptions.h"
 
 #include "app/PausedCommContent.h"
+#include "controls/PickerWindow.h"
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "editors/ControlUnitContent.h"
@@ -308,6 +309,40 @@ SoakRun::Result SoakRun::savePreset()
     return click (*button);
 }
 
+SoakRun::Result SoakRun::renameScene()
+{
+    const auto name = onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().sceneNames[(size_t)d.getScene()]; });
+    if (auto clicked = click (name); !clicked)
+        return clicked;
+    if (auto all = pressKeys ("ctrl+a"); !all)
+        return all;
+    static const char* const names[] = {"Verse", "Chorus", "Solo", "Clean", "Lead", "Scene 1"};
+    if (auto typed = typeText (names[between (0, 5)]); !typed)
+    {
+        pressKeys ("Escape");
+        return typed;
+    }
+    return pressKeys ("Return");
+}
+
+SoakRun::Result SoakRun::openAndClosePresetList()
+{
+    if (auto chosen = chooseFromMenuBar ("Preset", "Display Preset List..."); !chosen)
+        return chosen;
+    auto* list = mainScreen().getPicker();
+    if (list == nullptr || !seen ([&] { return list->isShowing(); }))
+        return AssertionFailure() << "the preset list did not open";
+    pause (between (500, 3000));
+    auto* close = list->getCloseButton();
+    if (close == nullptr)
+        return AssertionFailure() << "the preset list shows no close button";
+    if (auto closed = click (*close); !closed)
+        return closed;
+    if (!seen ([&] { return !list->isShowing(); }))
+        return AssertionFailure() << "the preset list stayed open";
+    return AssertionSuccess();
+}
+
 void SoakRun::actOnce()
 {
     struct Choice
@@ -326,6 +361,8 @@ void SoakRun::actOnce()
         {"change channel", &SoakRun::changeChannel, 6},
         {"change preset", &SoakRun::changePreset, 6},
         {"change scene", &SoakRun::changeScene, 6},
+        {"rename a scene", &SoakRun::renameScene, 2},
+        {"preset list", &SoakRun::openAndClosePresetList, 2},
         {"move a block", &SoakRun::moveBlock, 3},
         {"cut and paste a block", &SoakRun::cutAndPasteBlock, 2},
         {"undo or redo", &SoakRun::undoOrRedo, 5},
@@ -385,6 +422,9 @@ void SoakRun::recover()
     if (auto* scenes = mainScreen().getSceneManager(); scenes != nullptr && scenes->isShowing())
         if (auto* button = strip().getWidget ("btnScenesManage"); button != nullptr)
             click (*button);
+    if (auto* list = mainScreen().getPicker(); list != nullptr && list->isShowing())
+        if (auto* close = list->getCloseButton(); close != nullptr)
+            click (*close);
     if (auto* p = mainScreen().getPreferencesDialog(); p != nullptr && p->isShowing())
         if (auto* close = p->getCloseButton(); close != nullptr)
             click (*close);
