@@ -46,7 +46,7 @@ void GridUnitContent::updateFromDevice()
     state = PresetState();
     stateValid = device != nullptr && device->getPresetState (state);
 
-    bool changed = false;
+    bool changed = false, recordChanged = false;
     if (stateValid)
     {
         changed = !previous.valid || previous.state.getPresetNumber() != state.getPresetNumber() ||
@@ -62,7 +62,7 @@ void GridUnitContent::updateFromDevice()
             if (blockId == 0 || device == nullptr || !device->getBlockState (blockId, record))
                 record = BlockState();
             if (record.bytes != previous.records[(size_t)k].bytes)
-                changed = true;
+                recordChanged = true;
             previous.records[(size_t)k] = record;
         }
 
@@ -93,11 +93,18 @@ void GridUnitContent::updateFromDevice()
     previous.parallel = parallel;
     previous.bypass = bypass;
 
-    if (changed)
+    if (changed || recordChanged)
     {
         refreshCells();
         layoutCells (true);
         repaint();
+    }
+    if (changed)
+    {
+        // Another preset or scene may hold another block in the selected slot: ask again for
+        // the routing and the counters, and show that block, not the old one.
+        getChangeCounters().resetAll();
+        showSelectionInEditor();
     }
 
     poll();

@@ -317,3 +317,24 @@ TEST_F (GridOnDeviceTest, ABlockBackInAnEmptiedSlotShowsAgain)
     EXPECT_EQ (grid->getCell (1)->getBlockId(), ids[1]);
     EXPECT_TRUE (grid->getCell (1)->isActive());
 }
+
+// Another preset (or scene) brings another block into the selected slot: the editor shows that
+// block, not the one the old preset held there, and is not told again while nothing changes.
+TEST_F (GridOnDeviceTest, AChangedPresetShowsTheSelectedSlotsNewBlockInTheEditor)
+{
+    const auto& candidates = SimContent::slotCandidates();
+    ASSERT_GE (candidates.size(), 5u);
+    const int other = candidates[4];
+    grid->selectColumn (2, false);
+    shown.clear();
+
+    manager.setPresetState (currentPreset() + 1, false, {ids[0], ids[1], other, ids[3]});
+    grid->updateFromDevice();
+    ASSERT_EQ (grid->getSelectedBlockId(), other);
+    ASSERT_FALSE (shown.isEmpty()) << "the editor still shows block " << ids[2];
+    EXPECT_EQ (shown.getLast(), other);
+
+    shown.clear();
+    grid->updateFromDevice();
+    EXPECT_TRUE (shown.isEmpty());
+}

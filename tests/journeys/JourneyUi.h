@@ -74,6 +74,14 @@ public:
     juce::StringArray getSurprises() const;
     /** Forgets what was shown (answers not used are kept). */
     void forgetShown() { shown.clear(); }
+    /** Forgets the answers, items, files and texts given and never used. */
+    void forgetPending()
+    {
+        answers.clear();
+        menuPicks.clear();
+        files.clear();
+        texts.clear();
+    }
 
     // UiServices
     void showMessage (Icon, const juce::String&, const juce::String&, juce::Component*) override;

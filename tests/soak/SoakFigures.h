@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+namespace soak
+{
+/** What a soak run counts and prints at its end. */
+struct Figures
+{
+    int actions = 0, actionsRefused = 0;
+    std::map<juce::String, int> actionsByName;
+    int faultsInjected = 0;
+    std::map<juce::String, int> faultsByKind;
+    int replugs = 0;
+    std::vector<double> reconnectMs;
+    double longestTickMs = 0;
+    juce::String longestTickDuring;
+    juce::int64 memoryAtOneMinute = 0, memoryAtEnd = 0;
+    int messagesShown = 0;
+    std::map<juce::String, int> messagesByText;
+};
+
+/** The resident memory of this process in bytes (Linux /proc). */
+juce::int64 residentBytes();
+} // namespace soak
