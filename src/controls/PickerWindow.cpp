@@ -855,7 +855,7 @@ void PickerWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     if (dropdownBank != nullptr && source == static_cast<juce::ChangeBroadcaster*> (dropdownBank.get()))
     {
-        if (dropdownBank->getEventCode() == 4)
+        if (dropdownBank->getEventCode() == ORBEvent::valueChanged)
         {
             dropdownBank->setSelectedId (static_cast<juce::uint16> (dropdownBank->getSelectedId()));
             refreshList();
@@ -894,10 +894,10 @@ void PickerWindow::handleListMessage()
 void PickerWindow::handleSearchMessage()
 {
     const int code = editSearch->getEventCode();
-    if (code == 10)
+    if (code == ORBEvent::valueTyped)
         applyFilter (getSearchText(), activeColourFilter());
 
-    if (code == 1)
+    if (code == ORBEvent::focus)
     {
         if (btnSearchClear != nullptr)
             btnSearchClear->setVisible (false);
