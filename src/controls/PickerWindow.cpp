@@ -454,7 +454,7 @@ void PickerWindow::setSaveMode (bool saveShown)
     if (btnCancel != nullptr)
         btnCancel->setVisible (saveShown);
     if (list != nullptr)
-        list->setReturnKeyEvent (saveShown ? commitActivation : commitClick);
+        list->setReturnKeyEvent (saveShown ? OrbScrollableListCtrl::eventActivate : OrbScrollableListCtrl::eventClick);
 }
 
 void PickerWindow::setManageVisible (bool visible)
@@ -872,16 +872,16 @@ void PickerWindow::handleListMessage()
     juce::Component::SafePointer<PickerWindow> safeThis (this);
     switch (list->getEventCode())
     {
-        case 1:
+        case OrbScrollableListCtrl::eventClick:
             commitSelection (commitClick);
             break;
-        case 2:
+        case OrbScrollableListCtrl::eventActivate:
             commitSelection (commitActivation);
             break;
-        case 6:
+        case OrbScrollableListCtrl::eventFilesOnCell:
             showDragDropInfo();
             break;
-        case 10:
+        case OrbScrollableListCtrl::eventMenuRelease:
             showAssignColourMenu();
             break;
         default:
