@@ -5,6 +5,7 @@
 #include "EmbeddedEditorSkin.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/GridUnitContent.h"
+#include "model/BlockCatalogue.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "model/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
@@ -72,7 +73,7 @@ static void BM_PaintBlockGrid (benchmark::State& state)
     grid.setConnected (true);
     grid.updateFromDevice();
     ParameterValueInfo routing;
-    routing.effectId = GridUnitContent::presetControlBlockId;
+    routing.effectId = ID_PATCHCTRL;
     routing.parameterId = GridUnitContent::routingParameterId;
     routing.intValue = 5;
     grid.onParameterValue (routing); // the routing cell last: five cells

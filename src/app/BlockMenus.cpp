@@ -6,15 +6,13 @@
 #include "data/BlockLibraryManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/EffectCatalogue.h"
 #include "model/ImageDepot.h"
 
 namespace
 {
 constexpr int firstInsertableBlock = 46;
-constexpr int lastInsertableBlock = 208;
-constexpr int lastFixedEffectType = 6;
-constexpr int cabinetType = 11;
 
 int dynamicItemId (int argument, int action) noexcept { return (argument << 16) + action; }
 
@@ -73,15 +71,16 @@ std::unique_ptr<juce::PopupMenu> BlockMenus::createInsertBlockMenu() const
 
 juce::PopupMenu& BlockMenus::addInsertBlockMenuItems (juce::PopupMenu& menu) const
 {
-    const bool enabled = isCommandEnabled (insertBlockItem);
+    const bool enabled = isCommandEnabled (CommandIds::insertBlock);
 
     juce::StringArray names;
     for (const auto* row = getBlockNameTable(); row->id != -1; ++row)
         names.addIfNotAlreadyThere (row->text);
     names.sort (false);
 
-    if (sources.commandManager != nullptr && sources.commandManager->getCommandForID (noEffectCommand) != nullptr)
-        menu.addCommandItem (sources.commandManager, noEffectCommand, "No Effect");
+    if (sources.commandManager != nullptr &&
+        sources.commandManager->getCommandForID (CommandIds::deleteBlock) != nullptr)
+        menu.addCommandItem (sources.commandManager, CommandIds::deleteBlock, "No Effect");
     menu.addSeparator();
 
     juce::String currentGroup;
@@ -104,13 +103,13 @@ juce::PopupMenu& BlockMenus::addInsertBlockMenuItems (juce::PopupMenu& menu) con
                 break;
             }
         }
-        if (blockId < firstInsertableBlock || blockId > lastInsertableBlock || sources.deviceManager == nullptr ||
+        if (blockId < firstInsertableBlock || blockId > ID_4CM || sources.deviceManager == nullptr ||
             !sources.deviceManager->isBlockAvailable (blockId))
             continue;
 
         const auto type = effectTypeForBlock (static_cast<juce::uint16> (blockId));
         const auto* record = findEffectTypeRecord (type);
-        const int instances = type == cabinetType || record == nullptr ? 0 : record->instances;
+        const int instances = type == EffectType::cabinet || record == nullptr ? 0 : record->instances;
         const auto group = name.dropLastCharacters (1).trim();
 
         if (group != currentGroup)
@@ -141,7 +140,7 @@ void BlockMenus::addInsertBlockItem (juce::PopupMenu& menu, int blockId, bool en
     const bool placed = sources.deviceManager != nullptr && sources.deviceManager->findBlockSlot (blockId) >= 0;
 
     juce::PopupMenu::Item item (text);
-    item.itemID = dynamicItemId (blockId, insertBlockItem);
+    item.itemID = dynamicItemId (blockId, CommandIds::insertBlock);
     item.isEnabled = enabled && !placed;
     if (const auto icon = blockIcon (blockId); icon.isValid())
         item.image = std::make_unique<juce::DrawableImage> (icon);
@@ -158,7 +157,7 @@ juce::Array<BlockMenus::LibraryMenuGroup> BlockMenus::collectLibraryGroups() con
 
     for (const int type : types)
     {
-        if (type <= lastFixedEffectType)
+        if (type <= EffectType::shunt)
             continue;
         LibraryMenuGroup group;
         group.effectType = type;
@@ -180,7 +179,7 @@ std::unique_ptr<juce::PopupMenu> BlockMenus::createLibraryRecallMenu() const
 
     const int selectedType =
         sources.selectedBlockId != 0 ? effectTypeForBlock (static_cast<juce::uint16> (sources.selectedBlockId)) : -1;
-    const bool enabled = isCommandEnabled (libraryRecallItem);
+    const bool enabled = isCommandEnabled (CommandIds::libraryInsert);
 
     auto menu =
         createPopupMenuFromTable (CommandTables::get (CommandTables::Table::blockLibraryPopup), sources.commandManager);
@@ -223,7 +222,7 @@ std::unique_ptr<juce::PopupMenu> BlockMenus::createLibraryRecallMenu() const
             if (block == nullptr)
                 continue;
             juce::PopupMenu::Item item (block->readOnly ? block->name + " (Factory)" : block->name);
-            item.itemID = dynamicItemId (block->libraryId, libraryRecallItem);
+            item.itemID = dynamicItemId (block->libraryId, CommandIds::libraryInsert);
             item.isEnabled = enabled && typeUsable;
             if (sources.imageDepot != nullptr)
                 item.image = copyDrawable (block->channelOnly ? sources.imageDepot->menuChannelIcon

@@ -13,7 +13,7 @@ class ZQ3DeviceManager;
 /** The two block menus that the menu bar and the grid share: the blocks that can be
     inserted into the preset (grouped by kind where the device offers several), and the
     block library's menu with its "Recall" submenu of saved blocks by effect type. The
-    low 16 bits of an item id name the action (2000 insert, 2002 recall), the high 16 bits
+    low 16 bits of an item id name the action (CommandIds::insertBlock, CommandIds::libraryInsert), the high 16 bits
     the block id or library entry. Built afresh on each call. Message thread. */
 class BlockMenus
 {
@@ -31,10 +31,6 @@ public:
 
         static Sources fromContext (ApplicationContext* context);
     };
-
-    static constexpr int insertBlockItem = 2000;
-    static constexpr int libraryRecallItem = 2002;
-    static constexpr int noEffectCommand = 1203;
 
     /** The saved blocks of one effect type, as "Recall" lists them. */
     struct LibraryMenuGroup

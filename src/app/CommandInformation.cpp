@@ -2,6 +2,8 @@
 
 #include "app/CommandTables.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
+#include "model/EffectCatalogue.h"
 
 namespace CommandInformation
 {
@@ -21,13 +23,13 @@ bool isOneOf (int id, std::initializer_list<int> ids) noexcept
 
 bool isSpecialBlock (int blockId) noexcept
 {
-    return blockId == idControl || blockId == idInput1 || blockId == idOutput1;
+    return blockId == ID_CONTROL || blockId == ID_INPUT1 || blockId == ID_OUTPUT1;
 }
 
 juce::int32 effectTypeOf (const BlockState& block)
 {
     const auto id = block.getBlockId();
-    return id > 0 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : 0;
+    return id > 0 ? effectTypeForBlock (static_cast<juce::uint16> (id)) : EffectType::none;
 }
 
 void fromTable (CommandDescription& d, Table table, int id)
@@ -48,7 +50,10 @@ void setTexts (CommandDescription& d, const juce::String& name, const juce::Stri
 /** The browser commands that keep their state while the manager window shows a modal panel. */
 bool isBrowserCommand (int id) noexcept
 {
-    return in (id, 2200, 2211) || id == 2215 || id == 2216 || id == 2221 || id == 2222 || in (id, 2224, 2234);
+    return in (id, CommandIds::browserShowHide, CommandIds::browserShowOnlyFavorites) ||
+           id == CommandIds::browserClearSelected || id == CommandIds::browserClearAll ||
+           id == CommandIds::browserSortAlphabetically || id == CommandIds::browserSortOrderAdded ||
+           in (id, CommandIds::browserShowInFolder, CommandIds::wavImportBoth);
 }
 
 /** Texts, enabled and ticked state by the command's own rule. */
@@ -59,97 +64,99 @@ void applyRule (int id, const CommandState& s, CommandDescription& d)
     const int channels = s.block.getChannelCount();
     const int currentScene = s.preset.getScene();
     const auto& channelBlock =
-        s.shownBlock == idOutput1 && s.ampBlockForOutput.has_value() ? *s.ampBlockForOutput : s.block;
+        s.shownBlock == ID_OUTPUT1 && s.ampBlockForOutput.has_value() ? *s.ampBlockForOutput : s.block;
 
-    if (in (id, 1000, 1004) || id == 1100 || id == 1102 || id == 1105 || in (id, 1117, 1119) || id == 2605)
+    if (in (id, CommandIds::saveSnapshot, CommandIds::saveAsTemplate) || id == CommandIds::clearPreset ||
+        id == CommandIds::saveAllBlocksToLibrary || id == CommandIds::revertPreset ||
+        in (id, CommandIds::displayPresetList, CommandIds::savePresetCopy) || id == CommandIds::refreshPresetNames)
     {
         fromTable (d, Table::preset, id);
     }
-    else if (id == 1108)
+    else if (id == CommandIds::renamePreset)
     {
         setTexts (d, "Rename Preset", "Click to rename preset");
     }
-    else if (in (id, 1109, 1112))
+    else if (in (id, CommandIds::selectScene1, CommandIds::selectScene4))
     {
-        const int scene = id - 1109;
+        const int scene = id - CommandIds::selectScene1;
         setTexts (d, "Change Scene", "Select Scene " + juce::String (scene + 1));
         if (s.presetValid)
             d.shortName = "Scene " + juce::String (scene + 1) + ": " + s.preset.getSceneName (scene).trim();
         d.ticked = currentScene == scene;
     }
-    else if (id == 1122)
+    else if (id == CommandIds::changePreset)
     {
         setTexts (d, "Click to change Preset", "Click to change Preset", "Preset Navigation");
     }
-    else if (id == 1123 || id == 1124)
+    else if (id == CommandIds::nextPreset || id == CommandIds::previousPreset)
     {
-        const juce::String name = id == 1123 ? "Next Preset" : "Previous Preset";
+        const juce::String name = id == CommandIds::nextPreset ? "Next Preset" : "Previous Preset";
         setTexts (d, name, name, "Preset Navigation");
     }
-    else if (id == 1218 || id == 1219)
+    else if (id == CommandIds::nextPage || id == CommandIds::previousPage)
     {
-        const juce::String name = id == 1218 ? "Next Page" : "Previous Page";
+        const juce::String name = id == CommandIds::nextPage ? "Next Page" : "Previous Page";
         setTexts (d, name, name, "Page Navigation");
     }
-    else if (id == 2401)
+    else if (id == CommandIds::renameScene)
     {
         setTexts (d, "Rename Scene", "Click to rename scene");
     }
-    else if (id == 2402)
+    else if (id == CommandIds::changeScene)
     {
         setTexts (d, "Click to change Scene", "Click to change Scene", "Scene Navigation");
     }
-    else if (id == 1200)
+    else if (id == CommandIds::cutBlock)
     {
         fromTable (d, Table::block, id);
         d.enabled = shown && !isSpecialBlock (s.shownBlock);
     }
-    else if (id == 1201)
+    else if (id == CommandIds::copyBlock)
     {
         fromTable (d, Table::block, id);
-        d.enabled = shown && s.shownBlock != idInput1 && s.shownBlock != idOutput1;
+        d.enabled = shown && s.shownBlock != ID_INPUT1 && s.shownBlock != ID_OUTPUT1;
     }
-    else if (id == 1202)
+    else if (id == CommandIds::pasteBlock)
     {
         fromTable (d, Table::block, id);
         const auto t = s.blockClipboardType;
-        if (!s.hasDeviceManager || t == 0)
+        if (!s.hasDeviceManager || t == EffectType::none)
             d.enabled = false;
-        else if (t == 2)
-            d.enabled = blockType == 2 || s.shownBlock == idControl;
+        else if (t == EffectType::controllers)
+            d.enabled = blockType == EffectType::controllers || s.shownBlock == ID_CONTROL;
         else
             d.enabled = s.gridSelected;
     }
-    else if (id == 1203 || id == 1209)
+    else if (id == CommandIds::deleteBlock || id == CommandIds::deleteBlockByKey)
     {
-        fromTable (d, Table::block, 1203);
+        fromTable (d, Table::block, CommandIds::deleteBlock);
         const bool slotHoldsBlock = s.gridSlot >= 0 && s.preset.getBlockId (s.gridSlot) != 0;
         d.enabled = !isSpecialBlock (s.shownBlock) && (!s.gridSelected || s.gridSlot < 0 || slotHoldsBlock);
     }
-    else if (id == 1206 || id == 1214 || id == 1215)
+    else if (id == CommandIds::bypassEngage || id == CommandIds::bypassAllScenes || id == CommandIds::engageAllScenes)
     {
         fromTable (d, Table::block, id);
-        d.enabled = shown && s.shownBlock != idInput1 && s.shownBlock != idOutput1 &&
+        d.enabled = shown && s.shownBlock != ID_INPUT1 && s.shownBlock != ID_OUTPUT1 &&
                     supportsSceneBypass (static_cast<juce::uint16> (s.shownBlock), s.modelId);
     }
-    else if (id == 1207)
+    else if (id == CommandIds::nextChannel)
     {
         fromTable (d, Table::block, id);
         d.enabled = shown && channelBlock.getChannelCount() >= 2;
     }
-    else if (id == 1208 || id == 2496)
+    else if (id == CommandIds::fullResetCurrentChannel || id == CommandIds::fullResetAllChannels)
     {
-        fromTable (d, id == 1208 ? Table::block : Table::blockChannelPopup, id);
+        fromTable (d, id == CommandIds::fullResetCurrentChannel ? Table::block : Table::blockChannelPopup, id);
         d.enabled = shown;
     }
-    else if (in (id, 2490, 2493))
+    else if (in (id, CommandIds::setChannelAllScenesA, CommandIds::setChannelAllScenesD))
     {
         fromTable (d, Table::block, id);
-        d.enabled = shown && channels > id - 2490;
+        d.enabled = shown && channels > id - CommandIds::setChannelAllScenesA;
     }
-    else if (in (id, 2408, 2411))
+    else if (in (id, CommandIds::selectChannelA, CommandIds::selectChannelD))
     {
-        const int channel = id - 2408;
+        const int channel = id - CommandIds::selectChannelA;
         const auto letter = juce::String::charToString (static_cast<juce::juce_wchar> ('A' + channel));
         setTexts (d, "Channel " + letter);
         const auto name = s.channelNames[channel];
@@ -158,169 +165,194 @@ void applyRule (int id, const CommandState& s, CommandDescription& d)
         d.enabled = shown && channelBlock.getChannelCount() > channel;
         d.ticked = d.enabled && channelBlock.getChannel() == channel;
     }
-    else if (in (id, 2414, 2467))
+    else if (in (id, CommandIds::copyChannelAToB, CommandIds::swapChannelDWithC))
     {
         fromTable (d, Table::blockChannelPopup, id);
         d.enabled = shown && channelPairAvailable (id, s.block);
     }
-    else if (id == 2509)
+    else if (id == CommandIds::copyChannelToClipboard)
     {
         fromTable (d, Table::blockChannelPopup, id);
     }
-    else if (id == 2510)
+    else if (id == CommandIds::pasteClipboardToChannel)
     {
         fromTable (d, Table::blockChannelPopup, id);
         const auto t = s.channelClipboardType;
-        if (!s.hasDeviceManager || t == 0)
+        if (!s.hasDeviceManager || t == EffectType::none)
             d.enabled = false;
-        else if (t == 2)
-            d.enabled = blockType == 2 || s.shownBlock == idControl;
-        else if (t == 10)
+        else if (t == EffectType::controllers)
+            d.enabled = blockType == EffectType::controllers || s.shownBlock == ID_CONTROL;
+        else if (t == EffectType::amp)
             d.enabled = s.channelClipboardHasCab;
         else
             d.enabled = blockType == t;
     }
-    else if (id == 2542 || id == 2543)
+    else if (id == CommandIds::undo || id == CommandIds::redo)
     {
         fromTable (d, Table::block, id);
-        d.enabled = s.hasUndoClient && (id == 2542 ? s.canUndo : s.canRedo);
+        d.enabled = s.hasUndoClient && (id == CommandIds::undo ? s.canUndo : s.canRedo);
     }
-    else if (id == 2600 || id == 2601)
+    else if (id == CommandIds::routingSeries || id == CommandIds::routingParallel)
     {
         fromTable (d, Table::block, id);
         d.enabled = s.gridSelected && in (s.gridSlot, 1, 3) && s.presetValid && s.preset.getBlockId (s.gridSlot) != 0;
         const int routing = s.presetValid ? s.routingValue.value_or (-1) : -1; // -1: no value
-        d.ticked = id == 2600 ? (routing == -1 || routing == 0) : routing == 1;
+        d.ticked = id == CommandIds::routingSeries ? (routing == -1 || routing == 0) : routing == 1;
     }
-    else if (id == 2606)
+    else if (id == CommandIds::expertViewOn)
     {
         setTexts (d, "Expert Edit");
-        d.enabled = s.shownBlock == idInput1 || s.shownBlock == idOutput1 || (s.gridSelected && shown);
+        d.enabled = s.shownBlock == ID_INPUT1 || s.shownBlock == ID_OUTPUT1 || (s.gridSelected && shown);
     }
-    else if (id == 2607)
+    else if (id == CommandIds::expertViewOff)
     {
         setTexts (d, "Expert Edit");
     }
-    else if (id == 2603)
+    else if (id == CommandIds::routingOptions)
     {
         setTexts (d, "Routing Options");
     }
-    else if (id == 2691)
+    else if (id == CommandIds::searchPresets)
     {
         setTexts (d, "Search Presets");
     }
-    else if (id == 2000 || id == 2002 || id == 2004 || id == 2608)
+    else if (id == CommandIds::insertBlock || id == CommandIds::libraryInsert || id == CommandIds::editBlock ||
+             id == CommandIds::showQuickBuild)
     {
-        setTexts (d, id == 2004 ? "Select Effect" : id == 2608 ? "Show Quick Build" : "Insert");
+        setTexts (d, id == CommandIds::editBlock        ? "Select Effect"
+                     : id == CommandIds::showQuickBuild ? "Show Quick Build"
+                                                        : "Insert");
         d.enabled = s.gridSelected;
     }
-    else if (id == 2001)
+    else if (id == CommandIds::moveBlock)
     {
         setTexts (d, "Move");
     }
-    else if (id == 2003)
+    else if (id == CommandIds::loadSnapshot)
     {
         setTexts (d, "Load Snapshot");
     }
-    else if (id == 1406 || id == 1407)
+    else if (id == CommandIds::reopenMidiInput || id == CommandIds::reopenMidiOutput)
     {
         setTexts (d, "Midi Open");
     }
-    else if (id == 1408)
+    else if (id == CommandIds::applyTooltipSetting)
     {
         setTexts (d, "Tooltip Status");
     }
-    else if (id == 1500)
+    else if (id == CommandIds::focusGrid)
     {
         setTexts (d, "Move focus to Grid");
     }
-    else if (in (id, 1300, 1304) || id == 1312 || id == 1314 || id == 1316 || in (id, 2403, 2405) || id == 2407 ||
-             id == 2515 || id == 2602 || id == 2604)
+    else if (in (id, CommandIds::corvaneBot, CommandIds::exportPresetList) || id == CommandIds::showAvailableDevices ||
+             id == CommandIds::exportPresetAndScenesList || id == CommandIds::sysExFileInformation ||
+             in (id, CommandIds::showSetup, CommandIds::showQuickBuildPalette) || id == CommandIds::manageScenes ||
+             id == CommandIds::presetLeveling || id == CommandIds::showMixRouting || id == CommandIds::showSceneMidi)
     {
         fromTable (d, Table::tools, id);
     }
-    else if (in (id, 1400, 1402) || id == 1404 || id == 1405)
+    else if (in (id, CommandIds::showPreferences, CommandIds::normalSize) || id == CommandIds::pauseCommunications ||
+             id == CommandIds::refreshAfterNewFirmware)
     {
         fromTable (d, Table::settings, id);
-        d.ticked = id == 1404 && s.paused;
+        d.ticked = id == CommandIds::pauseCommunications && s.paused;
     }
-    else if (in (id, 2300, 2303) || id == 2548 || id == 2549)
+    else if (in (id, CommandIds::checkEditorUpdates, CommandIds::checkFirmwareUpdates) ||
+             id == CommandIds::viewBlockLibraryLog || id == CommandIds::viewPresetTranslationLog)
     {
         fromTable (d, Table::help, id);
     }
-    else if (in (id, 1603, 1606) || in (id, 2480, 2483))
+    else if (in (id, CommandIds::swapSceneWith1, CommandIds::swapSceneWith4) ||
+             in (id, CommandIds::copySceneTo1, CommandIds::copySceneTo4))
     {
         fromTable (d, Table::scenePopup, id);
-        d.enabled = currentScene != (id >= 2480 ? id - 2480 : id - 1603);
+        d.enabled = currentScene !=
+                    (id >= CommandIds::copySceneTo1 ? id - CommandIds::copySceneTo1 : id - CommandIds::swapSceneWith1);
     }
-    else if (id == 2488 || id == 1611)
+    else if (id == CommandIds::copySceneToAll || id == CommandIds::bypassAllBlocks)
     {
         fromTable (d, Table::scenePopup, id);
     }
-    else if (id == 2489)
+    else if (id == CommandIds::copySceneToEnd)
     {
         fromTable (d, Table::scenePopup, id);
         d.enabled = currentScene != 7;
     }
-    else if (in (id, 1700, 1705))
+    else if (in (id, CommandIds::librarySave, CommandIds::libraryRefresh))
     {
         fromTable (d, Table::blockLibraryPopup, id);
-        if (id == 1700)
+        if (id == CommandIds::librarySave)
             d.enabled = isSpecialBlock (s.shownBlock) || (s.hasEffectEditor && !s.libraryEntryReadOnly);
-        else if (id == 1701)
+        else if (id == CommandIds::librarySaveAs)
             d.enabled = s.hasEffectEditor && s.hasLibrarySelection;
-        else if (id == 1702 || id == 1703)
+        else if (id == CommandIds::libraryRename || id == CommandIds::libraryDelete)
             d.enabled = s.hasEffectEditor && s.hasLibrarySelection && !s.libraryEntryReadOnly;
     }
-    else if (id == 1900 || id == 1901)
+    else if (id == CommandIds::snapshotsShowFolder || id == CommandIds::clearSnapshotList)
     {
         fromTable (d, Table::snapshotPopup, id);
-        d.enabled = id == 1900 || s.snapshotCount > 0;
+        d.enabled = id == CommandIds::snapshotsShowFolder || s.snapshotCount > 0;
     }
-    else if (in (id, 2225, 2234) && !in (id, 2230, 2231))
+    else if (in (id, CommandIds::irProcessingNone, CommandIds::wavImportBoth) &&
+             !in (id, CommandIds::browserSortFileDate, CommandIds::browserSortFileName))
     {
         fromTable (d, Table::cabBrowserPopup, id);
         d.enabled = s.managerVisible;
-        const int setting = id <= 2227 ? s.irProcessingMode : id <= 2229 ? s.irOutputFormat : s.wavImportFormat;
-        const int value = id <= 2227 ? id - 2224 : id <= 2229 ? id - 2227 : id - 2231;
+        const int setting = id <= CommandIds::irProcessingMinPhase ? s.irProcessingMode
+                            : id <= CommandIds::irOutputLumora     ? s.irOutputFormat
+                                                                   : s.wavImportFormat;
+        const int value = id <= CommandIds::irProcessingMinPhase ? id - CommandIds::irProcessingNone + 1
+                          : id <= CommandIds::irOutputLumora     ? id - CommandIds::irOutputNormal + 1
+                                                                 : id - CommandIds::wavImportLeftOnly + 1;
         d.ticked = s.managerVisible && setting == value;
     }
     else if (isBrowserCommand (id))
     {
         fromTable (d, Table::browserPopup, id);
         d.enabled = s.managerVisible;
-        if (in (id, 2207, 2209) || id == 2215)
+        if (in (id, CommandIds::browserMarkFavorites, CommandIds::browserToggleFavorites) ||
+            id == CommandIds::browserClearSelected)
             d.enabled = s.managerVisible && s.selectedBrowserCells >= 1;
-        else if (id == 2224)
+        else if (id == CommandIds::browserShowInFolder)
             d.enabled = s.managerVisible && s.selectedBrowserCells == 1;
-        d.ticked = id == 2211 && s.onlyFavourites;
+        d.ticked = id == CommandIds::browserShowOnlyFavorites && s.onlyFavourites;
     }
-    else if (in (id, 2609, 2690))
+    else if (in (id, CommandIds::ampFullResetCurrentChannel, CommandIds::cabPasteClipboardToChannel))
     {
         fromTable (d, Table::ampAndCabPopup, id);
-        if (id == 2688 || id == 2690)
-            d.enabled = s.hasDeviceManager && s.channelClipboardType == (id == 2688 ? 10 : 11) && blockType == 10 &&
-                        !s.channelClipboardHasCab;
-        else if (id <= 2686)
-            d.enabled = s.shownBlock == idDistort1;
+        if (id == CommandIds::ampPasteClipboardToChannel || id == CommandIds::cabPasteClipboardToChannel)
+            d.enabled = s.hasDeviceManager &&
+                        s.channelClipboardType ==
+                            (id == CommandIds::ampPasteClipboardToChannel ? EffectType::amp : EffectType::cabinet) &&
+                        blockType == EffectType::amp && !s.channelClipboardHasCab;
+        else if (id < CommandIds::ampCopyChannelToClipboard)
+            d.enabled = s.shownBlock == ID_DISTORT1;
     }
 }
 
 bool isEnabledWithPortsClosed (int id)
 {
-    return isOneOf (id, {1316, 1400, 1401, 1402, 1900, 2300, 2301, 2302, 2303, 2548, 2549});
+    return isOneOf (id, {CommandIds::sysExFileInformation, CommandIds::showPreferences, CommandIds::fullScreen,
+                         CommandIds::normalSize, CommandIds::snapshotsShowFolder, CommandIds::checkEditorUpdates,
+                         CommandIds::showAbout, CommandIds::viewReleaseNotes, CommandIds::checkFirmwareUpdates,
+                         CommandIds::viewBlockLibraryLog, CommandIds::viewPresetTranslationLog});
 }
 
-bool isEnabledWithModalPanel (int id) { return in (id, 1301, 1304) || id == 1314 || in (id, 1400, 1402) || id == 1404; }
+bool isEnabledWithModalPanel (int id)
+{
+    return in (id, CommandIds::showTuner, CommandIds::exportPresetList) ||
+           id == CommandIds::exportPresetAndScenesList ||
+           in (id, CommandIds::showPreferences, CommandIds::normalSize) || id == CommandIds::pauseCommunications;
+}
 } // namespace
 
 bool getChannelPair (int commandId, int& source, int& destination)
 {
     const auto otherChannel = [] (int from, int k) { return k < from ? k : k + 1; };
 
-    if (in (commandId, 2414, 2437))
+    if (in (commandId, CommandIds::copyChannelAToB, CommandIds::copyChannelDToAll))
     {
-        const int offset = commandId - 2414;
+        const int offset = commandId - CommandIds::copyChannelAToB;
         const int k = offset % 6;
         if (k != 5 && k > 2)
             return false;
@@ -328,9 +360,9 @@ bool getChannelPair (int commandId, int& source, int& destination)
         destination = k == 5 ? -1 : otherChannel (source, k);
         return true;
     }
-    if (in (commandId, 2450, 2467))
+    if (in (commandId, CommandIds::swapChannelAWithB, CommandIds::swapChannelDWithC))
     {
-        const int offset = commandId - 2450;
+        const int offset = commandId - CommandIds::swapChannelAWithB;
         const int k = offset % 5;
         if (k > 2)
             return false;
@@ -363,18 +395,19 @@ CommandDescription describe (int commandId, const CommandState& state)
     applyRule (id, state, d);
 
     if (state.commandsLocked)
-        d.enabled = id == 1404;
+        d.enabled = id == CommandIds::pauseCommunications;
     else if (!state.portsOpen)
         d.enabled = isEnabledWithPortsClosed (id);
     else if (state.paused)
-        d.enabled = id == 1401 || id == 1402 || id == 1404;
+        d.enabled =
+            id == CommandIds::fullScreen || id == CommandIds::normalSize || id == CommandIds::pauseCommunications;
     else if (state.modal)
     {
         if (isEnabledWithModalPanel (id))
             d.enabled = true;
         else if (isBrowserCommand (id))
             d.enabled = d.enabled && state.managerVisible;
-        else if (id != 2542 && id != 2543)
+        else if (id != CommandIds::undo && id != CommandIds::redo)
             d.enabled = false;
     }
 

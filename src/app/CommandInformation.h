@@ -66,12 +66,6 @@ struct CommandDescription
 
 namespace CommandInformation
 {
-constexpr int idControl = 2;
-constexpr int idInput1 = 37;
-constexpr int idOutput1 = 42;
-constexpr int idDistort1 = 58;
-constexpr int idCab1 = 62;
-
 /** Texts, default key, enabled and ticked state of a command (low 16 bits of the id) in the
     given state, with the lock, closed ports, pause and modal panels applied. */
 CommandDescription describe (int commandId, const CommandState& state);

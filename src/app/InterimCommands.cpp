@@ -1,5 +1,7 @@
 #include "app/InterimCommands.h"
 
+#include "model/CommandIds.h"
+
 namespace
 {
 struct IdRange
@@ -10,14 +12,14 @@ struct IdRange
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
     // Preset and cabinet manager with its browser, backup and firmware tool
-    {1300, 1300},
-    {1302, 1303},
-    {2200, 2224},
-    {2230, 2231},
+    {CommandIds::corvaneBot, CommandIds::corvaneBot},
+    {CommandIds::managePresets, CommandIds::manageCabs},
+    {CommandIds::browserShowHide, CommandIds::browserShowInFolder},
+    {CommandIds::browserSortFileDate, CommandIds::browserSortFileName},
     // Editor and firmware update checks: their deferred actions end at once until the update
     // checks are built
-    {2300, 2300},
-    {2303, 2303},
+    {CommandIds::checkEditorUpdates, CommandIds::checkEditorUpdates},
+    {CommandIds::checkFirmwareUpdates, CommandIds::checkFirmwareUpdates},
 };
 } // namespace
 

@@ -267,7 +267,7 @@ void MainAppWindow::restoreWindowState()
             [safe]
             {
                 if (safe != nullptr)
-                    safe->performCommand (fullScreenCommand);
+                    safe->performCommand (CommandIds::fullScreen);
             });
     }
 }
@@ -429,7 +429,7 @@ void MainAppWindow::setConnected (bool isNowConnected)
     // the pause: the pause command is performed whatever its state in the menus.
     if (!isNowConnected && content != nullptr)
         if (auto* panel = content->getPausedPanel(); panel != nullptr && panel->isVisible())
-            performCommand (pauseCommand);
+            performCommand (CommandIds::pauseCommunications);
 }
 
 ControlUnitContent* MainAppWindow::getControlStrip() const
@@ -581,13 +581,13 @@ void MainAppWindow::performCommand (int commandId)
 
     switch (commandId)
     {
-        case pauseCommand:
+        case CommandIds::pauseCommunications:
             requestPauseToggle();
             break;
-        case normalSizeCommand:
+        case CommandIds::normalSize:
             restoreNormalSize();
             break;
-        case fullScreenCommand:
+        case CommandIds::fullScreen:
             fitToMonitorArea();
             break;
         default:
@@ -599,11 +599,11 @@ void MainAppWindow::buttonClicked (juce::Button* button)
 {
     auto& skinLook = context.lookAndFeel;
     if (button == skinLook.settingsButton.get())
-        performCommand (preferencesCommand);
+        performCommand (CommandIds::showPreferences);
     else if (button == skinLook.viewSizeButton.get())
-        performCommand (normalSizeCommand);
+        performCommand (CommandIds::normalSize);
     else if (button == skinLook.pauseButton.get())
-        performCommand (pauseCommand);
+        performCommand (CommandIds::pauseCommunications);
 }
 
 void MainAppWindow::closeButtonPressed()
@@ -612,7 +612,7 @@ void MainAppWindow::closeButtonPressed()
         app->systemRequestedQuit();
 }
 
-void MainAppWindow::maximiseButtonPressed() { performCommand (fullScreenCommand); }
+void MainAppWindow::maximiseButtonPressed() { performCommand (CommandIds::fullScreen); }
 
 void MainAppWindow::resized()
 {
@@ -733,7 +733,7 @@ void MainAppWindow::offerDeviceChoice()
     // More than one port of the device: let the user choose the one to use.
     if (ports >= 2 && !content->getDeviceFinder()->isVisible())
         if (auto* target = context.commandTarget)
-            target->invokeCommand (showAvailableDevicesCommand);
+            target->invokeCommand (CommandIds::showAvailableDevices);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "app/MainContentComponent.h"
 #include "app/SavedPortReopener.h"
 #include "link/messages/DeviceInfoMessages.h"
+#include "model/CommandIds.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,16 +35,6 @@ public:
     static constexpr int timerIntervalMs = 33;
     static constexpr int reopenIntervalMs = 1000;
     static constexpr juce::uint32 backgroundColour = 0xFFD3D3D3;
-
-    /** Command ids the window performs or asks for. */
-    enum CommandIds
-    {
-        preferencesCommand = 1400,
-        fullScreenCommand = 1401,
-        normalSizeCommand = 1402,
-        pauseCommand = 1404,
-        showAvailableDevicesCommand = 1312,
-    };
 
     /** What the names of the device's MIDI ports contain. */
     static constexpr const char* deviceNameInPorts = "ZQ3";

@@ -27,7 +27,7 @@ void MainAppWindow::handleDeviceNotification (int code)
     {
         case notifyPortsInUse:
             disconnectAndForgetPorts();
-            performCommand (preferencesCommand);
+            performCommand (CommandIds::showPreferences);
             UiServices::get().showMessage (UiServices::Icon::info, "ZQ3-Edit",
                                            "The device you selected is in use by another Corvane Audio "
                                            "application.\n\nPlease quit that application before continuing with "

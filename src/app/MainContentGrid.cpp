@@ -94,7 +94,7 @@ void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessi
         auto blockId = grid->getSelectedBlockId();
         for (int column = 0; blockId == 0 && column < GridUnitContent::numSlots; ++column)
             blockId = grid->getBlockIdAtColumn (column);
-        grid->selectBlock (blockId != 0 ? blockId : GridUnitContent::inputBlockId);
+        grid->selectBlock (blockId != 0 ? blockId : ID_INPUT1);
     };
 
     // The library's name dialog covers the screen while it asks; the frame's library
@@ -154,7 +154,7 @@ bool MainContentComponent::returnToKeptBlock()
         return true;
 
     // The initialisation shows the Input block; anything else was the user's own choice.
-    if (effectEditor->getShownBlockId() != GridUnitContent::inputBlockId)
+    if (effectEditor->getShownBlockId() != ID_INPUT1)
     {
         keptBlockId = 0;
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CommandIds.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +13,6 @@ class SkinManager;
 class PausedCommContent : public juce::Component, public ORBResizableComponent
 {
 public:
-    static constexpr int pauseCommandId = 1404;
-
     PausedCommContent (SkinManager* skin, const juce::String& largeText, const juce::String& smallText);
     ~PausedCommContent() override;
 
@@ -41,7 +40,7 @@ private:
 
     juce::ApplicationCommandManager* commandManager = nullptr;
     juce::String largeText, smallText;
-    int commandId = pauseCommandId;
+    int commandId = CommandIds::pauseCommunications;
     bool pausedState = true;
     juce::uint32 backgroundColour = 0xFF000000;
     juce::Rectangle<int> backgroundBounds;

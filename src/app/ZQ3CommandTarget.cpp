@@ -6,48 +6,14 @@
 #include "app/MainContentComponent.h"
 #include "app/ReleaseNotesViewer.h"
 #include "controls/PickerWindow.h"
+#include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/MidiProcessing.h"
+#include "model/BlockCatalogue.h"
 #include "model/SnapshotList.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 #include "tools/PreferencesDialog.h"
-
-namespace
-{
-constexpr int idGlobal = 1;
-
-/** Start codes of the jobs that lock the commands while they run, and the codes that
-    release the lock: their end codes and 1 (a job failed to communicate). */
-bool isLockingStartCode (int code) noexcept
-{
-    switch (code)
-    {
-        case 3:
-        case 7:
-        case 9:
-        case 15:
-        case 19:
-        case 21:
-        case 27:
-        case 33:
-        case 35:
-        case 37:
-        case 39:
-        case 41:
-        case 47:
-        case 79:
-        case 109:
-        case 113:
-        case 115:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isUnlockingCode (int code) noexcept { return code == notifyJobStopped || isLockingStartCode (code - 1); }
-} // namespace
 
 ZQ3CommandTarget::ZQ3CommandTarget (const Sources& s)
     : ZQ3CommandTarget (std::function<Sources()> ([s] { return s; }))
@@ -110,7 +76,7 @@ CommandState ZQ3CommandTarget::takeState (int commandId)
 
         // Only the channel items show the names.
         const int id = commandId & 0xFFFF;
-        if (id >= 2408 && id <= 2411 && s.shownBlock != 0)
+        if (id >= CommandIds::selectChannelA && id <= CommandIds::selectChannelD && s.shownBlock != 0)
             for (int channel = 0; channel < 4; ++channel)
                 s.channelNames.add (panels->getChannelName (s.shownBlock, channel));
     }
@@ -127,11 +93,11 @@ CommandState ZQ3CommandTarget::takeState (int commandId)
             dm->getSlotBlockState (s.gridSlot, s.block);
         dm->getBlockState (s.shownBlock, s.block);
 
-        if (s.shownBlock == CommandInformation::idOutput1 && s.presetValid)
+        if (s.shownBlock == ID_OUTPUT1 && s.presetValid)
         {
             for (int slot = 0; slot < PresetState::numSlots; ++slot)
             {
-                if (s.preset.getBlockId (slot) == CommandInformation::idDistort1)
+                if (s.preset.getBlockId (slot) == ID_DISTORT1)
                 {
                     BlockState amp;
                     if (dm->getSlotBlockState (slot, amp))
@@ -205,66 +171,66 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 
     switch (id)
     {
-        case 1100:
+        case CommandIds::clearPreset:
             clearPreset();
             break;
-        case 1400:
+        case CommandIds::showPreferences:
             showPreferences();
             break;
-        case 1401:
+        case CommandIds::fullScreen:
             setFullScreen();
             break;
-        case 1402:
+        case CommandIds::normalSize:
             setNormalSize();
             break;
-        case 1312:
+        case CommandIds::showAvailableDevices:
             showAvailableDevices();
             break;
-        case 1404:
+        case CommandIds::pauseCommunications:
             requestPauseToggle();
             break;
-        case 1405:
+        case CommandIds::refreshAfterNewFirmware:
             refreshAfterNewFirmware();
             break;
-        case 1611:
+        case CommandIds::bypassAllBlocks:
             bypassAllBlocksInScene();
             break;
-        case 1901:
+        case CommandIds::clearSnapshotList:
             clearSnapshotList();
             break;
-        case 1001:
+        case CommandIds::importPreset:
             importPreset();
             break;
-        case 1003:
+        case CommandIds::newFromTemplate:
             newFromTemplate();
             break;
-        case 1316:
+        case CommandIds::sysExFileInformation:
             showSysExFileInformation();
             break;
-        case 2003:
+        case CommandIds::loadSnapshot:
             loadSnapshot (SnapshotList::entryIndexForCommand (info.commandID));
             break;
-        case 1900:
+        case CommandIds::snapshotsShowFolder:
             showSnapshotsFolder();
             break;
-        case 1117:
-        case 2691:
-            displayPresetList (PresetListItems::modeDisplay, id == 2691);
+        case CommandIds::displayPresetList:
+        case CommandIds::searchPresets:
+            displayPresetList (PresetListItems::modeDisplay, id == CommandIds::searchPresets);
             break;
-        case 1119:
+        case CommandIds::savePresetCopy:
             displayPresetList (PresetListItems::modeSaveCopy, false);
             break;
-        case 1304:
+        case CommandIds::exportPresetList:
             createPresetList();
             break;
-        case 1314:
+        case CommandIds::exportPresetAndScenesList:
             createPresetSceneList();
             break;
-        case 2548:
-        case 2549:
+        case CommandIds::viewBlockLibraryLog:
+        case CommandIds::viewPresetTranslationLog:
             if (auto* settings = getSources().settings)
             {
-                if (id == 2549)
+                if (id == CommandIds::viewPresetTranslationLog)
                     showLog (settings->editorDocumentsFolder, "preset_translator.log",
                              "The Preset Translator log has not been created.");
                 else
@@ -272,29 +238,29 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
                              "The Block Library log has not been created.");
             }
             break;
-        case 2302:
+        case CommandIds::viewReleaseNotes:
             showReleaseNotes();
             break;
-        case 2515:
+        case CommandIds::presetLeveling:
             showPresetLeveling();
             break;
-        case 2605:
+        case CommandIds::refreshPresetNames:
             refreshPresetNames();
             break;
-        case 2618:
-        case 2622:
-        case 2626:
-        case 2630:
-            copyAmpOrCabChannelToAll (CommandInformation::idDistort1, (id - 2618) / 4, 1);
+        case CommandIds::ampCopyChannelAToAll:
+        case CommandIds::ampCopyChannelBToAll:
+        case CommandIds::ampCopyChannelCToAll:
+        case CommandIds::ampCopyChannelDToAll:
+            copyAmpOrCabChannelToAll (ID_DISTORT1, (id - CommandIds::ampCopyChannelAToAll) / 4, 1);
             break;
-        case 2654:
-        case 2658:
-        case 2662:
-        case 2666:
-            copyAmpOrCabChannelToAll (CommandInformation::idCab1, (id - 2654) / 4, 0);
+        case CommandIds::cabCopyChannelAToAll:
+        case CommandIds::cabCopyChannelBToAll:
+        case CommandIds::cabCopyChannelCToAll:
+        case CommandIds::cabCopyChannelDToAll:
+            copyAmpOrCabChannelToAll (ID_CAB1, (id - CommandIds::cabCopyChannelAToAll) / 4, 0);
             break;
         default:
-            break; // 1500, 2001 and 2402 have no action; the others wait for their receivers
+            break; // focusGrid, moveBlock and changeScene have no action; the others wait for their receivers
     }
     return true;
 }
@@ -375,28 +341,28 @@ bool ZQ3CommandTarget::invokeCommand (int commandId)
 
 void ZQ3CommandTarget::invokeInsertBlock (int blockType)
 {
-    InvocationInfo info (makeMenuCommandId (2000, blockType));
+    InvocationInfo info (makeMenuCommandId (CommandIds::insertBlock, blockType));
     info.invocationMethod = InvocationInfo::fromMenu;
     perform (info);
 }
 
 void ZQ3CommandTarget::invokeLibraryInsert (int entry)
 {
-    InvocationInfo info (makeMenuCommandId (2002, entry));
+    InvocationInfo info (makeMenuCommandId (CommandIds::libraryInsert, entry));
     info.invocationMethod = InvocationInfo::fromMenu;
     perform (info);
 }
 
 bool ZQ3CommandTarget::invokeEditBlock (int blockId)
 {
-    const bool alwaysEditable = blockId == idGlobal || blockId == CommandInformation::idControl ||
-                                blockId == CommandInformation::idInput1 || blockId == CommandInformation::idOutput1;
+    const bool alwaysEditable =
+        blockId == ID_GLOBAL || blockId == ID_CONTROL || blockId == ID_INPUT1 || blockId == ID_OUTPUT1;
     const bool placed =
         getSources().deviceManager != nullptr && getSources().deviceManager->findBlockSlot (blockId) >= 0;
     if (!alwaysEditable && !placed)
         return false;
 
-    InvocationInfo info (makeMenuCommandId (2004, blockId));
+    InvocationInfo info (makeMenuCommandId (CommandIds::editBlock, blockId));
     info.invocationMethod = InvocationInfo::fromMenu;
     perform (info);
     return true;

@@ -5,6 +5,7 @@
 #include "app/PresetListItems.h"
 #include "controls/LibraryInsertTarget.h"
 #include "link/messages/DeviceInfoMessages.h"
+#include "model/CommandIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

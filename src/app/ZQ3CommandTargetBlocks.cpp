@@ -12,17 +12,12 @@
 
 namespace
 {
-constexpr int controlBlock = 2;
-constexpr int performanceBlock = 201;
-constexpr int performanceType = 58;
-constexpr int input1 = 37;
-constexpr int output1 = 42;
-constexpr int amp1 = 58;
-constexpr int ampType = 10;
-constexpr int cabType = 11;
 constexpr int numChannels = 4;
 
-bool isPlaceableBlock (int blockId) noexcept { return blockId != 0 && !(blockId >= 210 && blockId <= 273); }
+bool isPlaceableBlock (int blockId) noexcept
+{
+    return blockId != ID_NULL && !(blockId >= firstShuntBlockId && blockId <= lastShuntBlockId);
+}
 
 /** The k-th (0-2) of the three channels other than `from`. */
 int otherChannel (int from, int k) noexcept { return k < from ? k : k + 1; }
@@ -43,9 +38,9 @@ void warn (const juce::String& title, const juce::String& text)
 bool ZQ3CommandTarget::performBlockCommand (int id, int argument)
 {
     // The edited block's channel rows: copy to another (k 0-2) and to all (k 5), swap.
-    if (id >= 2414 && id < 2414 + 6 * numChannels)
+    if (id >= CommandIds::copyChannelAToB && id < CommandIds::copyChannelAToB + 6 * numChannels)
     {
-        const int from = (id - 2414) / 6, k = (id - 2414) % 6;
+        const int from = (id - CommandIds::copyChannelAToB) / 6, k = (id - CommandIds::copyChannelAToB) % 6;
         const int block = panels != nullptr ? panels->getShownBlockId() : 0;
         auto* dm = getSources().deviceManager;
         if (dm != nullptr && isPlaceableBlock (block))
@@ -57,94 +52,94 @@ bool ZQ3CommandTarget::performBlockCommand (int id, int argument)
         }
         return true;
     }
-    if (id >= 2450 && id < 2450 + 5 * numChannels)
+    if (id >= CommandIds::swapChannelAWithB && id < CommandIds::swapChannelAWithB + 5 * numChannels)
     {
-        const int from = (id - 2450) / 5, k = (id - 2450) % 5;
+        const int from = (id - CommandIds::swapChannelAWithB) / 5, k = (id - CommandIds::swapChannelAWithB) % 5;
         const int block = panels != nullptr ? panels->getShownBlockId() : 0;
         if (k < 3 && isPlaceableBlock (block))
             swapChannels (from, otherChannel (from, k), 0, block);
         return true;
     }
-    if (id >= 2408 && id <= 2411)
+    if (id >= CommandIds::selectChannelA && id <= CommandIds::selectChannelD)
     {
-        setChannel (id - 2408, false);
+        setChannel (id - CommandIds::selectChannelA, false);
         return true;
     }
-    if (id >= 2490 && id <= 2493)
+    if (id >= CommandIds::setChannelAllScenesA && id <= CommandIds::setChannelAllScenesD)
     {
-        setChannel (id - 2490, true);
+        setChannel (id - CommandIds::setChannelAllScenesA, true);
         return true;
     }
 
     switch (id)
     {
-        case 1200:
+        case CommandIds::cutBlock:
             cutBlock();
             break;
-        case 1201:
+        case CommandIds::copyBlock:
             copyBlock();
             break;
-        case 1202:
+        case CommandIds::pasteBlock:
             pasteBlock();
             break;
-        case 1203:
-        case 1209:
+        case CommandIds::deleteBlock:
+        case CommandIds::deleteBlockByKey:
             if (panels != nullptr)
                 panels->placeBlockInSelectedSlot (0);
             break;
-        case 2000:
+        case CommandIds::insertBlock:
             if (panels != nullptr)
                 panels->placeBlockInSelectedSlot (argument);
             break;
-        case 2002:
+        case CommandIds::libraryInsert:
             insertLibraryBlock (argument);
             break;
-        case 1206:
+        case CommandIds::bypassEngage:
             setBypass (2, false);
             break;
-        case 1214:
+        case CommandIds::bypassAllScenes:
             setBypass (1, true);
             break;
-        case 1215:
+        case CommandIds::engageAllScenes:
             setBypass (0, true);
             break;
-        case 2600:
-        case 2601:
-            setRouting (id - 2600);
+        case CommandIds::routingSeries:
+        case CommandIds::routingParallel:
+            setRouting (id - CommandIds::routingSeries);
             break;
-        case 1207:
+        case CommandIds::nextChannel:
             nextChannel();
             break;
-        case 1208:
-        case 2496:
-            resetEditedBlockChannel (id == 2496);
+        case CommandIds::fullResetCurrentChannel:
+        case CommandIds::fullResetAllChannels:
+            resetEditedBlockChannel (id == CommandIds::fullResetAllChannels);
             break;
-        case 2509:
+        case CommandIds::copyChannelToClipboard:
             if (panels != nullptr && isPlaceableBlock (panels->getShownBlockId()))
                 copyChannelToClipboard (0, panels->getShownBlockId());
             break;
-        case 2510:
-        case 2688:
-        case 2690:
+        case CommandIds::pasteClipboardToChannel:
+        case CommandIds::ampPasteClipboardToChannel:
+        case CommandIds::cabPasteClipboardToChannel:
             pasteChannelClipboard();
             break;
-        case 2611:
-        case 2612:
-            softResetAmpChannel (id == 2612);
+        case CommandIds::ampSoftResetCurrentChannel:
+        case CommandIds::ampSoftResetAllChannels:
+            softResetAmpChannel (id == CommandIds::ampSoftResetAllChannels);
             break;
-        case 1700:
-        case 1701:
-            saveBlockToLibrary (id == 1701);
+        case CommandIds::librarySave:
+        case CommandIds::librarySaveAs:
+            saveBlockToLibrary (id == CommandIds::librarySaveAs);
             break;
-        case 1702:
+        case CommandIds::libraryRename:
             if (panels != nullptr)
                 panels->renameLibraryBlock();
             break;
-        case 1703:
+        case CommandIds::libraryDelete:
             if (panels != nullptr)
                 panels->deleteLibraryBlock();
             break;
-        case 1704:
+        case CommandIds::libraryShowFolder:
             if (panels != nullptr)
                 panels->showLibraryFolder();
             break;
@@ -182,12 +177,12 @@ void ZQ3CommandTarget::pasteBlock()
     if (dm == nullptr || panels == nullptr)
         return;
     const auto type = dm->getBlockClipboardType();
-    if (type == 0)
+    if (type == EffectType::none)
         return;
 
     const int shown = panels->getShownBlockId();
     const auto shownType = effectTypeForBlock (static_cast<juce::uint16> (shown));
-    if (shownType == 2 || shownType == 41 || shownType == 46)
+    if (shownType == EffectType::controllers || shownType == EffectType::input1 || shownType == EffectType::output1)
     {
         if (type == shownType)
             dm->pasteBlock (shown);
@@ -233,14 +228,14 @@ void ZQ3CommandTarget::insertLibraryBlock (int entry)
 
     int target = 0;
     int slot = 0;
-    if (block->effectType == performanceType)
-        target = performanceBlock;
-    else if (panels->getShownBlockId() == controlBlock)
-        target = controlBlock;
+    if (block->effectType == EffectType::performance)
+        target = ID_PERFORM;
+    else if (panels->getShownBlockId() == ID_CONTROL)
+        target = ID_CONTROL;
     else
     {
         target = panels->getSelectedBlockId();
-        if (!panels->getSelectedGridSlot (slot) && target != controlBlock && target != performanceBlock)
+        if (!panels->getSelectedGridSlot (slot) && target != ID_CONTROL && target != ID_PERFORM)
             return;
     }
 
@@ -293,7 +288,7 @@ void ZQ3CommandTarget::setRouting (int mode)
 int ZQ3CommandTarget::editedChannelBlock() const
 {
     const int block = panels != nullptr ? panels->getShownBlockId() : 0;
-    return block == output1 ? amp1 : block;
+    return block == ID_OUTPUT1 ? ID_DISTORT1 : block;
 }
 
 void ZQ3CommandTarget::setChannel (int channel, bool allScenes)
@@ -321,7 +316,7 @@ void ZQ3CommandTarget::nextChannel()
 void ZQ3CommandTarget::resetEditedBlockChannel (bool allChannels)
 {
     const int block = panels != nullptr ? panels->getShownBlockId() : 0;
-    if (block == input1 || block == output1)
+    if (block == ID_INPUT1 || block == ID_OUTPUT1)
     {
         // Input and Output have no channels: the whole block is reset.
         if (auto* requests = panels->getEditorRequests())
@@ -344,7 +339,7 @@ void ZQ3CommandTarget::softResetAmpChannel (bool allChannels)
         return;
     }
     int channel = 0;
-    if (dm != nullptr && dm->findBlockSlot (amp1) >= 0 && dm->getBlockChannel (amp1, channel))
+    if (dm != nullptr && dm->findBlockSlot (ID_DISTORT1) >= 0 && dm->getBlockChannel (ID_DISTORT1, channel))
         requests->sendAmpSoftReset (channel);
 }
 
@@ -356,9 +351,9 @@ void ZQ3CommandTarget::pasteChannelClipboard()
         return;
     const auto type = effectTypeForBlock (static_cast<juce::uint16> (block));
     const auto clipboardType = dm->getChannelClipboardType();
-    if (clipboardType == 0)
+    if (clipboardType == EffectType::none)
         return;
-    if (clipboardType != type && !(type == ampType && clipboardType == cabType))
+    if (clipboardType != type && !(type == EffectType::amp && clipboardType == EffectType::cabinet))
     {
         warn ("ZQ3-Edit", "Unable to complete Paste of the channel clipboard.\n"
                           "The clipboard does not match the selected block type.");

@@ -123,7 +123,7 @@ void ZQ3CommandTarget::presetListResult (PickerWindow& picker)
                 if (confirmSavePreset (index))
                 {
                     closePresetList (false);
-                    invokeCommand (2605);
+                    invokeCommand (CommandIds::refreshPresetNames);
                 }
             }
             else if (presetListMode == PresetListItems::modeDisplay)
@@ -161,7 +161,7 @@ void ZQ3CommandTarget::presetListResult (PickerWindow& picker)
 
         case PickerWindow::resultManage:
             closePresetList (true);
-            invokeCommand (1302);
+            invokeCommand (CommandIds::managePresets);
             break;
 
         default:

@@ -72,80 +72,80 @@ juce::String replaceTokens (const juce::String& text, const juce::StringArray& t
 bool ZQ3CommandTarget::performPresetCommand (int id)
 {
     int from = 0, to = 0;
-    if (channelPairOf (id, 2615, 4, from, to))
+    if (channelPairOf (id, CommandIds::ampCopyChannelAToB, 4, from, to))
         copyChannel (from, to, 1, ID_DISTORT1);
-    else if (channelPairOf (id, 2631, 5, from, to))
+    else if (channelPairOf (id, CommandIds::ampSwapChannelAWithB, 5, from, to))
         swapChannels (from, to, 1, ID_DISTORT1);
-    else if (channelPairOf (id, 2651, 4, from, to))
+    else if (channelPairOf (id, CommandIds::cabCopyChannelAToB, 4, from, to))
         copyChannel (from, to, 0, ID_CAB1);
-    else if (channelPairOf (id, 2667, 5, from, to))
+    else if (channelPairOf (id, CommandIds::cabSwapChannelAWithB, 5, from, to))
         swapChannels (from, to, 0, ID_CAB1);
-    else if (id >= 1109 && id <= 1112)
-        selectScene (id - 1109);
-    else if (id >= 1603 && id <= 1606)
-        swapCurrentScene (id - 1603);
-    else if (id >= 2480 && id <= 2483)
-        copyCurrentScene (1 << (id - 2480));
+    else if (id >= CommandIds::selectScene1 && id <= CommandIds::selectScene4)
+        selectScene (id - CommandIds::selectScene1);
+    else if (id >= CommandIds::swapSceneWith1 && id <= CommandIds::swapSceneWith4)
+        swapCurrentScene (id - CommandIds::swapSceneWith1);
+    else if (id >= CommandIds::copySceneTo1 && id <= CommandIds::copySceneTo4)
+        copyCurrentScene (1 << (id - CommandIds::copySceneTo1));
     else
     {
         switch (id)
         {
-            case 1000:
+            case CommandIds::saveSnapshot:
                 startPresetFileJob (3);
                 break;
-            case 1002:
+            case CommandIds::exportPreset:
                 startPresetFileJob (0);
                 break;
-            case 1004:
+            case CommandIds::saveAsTemplate:
                 startPresetFileJob (4);
                 break;
-            case 1102:
+            case CommandIds::saveAllBlocksToLibrary:
                 saveAllBlocksToLibrary();
                 break;
-            case 1105:
+            case CommandIds::revertPreset:
                 revertPreset();
                 break;
-            case 1118:
+            case CommandIds::savePreset:
                 savePreset();
                 break;
-            case 1108:
+            case CommandIds::renamePreset:
                 renamePreset();
                 break;
-            case 1122:
+            case CommandIds::changePreset:
                 editPresetNumber();
                 break;
-            case 2401:
+            case CommandIds::renameScene:
                 renameScene();
                 break;
-            case 1123:
-            case 1124:
-                stepPreset (id == 1123);
+            case CommandIds::nextPreset:
+            case CommandIds::previousPreset:
+                stepPreset (id == CommandIds::nextPreset);
                 break;
-            case 1705:
+            case CommandIds::libraryRefresh:
                 refreshLibrary();
                 break;
-            case 2488:
+            case CommandIds::copySceneToAll:
                 copyCurrentScene (255);
                 break;
-            case 2489:
+            case CommandIds::copySceneToEnd:
                 copySceneToEnd();
                 break;
-            case 2542:
-            case 2543:
-                undoRedo (id == 2542);
+            case CommandIds::undo:
+            case CommandIds::redo:
+                undoRedo (id == CommandIds::undo);
                 break;
-            case 2609:
-            case 2610:
-                fullyResetChannel (ID_DISTORT1, id == 2610, true);
+            case CommandIds::ampFullResetCurrentChannel:
+            case CommandIds::ampFullResetAllChannels:
+                fullyResetChannel (ID_DISTORT1, id == CommandIds::ampFullResetAllChannels, true);
                 break;
-            case 2613:
-            case 2614:
-                fullyResetChannel (ID_CAB1, id == 2614, false);
+            case CommandIds::cabFullResetCurrentChannel:
+            case CommandIds::cabFullResetAllChannels:
+                fullyResetChannel (ID_CAB1, id == CommandIds::cabFullResetAllChannels, false);
                 break;
-            case 2687:
+            case CommandIds::ampCopyChannelToClipboard:
                 copyChannelToClipboard (1, ID_DISTORT1);
                 break;
-            case 2689:
+            case CommandIds::cabCopyChannelToClipboard:
                 copyChannelToClipboard (0, ID_CAB1);
                 break;
             default:

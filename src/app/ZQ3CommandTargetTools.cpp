@@ -5,10 +5,10 @@ bool ZQ3CommandTarget::performToolCommand (int id)
 {
     switch (id)
     {
-        case 1301:
+        case CommandIds::showTuner:
             showTuner();
             return true;
-        case 2407:
+        case CommandIds::manageScenes:
             toggleSceneManager();
             return true;
         default:

@@ -9,11 +9,10 @@
 #include "editors/GridUnitContent.h"
 #include "editors/MixRoutingView.h"
 #include "editors/QuickBuildPanel.h"
+#include "model/BlockCatalogue.h"
 
 namespace
 {
-constexpr juce::int16 setupBlock = 1, controllersBlock = 2, sceneMidiBlock = 206, firstInputBlock = 37;
-
 MainContentComponent* mainContentOf (CommandPanels* panels)
 {
     return panels != nullptr ? dynamic_cast<MainContentComponent*> (panels->getMainContent()) : nullptr;
@@ -24,33 +23,33 @@ bool ZQ3CommandTarget::performViewCommand (int id, int argument)
 {
     switch (id)
     {
-        case 2606:
-        case 2607:
-            setExpertView (id == 2606);
+        case CommandIds::expertViewOn:
+        case CommandIds::expertViewOff:
+            setExpertView (id == CommandIds::expertViewOn);
             return true;
-        case 2405:
-        case 2608:
-            showQuickBuild (id == 2405 ? 1 : 0);
+        case CommandIds::showQuickBuildPalette:
+        case CommandIds::showQuickBuild:
+            showQuickBuild (id == CommandIds::showQuickBuildPalette ? 1 : 0);
             return true;
-        case 2602:
-        case 2603:
-            showMixRouting (id - 2602);
+        case CommandIds::showMixRouting:
+        case CommandIds::routingOptions:
+            showMixRouting (id == CommandIds::routingOptions ? 1 : 0);
             return true;
-        case 2004:
+        case CommandIds::editBlock:
             showEditorPanel (argument);
             return true;
-        case 2403:
-            showEditorPanel (setupBlock);
+        case CommandIds::showSetup:
+            showEditorPanel (ID_GLOBAL);
             return true;
-        case 2404:
-            showEditorPanel (controllersBlock);
+        case CommandIds::showControllers:
+            showEditorPanel (ID_CONTROL);
             return true;
-        case 2604:
-            showEditorPanel (sceneMidiBlock);
+        case CommandIds::showSceneMidi:
+            showEditorPanel (ID_PATCHCTRL);
             return true;
-        case 1218:
-        case 1219:
-            stepEditorPage (id == 1218);
+        case CommandIds::nextPage:
+        case CommandIds::previousPage:
+            stepEditorPage (id == CommandIds::nextPage);
             return true;
         default:
             return false;
@@ -145,16 +144,16 @@ void ZQ3CommandTarget::showEditorPanel (int blockId)
     if (grid != nullptr)
         grid->deselectAllCells();
 
-    if (blockId == setupBlock || blockId == controllersBlock || blockId == sceneMidiBlock)
+    if (blockId == ID_GLOBAL || blockId == ID_CONTROL || blockId == ID_PATCHCTRL)
     {
         setExpertView (false);
         int target = blockId;
-        if (blockId == setupBlock)
+        if (blockId == ID_GLOBAL)
         {
-            if (shown == setupBlock)
+            if (shown == ID_GLOBAL)
             {
                 if (setupReturnBlock == 0)
-                    setupReturnBlock = firstInputBlock;
+                    setupReturnBlock = ID_INPUT1;
                 target = setupReturnBlock;
             }
             else

@@ -8,35 +8,35 @@ bool ZQ3CommandTarget::performWindowCommand (int id)
 {
     switch (id)
     {
-        case 1406:
-        case 1407:
-            reopenMidiPort (id == 1406);
+        case CommandIds::reopenMidiInput:
+        case CommandIds::reopenMidiOutput:
+            reopenMidiPort (id == CommandIds::reopenMidiInput);
             break;
-        case 1408:
+        case CommandIds::applyTooltipSetting:
             applyTooltipSetting();
             break;
-        case 2300:
+        case CommandIds::checkEditorUpdates:
             queueUpdateCheck (2);
             break;
-        case 2303:
+        case CommandIds::checkFirmwareUpdates:
             queueUpdateCheck (3);
             break;
-        case 2301:
+        case CommandIds::showAbout:
             showAbout();
             break;
-        case 2225:
-        case 2226:
-        case 2227:
-            setIrProcessingMode (id - 2224);
+        case CommandIds::irProcessingNone:
+        case CommandIds::irProcessingAutoTrim:
+        case CommandIds::irProcessingMinPhase:
+            setIrProcessingMode (id - CommandIds::irProcessingNone + 1);
             break;
-        case 2228:
-        case 2229:
-            setIrOutputFormat (id - 2227);
+        case CommandIds::irOutputNormal:
+        case CommandIds::irOutputLumora:
+            setIrOutputFormat (id - CommandIds::irOutputNormal + 1);
             break;
-        case 2232:
-        case 2233:
-        case 2234:
-            setWavImportFormat (id - 2231);
+        case CommandIds::wavImportLeftOnly:
+        case CommandIds::wavImportRightOnly:
+        case CommandIds::wavImportBoth:
+            setWavImportFormat (id - CommandIds::wavImportLeftOnly + 1);
             break;
         default:
             return false;

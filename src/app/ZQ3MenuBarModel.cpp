@@ -22,9 +22,6 @@ constexpr MenuName menuNames[] = {
 constexpr CommandTables::Table menuTables[ZQ3MenuBarModel::numMenus] = {
     CommandTables::Table::preset, CommandTables::Table::block, CommandTables::Table::tools,
     CommandTables::Table::settings, CommandTables::Table::help};
-
-constexpr int insertBlockItem = 2000;
-constexpr int libraryInsertItem = 2002;
 } // namespace
 
 ZQ3MenuBarModel::Sources ZQ3MenuBarModel::Sources::fromContext (ApplicationContext* context)
@@ -147,9 +144,9 @@ void ZQ3MenuBarModel::menuItemSelected (int menuItemId, int topLevelMenuIndex)
     }
     else if (topLevelMenuIndex == 1 && sources.commandTarget != nullptr)
     {
-        if (action == insertBlockItem)
+        if (action == CommandIds::insertBlock)
             sources.commandTarget->invokeInsertBlock (argument);
-        else if (action == libraryInsertItem)
+        else if (action == CommandIds::libraryInsert)
             sources.commandTarget->invokeLibraryInsert (argument);
     }
 }

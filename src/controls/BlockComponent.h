@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BlockComponentStyle.h"
+#include "model/BlockCatalogue.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,9 +15,6 @@ class ImageDepot;
 class BlockComponent : public juce::Button, public juce::DragAndDropTarget, public ORBResizableComponent
 {
 public:
-    static constexpr juce::uint16 firstShuntId = 210;
-    static constexpr juce::uint16 lastShuntId = 273;
-    static constexpr juce::uint16 routingBlockId = 208;
     static constexpr float normalOpacity = 1.0f;
     static constexpr float dimmedOpacity = 0.4f;
 
@@ -68,7 +66,7 @@ public:
     const BlockComponentStyle& getBlockStyle() const noexcept { return blockStyle; }
     ImageDepot* getImageDepot() const noexcept { return imageDepot; }
 
-    static bool isShunt (juce::uint16 id) noexcept { return id >= firstShuntId && id <= lastShuntId; }
+    static bool isShunt (juce::uint16 id) noexcept { return id >= firstShuntBlockId && id <= lastShuntBlockId; }
 
     //==============================================================================
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -225,7 +225,7 @@ void GenericDialogContent::changeListenerCallback (juce::ChangeBroadcaster* sour
 {
     if (closeButton == nullptr || source != static_cast<juce::ChangeBroadcaster*> (closeButton.get()))
         return;
-    if (closeButton->getEventCode() == 2)
+    if (closeButton->getEventCode() == ORBEvent::clickOrToggle)
         closeDialog();
 }
 

@@ -315,7 +315,7 @@ void ORBPaginationComponent::changeListenerCallback (juce::ChangeBroadcaster* so
         if (isSource (b))
             button = b;
 
-    if (button != nullptr && button->getEventCode() == 2)
+    if (button != nullptr && button->getEventCode() == ORBEvent::clickOrToggle)
     {
         if (button == btnFirst.get())
         {

@@ -1,5 +1,6 @@
 #include "controls/ParameterValueList.h"
 
+#include "model/EffectCatalogue.h"
 #include "model/ParameterDefinition.h"
 #include "model/StringHelpers.h"
 
@@ -125,19 +126,19 @@ bool isDefinitionOrderRow (juce::int32 type, int id) noexcept
 {
     switch (type)
     {
-        case 1:
+        case EffectType::global:
             return id == 63 || id == 156;
-        case 3:
+        case EffectType::modifier:
             return id == 10 || id == 30;
-        case 10:
+        case EffectType::amp:
             return id == 148 || id == 149;
-        case 11:
+        case EffectType::cabinet:
             return id == 65 || id == 66;
-        case 12:
+        case EffectType::reverb:
             return id == 47 || id == 48;
-        case 15:
+        case EffectType::plexDelay:
             return id == 92;
-        case 23:
+        case EffectType::pitchShifter:
             return id == 18;
         default:
             return false;
@@ -148,17 +149,17 @@ bool isTitleCaseOffRow (juce::int32 type, int id) noexcept
 {
     switch (type)
     {
-        case 1:
+        case EffectType::global:
             return id == 151;
-        case 3:
+        case EffectType::modifier:
             return id == 10 || id == 30;
-        case 14:
+        case EffectType::multitapDelay:
             return id == 10 || id == 118;
-        case 15:
+        case EffectType::plexDelay:
             return id == 10 || id == 94;
-        case 21:
+        case EffectType::formant:
             return id == 10 || id == 11 || id == 12;
-        case 25:
+        case EffectType::drive:
             return id == 10 || id == 46;
         default:
             return false;
@@ -174,26 +175,26 @@ bool buildFixedList (juce::int32 type, int id, std::vector<Entry>& entries)
             entries.push_back ({"Channel " + juce::String::charToString (static_cast<juce::juce_wchar> ('A' + i)), i});
         return true;
     }
-    if (type == 2 && id == 65530)
+    if (type == EffectType::controllers && id == 65530)
     {
         entries.push_back ({"Off", 0});
         for (int i = 2; i <= 16; ++i)
             entries.push_back ({juce::String (i), i});
         return true;
     }
-    if (type == 11 && id == 33)
+    if (type == EffectType::cabinet && id == 33)
     {
         entries.push_back ({"Off", 0});
         entries.push_back ({"On", 1});
         return true;
     }
-    if (type == 60 && id >= 80 && id <= 95)
+    if (type == EffectType::patch && id >= 80 && id <= 95)
     {
         for (int i = 1; i <= 16; ++i)
             entries.push_back ({juce::String (i), i});
         return true;
     }
-    if (type == 60 && id >= 64 && id <= 79)
+    if (type == EffectType::patch && id >= 64 && id <= 79)
     {
         entries.push_back ({"None", 0});
         entries.push_back ({"PC", 1});
@@ -212,22 +213,22 @@ bool buildRangeList (juce::int32 type, int id, const Bounds& b, juce::int64 key,
     const auto plain = [] (juce::int64 i) { return juce::String (i); };
     const auto scaled = [&b] (juce::int64 i) { return numberText (static_cast<double> (i) * b.scale); };
 
-    if ((type == 12 && (id == 24 || id == 27)) || (type == 15 && id == 11))
+    if ((type == EffectType::reverb && (id == 24 || id == 27)) || (type == EffectType::plexDelay && id == 11))
         return fromRange (b.minInt, b.maxInt, 0, scaled, entries);
-    if (type == 14 && (id == 63 || id == 64))
+    if (type == EffectType::multitapDelay && (id == 63 || id == 64))
         return fromRange (
             b.minInt, b.maxInt, 0, [] (juce::int64 i) { return juce::String (i + 1); }, entries);
-    if ((type == 24 && id == 28) || (type == 25 && (id == 40 || id == 42)))
+    if ((type == EffectType::filter && id == 28) || (type == EffectType::drive && (id == 40 || id == 42)))
         return fromRange (b.minInt, b.maxInt, 0, plain, entries);
-    if (type == 23 && id == 67)
+    if (type == EffectType::pitchShifter && id == 67)
         return fromRange (b.lo, b.hi, 0, plain, entries);
-    if (type == 23 && id >= 68 && id <= 74)
+    if (type == EffectType::pitchShifter && id >= 68 && id <= 74)
     {
         // Taken in 0..11 whatever the signs of the bound and the key.
         const auto note = [key] (juce::int64 i) { return juce::String (noteNames[(((i + key % 12) % 12) + 12) % 12]); };
         return fromRange (b.lo, std::min<juce::int64> (b.hi, 11), 0, note, entries);
     }
-    if (type == 3 && id == 27)
+    if (type == EffectType::modifier && id == 27)
     {
         // "All", then a letter per channel for i from min while i < max.
         juce::int64 last = 0;

@@ -454,7 +454,7 @@ void PickerWindow::setSaveMode (bool saveShown)
     if (btnCancel != nullptr)
         btnCancel->setVisible (saveShown);
     if (list != nullptr)
-        list->setReturnKeyEvent (saveShown ? commitActivation : commitClick);
+        list->setReturnKeyEvent (saveShown ? OrbScrollableListCtrl::eventActivate : OrbScrollableListCtrl::eventClick);
 }
 
 void PickerWindow::setManageVisible (bool visible)
@@ -855,7 +855,7 @@ void PickerWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
     if (dropdownBank != nullptr && source == static_cast<juce::ChangeBroadcaster*> (dropdownBank.get()))
     {
-        if (dropdownBank->getEventCode() == 4)
+        if (dropdownBank->getEventCode() == ORBEvent::valueChanged)
         {
             dropdownBank->setSelectedId (static_cast<juce::uint16> (dropdownBank->getSelectedId()));
             refreshList();
@@ -872,16 +872,16 @@ void PickerWindow::handleListMessage()
     juce::Component::SafePointer<PickerWindow> safeThis (this);
     switch (list->getEventCode())
     {
-        case 1:
+        case OrbScrollableListCtrl::eventClick:
             commitSelection (commitClick);
             break;
-        case 2:
+        case OrbScrollableListCtrl::eventActivate:
             commitSelection (commitActivation);
             break;
-        case 6:
+        case OrbScrollableListCtrl::eventFilesOnCell:
             showDragDropInfo();
             break;
-        case 10:
+        case OrbScrollableListCtrl::eventMenuRelease:
             showAssignColourMenu();
             break;
         default:
@@ -894,10 +894,10 @@ void PickerWindow::handleListMessage()
 void PickerWindow::handleSearchMessage()
 {
     const int code = editSearch->getEventCode();
-    if (code == 10)
+    if (code == ORBEvent::valueTyped)
         applyFilter (getSearchText(), activeColourFilter());
 
-    if (code == 1)
+    if (code == ORBEvent::focus)
     {
         if (btnSearchClear != nullptr)
             btnSearchClear->setVisible (false);

@@ -170,7 +170,7 @@ void RectTextButton::clearStateImages (int stateIndex)
 
 void RectTextButton::enableClickEvent()
 {
-    clickEventCode = 1;
+    clickEventCode = ORBEvent::focus;
     onClick = [this]
     {
         if (clickEventCode != 0)

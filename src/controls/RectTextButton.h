@@ -133,7 +133,7 @@ public:
     bool setStateShapeColour (int stateIndex, int index, juce::uint32 colour);
     void clearStateImages (int stateIndex);
 
-    /** Every click then sends the click event code (1) through the binding. */
+    /** Every click then sends ORBEvent::focus through the binding. */
     void enableClickEvent();
     juce::int32 getClickEventCode() const noexcept { return clickEventCode; }
     void setClickEventCode (juce::int32 code) noexcept { clickEventCode = code; }

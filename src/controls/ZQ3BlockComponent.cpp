@@ -3,6 +3,7 @@
 #include "controls/LibraryInsertTarget.h"
 #include "data/BlockLibraryManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/ImageDepot.h"
 #include "platform/UiServices.h"
 
@@ -14,7 +15,6 @@ LibraryInsertTarget* applicationTarget = nullptr;
 
 constexpr int iconTextOffset = 36;
 constexpr int iconTextSize = 12;
-constexpr int controllersEffectType = 2;
 
 const juce::Colour frameBlack{0xFF000000};
 const juce::Colour frameSelected{0xFFFFBC00};
@@ -245,7 +245,7 @@ int ZQ3BlockComponent::computeDropMode() const
         return dropMove;
 
     const auto hover = listener->getHoverBlockId();
-    if (hover == routingBlockId)
+    if (hover == ID_4CM)
         return dropNotAllowed;
     if (juce::ModifierKeys::currentModifiers.isCtrlDown())
         return dropMove;
@@ -318,17 +318,17 @@ void ZQ3BlockComponent::itemDropped (const SourceDetails& details)
         if (desc == gridBlockDescription && mineIsGrid)
         {
             // The cursor said "not allowed": nothing is moved onto the routing block.
-            if (mode != dropNotAllowed && blockId != routingBlockId)
+            if (mode != dropNotAllowed && blockId != ID_4CM)
                 listener->blockMoved (sourceColumn, gridColumn, mode != dropSwap);
         }
         else if (desc == quickBlockDescription && mineIsGrid)
         {
-            if (blockId != routingBlockId)
+            if (blockId != ID_4CM)
                 listener->blockDropped (gridRow, gridColumn, sourceId, true);
         }
         else if (desc == gridBlockDescription && mineIsQuick)
         {
-            if (blockId != routingBlockId)
+            if (blockId != ID_4CM)
                 listener->blockDropped (gridRow, gridColumn, sourceId, false);
         }
     }
@@ -382,9 +382,9 @@ void ZQ3BlockComponent::filesDropped (const juce::StringArray& files, int, int)
         {
             if (auto block = blockLibrary->findBlockById (libraryId); block != nullptr && listener != nullptr)
             {
-                if (block->effectType == controllersEffectType)
+                if (block->effectType == EffectType::controllers)
                 {
-                    const auto first = firstBlockIdOfType (controllersEffectType);
+                    const auto first = firstBlockIdOfType (EffectType::controllers);
                     if (first >= 0)
                         listener->selectBlock (static_cast<juce::uint16> (first), false);
                 }

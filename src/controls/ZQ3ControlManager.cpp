@@ -774,7 +774,7 @@ void ZQ3ControlManager::bind (juce::Component& component, ORBEffectParam& bindin
     }
 
     // Cabinet blocks: numbered cabinet lists, and "N" marks a disabled cabinet value.
-    if (effectType == 11)
+    if (effectType == EffectType::cabinet)
     {
         if (parameterId == 65 || parameterId == 66)
             if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&component))
@@ -813,7 +813,7 @@ bool ZQ3ControlManager::getParameterValueList (juce::int16 blockId, juce::int16 
         source.isSelector = record->typeParameterId != -1 && record->typeParameterId == parameterId;
     source.isTempoDriven = isTempoControlledParameter (block, source.parameterId);
 
-    if (source.effectType == 23 && parameterId >= 68 && parameterId <= 74)
+    if (source.effectType == EffectType::pitchShifter && parameterId >= 68 && parameterId <= 74)
     {
         ParameterValueInfo key;
         if (effectManager->getParameterValue (blockId, 111, channel, key))

@@ -3,6 +3,7 @@
 #include "data/BlockLibraryManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/LocalisedTextStore.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
@@ -10,10 +11,11 @@
 namespace
 {
 constexpr const char* applicationName = "ZQ3-Edit";
-constexpr int firstShunt = 210;
-constexpr int lastShunt = 273;
 
-bool isShuntOrNone (int blockId) noexcept { return blockId == 0 || (blockId >= firstShunt && blockId <= lastShunt); }
+bool isShuntOrNone (int blockId) noexcept
+{
+    return blockId == 0 || (blockId >= firstShuntBlockId && blockId <= lastShuntBlockId);
+}
 } // namespace
 
 BlockLibraryWorkflows::BlockLibraryWorkflows (Host& hostToUse, BlockLibraryManager& libraryToUse,
@@ -36,7 +38,8 @@ BlockLibraryWorkflows::~BlockLibraryWorkflows()
 
 bool BlockLibraryWorkflows::hasNoChannels (juce::int32 effectType) noexcept
 {
-    return effectType == 2 || (effectType >= 41 && effectType <= 44);
+    return effectType == EffectType::controllers ||
+           (effectType >= EffectType::input1 && effectType <= EffectType::input4);
 }
 
 juce::String BlockLibraryWorkflows::text (int id, const char* fallback) const

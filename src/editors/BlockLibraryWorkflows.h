@@ -33,17 +33,6 @@ public:
         virtual void showBubbleMessage (const juce::String& text) = 0;
     };
 
-    /** Library block menu commands. */
-    enum Command
-    {
-        commandSave = 1700,
-        commandSaveAs = 1701,
-        commandRename = 1702,
-        commandDelete = 1703,
-        commandShowFolder = 1704,
-        commandRefresh = 1705
-    };
-
     static constexpr const char* saveAllDoneText = "Save all Blocks completed.";
 
     /** Dialog modes. */

@@ -7,6 +7,7 @@
 #include "controls/VekFxReadout.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
 #include "model/LocalisedTextStore.h"
 #include "model/PresetLocations.h"
 #include "skin/SkinManager.h"
@@ -103,8 +104,8 @@ ControlUnitContent::ControlUnitContent (const ControlUnitServices& services)
     addChildComponent (bubble);
     setCpuLoad (0.0f);
     updateViewButtons();
-    getChangeCounters().addId (tempoBlock);
-    getChangeCounters().addId (cpuBlock);
+    getChangeCounters().addId (ID_CONTROL);
+    getChangeCounters().addId (ID_GLOBAL);
     setControlsEnabled (false);
 }
 
@@ -616,11 +617,11 @@ void ControlUnitContent::updateViewButtons()
     }
 
     const int id = host->getEditorBlockId();
-    setToggle ("btnSetup", id == 1);
-    setToggle ("btnControllers", id == 2);
-    setToggle ("btnInGate", id == 37);
-    setToggle ("btnOutEQ", id == 42);
-    setToggle ("btnMIDI", id == 206);
+    setToggle ("btnSetup", id == ID_GLOBAL);
+    setToggle ("btnControllers", id == ID_CONTROL);
+    setToggle ("btnInGate", id == ID_INPUT1);
+    setToggle ("btnOutEQ", id == ID_OUTPUT1);
+    setToggle ("btnMIDI", id == ID_PATCHCTRL);
     int column = 0;
     setToggle ("btnFxEditor", host->getSelectedGridColumn (column) && column != -1 && column != -2);
     setToggle ("btnQuickBuild", false);

@@ -48,8 +48,8 @@ class ControlUnitContent : public juce::Component,
 public:
     static constexpr int designWidth = 1538;
     static constexpr int designHeight = 922;
-    static constexpr int tempoBlock = 2, tempoParameter = 28;
-    static constexpr int cpuBlock = 1, cpuParameter = 62;
+    static constexpr int tempoParameter = 28;
+    static constexpr int cpuParameter = 62;
     static constexpr int beatFlashMs = 100;
     static constexpr double tapWindowMs = 2000.0;
     static constexpr juce::uint32 sceneNameColour = 0xFFD8D8D8, currentSceneNameColour = 0xFFFFFFFF;

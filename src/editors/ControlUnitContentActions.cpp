@@ -8,6 +8,8 @@
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/messages/DeviceCommand.h"
+#include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/EffectManager.h"
 #include "model/LocalisedTextStore.h"
 #include "model/ParameterDefinition.h"
@@ -30,15 +32,23 @@ struct NamedCommand
 };
 
 // Change-message buttons that perform a command.
-constexpr NamedCommand clickCommands[] = {{"btnTuner", 1301},       {"btnSave", 1118}, {"btnSnapshot", 1000},
-                                          {"btnControllers", 2404}, {"btnMIDI", 2604}, {"btnMixSettings", 2602},
-                                          {"btnSetup", 2403}};
+constexpr NamedCommand clickCommands[] = {
+    {"btnTuner", CommandIds::showTuner},       {"btnSave", CommandIds::savePreset},
+    {"btnSnapshot", CommandIds::saveSnapshot}, {"btnControllers", CommandIds::showControllers},
+    {"btnMIDI", CommandIds::showSceneMidi},    {"btnMixSettings", CommandIds::showMixRouting},
+    {"btnSetup", CommandIds::showSetup}};
 
 // Listened buttons that perform a command.
-constexpr NamedCommand buttonCommands[] = {
-    {"btnScene1", 1109},        {"btnScene2", 1110},         {"btnScene3", 1111},        {"btnScene4", 1112},
-    {"btnPresetsPicker", 1117}, {"btnPresetsRefresh", 2605}, {"btnPresetsManage", 1302}, {"btnScenesManage", 2407},
-    {"btnPresetsPrev", 1124},   {"btnPresetsNext", 1123}};
+constexpr NamedCommand buttonCommands[] = {{"btnScene1", CommandIds::selectScene1},
+                                           {"btnScene2", CommandIds::selectScene2},
+                                           {"btnScene3", CommandIds::selectScene3},
+                                           {"btnScene4", CommandIds::selectScene4},
+                                           {"btnPresetsPicker", CommandIds::displayPresetList},
+                                           {"btnPresetsRefresh", CommandIds::refreshPresetNames},
+                                           {"btnPresetsManage", CommandIds::managePresets},
+                                           {"btnScenesManage", CommandIds::manageScenes},
+                                           {"btnPresetsPrev", CommandIds::previousPreset},
+                                           {"btnPresetsNext", CommandIds::nextPreset}};
 
 struct ModeButton
 {
@@ -76,7 +86,7 @@ void ControlUnitContent::handleWidgetEvent (juce::ChangeBroadcaster* source)
     if (name == "labelLogo")
     {
         if (code == ORBEvent::focus)
-            host->invokeCommand (2301);
+            host->invokeCommand (CommandIds::showAbout);
         return;
     }
 
@@ -110,9 +120,9 @@ void ControlUnitContent::handleClick (const juce::String& name)
         }
 
     if (name == "btnInGate")
-        host->invokeEditBlock (37);
+        host->invokeEditBlock (ID_INPUT1);
     else if (name == "btnOutEQ")
-        host->invokeEditBlock (42);
+        host->invokeEditBlock (ID_OUTPUT1);
     else if (name == "btnQuickBuild")
         quickBuildClicked();
     else if (name == "btnFxEditor")
@@ -149,7 +159,7 @@ void ControlUnitContent::quickBuildClicked()
 {
     if (!host->isQuickBuildVisible())
     {
-        host->invokeCommand (2405);
+        host->invokeCommand (CommandIds::showQuickBuildPalette);
         return;
     }
 
@@ -248,7 +258,7 @@ float ControlUnitContent::limitToTempoRange (float value) const
 {
     if (effectManager == nullptr)
         return value;
-    const auto definition = effectManager->findParameterDefinition (tempoBlock, tempoParameter);
+    const auto definition = effectManager->findParameterDefinition (ID_CONTROL, tempoParameter);
     if (definition == nullptr || !std::isfinite (definition->minimum) || !std::isfinite (definition->maximum) ||
         definition->maximum < definition->minimum)
         return value;
@@ -257,7 +267,7 @@ float ControlUnitContent::limitToTempoRange (float value) const
 
 void ControlUnitContent::sendTempo (float value)
 {
-    setParameter ({tempoBlock, tempoParameter, DeviceAction::set, limitToTempoRange (value)}, false, nullptr);
+    setParameter ({ID_CONTROL, tempoParameter, DeviceAction::set, limitToTempoRange (value)}, false, nullptr);
 }
 
 void ControlUnitContent::tapTempo()
@@ -300,7 +310,7 @@ void ControlUnitContent::showArrowMenu (juce::Button* arrow)
 
     const ModalGuard guard (*this);
     const int result = UiServices::get().showPopupMenu (*menu, arrow);
-    if (guard.survived() && (result & 0xFFFF) == SnapshotList::loadSnapshotCommand)
+    if (guard.survived() && (result & 0xFFFF) == CommandIds::loadSnapshot)
         host->invokeCommand (result);
 }
 

@@ -6,6 +6,7 @@
 #include "device/jobs/DeviceJobs.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "skin/widgets/ORBLedComponent.h"
 
@@ -41,10 +42,10 @@ void ControlUnitContent::updateFromDevice()
         if (!stateValid || fresh.getPresetNumber() != state.getPresetNumber() || fresh.getScene() != state.getScene())
         {
             // Another preset or scene: ask the device for its tempo on the next pass.
-            setParameter ({tempoBlock, tempoParameter, 0, 0.0f}, false, nullptr);
+            setParameter ({ID_CONTROL, tempoParameter, 0, 0.0f}, false, nullptr);
             auto& counters = getChangeCounters();
             for (int i = 0; i < counters.getNumRecords(); ++i)
-                if (auto* record = counters.getRecord (i); record != nullptr && record->id == tempoBlock)
+                if (auto* record = counters.getRecord (i); record != nullptr && record->id == ID_CONTROL)
                 {
                     record->value = 0;
                     record->last = -1;
@@ -116,15 +117,15 @@ void ControlUnitContent::runThrottledRequests (juce::uint32 now)
 
     lastPoll = now;
     auto& counters = getChangeCounters();
-    if (counters.canUpdateId (tempoBlock, &tempoThrottle))
+    if (counters.canUpdateId (ID_CONTROL, &tempoThrottle))
     {
         tempoThrottle.start();
-        requestParameterValue (tempoBlock, tempoParameter);
+        requestParameterValue (ID_CONTROL, tempoParameter);
     }
-    if (counters.canUpdateId (cpuBlock, &cpuThrottle))
+    if (counters.canUpdateId (ID_GLOBAL, &cpuThrottle))
     {
         cpuThrottle.start();
-        requestParameterValue (cpuBlock, cpuParameter);
+        requestParameterValue (ID_GLOBAL, cpuParameter);
     }
     counters.commitAll();
     pollChangeCounters();
@@ -142,7 +143,7 @@ void ControlUnitContent::onParameterValue (const ParameterValueInfo& answer)
         throttle.clear();
     };
 
-    if (block == tempoBlock && parameter == tempoParameter)
+    if (block == ID_CONTROL && parameter == tempoParameter)
     {
         record (tempoThrottle);
         if (auto* box = getWidgetAs<VekFxReadout> ("editTempo"))
@@ -155,13 +156,13 @@ void ControlUnitContent::onParameterValue (const ParameterValueInfo& answer)
                 beatPeriod = 60000 / tempo;
         }
     }
-    else if (block == cpuBlock && parameter == cpuParameter)
+    else if (block == ID_GLOBAL && parameter == cpuParameter)
     {
         record (cpuThrottle);
         if (configuration != nullptr)
             configuration->currentCpu = static_cast<juce::uint16> (answer.intValue & 0xFFFF);
     }
-    else if (block == cpuBlock)
+    else if (block == ID_GLOBAL)
     {
     }
     else if (deviceManager != nullptr && effectManager != nullptr)
@@ -193,7 +194,12 @@ void ControlUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source
 
 void ControlUnitContent::handleDeviceNotification (int code)
 {
-    if (isOneOf (code, {3, 7, 9, 15, 19, 21, 31, 33, 35, 37, 39, 41, 47, 53, 63, 113}))
+    if (isOneOf (code,
+                 {notifyQueryVersionStarted, notifyInitializationStarted, notifyLibraryLoadStarted,
+                  notifyAllDefinitionsStarted, notifyPresetNamesStarted, notifyCabinetNamesStarted,
+                  notifySavePresetStarted, notifySnapshotStarted, notifyExportToSysexStarted, notifyPresetDataStarted,
+                  notifyExportToTemplatesStarted, notifyPastePresetStarted, notifyChangeSceneStarted,
+                  notifySwapScenesStarted, notifySetChannelStarted, notifyBatchSetStarted}))
     {
         setControlsEnabled (false);
     }
@@ -202,12 +208,13 @@ void ControlUnitContent::handleDeviceNotification (int code)
         copyDeviceInfo();
         setControlsEnabled (true);
     }
-    else if (isOneOf (code, {8, 16, 20}))
+    else if (isOneOf (code, {notifyInitializationEnded, notifyAllDefinitionsEnded, notifyPresetNamesEnded}))
     {
         refreshPresetNames();
         setControlsEnabled (true);
     }
-    else if (isOneOf (code, {10, 22, 38, 48, 64, 114}))
+    else if (isOneOf (code, {notifyLibraryLoadEnded, notifyCabinetNamesEnded, notifyPresetDataEnded,
+                             notifyChangeSceneEnded, notifySetChannelEnded, notifyBatchSetEnded}))
     {
         setControlsEnabled (true);
     }

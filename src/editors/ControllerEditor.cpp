@@ -1,6 +1,7 @@
 #include "editors/ControllerEditor.h"
 
 #include "controls/RectTextButton.h"
+#include "model/BlockCatalogue.h"
 #include "model/ORBEffectParam.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -17,7 +18,7 @@ ControllerEditor::MyParameterEditor::MyParameterEditor (const ParameterEditorSer
                                                         ParameterEditorHost* ownerWindow)
     : ParameterEditor (services, ownerWindow)
 {
-    blockId = controlBlockId;
+    blockId = ID_CONTROL;
 }
 
 void ControllerEditor::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,

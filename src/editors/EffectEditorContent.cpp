@@ -15,6 +15,8 @@
 #include "editors/EffectExpertEditor.h"
 #include "editors/EffectStandardEditor.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectLayoutManager.h"
 #include "model/EffectManager.h"
 #include "model/ZQ3ImageDepot.h"
@@ -30,10 +32,6 @@ namespace
 {
 constexpr juce::uint32 ampColours[AmpChannelColorPalette::numColours] = {0xFFCC0000, 0xFFFF9900, 0xFFFFFF00, 0xFF00FF33,
                                                                          0xFF00FFFF, 0xFF0000FF, 0xFFCD00FF};
-
-constexpr int globalBlockId = 1;
-constexpr int controlBlockId = 2;
-constexpr int cabBlockId = 62;
 
 bool isShuntId (int id) noexcept { return id >= 210 && id <= 273; }
 
@@ -84,7 +82,7 @@ EffectEditorContent::EffectEditorContent (const Services& s, Host* owner)
             for (int channel = 0; channel < numChannels; ++channel)
             {
                 ParameterValueInfo info;
-                info.effectId = cabBlockId;
+                info.effectId = ID_CAB1;
                 info.parameterId = static_cast<juce::int16> (alignId);
                 effectManager->setParameterValue (channel, info);
             }
@@ -321,7 +319,7 @@ juce::String EffectEditorContent::getTitleText() const
 
 bool EffectEditorContent::updateBlockTitle (juce::uint16 b)
 {
-    const bool titled = b != 0 && b != patchControlBlockId;
+    const bool titled = b != 0 && b != ID_PATCHCTRL;
     juce::String title;
 
     if (titled)
@@ -359,24 +357,24 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
         separatorField->setVisible (titled && !expertMode);
 
     if (expertButton != nullptr)
-        expertButton->setVisible (!(b == 0 || b == globalBlockId || b == controlBlockId || b == patchControlBlockId));
+        expertButton->setVisible (!(b == 0 || b == ID_GLOBAL || b == ID_CONTROL || b == ID_PATCHCTRL));
 
     if (blockIcon != nullptr)
     {
-        if (b == 0 || b == patchControlBlockId || b == routingBlockId)
+        if (b == 0 || b == ID_PATCHCTRL || b == ID_4CM)
         {
             blockIcon->setVisible (false);
         }
         else
         {
             BlockState record;
-            if (b == globalBlockId)
+            if (b == ID_GLOBAL)
                 record = makeIconRecord (b, "GBL");
-            else if (b == controlBlockId)
+            else if (b == ID_CONTROL)
                 record = makeIconRecord (b, "CTL");
-            else if (b == inputBlockId)
+            else if (b == ID_INPUT1)
                 record = makeIconRecord (b, "IN");
-            else if (b == outputBlockId)
+            else if (b == ID_OUTPUT1)
                 record = makeIconRecord (b, "OUT");
             else
                 readBlockRecord (b, record);
@@ -407,7 +405,8 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
                                                                 labels, values);
             typeDropDown->setValueLabels (labels, values);
             typeDropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
-            const bool filtered = effectType == 10 || effectType == 12 || effectType == 25;
+            const bool filtered =
+                effectType == EffectType::amp || effectType == EffectType::reverb || effectType == EffectType::drive;
             typeDropDown->setFilterMode (filtered ? 1 : 0, effectType);
         }
         typeDropDown->editHold.clear();
@@ -419,7 +418,7 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
     setLibraryVisible (b);
 
     for (auto* button : ampColourButtons)
-        button->setVisible (effectType == ampEffectType);
+        button->setVisible (effectType == EffectType::amp);
 
     repaint();
 }
@@ -483,7 +482,7 @@ int EffectEditorContent::readAmpColourIndex (int channel) const
 
 void EffectEditorContent::updateAmpColourButtons()
 {
-    if (effectType != ampEffectType)
+    if (effectType != EffectType::amp)
         return;
 
     for (int i = 0; i < ampColourButtons.size(); ++i)
@@ -510,7 +509,7 @@ void EffectEditorContent::showAmpColourPalette (int channel)
 void EffectEditorContent::channelColourChosen (int channel, int colourIndex)
 {
     if (juce::isPositiveAndBelow (channel, numChannels))
-        setParameter ({patchControlBlockId, static_cast<juce::uint16> (firstAmpColourParameter + channel), 1,
+        setParameter ({ID_PATCHCTRL, static_cast<juce::uint16> (firstAmpColourParameter + channel), 1,
                        static_cast<float> (colourIndex)},
                       false, nullptr);
     paletteDismissed();
@@ -538,14 +537,14 @@ void EffectEditorContent::buttonClicked (juce::Button* button)
 {
     for (int i = 0; i < channelButtons.size(); ++i)
         if (button == channelButtons[i])
-            return performCommand (selectChannelA + i);
+            return performCommand (CommandIds::selectChannelA + i);
 
     for (int i = 0; i < ampColourButtons.size(); ++i)
         if (button == ampColourButtons[i])
             return showAmpColourPalette (i);
 
     if (button == expertButton.get())
-        performCommand (expertButton->getToggleState() ? expertViewOn : expertViewOff);
+        performCommand (expertButton->getToggleState() ? CommandIds::expertViewOn : CommandIds::expertViewOff);
     else if (button == channelArrow.get())
         showChannelMenu();
     else if (button == libraryArrow.get())
@@ -554,7 +553,7 @@ void EffectEditorContent::buttonClicked (juce::Button* button)
 
 void EffectEditorContent::showChannelMenu()
 {
-    const auto* table = shownBlockId == ampBlockId ? services.ampChannelMenu : services.channelMenu;
+    const auto* table = shownBlockId == ID_DISTORT1 ? services.ampChannelMenu : services.channelMenu;
     if (table == nullptr)
         return;
 

@@ -58,30 +58,15 @@ public:
     static constexpr int valuePollInterval = 2; // the configuration's third interval
     static constexpr juce::uint16 noParameter = 0xFFFF;
     static constexpr int channelNamesParameter = 2028;
-    static constexpr int patchControlBlockId = 206;
     static constexpr int firstAmpColourParameter = 113;
-    static constexpr int routingBlockId = 208;
-    static constexpr int ampEffectType = 10;
-    static constexpr int ampBlockId = 58;
     static constexpr int ampTypeParameter = 10;
     static constexpr int cabSyncDisableParameter = 151;
-    static constexpr int inputBlockId = 37;
-    static constexpr int outputBlockId = 42;
     static constexpr juce::uint32 defaultDropColour = 0xFFFFFF00;
     static constexpr juce::uint32 defaultLibraryMatch = 0xFFFFFFFF;
     static constexpr juce::uint32 defaultLibraryChange = 0xFF808080;
     static constexpr const char* readingDefinitionsText = "Reading Block Definitions.\n";
     static constexpr const char* definitionsMismatchText =
         "This occurs when saved definitions do not match those in the connected device.\n";
-
-    /** Command ids the frame performs. */
-    enum Commands
-    {
-        selectChannelA = 2408, // to 2411
-        expertViewOn = 2606,
-        expertViewOff = 2607,
-        libraryInsert = 2002,
-    };
 
     /** What the frame asks of the main window and content besides the editors' needs. */
     class Host : public ParameterEditorHost

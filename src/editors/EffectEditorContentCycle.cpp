@@ -1,5 +1,6 @@
 // The effect editor frame follows the device: the per-tick update cycle and its value
 // polls, the edits of its own controls, the replies and the device manager's job notices.
+#include "device/jobs/DeviceJobs.h"
 #include "editors/EffectEditorContent.h"
 
 #include "controls/ORBRotaryKnob.h"
@@ -11,6 +12,7 @@
 #include "editors/EditorValueScaling.h"
 #include "editors/EffectStandardEditor.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/EffectCatalogue.h"
 #include "model/EffectManager.h"
 #include "model/LocalisedTextStore.h"
@@ -24,8 +26,8 @@ namespace
 constexpr int messageSet = 1, messageSetNorm = 2, messageToggle = 7, messageDefault = 8, messageGet = 13;
 constexpr int pauseNotice = 1;
 
-/** The action of a step event 5 to 8: increment, coarse increment, decrement, coarse
-    decrement. */
+/** The action of a step event (ORBEvent::stepUpFine to ORBEvent::stepDownCoarse): increment,
+    coarse increment, decrement, coarse decrement. */
 int stepAction (int event) noexcept { return event - 2; }
 } // namespace
 
@@ -266,7 +268,7 @@ void EffectEditorContent::changeListenerCallback (juce::ChangeBroadcaster* sourc
 
     if (libraryDropDown != nullptr && source == static_cast<juce::ChangeBroadcaster*> (libraryDropDown.get()))
     {
-        if (libraryDropDown->getEventCode() == 4)
+        if (libraryDropDown->getEventCode() == ORBEvent::valueChanged)
             chooseLibraryEntry();
         return;
     }
@@ -287,22 +289,22 @@ void EffectEditorContent::handleControlEvent (ORBEffectParam& control)
 
     switch (event)
     {
-        case 1:
+        case ORBEvent::focus:
             return;
-        case 2:
-        case 4:
+        case ORBEvent::clickOrToggle:
+        case ORBEvent::valueChanged:
             sendControlValue (control);
             break;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
+        case ORBEvent::stepUpFine:
+        case ORBEvent::stepUpCoarse:
+        case ORBEvent::stepDownFine:
+        case ORBEvent::stepDownCoarse:
             setParameter ({blockOf(), parameterId, stepAction (event), 0.0f}, true, &undoManager);
             break;
-        case 9:
+        case ORBEvent::doubleClick:
             setParameter ({blockOf(), parameterId, messageDefault, 0.0f}, false, &undoManager);
             break;
-        case 10:
+        case ORBEvent::valueTyped:
             sendTypedValue (control);
             break;
         default:
@@ -341,7 +343,7 @@ void EffectEditorContent::sendControlValue (ORBEffectParam& control)
 
     // Changing the amp's type with Shift held, or with the picker's Cab Lock, first keeps
     // the cabinet from following it.
-    if (effectTypeForBlock (static_cast<juce::uint16> (block)) == ampEffectType && parameterId == ampTypeParameter)
+    if (effectTypeForBlock (static_cast<juce::uint16> (block)) == EffectType::amp && parameterId == ampTypeParameter)
     {
         const bool cabLock = configuration != nullptr && configuration->cabLockPending;
         if (cabLock || juce::ModifierKeys::currentModifiers.isShiftDown())
@@ -380,17 +382,17 @@ void EffectEditorContent::handleDeviceNotification (int code)
 
     switch (code)
     {
-        case 8:
+        case notifyInitializationEnded:
             if (deviceManager != nullptr)
             {
                 deviceManager->getVersionInfo (firmware, false);
                 modelId = deviceManager->getConnectedModel();
             }
             if (services.editBlock != nullptr)
-                services.editBlock (inputBlockId);
+                services.editBlock (ID_INPUT1);
             rebuildRoutingPanel();
             break;
-        case 10:
+        case notifyLibraryLoadEnded:
             if (services.blockLibrary != nullptr && services.blockLibrary->hasLoggedErrors() && host != nullptr &&
                 services.editor.textStore != nullptr)
             {
@@ -400,44 +402,44 @@ void EffectEditorContent::handleDeviceNotification (int code)
             }
             refreshLibraryList();
             break;
-        case 12:
+        case notifyLibraryQueryOneEnded:
             onLibraryQueryDone();
             break;
-        case 14:
+        case notifyLibraryQueryAllEnded:
             onSaveAllBlocksDone();
             break;
-        case 15:
+        case notifyAllDefinitionsStarted:
             if (host != nullptr)
                 host->showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);
             break;
-        case 16:
+        case notifyAllDefinitionsEnded:
             rebuildRoutingPanel();
             break;
-        case 23:
-        case 25:
-        case 27:
+        case notifyChangePresetStarted:
+        case notifyRevertPresetStarted:
+        case notifyClearPresetStarted:
             cancelPendingRequests();
             break;
-        case 24:
-        case 26:
-        case 28:
+        case notifyChangePresetEnded:
+        case notifyRevertPresetEnded:
+        case notifyClearPresetEnded:
             clearAssignments();
-            if (code == 28)
-                performCommand (expertViewOff);
+            if (code == notifyClearPresetEnded)
+                performCommand (CommandIds::expertViewOff);
             refreshLibraryList();
             requestEditorValues();
             break;
-        case 42:
+        case notifyPastePresetEnded:
             clearAssignments();
             requestEditorValues();
             break;
-        case 64:
+        case notifySetChannelEnded:
             resetChangeTracking();
             break;
-        case 66:
+        case notifyCopyChannelToEnded:
             markLibraryEntryChanged();
             return;
-        case 72:
+        case notifyResetChannelEnded:
             resetChangeTracking();
             requestEditorValues();
             markLibraryEntryChanged();
@@ -446,10 +448,26 @@ void EffectEditorContent::handleDeviceNotification (int code)
             break;
     }
 
-    static constexpr int endCodes[] = {4,  8,  10, 12, 14, 16, 20, 24, 26, 28, 30, 32, 34, 36,
-                                       38, 40, 42, 48, 56, 58, 60, 64, 68, 70, 84, 86, 114};
-    static constexpr int startCodes[] = {3,  7,  9,  11, 13, 15, 19, 21, 23, 25, 27, 29, 31, 33, 35,
-                                         37, 39, 41, 47, 55, 57, 59, 63, 67, 69, 79, 83, 85, 113};
+    // The jobs whose run the frame's controls sit out.
+    static constexpr DeviceNotification endCodes[] = {
+        notifyQueryVersionEnded,    notifyInitializationEnded, notifyLibraryLoadEnded,  notifyLibraryQueryOneEnded,
+        notifyLibraryQueryAllEnded, notifyAllDefinitionsEnded, notifyPresetNamesEnded,  notifyChangePresetEnded,
+        notifyRevertPresetEnded,    notifyClearPresetEnded,    notifyReserved29Ended,   notifySavePresetEnded,
+        notifySnapshotEnded,        notifyExportToSysexEnded,  notifyPresetDataEnded,   notifyExportToTemplatesEnded,
+        notifyPastePresetEnded,     notifyChangeSceneEnded,    notifyReserved55Ended,   notifyReserved57Ended,
+        notifyReserved59Ended,      notifySetChannelEnded,     notifySwapChannelsEnded, notifyBlockMoveEnded,
+        notifyChannelCopyEnded,     notifyChannelPasteEnded,   notifyBatchSetEnded};
+    static constexpr DeviceNotification startCodes[] = {
+        notifyQueryVersionStarted,    notifyInitializationStarted,    notifyLibraryLoadStarted,
+        notifyLibraryQueryOneStarted, notifyLibraryQueryAllStarted,   notifyAllDefinitionsStarted,
+        notifyPresetNamesStarted,     notifyCabinetNamesStarted,      notifyChangePresetStarted,
+        notifyRevertPresetStarted,    notifyClearPresetStarted,       notifyReserved29Started,
+        notifySavePresetStarted,      notifySnapshotStarted,          notifyExportToSysexStarted,
+        notifyPresetDataStarted,      notifyExportToTemplatesStarted, notifyPastePresetStarted,
+        notifyChangeSceneStarted,     notifyReserved55Started,        notifyReserved57Started,
+        notifyReserved59Started,      notifySetChannelStarted,        notifySwapChannelsStarted,
+        notifyBlockMoveStarted,       notifyImportUserCabStarted,     notifyChannelCopyStarted,
+        notifyChannelPasteStarted,    notifyBatchSetStarted};
 
     if (std::find (std::begin (endCodes), std::end (endCodes), code) != std::end (endCodes))
         setControlsEnabled (true);

@@ -8,13 +8,17 @@
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "data/BlockLibraryManager.h"
+#include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/ZQ3ImageDepot.h"
 
 namespace
 {
 bool hidesLibrary (juce::uint16 id) noexcept
 {
-    return id == 0 || id == 1 || id == 199 || id == 200 || id == 206 || (id >= 210 && id <= 273);
+    const auto type = effectTypeForBlock (id);
+    return id == ID_NULL || id == ID_GLOBAL || type == EffectType::footController || type == EffectType::presetTk ||
+           id == ID_PATCHCTRL || (id >= firstShuntBlockId && id <= lastShuntBlockId);
 }
 } // namespace
 

@@ -4,14 +4,12 @@
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/EffectCatalogue.h"
 #include "skin/SkinManager.h"
 
 namespace
 {
-constexpr int delayEffectType = 13;
-constexpr int multiDelayEffectType = 14;
-constexpr int plexDelayEffectType = 15;
 constexpr juce::int16 delayTypeParameter = 11;
 constexpr juce::int16 baseTypeParameter = 10;
 } // namespace
@@ -52,11 +50,11 @@ void EffectExpertEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce::
     // The expert pages of the delays differ by their base model, not by the model itself.
     switch (type)
     {
-        case delayEffectType:
+        case EffectType::delay:
             variantParameter = delayTypeParameter;
             break;
-        case multiDelayEffectType:
-        case plexDelayEffectType:
+        case EffectType::multitapDelay:
+        case EffectType::plexDelay:
             variantParameter = baseTypeParameter;
             break;
         default:
@@ -129,7 +127,7 @@ void EffectExpertEditor::createPageButtons()
 void EffectExpertEditor::buttonClicked (juce::Button* button)
 {
     if (button != nullptr && button == closeButton.get() && commandTarget != nullptr)
-        commandTarget->invokeDirectly (closeExpertViewCommand, false);
+        commandTarget->invokeDirectly (CommandIds::expertViewOff, false);
 
     ParameterEditor::buttonClicked (button);
 }

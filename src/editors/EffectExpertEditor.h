@@ -17,7 +17,6 @@ class EffectExpertEditor : public ParameterEditor, public ORBResizableComponent
 {
 public:
     static constexpr int editorX = 330, editorY = 62, editorWidth = 1190, editorHeight = 803;
-    static constexpr int closeExpertViewCommand = 2607;
 
     /** The editor reads its pages from `expertLayouts` (null: no pages) instead of the
         services' standard layout manager. */

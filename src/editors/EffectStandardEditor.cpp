@@ -41,7 +41,7 @@ void EffectStandardEditor::getSpecialParameterIds (juce::uint16 forBlockId, juce
                                                    juce::int16& variantParameter)
 {
     typeParameter = static_cast<juce::int16> (typeParameterIdForBlock (forBlockId));
-    variantParameter = typeParameter >= 0 && effectTypeForBlock (forBlockId) == plexDelayEffectType
+    variantParameter = typeParameter >= 0 && effectTypeForBlock (forBlockId) == EffectType::plexDelay
                            ? plexDelayVariantParameter
                            : typeParameter;
 }
@@ -119,7 +119,7 @@ void EffectStandardEditor::buildPage()
 {
     ParameterEditor::buildPage();
 
-    if (page == nullptr || blockId != globalBlockId || page->name != remotePageName || !remoteViewMaker)
+    if (page == nullptr || blockId != ID_GLOBAL || page->name != remotePageName || !remoteViewMaker)
         return;
 
     if (remoteView == nullptr)
@@ -203,7 +203,7 @@ int EffectStandardEditor::findAmpChannel() const
 
     for (int slot = 0; slot < PresetState::numSlots; ++slot)
     {
-        if (state.getBlockId (slot) != firstAmpBlockId)
+        if (state.getBlockId (slot) != ID_DISTORT1)
             continue;
         // Only a channel the buttons can show counts; anything else from the device selects none.
         const int channel = state.getSlotChannel (slot);
@@ -214,13 +214,13 @@ int EffectStandardEditor::findAmpChannel() const
 
 void EffectStandardEditor::updateAmpChannelSelector()
 {
-    const bool ampPresent = deviceManager != nullptr && deviceManager->findBlockSlot (firstAmpBlockId) >= 0;
+    const bool ampPresent = deviceManager != nullptr && deviceManager->findBlockSlot (ID_DISTORT1) >= 0;
     const int channel = ampPresent ? findAmpChannel() : -1;
 
     for (int i = 0; i < channelButtons.size(); ++i)
         channelButtons[i]->setToggleState (i == channel, juce::dontSendNotification);
 
-    const bool onOutputFirstPage = blockId == outputBlockId && page != nullptr && page->pageNum == 0;
+    const bool onOutputFirstPage = blockId == ID_OUTPUT1 && page != nullptr && page->pageNum == 0;
     if (channelLabel != nullptr)
         channelLabel->setVisible (onOutputFirstPage);
     if (channelField != nullptr)
@@ -232,7 +232,7 @@ void EffectStandardEditor::updateAmpChannelSelector()
     for (auto parameter : ampParameters)
     {
         juce::Array<ORBEffectParam*> bound;
-        ParameterEditor::findControlsForParameter (static_cast<juce::uint16> (firstAmpBlockId), parameter, bound);
+        ParameterEditor::findControlsForParameter (static_cast<juce::uint16> (ID_DISTORT1), parameter, bound);
         for (auto* control : bound)
             if (auto* component = dynamic_cast<juce::Component*> (control))
                 component->setEnabled (ampPresent);
@@ -247,7 +247,7 @@ void EffectStandardEditor::buttonClicked (juce::Button* button)
     for (int i = 0; i < channelButtons.size(); ++i)
         if (button == channelButtons[i])
         {
-            sendSetChannel (firstAmpBlockId, i);
+            sendSetChannel (ID_DISTORT1, i);
             return;
         }
 }

@@ -18,9 +18,6 @@ class RectTextButton;
 class EffectStandardEditor : public ParameterEditor, public RemoteAssignmentView::Listener
 {
 public:
-    static constexpr int outputBlockId = 42;
-    static constexpr int globalBlockId = 1;
-    static constexpr int plexDelayEffectType = 15;
     static constexpr juce::int16 plexDelayVariantParameter = 94;
     static constexpr int numChannels = 4;
     static constexpr const char* remotePageName = "MIDI/Remote";

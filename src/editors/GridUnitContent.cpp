@@ -3,6 +3,8 @@
 #include "controls/MenuItemDefinition.h"
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
+#include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/ZQ3ImageDepot.h"
 #include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
@@ -34,7 +36,7 @@ GridUnitContent::GridUnitContent (const GridUnitServices& servicesToUse)
     setWantsKeyboardFocus (true);
     readSkin();
     createCells();
-    getChangeCounters().addId (presetControlBlockId);
+    getChangeCounters().addId (ID_PATCHCTRL);
     getChangeCounters().addId (1);
     routingRequest.duration = static_cast<juce::int32> (routingHoldMs);
 }
@@ -210,11 +212,11 @@ bool GridUnitContent::getSelectedSlot (int& column) const
 juce::uint16 GridUnitContent::getBlockIdAtColumn (int column) const
 {
     if (column == inputColumn)
-        return inputBlockId;
+        return ID_INPUT1;
     if (column == outputColumn)
-        return outputBlockId;
+        return ID_OUTPUT1;
     if (column == routingColumn)
-        return routingBlockId;
+        return ID_4CM;
     for (const auto& cell : cells)
         if (cell != nullptr && cell->isVisible() && cell->getGridColumn() == column)
             return cell->getBlockId();
@@ -250,12 +252,12 @@ void GridUnitContent::selectColumn (int column, bool notify)
 
 bool GridUnitContent::selectBlock (juce::uint16 blockId)
 {
-    if (blockId == inputBlockId)
+    if (blockId == ID_INPUT1)
     {
         selectColumn (inputColumn, true);
         return true;
     }
-    if (blockId == outputBlockId)
+    if (blockId == ID_OUTPUT1)
     {
         selectColumn (outputColumn, true);
         return true;
@@ -343,15 +345,15 @@ void GridUnitContent::showSelectionInEditor()
     if (column == routingColumn)
     {
         if (services.invokeCommand)
-            services.invokeCommand (routingOptionsCommand);
+            services.invokeCommand (CommandIds::routingOptions);
         return;
     }
 
     const auto blockId = getBlockIdAtColumn (column);
-    if (blockId == routingBlockId)
+    if (blockId == ID_4CM)
     {
         if (services.invokeCommand)
-            services.invokeCommand (routingOptionsCommand);
+            services.invokeCommand (CommandIds::routingOptions);
     }
     else if (blockId != 0)
     {
@@ -364,7 +366,7 @@ void GridUnitContent::showSelectionInEditor()
     }
     else if (!quickBuildVisible && services.invokeCommand)
     {
-        services.invokeCommand (showQuickBuildCommand);
+        services.invokeCommand (CommandIds::showQuickBuild);
     }
 }
 
@@ -394,7 +396,7 @@ void GridUnitContent::blockDropped (int, int column, juce::uint16 draggedBlockId
 void GridUnitContent::cellContextMenu (ZQ3BlockComponent* cell)
 {
     if (cell == nullptr || !isEnabled() || (getParentComponent() != nullptr && !getParentComponent()->isEnabled()) ||
-        cell->getBlockId() == routingBlockId)
+        cell->getBlockId() == ID_4CM)
         return;
 
     auto menu = createPopupMenuFromTable (services.cellMenu, services.commandManager);
@@ -415,9 +417,9 @@ void GridUnitContent::cellContextMenu (ZQ3BlockComponent* cell)
     const auto result = UiServices::get().showPopupMenu (*menu, cell);
     if (!guard.survived())
         return;
-    if ((result & 0xFFFF) == insertBlockItem && services.invokeInsertBlock)
+    if ((result & 0xFFFF) == CommandIds::insertBlock && services.invokeInsertBlock)
         services.invokeInsertBlock ((result >> 16) & 0xFFFF);
-    else if ((result & 0xFFFF) == libraryInsertItem && services.invokeLibraryInsert)
+    else if ((result & 0xFFFF) == CommandIds::libraryInsert && services.invokeLibraryInsert)
         services.invokeLibraryInsert ((result >> 16) & 0xFFFF);
 }
 
@@ -466,7 +468,7 @@ void GridUnitContent::mouseDown (const juce::MouseEvent& event)
 void GridUnitContent::mouseDoubleClick (const juce::MouseEvent& event)
 {
     if (isCell (event.eventComponent) && services.invokeCommand)
-        services.invokeCommand (bypassEngageCommand);
+        services.invokeCommand (CommandIds::bypassEngage);
 }
 
 bool GridUnitContent::keyPressed (const juce::KeyPress& key)

@@ -76,13 +76,9 @@ public:
     static constexpr int numCells = GridLayout::numCells;
     static constexpr int numSlots = GridLayout::numSlots;
     static constexpr int radioGroup = 2;
-    static constexpr juce::uint16 inputBlockId = 37;
-    static constexpr juce::uint16 outputBlockId = 42;
-    static constexpr juce::uint16 routingBlockId = 208;
     static constexpr int inputColumn = -1;
     static constexpr int outputColumn = -2;
     static constexpr int routingColumn = -3;
-    static constexpr int presetControlBlockId = 206;
     static constexpr int routingParameterId = 63;
     static constexpr int routingPollingInterval = 6;
     static constexpr juce::uint32 routingHoldMs = 3000;
@@ -91,13 +87,6 @@ public:
 
     static const juce::Rectangle<int>& normalBounds();
     static const juce::Point<int>& expertPosition();
-
-    /** Command ids the grid performs. */
-    static constexpr int bypassEngageCommand = 1206;
-    static constexpr int routingOptionsCommand = 2603;
-    static constexpr int showQuickBuildCommand = 2608;
-    static constexpr int insertBlockItem = 2000;
-    static constexpr int libraryInsertItem = 2002;
 
     explicit GridUnitContent (const GridUnitServices& services);
     ~GridUnitContent() override;

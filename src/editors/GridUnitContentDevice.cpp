@@ -1,6 +1,8 @@
 #include "editors/GridUnitContent.h"
 
+#include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 
@@ -13,14 +15,21 @@ namespace
 {
 // Device manager notices: the start of a job that disables the cells, and the ends that
 // enable them again.
-constexpr int disablingStarts[] = {3, 7, 9, 21, 23, 25, 27, 31, 33, 35, 37, 39, 41, 47, 53, 63, 69, 71, 77};
-constexpr int enablingEnds[] = {4, 8, 10, 16, 22, 24, 26, 28, 32, 34, 36, 38, 40, 42, 48, 54, 64, 72, 78};
-constexpr int definitionsReadStart = 15;
-constexpr int definitionsReadEnd = 16;
-constexpr int blockMoveEnd = 70;
+constexpr DeviceNotification disablingStarts[] = {
+    notifyQueryVersionStarted, notifyInitializationStarted, notifyLibraryLoadStarted, notifyCabinetNamesStarted,
+    notifyChangePresetStarted, notifyRevertPresetStarted,   notifyClearPresetStarted, notifySavePresetStarted,
+    notifySnapshotStarted,     notifyExportToSysexStarted,  notifyPresetDataStarted,  notifyExportToTemplatesStarted,
+    notifyPastePresetStarted,  notifyChangeSceneStarted,    notifySwapScenesStarted,  notifySetChannelStarted,
+    notifyBlockMoveStarted,    notifyResetChannelStarted,   notifyBlockPasteStarted};
+constexpr DeviceNotification enablingEnds[] = {
+    notifyQueryVersionEnded,      notifyInitializationEnded, notifyLibraryLoadEnded,   notifyAllDefinitionsEnded,
+    notifyCabinetNamesEnded,      notifyChangePresetEnded,   notifyRevertPresetEnded,  notifyClearPresetEnded,
+    notifySavePresetEnded,        notifySnapshotEnded,       notifyExportToSysexEnded, notifyPresetDataEnded,
+    notifyExportToTemplatesEnded, notifyPastePresetEnded,    notifyChangeSceneEnded,   notifySwapScenesEnded,
+    notifySetChannelEnded,        notifyResetChannelEnded,   notifyBlockPasteEnded};
 
 template <size_t n>
-bool listed (const int (&codes)[n], int code)
+bool listed (const DeviceNotification (&codes)[n], int code)
 {
     return std::find (std::begin (codes), std::end (codes), code) != std::end (codes);
 }
@@ -72,10 +81,10 @@ void GridUnitContent::updateFromDevice()
         if (interval != 0 && elapsed > interval)
         {
             lastPoll = now;
-            if (getChangeCounters().canUpdateId (presetControlBlockId, &routingRequest))
+            if (getChangeCounters().canUpdateId (ID_PATCHCTRL, &routingRequest))
             {
                 routingRequest.start();
-                requestParameterValue (presetControlBlockId, routingParameterId);
+                requestParameterValue (ID_PATCHCTRL, routingParameterId);
             }
             getChangeCounters().commitAll();
             pollChangeCounters();
@@ -159,7 +168,7 @@ void GridUnitContent::refreshCells()
             cell->setFileDropsEnabled (false);
             cell->setDragAndDropEnabled (false);
             cell->setShowChannelLetter (false);
-            blockId = routingBlockId;
+            blockId = ID_4CM;
             column = routingColumn;
         }
         else
@@ -210,7 +219,7 @@ void GridUnitContent::layoutCells (bool full)
 bool GridUnitContent::placeBlockInSelectedSlot (int blockType)
 {
     int column = 0;
-    if (!getSelectedSlot (column) || getBlockIdAtColumn (column) == routingBlockId || column < 0 || column >= numSlots)
+    if (!getSelectedSlot (column) || getBlockIdAtColumn (column) == ID_4CM || column < 0 || column >= numSlots)
         return false;
 
     sendPlaceBlockInSlot (column, blockType);
@@ -256,7 +265,7 @@ void GridUnitContent::handleDeviceNotification (int code)
     {
         setCellsEnabled (false);
     }
-    else if (code == definitionsReadStart)
+    else if (code == notifyAllDefinitionsStarted)
     {
         clearSelection();
         setCellsEnabled (false);
@@ -267,10 +276,10 @@ void GridUnitContent::handleDeviceNotification (int code)
         // The read of the definitions cleared the selection, also the Input block that
         // start-up chose: select it again so that the editor shows a page.
         int column = 0;
-        if (code == definitionsReadEnd && !getSelectedSlot (column))
+        if (code == notifyAllDefinitionsEnded && !getSelectedSlot (column))
             selectColumn (inputColumn, true);
     }
-    else if (code == blockMoveEnd)
+    else if (code == notifyBlockMoveEnded)
     {
         setCellsEnabled (true);
         const bool quickBuild = services.isQuickBuildVisible && services.isQuickBuildVisible() &&
@@ -284,7 +293,7 @@ void GridUnitContent::handleDeviceNotification (int code)
 
 void GridUnitContent::onParameterValue (const ParameterValueInfo& answer)
 {
-    if (answer.effectId != presetControlBlockId || answer.parameterId != routingParameterId)
+    if (answer.effectId != ID_PATCHCTRL || answer.parameterId != routingParameterId)
         return;
     routingRequest.previousValue = routingPosition;
     routingPosition = answer.intValue;

@@ -9,7 +9,9 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ControllerEditor.h"
+#include "model/BlockCatalogue.h"
 #include "model/EditorControl.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectLayout.h"
 #include "model/EffectLayoutManager.h"
 #include "model/EffectPage.h"
@@ -239,7 +241,7 @@ bool ModifierDialog::isVersionAdmitted (const VersionControl& item) const
 
 EffectPage* ModifierDialog::findFirstPage (EffectLayoutManager& layouts) const
 {
-    auto* layout = layouts.findEffectLayout (modifierEffectType);
+    auto* layout = layouts.findEffectLayout (EffectType::modifier);
     if (layout == nullptr || layout->variants.empty() || layout->variants.front() == nullptr)
         return nullptr;
 
@@ -269,7 +271,7 @@ void ModifierDialog::buildPage()
         {
             if (entry == nullptr || !isVersionAdmitted (*entry))
                 continue;
-            if (auto binding = controlFactory->createControl (firstModifierBlock, entry.get(), pageLayout, false))
+            if (auto binding = controlFactory->createControl (ID_MODIFIER1, entry.get(), pageLayout, false))
                 placeControl (std::move (binding), *entry, focusOrder++);
         }
 }

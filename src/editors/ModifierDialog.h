@@ -38,9 +38,6 @@ public:
     static constexpr int titleHeight = 28;
     static constexpr const char* sectionName = "ModifierDialog";
 
-    static constexpr int modifierEffectType = 3;
-    static constexpr int firstModifierBlock = 3;
-    static constexpr int lastModifierBlock = 18;
     static constexpr int sourceParameter = 10;   // MOD_CTRLID
     static constexpr int minimumParameter = 11;  // MOD_MIN
     static constexpr int maximumParameter = 12;  // MOD_MAX

@@ -10,6 +10,7 @@
 #include "controls/ZQ3DropDownCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ControllerEditor.h"
+#include "model/BlockCatalogue.h"
 #include "model/CurvePoints.h"
 #include "model/EffectCatalogue.h"
 #include "model/EffectManager.h"
@@ -65,7 +66,7 @@ void ModifierDialog::applyChannelMaximum()
 
     const int channels = state.getChannelCount();
     if (channels >= 1 && channels <= 4)
-        effectManager->setParameterMaximum (firstModifierBlock, channelParameter, static_cast<float> (channels));
+        effectManager->setParameterMaximum (ID_MODIFIER1, channelParameter, static_cast<float> (channels));
 }
 
 void ModifierDialog::updateFromDevice()
@@ -150,8 +151,7 @@ void ModifierDialog::onModifierValue (int effectId, int parameterId, juce::int32
         return;
 
     // Only a modifier block names a modifier: anything else is none.
-    const auto reported =
-        static_cast<juce::int16> (value >= firstModifierBlock && value <= lastModifierBlock ? value : 0);
+    const auto reported = static_cast<juce::int16> (value >= ID_MODIFIER1 && value <= ID_MODIFIER16 ? value : 0);
 
     if (reported != modifierId)
     {
@@ -347,7 +347,7 @@ void ModifierDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
             auto value = control->getFloatValue();
             if (effectManager != nullptr)
                 if (const auto definition = effectManager->findParameterDefinition (
-                        modifierId != 0 ? modifierId : static_cast<juce::int16> (firstModifierBlock),
+                        modifierId != 0 ? modifierId : static_cast<juce::int16> (ID_MODIFIER1),
                         static_cast<juce::int16> (parameterId));
                     definition != nullptr && definition->displayScale != 0.0f)
                     value /= definition->displayScale;

@@ -3,6 +3,7 @@
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/EditorValueScaling.h"
 #include "editors/ParameterEditor.h"
+#include "model/BlockCatalogue.h"
 #include "model/EffectLayoutManager.h"
 #include "model/EffectManager.h"
 #include "model/LayoutVocabulary.h"
@@ -46,7 +47,7 @@ bool ParamImportScript::collectEntries (const juce::XmlElement& root, const Targ
         const auto blockId =
             LayoutVocabulary::findId (LayoutVocabulary::blockIdNames(), element->getStringAttribute ("effect"))
                 .value_or (-1);
-        if (blockId < firstBlockId || blockId > lastBlockId || !target.isBlockAvailable (blockId))
+        if (blockId < ID_INPUT1 || blockId > ID_4CM || !target.isBlockAvailable (blockId))
             continue;
 
         const auto parameterId =

@@ -19,8 +19,6 @@ public:
     static constexpr juce::int64 maxFileSize = 1024 * 1024;
     static constexpr const char* rootTag = "PARAM_IMPORT_SCRIPT";
     static constexpr const char* elementTag = "PARAMETER";
-    static constexpr int firstBlockId = 37;
-    static constexpr int lastBlockId = 208;
 
     /** Where a script's values go, and the device and layout facts it is checked against. */
     class Target

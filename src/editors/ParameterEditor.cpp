@@ -230,7 +230,7 @@ void ParameterEditor::refreshControlsFromCache()
         {
             auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control);
 
-            if (controlBlock == controlBlockId && parameterId == modifierSelectParameter && dropDown != nullptr)
+            if (controlBlock == ID_CONTROL && parameterId == modifierSelectParameter && dropDown != nullptr)
             {
                 juce::int32 value = 0;
                 getCachedInt (controlBlock, parameterId, value);
@@ -288,8 +288,8 @@ void ParameterEditor::resetChangeTracking()
                 tracker.addId (static_cast<juce::int16> (binding->getBlockId()));
     }
 
-    tracker.addId (static_cast<juce::int16> (firstAmpBlockId));
-    tracker.addId (static_cast<juce::int16> (firstCabBlockId));
+    tracker.addId (static_cast<juce::int16> (ID_DISTORT1));
+    tracker.addId (static_cast<juce::int16> (ID_CAB1));
 }
 
 void ParameterEditor::collectBlockIds (juce::Array<juce::int16>& list) const

@@ -62,9 +62,6 @@ class ParameterEditor : public juce::Component,
 public:
     static constexpr int numPageButtons = 10;
     static constexpr int numEffectTypes = 64;
-    static constexpr int controlBlockId = 2;
-    static constexpr int firstAmpBlockId = 58;
-    static constexpr int firstCabBlockId = 62;
     static constexpr juce::uint16 noParameter = 0xFFFF;
     static constexpr juce::uint16 cabAlignParameter = 0xFF0C;
     static constexpr juce::uint16 modifierSelectParameter = 0xFFFA;
@@ -308,7 +305,6 @@ private:
 public:
     static constexpr int maxWaitingRequests = 50;
     static constexpr juce::uint16 meterParameter = 0xFFF0;
-    static constexpr int inputBlockId = 37;
 
     /** Sends a value typed in display units, undoably. */
     void sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed);
@@ -367,7 +363,6 @@ private:
     // ParameterEditorBlockButtons.cpp). Each takes the reporting control; null does nothing.
 public:
     static constexpr int maxTapTimes = 11;
-    static constexpr int cabinetBlockType = 11;
 
     /** The value action of a click or a value change: the message by the control's class,
         then the MIDI controller change, the block's editor-side button or the device. */

@@ -36,17 +36,6 @@ constexpr juce::int32 messageDecrCoarse = 6;
 constexpr juce::int32 messageToggle = 7;
 
 // Effect types that route pseudo parameters to their own handlers.
-constexpr int controllersType = 2;
-constexpr int graphicEqType = 8;
-constexpr int ampType = 10;
-constexpr int cabinetType = 11;
-constexpr int pitchType = 23;
-constexpr int synthType = 31;
-constexpr int tenTapType = 38;
-constexpr int outputType = 46;
-constexpr int sceneMidiType = 53;
-constexpr int irPlayerType = 55;
-constexpr int patchControlType = 60;
 
 constexpr juce::uint16 seqSetAll = 0xFFF8;
 constexpr juce::uint16 seqValueAll = 0xFFF9;
@@ -146,7 +135,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
 
     switch (effectTypeOf (block))
     {
-        case controllersType:
+        case EffectType::controllers:
             if (p == seqSetAll)
             {
                 setAllSequencerSteps (p);
@@ -161,7 +150,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
                 return;
             break;
 
-        case graphicEqType:
+        case EffectType::graphicEq:
             if (p >= 24)
             {
                 zeroGraphicEq (control);
@@ -169,7 +158,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case ampType:
+        case EffectType::amp:
             if (p >= 153)
             {
                 zeroAmpEq (control);
@@ -177,7 +166,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case cabinetType:
+        case EffectType::cabinet:
             if (p >= 79)
             {
                 handleCabinetControl (control);
@@ -185,7 +174,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case pitchType:
+        case EffectType::pitchShifter:
             if (p >= 141)
             {
                 setAllPitchScale (control);
@@ -193,7 +182,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case tenTapType:
+        case EffectType::tenTapDelay:
             if (p == tapLearn || p == tapLearnReset)
             {
                 learnTapTime (p == tapLearnReset);
@@ -201,7 +190,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case outputType:
+        case EffectType::output1:
             if (p >= 39)
             {
                 handleOutputButton (control);
@@ -209,17 +198,17 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
             }
             break;
 
-        case sceneMidiType:
+        case EffectType::sceneMidi:
             if (p > 139)
                 return;
             break;
 
-        case irPlayerType:
+        case EffectType::irPlayer:
             if (p > 30)
                 return;
             break;
 
-        case patchControlType:
+        case EffectType::patch:
             if (p > 117)
             {
                 handleSceneMidiButton (control);
@@ -259,7 +248,7 @@ void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool c
     const auto block = resolveBlock (control->getBlockId());
     auto p = static_cast<juce::uint16> (control->getParameterId());
 
-    if (block == controlBlockId && p == modifierSelectParameter)
+    if (block == ID_CONTROL && p == modifierSelectParameter)
     {
         applyGridHighlight (control, false);
         return;
@@ -275,7 +264,7 @@ void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool c
         return;
 
     // The synth's pitch shifts have no coarse step.
-    if (type == synthType && (p == 13 || p == 24 || p == 36))
+    if (type == EffectType::synth && (p == 13 || p == 24 || p == 36))
         coarse = false;
 
     const auto action = up ? (coarse ? messageIncrCoarse : messageIncr) : (coarse ? messageDecrCoarse : messageDecr);
@@ -294,7 +283,7 @@ void ParameterEditor::handleTypedEntry (ORBEffectParam* control)
     auto x = static_cast<float> (control->getFloatValue());
     const int type = effectTypeOf (block);
 
-    if (type == controllersType)
+    if (type == EffectType::controllers)
     {
         if ((p >= sceneValueAllFirst && p <= sceneValueAllLast) || p == seqValueAll)
         {
@@ -307,11 +296,11 @@ void ParameterEditor::handleTypedEntry (ORBEffectParam* control)
             return;
         }
     }
-    else if (type == cabinetType && (p == 12 || p == 13))
+    else if (type == EffectType::cabinet && (p == 12 || p == 13))
     {
         x -= 1.0f; // cabinets are typed from 1 and sent from 0
     }
-    else if (type == pitchType && p >= 14 && p <= 17)
+    else if (type == EffectType::pitchShifter && p >= 14 && p <= 17)
     {
         sendMatchingLabelIndex (control);
         return;
@@ -327,7 +316,7 @@ void ParameterEditor::handleControlFocus (ORBEffectParam* control)
     if (control == nullptr)
         return;
 
-    if (blockId == controlBlockId)
+    if (blockId == ID_CONTROL)
     {
         handleModifiersListFocus (control);
         return;
@@ -338,21 +327,21 @@ void ParameterEditor::handleControlFocus (ORBEffectParam* control)
 
     switch (effectTypeOf (control->getBlockId()))
     {
-        case pitchType:
+        case EffectType::pitchShifter:
             if (p > 140 && !cabinetLabel)
                 setAllPitchScale (control);
             else if (cabinetLabel)
                 handleCabinetControl (control);
             break;
 
-        case patchControlType:
+        case EffectType::patch:
             if (p >= 118 && !cabinetLabel)
                 handleSceneMidiButton (control);
             else if (cabinetLabel)
                 handleCabinetControl (control);
             break;
 
-        case cabinetType:
+        case EffectType::cabinet:
             if (p == cabinetCopyMenu1 || p == cabinetCopyMenu2 || cabinetLabel)
                 handleCabinetControl (control);
             break;

@@ -8,6 +8,7 @@
 #include "controls/ORBSliderComponent.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "editors/EditorValueScaling.h"
+#include "model/BlockCatalogue.h"
 #include "model/EffectManager.h"
 #include "model/ORBEffectParam.h"
 #include "model/ParameterDefinition.h"
@@ -568,7 +569,7 @@ void ParameterEditor::applyGridHighlight (ORBEffectParam* control, bool reset)
     ParameterValueInfo info;
     info.intValue = g;
     info.floatValue = static_cast<float> (g);
-    storeEditorSideValue (controlBlockId, modifierSelectParameter, 0, info);
+    storeEditorSideValue (ID_CONTROL, modifierSelectParameter, 0, info);
 
     for (int i = 0; i < sequencerSteps; ++i)
     {

@@ -9,13 +9,11 @@
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/SequencerDialog.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectLayoutManager.h"
 
 namespace
 {
-constexpr int controllersEffectType = 2;
-constexpr int firstModifierBlockId = 3;
-constexpr int lastModifierBlockId = 18;
 } // namespace
 
 void ParameterEditor::setEffect (juce::uint16 newBlockId, bool refresh)
@@ -140,7 +138,7 @@ void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const E
             component->setAlwaysOnTop (true);
     }
 
-    if (resolveBlock (binding.getBlockId()) == firstCabBlockId &&
+    if (resolveBlock (binding.getBlockId()) == ID_CAB1 &&
         static_cast<juce::uint16> (binding.getParameterId()) == cabAlignParameter)
         bindEditorSideValue (binding);
 }
@@ -172,7 +170,7 @@ void ParameterEditor::bindEditorSideValue (ORBEffectParam& binding)
     // An editor-side value: kept in the effect manager's store, never on the device. Every
     // page, a fixed one too, starts from the stored value, so no later reply counts as a change.
     juce::int32 value = 0;
-    getCachedInt (static_cast<juce::uint16> (firstCabBlockId), cabAlignParameter, value);
+    getCachedInt (static_cast<juce::uint16> (ID_CAB1), cabAlignParameter, value);
 
     binding.editHold.currentValue = value;
     binding.editHold.previousValue = value;
@@ -236,7 +234,7 @@ void ParameterEditor::buildPage()
         if (auto* pageLayout = layoutManager->getPageLayout (page->layoutType))
         {
             // The Control block's Sequencer page is shown by the sequencer dialog instead.
-            if (!(blockId == controlBlockId && page->name == sequencerPageName))
+            if (!(blockId == ID_CONTROL && page->name == sequencerPageName))
             {
                 createControlsOfPage (pageLayout, *page, true);
                 pageBeforeSequencer = page;
@@ -272,7 +270,7 @@ void ParameterEditor::showSequencerDialog()
 
 void ParameterEditor::sequencerDialogClosed()
 {
-    if (blockId != controlBlockId || page == nullptr || page->name != sequencerPageName)
+    if (blockId != ID_CONTROL || page == nullptr || page->name != sequencerPageName)
         return;
 
     // The page built before the Sequencer, else the first page that is not the Sequencer.
@@ -304,7 +302,7 @@ void ParameterEditor::requestPageValues()
     requestAllParameters (blockId);
 
     // The Control block's page also shows the sixteen modifier blocks.
-    if (effectTypeForBlock (blockId) == controllersEffectType)
-        for (int modifierBlock = firstModifierBlockId; modifierBlock <= lastModifierBlockId; ++modifierBlock)
+    if (effectTypeForBlock (blockId) == EffectType::controllers)
+        for (int modifierBlock = ID_MODIFIER1; modifierBlock <= ID_MODIFIER16; ++modifierBlock)
             requestAllParameters (modifierBlock);
 }

@@ -10,6 +10,7 @@
 #include "controls/ZQ3CabNameLabel.h"
 #include "controls/ZQ3CabNumReadout.h"
 #include "controls/ZQ3DropDownCtrl.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectManager.h"
 #include "model/EffectPage.h"
 #include "model/ORBEffectParam.h"
@@ -19,8 +20,6 @@
 
 namespace dependentRules
 {
-constexpr int globalType = 1, controllersType = 2, modifierType = 3, ampType = 10, cabinetType = 11;
-constexpr int multiDelayType = 14, pitchType = 23, firstOutputType = 46, lastOutputType = 49, patchControlType = 60;
 
 constexpr juce::uint32 currentSceneColour = 0xff00ffff;
 constexpr juce::uint32 otherSceneColour = 0xff999999;
@@ -111,7 +110,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
 
     switch (type)
     {
-        case dependentRules::globalType:
+        case EffectType::global:
             if (p == 48)
             {
                 const auto follow = [value] (ORBEffectParam* binding)
@@ -141,14 +140,14 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             }
             break;
 
-        case dependentRules::controllersType:
+        case EffectType::controllers:
             if (p == 32)
                 for (int i = 0; i < 32; ++i)
                     if (auto* slider = dynamic_cast<ORBSliderComponent*> (controlOf (34 + i)))
                         slider->setAlpha (i < value ? 1.0f : dependentRules::inactiveStepAlpha);
             break;
 
-        case dependentRules::modifierType:
+        case EffectType::modifier:
             if (p == 10)
             {
                 if (value != 0)
@@ -164,7 +163,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             }
             break;
 
-        case dependentRules::ampType:
+        case EffectType::amp:
             if (p == 30)
             {
                 ParameterValueInfo mode;
@@ -210,21 +209,21 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             }
             break;
 
-        case dependentRules::cabinetType:
+        case EffectType::cabinet:
             updateCabinetDependents (control, info);
             break;
 
-        case dependentRules::multiDelayType:
+        case EffectType::multitapDelay:
             if (p == 63 || p == 64)
                 dependentRules::followListText (control, info.text);
             break;
 
-        case dependentRules::pitchType:
+        case EffectType::pitchShifter:
             if ((p >= 68 && p <= 74) || p == 111)
                 dependentRules::followListText (control, info.text);
             break;
 
-        case dependentRules::patchControlType:
+        case EffectType::patch:
             if (p >= 64 && p <= 79)
             {
                 dependentRules::enableControl (controlOf (80 + p - 64), value != 0);
@@ -242,7 +241,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             break;
 
         default:
-            if (type >= dependentRules::firstOutputType && type <= dependentRules::lastOutputType && p >= 24 && p <= 27)
+            if (type >= EffectType::output1 && type <= EffectType::output4 && p >= 24 && p <= 27)
             {
                 const int scene = presetStateValid ? static_cast<int> (presetState[8]) : 0;
                 if (auto* knob = dynamic_cast<ORBRotaryKnob*> (controlOf (p)))

@@ -7,6 +7,8 @@
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectManager.h"
 #include "model/ORBEffectParam.h"
 #include "model/StringHelpers.h"
@@ -14,9 +16,6 @@
 
 namespace
 {
-constexpr int cabinetEffectType = 11;
-constexpr int irPlayerEffectType = 55;
-constexpr int manageCabsCommand = 1303;
 constexpr int cabinetListKind = 11;
 constexpr int userCabinetCount = 256;
 
@@ -26,7 +25,7 @@ bool cabinetParameters (int type, int pseudoParameter, juce::int16& bank, juce::
     bank = 0;
     number = 0;
 
-    if (type == cabinetEffectType)
+    if (type == EffectType::cabinet)
     {
         if (pseudoParameter == 0xFF00 || pseudoParameter == 0xFF04)
         {
@@ -39,7 +38,7 @@ bool cabinetParameters (int type, int pseudoParameter, juce::int16& bank, juce::
             number = 13;
         }
     }
-    else if (type == irPlayerEffectType)
+    else if (type == EffectType::irPlayer)
     {
         bank = 10;
         number = 11;
@@ -121,7 +120,7 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
         case notifyAllDefinitionsStarted:
         case notifyPresetNamesStarted:
         case notifyCabinetNamesStarted:
-        case 29:
+        case notifyReserved29Started:
         case notifySavePresetStarted:
         case notifySnapshotStarted:
         case notifyExportToSysexStarted:
@@ -129,9 +128,9 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
         case notifyExportToTemplatesStarted:
         case notifyPastePresetStarted:
         case notifyChangeSceneStarted:
-        case 55:
-        case 57:
-        case 59:
+        case notifyReserved55Started:
+        case notifyReserved57Started:
+        case notifyReserved59Started:
         case notifySetChannelStarted:
         case notifySwapChannelsStarted:
         case notifyBlockMoveStarted:
@@ -148,16 +147,16 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
         case notifyLibraryQueryAllEnded:
         case notifyAllDefinitionsEnded:
         case notifyPresetNamesEnded:
-        case 30:
+        case notifyReserved29Ended:
         case notifySavePresetEnded:
         case notifySnapshotEnded:
         case notifyExportToSysexEnded:
         case notifyPresetDataEnded:
         case notifyExportToTemplatesEnded:
         case notifyChangeSceneEnded:
-        case 56:
-        case 58:
-        case 60:
+        case notifyReserved55Ended:
+        case notifyReserved57Ended:
+        case notifyReserved59Ended:
         case notifySwapChannelsEnded:
         case notifyBlockMoveEnded:
         case notifyChannelCopyEnded:
@@ -191,12 +190,12 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
                 dismissPopups();
                 openCabPicker (request.requestBlock, request.requestParameter);
             }
-            if (effectType == cabinetEffectType && (appWindow == nullptr || !appWindow->isModalPanelShowing()))
+            if (effectType == EffectType::cabinet && (appWindow == nullptr || !appWindow->isModalPanelShowing()))
                 requestPageValues();
             setControlsEnabled (true);
             break;
 
-        case 117:
+        case notifyPresetSceneNamesSecondEnded:
             resetChangeTracking();
             break;
 
@@ -268,7 +267,7 @@ void ParameterEditor::handlePickerResult()
         case PickerWindow::resultManage:
             dismissPopups();
             if (commandTarget != nullptr)
-                commandTarget->invokeDirectly (manageCabsCommand, false);
+                commandTarget->invokeDirectly (CommandIds::manageCabs, false);
             break;
 
         default:
@@ -313,7 +312,7 @@ void ParameterEditor::openCabPicker (juce::int16 forBlockId, juce::int16 pseudoP
     fillCabPickerList (current);
 
     picker->showList (this, cabPickerItems, cabPickerBanks, current, cabPicker.searchText);
-    picker->setManageVisible (type == cabinetEffectType);
+    picker->setManageVisible (type == EffectType::cabinet);
     picker->setFilterMode (true, cabinetListKind);
     picker->enablePushpin();
     picker->setPinned (cabPicker.pinned);

@@ -6,6 +6,7 @@
 #include "controls/V3MeterCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/ORBEffectParam.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
@@ -13,7 +14,6 @@
 namespace
 {
 constexpr int controlsInterval = 2, metersInterval = 3, modifiersInterval = 5;
-constexpr int modifierEffectType = 3;
 constexpr int modifierSourceParameter = 10;
 
 /** Whether the device answers a GET of this parameter of a block of this effect type. */
@@ -21,18 +21,18 @@ bool isPollable (int type, int parameterId) noexcept
 {
     switch (type)
     {
-        case 2:
+        case EffectType::controllers:
             return parameterId <= 98;
-        case 11:
+        case EffectType::cabinet:
             return parameterId <= 77;
-        case 41:
-        case 55:
+        case EffectType::input1:
+        case EffectType::irPlayer:
             return parameterId < 30;
-        case 51:
+        case EffectType::timbreFit:
             return parameterId < 32;
-        case 53:
+        case EffectType::sceneMidi:
             return parameterId < 139;
-        case 60:
+        case EffectType::patch:
             return parameterId < 117;
         default:
             return true;
@@ -151,7 +151,7 @@ void ParameterEditor::pollControls()
         {
             control->editHold.start();
 
-            if (type == modifierEffectType && parameterId == modifierSourceParameter)
+            if (type == EffectType::modifier && parameterId == modifierSourceParameter)
                 requestParameter (block, parameterId);
             else
                 requestParameterValue (block, parameterId);
@@ -204,7 +204,7 @@ void ParameterEditor::pollMeters()
         const auto block = static_cast<juce::uint16> (control->getBlockId() == 0 ? blockId : control->getBlockId());
         const auto parameterId = static_cast<juce::uint16> (control->getParameterId());
 
-        if (block == inputBlockId && parameterId == meterParameter)
+        if (block == ID_INPUT1 && parameterId == meterParameter)
             requestMeterValues (block);
         else
             requestKnobValue (block, parameterId);

@@ -15,6 +15,7 @@
 #include "controls/ZQ3CabNumReadout.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "controls/ZQ3RectTextBtn.h"
+#include "model/BlockCatalogue.h"
 #include "model/CurvePoints.h"
 #include "model/EffectCatalogue.h"
 #include "model/EffectLayout.h"
@@ -27,7 +28,6 @@
 
 namespace replyRules
 {
-constexpr int multiDelayType = 14, pitchType = 23, looperType = 50, analyzerType = 52;
 constexpr int pitchKeyParameter = 111;
 constexpr int analyzerResolutionParameter = 11;
 
@@ -38,8 +38,8 @@ bool isPitchListParameter (int parameterId) noexcept
 
 bool hasDynamicList (int type, int parameterId) noexcept
 {
-    return (type == multiDelayType && (parameterId == 63 || parameterId == 64)) ||
-           (type == pitchType && isPitchListParameter (parameterId));
+    return (type == EffectType::multitapDelay && (parameterId == 63 || parameterId == 64)) ||
+           (type == EffectType::pitchShifter && isPitchListParameter (parameterId));
 }
 
 bool isLooperTimeParameter (int parameterId) noexcept
@@ -64,7 +64,7 @@ void ParameterEditor::onParameterValue (const ParameterValueInfo& reply)
     // A value that is not a number is neither cached nor shown: the request is answered.
     bool refused = !std::isfinite (info.floatValue);
 
-    if (!refused && type == replyRules::looperType && replyRules::isLooperTimeParameter (parameterId))
+    if (!refused && type == EffectType::looper && replyRules::isLooperTimeParameter (parameterId))
     {
         const double truncated = std::trunc (static_cast<double> (info.floatValue));
         refused =
@@ -87,7 +87,7 @@ void ParameterEditor::onParameterValue (const ParameterValueInfo& reply)
 
     if (replyRules::hasDynamicList (type, parameterId))
     {
-        if (type == replyRules::pitchType && parameterId == replyRules::pitchKeyParameter)
+        if (type == EffectType::pitchShifter && parameterId == replyRules::pitchKeyParameter)
             info.intValue = EditorValueScaling::noteIndex (info.text);
 
         ParameterValueInfo cached;
@@ -301,7 +301,7 @@ void ParameterEditor::onChannelData (int forBlockId, int curve, const juce::uint
         auto points = arrived.points;
         int count = arrived.count;
 
-        if (effectType == replyRules::analyzerType)
+        if (effectType == EffectType::realtimeAnalyzer)
         {
             juce::int32 resolution = 0;
             getCachedInt (static_cast<juce::uint16> (forBlockId), replyRules::analyzerResolutionParameter, resolution);
@@ -327,13 +327,13 @@ void ParameterEditor::onModifierValue (int forBlockId, int parameterId, juce::in
 
 void ParameterEditor::onMeterValues (int forBlockId, float& a, float&, float&, float&)
 {
-    const auto parameterId = forBlockId == inputBlockId ? meterParameter : noParameter;
+    const auto parameterId = forBlockId == ID_INPUT1 ? meterParameter : noParameter;
 
     if (auto* control = findControl (static_cast<juce::uint16> (forBlockId), parameterId))
     {
         control->editHold.clear();
 
-        if (forBlockId == inputBlockId)
+        if (forBlockId == ID_INPUT1)
             if (auto* meter = dynamic_cast<V3MeterCtrl*> (control))
                 meter->setValueAndText (a, {});
     }
@@ -345,12 +345,12 @@ void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::ui
     const int type = effectTypeOf (forBlockId);
     juce::Array<int> ids;
 
-    if (type == replyRules::pitchType && replyRules::isPitchListParameter (parameterId))
+    if (type == EffectType::pitchShifter && replyRules::isPitchListParameter (parameterId))
     {
         for (int p = 68; p <= 74; ++p)
             ids.add (p);
     }
-    else if (type == replyRules::multiDelayType && (parameterId == 63 || parameterId == 64))
+    else if (type == EffectType::multitapDelay && (parameterId == 63 || parameterId == 64))
     {
         ids.add (63);
         ids.add (64);

@@ -6,6 +6,7 @@
 #include "controls/ORBRotaryKnob.h"
 #include "editors/EditorValueScaling.h"
 #include "model/BlockCatalogue.h"
+#include "model/EffectCatalogue.h"
 #include "model/ORBEffectParam.h"
 
 void ParameterEditor::showControlInfo (ORBEffectParam* control)
@@ -37,7 +38,7 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
 
         case ORBEvent::clickOrToggle:
             // A click on a cabinet's type or name opens the picker instead of its own list.
-            if (effectTypeOf (block) == cabinetBlockType && handleCabinetControl (control))
+            if (effectTypeOf (block) == EffectType::cabinet && handleCabinetControl (control))
                 break;
             sendControlValue (control);
             break;
@@ -66,7 +67,7 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
         case ORBEvent::doubleClick:
             if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
                 sendFlexiCabPosition (flexiCab, true);
-            else if (block == controlBlockId && parameter == modifierSelectParameter)
+            else if (block == ID_CONTROL && parameter == modifierSelectParameter)
                 applyGridHighlight (control, true);
             else
                 setParameter ({static_cast<juce::int16> (block), parameter, EditorValueScaling::messageDefault, 0.0f},

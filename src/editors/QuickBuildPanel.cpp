@@ -2,6 +2,7 @@
 
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/EffectCatalogue.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "model/ZQ3ImageDepot.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-constexpr int firstInputOutputType = 41;
-constexpr int lastInputOutputType = 49;
-constexpr int lastEffectType = 62;
 
 // Fields of the 54-byte block record the tiles are drawn from.
 constexpr int iconTextOffset = 36;
@@ -41,7 +39,7 @@ void putText (BlockState& record, int offset, int size, const juce::String& text
 juce::int32 paletteTypeOf (int blockId)
 {
     const auto type = effectTypeForBlock (static_cast<juce::uint16> (blockId));
-    return type >= 0 && type <= lastEffectType ? type : 0;
+    return type >= 0 && type <= EffectType::fourCableMixer ? type : 0;
 }
 } // namespace
 
@@ -172,13 +170,13 @@ void QuickBuildPanel::rebuildBlockList()
     if (deviceManager == nullptr)
         return;
 
-    for (int id = firstBlockId; id <= lastBlockId; ++id)
+    for (int id = ID_INPUT1; id <= ID_4CM; ++id)
     {
         if (!deviceManager->isBlockAvailable (id))
             continue;
 
         const auto type = paletteTypeOf (id);
-        if (type >= firstInputOutputType && type <= lastInputOutputType)
+        if (type >= EffectType::input1 && type <= EffectType::output4)
             continue;
         if (std::any_of (entries.begin(), entries.end(),
                          [type] (const PaletteEntry& e) { return e.effectType == type; }))
@@ -295,7 +293,7 @@ void QuickBuildPanel::invokeDelete()
 {
     if (commandTarget == nullptr)
         return;
-    juce::ApplicationCommandTarget::InvocationInfo info (deleteBlockCommand);
+    juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::deleteBlock);
     info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
     commandTarget->perform (info);
 }

@@ -30,9 +30,6 @@ public:
     static constexpr int numRows = 3;
     static constexpr int numColumns = 8;
     static constexpr int numTiles = numRows * numColumns;
-    static constexpr int firstBlockId = 37;
-    static constexpr int lastBlockId = 208;
-    static constexpr int deleteBlockCommand = 1203;
     /** The polling interval the tiles refresh at (r x 100 ms). */
     static constexpr int refreshIntervalIndex = 6;
 

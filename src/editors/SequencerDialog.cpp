@@ -3,6 +3,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/RectTextButton.h"
 #include "controls/SkinButtonFactories.h"
+#include "model/BlockCatalogue.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -12,7 +13,7 @@ SequencerDialog::MyParameterEditor::MyParameterEditor (const ParameterEditorServ
                                                        ParameterEditorHost* ownerWindow)
     : ParameterEditor (services, ownerWindow)
 {
-    blockId = static_cast<juce::uint16> (controlBlockId);
+    blockId = static_cast<juce::uint16> (ID_CONTROL);
 }
 
 void SequencerDialog::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,

@@ -8,11 +8,16 @@
 inline constexpr int ID_NULL = 0;
 inline constexpr int ID_GLOBAL = 1;
 inline constexpr int ID_CONTROL = 2;
+inline constexpr int ID_MODIFIER1 = 3;
+inline constexpr int ID_MODIFIER16 = 18;
+inline constexpr int ID_TUNER = 35;
+inline constexpr int ID_INPUT1 = 37;
 inline constexpr int ID_OUTPUT1 = 42;
 inline constexpr int ID_DISTORT1 = 58;
 inline constexpr int ID_CAB1 = 62;
 inline constexpr int ID_PERFORM = 201;
 inline constexpr int ID_PATCHCTRL = 206;
+inline constexpr int ID_4CM = 208; // the routing block, the last placeable id
 
 /** The shunt blocks of the served device: 64 ids from here on, all of effect type 6. */
 inline constexpr int firstShuntBlockId = 210;

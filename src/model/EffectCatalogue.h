@@ -4,6 +4,79 @@
 
 #include <juce_core/juce_core.h>
 
+/** The served device's effect types, numbered as the type records are; reach them as
+    EffectType::amp. Plain (unscoped), so a name compares with the int32 types the device
+    and the records carry. */
+namespace EffectType
+{
+enum Type : juce::int32
+{
+    none = 0,
+    global = 1,
+    controllers = 2,
+    modifier = 3,
+    tuner = 4,
+    irCapture = 5,
+    shunt = 6,
+    compressor = 7,
+    graphicEq = 8,
+    parametricEq = 9,
+    amp = 10,
+    cabinet = 11,
+    reverb = 12,
+    delay = 13,
+    multitapDelay = 14,
+    plexDelay = 15,
+    chorus = 16,
+    flanger = 17,
+    rotary = 18,
+    phaser = 19,
+    wahwah = 20,
+    formant = 21,
+    tremoloPanner = 22,
+    pitchShifter = 23,
+    filter = 24,
+    drive = 25,
+    enhancer = 26,
+    unused27 = 27,
+    mixer = 28,
+    feedbackSend = 29,
+    feedbackReturn = 30,
+    synth = 31,
+    vocoder = 32,
+    megatapDelay = 33,
+    crossover = 34,
+    gateExpander = 35,
+    ringModulator = 36,
+    multibandCompressor = 37,
+    tenTapDelay = 38,
+    resonator = 39,
+    volumePan = 40,
+    input1 = 41,
+    input2 = 42,
+    input3 = 43,
+    input4 = 44,
+    inputUsb = 45,
+    output1 = 46,
+    output2 = 47,
+    output3 = 48,
+    output4 = 49,
+    looper = 50,
+    timbreFit = 51,
+    realtimeAnalyzer = 52,
+    sceneMidi = 53,
+    multiplexer = 54,
+    irPlayer = 55,
+    footController = 56,
+    presetTk = 57,
+    performance = 58,
+    dynamicDistortion = 59,
+    patch = 60,
+    effectCtrl = 61,
+    fourCableMixer = 62,
+};
+} // namespace EffectType
+
 /** What the program knows of one effect type of the served device. */
 struct EffectTypeRecord
 {

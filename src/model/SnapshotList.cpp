@@ -1,5 +1,7 @@
 #include "model/SnapshotList.h"
 
+#include "model/CommandIds.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 void SnapshotList::insertFirst (const juce::String& name, const juce::String& path)
@@ -52,14 +54,14 @@ void SnapshotList::addLoadSnapshotMenu (juce::PopupMenu* parent, juce::Applicati
     bool enabled = false;
 
     if (commands != nullptr)
-        if (const auto* info = commands->getCommandForID (loadSnapshotCommand))
+        if (const auto* info = commands->getCommandForID (CommandIds::loadSnapshot))
             enabled = (info->flags & juce::ApplicationCommandInfo::isDisabled) == 0;
 
     juce::PopupMenu sub;
     const auto n = size();
 
     for (int i = 0; i < n; ++i)
-        sub.addItem ((i << 16) + loadSnapshotCommand,
+        sub.addItem ((i << 16) + CommandIds::loadSnapshot,
                      juce::String (n - i) + ": " + entries[static_cast<size_t> (i)].name, enabled);
 
     parent->addSubMenu ("Load Snapshot", sub);
@@ -67,7 +69,7 @@ void SnapshotList::addLoadSnapshotMenu (juce::PopupMenu* parent, juce::Applicati
 
 int SnapshotList::entryIndexForCommand (int commandId) noexcept
 {
-    if ((commandId & 0xFFFF) != loadSnapshotCommand)
+    if ((commandId & 0xFFFF) != CommandIds::loadSnapshot)
         return -1;
 
     return static_cast<int> ((static_cast<juce::uint32> (commandId) >> 16) & 0xFFFF);

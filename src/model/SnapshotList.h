@@ -15,9 +15,6 @@ class ApplicationCommandManager;
 class SnapshotList
 {
 public:
-    /** The load-snapshot command; a menu item carries the entry index in its upper 16 bits. */
-    static constexpr int loadSnapshotCommand = 2003;
-
     SnapshotList() = default;
     ~SnapshotList() { clear(); }
 

@@ -3,6 +3,8 @@
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLedComponent.h"
 #include "skin/widgets/SkinWidgetFactories.h"
@@ -13,7 +15,7 @@ LevelingPanel::MyParameterEditor::MyParameterEditor (const ParameterEditorServic
     : ParameterEditor (services, ownerWindow)
 {
     // The block showLayoutPage fills the page for.
-    blockId = static_cast<juce::uint16> (outputBlockId);
+    blockId = static_cast<juce::uint16> (ID_OUTPUT1);
 }
 
 void LevelingPanel::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
@@ -71,7 +73,7 @@ void LevelingPanel::buildFromSkin()
                     continue;
                 saveButton->repaint();
                 if (commandTooltip)
-                    if (const auto text = commandTooltip (savePresetCommand); text.isNotEmpty())
+                    if (const auto text = commandTooltip (CommandIds::savePreset); text.isNotEmpty())
                         saveButton->setTooltip (text);
                 saveButton->addChangeListener (this);
                 editor->addAndMakeVisible (*saveButton);
@@ -148,7 +150,7 @@ void LevelingPanel::invokeSave()
 {
     if (commandTarget == nullptr)
         return;
-    juce::ApplicationCommandTarget::InvocationInfo info (savePresetCommand);
+    juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::savePreset);
     info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
     commandTarget->perform (info);
 }

@@ -18,8 +18,6 @@ class ZQ3RectTextBtn;
 class LevelingPanel : public juce::Component, public juce::ChangeListener
 {
 public:
-    static constexpr int outputBlockId = 42;
-    static constexpr int savePresetCommand = 1118;
     static constexpr const char* variantName = "LevelingPanel";
     static constexpr const char* pageName = "Config";
     static constexpr juce::uint32 backgroundColour = 0xFF191919;

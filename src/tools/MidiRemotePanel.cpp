@@ -4,6 +4,7 @@
 #include "controls/ZQ3ControlManager.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
 #include "model/EditorControl.h"
 #include "model/ORBEffectParam.h"
 
@@ -120,7 +121,7 @@ void MidiRemotePanel::buildRows()
         entry.controlType = type;
         entry.name = name;
         entry.hasBlock = true;
-        entry.blockId = static_cast<juce::int16> (globalBlockId);
+        entry.blockId = static_cast<juce::int16> (ID_GLOBAL);
         entry.hasParameter = true;
         entry.parameterId = static_cast<juce::int16> (parameterId);
         entry.hasPosition = true;

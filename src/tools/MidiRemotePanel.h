@@ -47,7 +47,6 @@ public:
         numPages
     };
 
-    static constexpr juce::uint16 globalBlockId = 1;
     static constexpr int panelWidth = 420, panelHeight = 340;
     static constexpr int containerWidth = 420, containerHeight = 300;
 

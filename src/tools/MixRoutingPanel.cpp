@@ -10,6 +10,7 @@
 #include "editors/ChannelButtons.h"
 #include "model/BlockCatalogue.h"
 #include "model/EditorControl.h"
+#include "model/EffectCatalogue.h"
 #include "model/EffectLayoutManager.h"
 #include "platform/Clock.h"
 #include "platform/ModalGuard.h"
@@ -34,7 +35,8 @@ constexpr int killDryParameterId = 7;
 bool hasKillDry (int blockId)
 {
     const auto type = effectTypeForBlock (static_cast<juce::uint16> (juce::jmax (0, blockId)));
-    return type == 12 || type == 13 || type == 14 || type == 15 || type == 23;
+    return type == EffectType::reverb || type == EffectType::delay || type == EffectType::multitapDelay ||
+           type == EffectType::plexDelay || type == EffectType::pitchShifter;
 }
 
 bool isDrive (int blockId) noexcept { return blockId >= 118 && blockId <= 121; }
@@ -424,7 +426,7 @@ void MixRoutingPanel::updateMixPage()
             switch (role)
             {
                 case mixParameterId:
-                    component.setVisible (blockId != ampBlockId);
+                    component.setVisible (blockId != ID_DISTORT1);
                     break;
                 case bypassParameterId:
                     if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&component); button != nullptr && !filled)
@@ -489,7 +491,7 @@ void MixRoutingPanel::requestMeters()
     if (!outputMeterRequest.isSet())
     {
         outputMeterRequest.start();
-        requestMeterValues (outputBlockId);
+        requestMeterValues (ID_OUTPUT1);
     }
 }
 
@@ -498,11 +500,11 @@ void MixRoutingPanel::updateRoutingPage()
     std::array<bool, numSlots + 1> selectable{false, false, true, true, true}; // by slot number 1..4
 
     int channel = 0;
-    if (services.deviceManager == nullptr || !services.deviceManager->getBlockChannel (patchControlBlockId, channel))
+    if (services.deviceManager == nullptr || !services.deviceManager->getBlockChannel (ID_PATCHCTRL, channel))
         channel = 0;
     ParameterValueInfo value;
     if (services.comm.effectManager != nullptr &&
-        services.comm.effectManager->getParameterValue (patchControlBlockId, patch4cmParameterId, channel, value))
+        services.comm.effectManager->getParameterValue (ID_PATCHCTRL, patch4cmParameterId, channel, value))
     {
         const auto post = value.intValue;
         if (post >= 2 && post <= 4)
@@ -573,7 +575,7 @@ int MixRoutingPanel::getContextBlockId() const
         case 0:
             return menuSlot >= 0 && stateValid ? blockIdOf (menuSlot) : 0;
         case 1:
-            return fourCableBlockId;
+            return ID_4CM;
         default:
             return 0;
     }
@@ -584,7 +586,7 @@ ORBEffectParam* MixRoutingPanel::findRoutingControl (int parameterId) const
     for (const auto& widget : routingWidgets)
     {
         auto* binding = widget.binding;
-        if (binding->getBlockId() != patchControlBlockId)
+        if (binding->getBlockId() != ID_PATCHCTRL)
             continue;
         if (binding->getParameterId() == parameterId)
             return binding;
@@ -668,7 +670,7 @@ void MixRoutingPanel::onMeterValues (int effectId, float& l1, float& l2, float& 
     const std::array<float, 4> levels{MeterBar::sanitiseLevel (l1), MeterBar::sanitiseLevel (l2),
                                       MeterBar::sanitiseLevel (l3), MeterBar::sanitiseLevel (l4)};
 
-    if (effectId == outputBlockId)
+    if (effectId == ID_OUTPUT1)
     {
         outputMeterRequest.clear();
         outputLevels = levels;

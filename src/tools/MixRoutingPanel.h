@@ -50,10 +50,6 @@ class MixRoutingPanel : public juce::Component,
 {
 public:
     static constexpr int numSlots = 4;
-    static constexpr int outputBlockId = 42; // "Output 1", whose levels feed empty last slots
-    static constexpr int patchControlBlockId = 206;
-    static constexpr int fourCableBlockId = 208; // the "4CM" block, the Routing page's context
-    static constexpr int ampBlockId = 58;
     static constexpr int patch4cmParameterId = 63;
     static constexpr int firstRoutingParameterId = 20; // slot 2; slots 3 and 4 follow
     static constexpr int menuArrowLayoutType = 65;

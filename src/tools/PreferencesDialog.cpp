@@ -3,6 +3,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/SkinButtonFactories.h"
+#include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/transport/MidiProcessing.h"
 #include "model/ZQ3GlobalConfiguration.h"
@@ -376,21 +377,21 @@ void PreferencesDialog::handleDeviceCode (int code)
 {
     switch (code)
     {
-        case codeTimedOut:
+        case notifyJobStopped:
             setControlsEnabled (true);
             break;
-        case 3:
-        case 7:
-        case 9:
-        case 19:
-        case 21:
+        case notifyQueryVersionStarted:
+        case notifyInitializationStarted:
+        case notifyLibraryLoadStarted:
+        case notifyPresetNamesStarted:
+        case notifyCabinetNamesStarted:
             setControlsEnabled (false);
             break;
-        case 4:
-        case 8:
-        case 10:
-        case 20:
-        case 22:
+        case notifyQueryVersionEnded:
+        case notifyInitializationEnded:
+        case notifyLibraryLoadEnded:
+        case notifyPresetNamesEnded:
+        case notifyCabinetNamesEnded:
             setControlsEnabled (true);
             refreshAllPages();
             break;

@@ -55,12 +55,6 @@ public:
     static constexpr int dialogHeight = 922;
     static constexpr int numRows = 5;
 
-    // Device-manager codes the dialog follows.
-    enum
-    {
-        codeTimedOut = 1,
-    };
-
     explicit PreferencesDialog (const Services& services);
     ~PreferencesDialog() override;
 

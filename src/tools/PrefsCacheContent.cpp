@@ -3,6 +3,7 @@
 #include "controls/ORBPaintedButton.h"
 #include "controls/SkinButtonFactories.h"
 #include "controls/V3BubbleMessage.h"
+#include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
@@ -145,24 +146,24 @@ void PrefsCacheContent::handleDeviceCode (int code)
 {
     switch (code)
     {
-        case 3:
-        case 7:
-        case 15:
-        case 19:
-        case 21:
+        case notifyQueryVersionStarted:
+        case notifyInitializationStarted:
+        case notifyAllDefinitionsStarted:
+        case notifyPresetNamesStarted:
+        case notifyCabinetNamesStarted:
             setControlsEnabled (false);
             break;
-        case 4:
-        case 8:
+        case notifyQueryVersionEnded:
+        case notifyInitializationEnded:
             setControlsEnabled (true);
             break;
-        case 16:
+        case notifyAllDefinitionsEnded:
             bubbleWithText (blockDefsRefreshBtn.get(), textBlockDefsRefreshed);
             break;
-        case 20:
+        case notifyPresetNamesEnded:
             bubbleWithText (presetNamesRefreshBtn.get(), textPresetNamesRefreshed);
             break;
-        case 22:
+        case notifyCabinetNamesEnded:
             bubbleWithText (cabNamesRefreshBtn.get(), textCabNamesRefreshed);
             break;
         default:

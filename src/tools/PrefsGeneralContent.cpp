@@ -4,6 +4,7 @@
 #include "controls/ORBPaintedButton.h"
 #include "controls/SkinButtonFactories.h"
 #include "link/transport/MidiProcessing.h"
+#include "model/CommandIds.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
@@ -192,7 +193,7 @@ void PrefsGeneralContent::choosePort (bool input)
     setDropDownCaption (button, shown);
     if (auto* settings = owner.getServices().configuration)
         (input ? settings->midiIn : settings->midiOut) = stored;
-    invokeCommand (input ? commandApplyInput : commandApplyOutput);
+    invokeCommand (input ? CommandIds::reopenMidiInput : CommandIds::reopenMidiOutput);
     updatePortChecks();
 }
 
@@ -231,9 +232,9 @@ void PrefsGeneralContent::resetPorts()
     if (auto* settings = owner.getServices().configuration)
         settings->resetMidiPorts();
     if (btnMidiIn != nullptr)
-        invokeCommand (commandApplyInput);
+        invokeCommand (CommandIds::reopenMidiInput);
     if (btnMidiOut != nullptr)
-        invokeCommand (commandApplyOutput);
+        invokeCommand (CommandIds::reopenMidiOutput);
     updatePortChecks();
     refreshFromSettings();
 }

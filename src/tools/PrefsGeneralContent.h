@@ -19,8 +19,6 @@ class PrefsGeneralContent : public PreferencesCategory, public juce::Button::Lis
 public:
     static constexpr const char* sectionName = "PreferencesGeneral";
     static constexpr const char* noPortText = "<< none >>";
-    static constexpr int commandApplyInput = 1406;
-    static constexpr int commandApplyOutput = 1407;
 
     static const OptionItem knobTable[];
     static const OptionItem wheelTable[];

@@ -1,7 +1,9 @@
 #include "tools/PrefsPromptsContent.h"
 
 #include "controls/ORBCheckBox.h"
+#include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/CommandIds.h"
 #include "model/LocalisedTextStore.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "skin/SkinManager.h"
@@ -121,7 +123,7 @@ void PrefsPromptsContent::buttonClicked (juce::Button* button)
         if (juce::String (b.skinName) == "checkShowTooltips")
             if (auto* target = owner.getServices().commandTarget)
             {
-                juce::ApplicationCommandTarget::InvocationInfo info (commandApplyTooltips);
+                juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::applyTooltipSetting);
                 target->perform (info);
             }
         return;
@@ -135,12 +137,12 @@ void PrefsPromptsContent::changeListenerCallback (juce::ChangeBroadcaster* sourc
         return;
     switch (dm->getNotificationCode())
     {
-        case 3:
-        case 7:
+        case notifyQueryVersionStarted:
+        case notifyInitializationStarted:
             setControlsEnabled (false);
             break;
-        case 4:
-        case 8:
+        case notifyQueryVersionEnded:
+        case notifyInitializationEnded:
             setControlsEnabled (true);
             break;
         default:

@@ -14,7 +14,6 @@ class PrefsPromptsContent : public PreferencesCategory, public juce::Button::Lis
 {
 public:
     static constexpr const char* sectionName = "PreferencesPrompts";
-    static constexpr int commandApplyTooltips = 1408;
 
     PrefsPromptsContent (const juce::String& categoryName, PreferencesDialog& owner);
     ~PrefsPromptsContent() override;

@@ -1,5 +1,6 @@
 #include "tools/PresetLevelingWindow.h"
 
+#include "model/CommandIds.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
 PresetLevelingWindow::PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow)
@@ -75,7 +76,7 @@ bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)
     const auto code = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (key.getKeyCode()));
     if (code >= '1' && code <= '4')
     {
-        invokeCommand (firstSceneCommand + static_cast<int> (code - '1'));
+        invokeCommand (CommandIds::selectScene1 + static_cast<int> (code - '1'));
         return true;
     }
     if (code == 'L')

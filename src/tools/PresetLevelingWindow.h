@@ -14,7 +14,6 @@ class PresetLevelingWindow : public juce::DocumentWindow
 {
 public:
     static constexpr const char* titlePrefix = "Preset Leveling - ";
-    static constexpr int firstSceneCommand = 1109;
 
     /** A plain component that holds the panel. */
     class PanelComponent : public juce::Component

@@ -7,6 +7,7 @@
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ChannelButtons.h"
 #include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 #include "model/ORBEffectParam.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
@@ -354,13 +355,13 @@ void SceneManagerPanel::runPollingPass()
                 {
                     tracker->outstanding = true;
                     tracker->sentMs = now;
-                    requestParameter (globalBlockId, tracker->parameterId);
+                    requestParameter (ID_PATCHCTRL, tracker->parameterId);
                 }
 }
 
 void SceneManagerPanel::onParameterIntValue (const ParameterValueInfo& info)
 {
-    if (info.effectId != globalBlockId)
+    if (info.effectId != ID_PATCHCTRL)
         return;
     const int p = info.parameterId;
     if (p >= firstChannelParameter && p < firstBypassParameter)
@@ -446,7 +447,7 @@ void SceneManagerPanel::sendChange (int scene, int slot, bool channel, int actio
     }
     else
     {
-        message.effectId = globalBlockId;
+        message.effectId = ID_PATCHCTRL;
         message.parameterId =
             static_cast<juce::uint16> (channel ? channelParameterId (scene, slot) : bypassParameterId (scene, slot));
     }
@@ -525,7 +526,7 @@ void SceneManagerPanel::buttonClicked (juce::Button* button)
         {
             if (services.commandTarget != nullptr)
             {
-                juce::ApplicationCommandTarget::InvocationInfo info (firstSceneCommand + i);
+                juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::selectScene1 + i);
                 info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
                 services.commandTarget->perform (info);
             }

@@ -64,14 +64,12 @@ public:
     static constexpr int numScenes = 4;
     static constexpr int numSlots = 4;
     static constexpr int numChannels = 4;
-    static constexpr int globalBlockId = 206;
     static constexpr int firstChannelParameter = 23;
     static constexpr int firstBypassParameter = 39;
     static constexpr int channelPseudoParameter = 2002;
     static constexpr int bypassParameter = 3;
     static constexpr int messageSet = 1;    // MESSAGE_SET
     static constexpr int messageToggle = 7; // MESSAGE_TOGGLE
-    static constexpr int firstSceneCommand = 1109;
     static constexpr int pollingIntervalIndex = 6;
     static constexpr int maxNameLength = 31;
 

@@ -3,6 +3,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -259,15 +260,15 @@ void TunerContent::pollDevice()
     {
         for (int n = noteValue; n <= stringValue; ++n)
             if (claimRequest (static_cast<Value> (n)))
-                requestKnobValue (tunerBlockId, n + 1);
+                requestKnobValue (ID_TUNER, n + 1);
         if (claimRequest (useOffsetsValue))
-            requestKnobValue (globalBlockId, useOffsetsParameter);
+            requestKnobValue (ID_GLOBAL, useOffsetsParameter);
         if (claimRequest (notationValue))
-            requestKnobValue (globalBlockId, notationParameter);
+            requestKnobValue (ID_GLOBAL, notationParameter);
         if (claimRequest (muteStateValue))
-            requestParameter (globalBlockId, muteStateParameter);
+            requestParameter (ID_GLOBAL, muteStateParameter);
         if (claimRequest (muteTypeValue))
-            requestParameter (globalBlockId, muteTypeParameter);
+            requestParameter (ID_GLOBAL, muteTypeParameter);
     }
 
     if (settingsEditor != nullptr)
@@ -305,7 +306,7 @@ void TunerContent::onParameterValue (const ParameterValueInfo& info)
 {
     const auto value = info.floatValue;
 
-    if (info.effectId == tunerBlockId)
+    if (info.effectId == ID_TUNER)
     {
         switch (info.parameterId)
         {
@@ -343,7 +344,7 @@ void TunerContent::onParameterValue (const ParameterValueInfo& info)
                 break;
         }
     }
-    else if (info.effectId == globalBlockId)
+    else if (info.effectId == ID_GLOBAL)
     {
         if (info.parameterId == useOffsetsParameter)
         {
@@ -363,7 +364,7 @@ void TunerContent::onParameterValue (const ParameterValueInfo& info)
 
 void TunerContent::onParameterIntValue (const ParameterValueInfo& info)
 {
-    if (info.effectId != globalBlockId)
+    if (info.effectId != ID_GLOBAL)
         return;
     if (info.parameterId == muteTypeParameter)
     {
@@ -402,15 +403,15 @@ void TunerContent::buttonClicked (juce::Button* button)
         if (settingsEditor != nullptr)
         {
             settingsEditor->setVisible (on);
-            settingsEditor->setEffect (static_cast<juce::uint16> (on ? tunerBlockId : 0), false);
+            settingsEditor->setEffect (static_cast<juce::uint16> (on ? ID_TUNER : 0), false);
         }
         button->setToggleState (on, juce::dontSendNotification);
     }
     else if (button == btnMute.get())
     {
-        setParameter ({static_cast<juce::int16> (globalBlockId), static_cast<juce::uint16> (muteStateParameter),
-                       messageToggle, 1.0f},
-                      false, nullptr);
+        setParameter (
+            {static_cast<juce::int16> (ID_GLOBAL), static_cast<juce::uint16> (muteStateParameter), messageToggle, 1.0f},
+            false, nullptr);
     }
 }
 

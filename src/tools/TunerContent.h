@@ -45,8 +45,6 @@ public:
     static constexpr int contentHeight = 922;
     static constexpr juce::uint8 enterMode = 0x18;
     static constexpr juce::uint8 exitMode = 0x08;
-    static constexpr int tunerBlockId = 35;
-    static constexpr int globalBlockId = 1;
     static constexpr int useOffsetsParameter = 16; // GLOBAL_USETUNEOFFSETS
     static constexpr int notationParameter = 104;  // GLOBAL_TUNERACCIDENTALS
     static constexpr int muteTypeParameter = 14;   // GLOBAL_TUNERMUTE

@@ -3,6 +3,7 @@
 
 #include "CommandTestSupport.h"
 #include "app/CommandTables.h"
+#include "model/BlockCatalogue.h"
 
 using namespace commandtest;
 using CommandInformation::describe;
@@ -257,7 +258,7 @@ TEST_F (CommandTargetTest, OutputBlockShownMakesTheChannelItemsFollowTheAmp)
     manager.setPresetState (5, false, {66, 0, 58, 0});
     manager.setSlotBlock (0, 66, 0, 1);
     manager.setSlotBlock (2, 58, 1, 3);
-    panels.shownBlock = CommandInformation::idOutput1;
+    panels.shownBlock = ID_OUTPUT1;
 
     EXPECT_TRUE (isEnabled (2409));
     EXPECT_TRUE (isTicked (2409));
@@ -281,7 +282,7 @@ TEST_F (CommandTargetTest, OutputBlockShownFindsTheAmpOnAnyChannel)
         manager.setPolledSlotChannel (2, channel);
         manager.setSlotBlock (0, 66, 0, 1);
         manager.setSlotBlock (2, 58, channel, 4);
-        panels.shownBlock = CommandInformation::idOutput1;
+        panels.shownBlock = ID_OUTPUT1;
 
         for (int id = 2408; id <= 2411; ++id)
         {
@@ -354,7 +355,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     for (int id : {1100, 1105, 1108, 1218, 1301, 1404, 1405, 1611, 2403, 2405, 2407, 2602, 2605, 2607})
         EXPECT_TRUE (isEnabled (id)) << id;
     EXPECT_FALSE (isEnabled (2618)); // built, but the Amp block is not shown
-    panels.shownBlock = CommandInformation::idDistort1;
+    panels.shownBlock = ID_DISTORT1;
     EXPECT_TRUE (isEnabled (2618));
     EXPECT_TRUE (isEnabled (2666));
     EXPECT_TRUE (isEnabled (2617));

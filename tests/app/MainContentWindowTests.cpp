@@ -6,6 +6,7 @@
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBPaintedButton.h"
+#include "model/CommandIds.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "support/ScriptedUiServices.h"
@@ -20,7 +21,7 @@ class PauseCommandTarget : public juce::ApplicationCommandTarget
 {
 public:
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override { ids.add (PausedCommContent::pauseCommandId); }
+    void getAllCommands (juce::Array<juce::CommandID>& ids) override { ids.add (CommandIds::pauseCommunications); }
     void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
     {
         info.setInfo ("Pause Communications", {}, "Settings", 0);
@@ -28,7 +29,7 @@ public:
     }
     bool perform (const InvocationInfo& info) override
     {
-        if (info.commandID == PausedCommContent::pauseCommandId)
+        if (info.commandID == CommandIds::pauseCommunications)
             ++invocations;
         return true;
     }

@@ -216,3 +216,22 @@ TEST (DeviceJobTable, JobsSharingALabelAreSeparate)
     EXPECT_EQ (all.value, 0);
 }
 } // namespace
+
+// The command lock's verdicts over every code the manager can post: exactly these start codes
+// lock, and exactly their end codes and a stopped job release.
+TEST (DeviceNotificationLock, LockingAndUnlockingCodes)
+{
+    const std::set<int> locking{notifyQueryVersionStarted,   notifyInitializationStarted,    notifyLibraryLoadStarted,
+                                notifyAllDefinitionsStarted, notifyPresetNamesStarted,       notifyCabinetNamesStarted,
+                                notifyClearPresetStarted,    notifySnapshotStarted,          notifyExportToSysexStarted,
+                                notifyPresetDataStarted,     notifyExportToTemplatesStarted, notifyPastePresetStarted,
+                                notifyChangeSceneStarted,    notifyImportUserCabStarted,     notifyDownloadStarted,
+                                notifyBatchSetStarted,       notifyPresetSceneNamesStarted};
+    ASSERT_EQ (locking.size(), 17u);
+
+    for (int code = -1; code <= 130; ++code)
+    {
+        EXPECT_EQ (isLockingStartCode (code), locking.count (code) == 1) << code;
+        EXPECT_EQ (isUnlockingCode (code), code == notifyJobStopped || locking.count (code - 1) == 1) << code;
+    }
+}

@@ -3,6 +3,7 @@
 #include "ControlStripTestSupport.h"
 
 #include "controls/RectTextButton.h"
+#include "model/BlockCatalogue.h"
 #include "sim/SimContent.h"
 #include "support/SimDefinitions.h"
 
@@ -114,7 +115,7 @@ TEST_F (StripOnDevice, TemposSentAreHeldToTheParametersRange)
 TEST_F (StripOnDevice, TypedAndTappedTemposAreBeatsPerMinuteOnTheDeviceAndInTheBox)
 {
     // The tempo's definition as the device reports it.
-    constexpr int block = ControlUnitContent::tempoBlock, parameter = ControlUnitContent::tempoParameter;
+    constexpr int block = ID_CONTROL, parameter = ControlUnitContent::tempoParameter;
     ASSERT_TRUE (simdefinitions::define (stripEffects, block, parameter));
     const auto* definition = SimContent::findParameter (block, parameter);
     ASSERT_NE (definition, nullptr);

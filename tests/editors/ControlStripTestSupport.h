@@ -140,7 +140,7 @@ protected:
     std::vector<float> tempoSets() const
     {
         std::vector<float> values;
-        for (const auto& c : commandsFor (ControlUnitContent::tempoBlock, ControlUnitContent::tempoParameter))
+        for (const auto& c : commandsFor (ID_CONTROL, ControlUnitContent::tempoParameter))
             if (c.action == DeviceAction::set && c.data.size() >= 4)
                 values.push_back (SimWire::getFloat (c.data, 0));
         return values;
@@ -154,8 +154,7 @@ protected:
         d->typeWord = 10 << 4;
         d->minimum = minimum;
         d->maximum = maximum;
-        ASSERT_TRUE (
-            stripEffects.storeParameterDefinition (effectTypeForBlock (ControlUnitContent::tempoBlock), std::move (d)));
+        ASSERT_TRUE (stripEffects.storeParameterDefinition (effectTypeForBlock (ID_CONTROL), std::move (d)));
     }
 
     template <typename T>

@@ -5,6 +5,7 @@
 
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3BlockComponent.h"
+#include "model/CommandIds.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
@@ -290,7 +291,7 @@ TEST_F (EffectEditorFrame, JobCodesShowTheBubbleCancelRequestsAndLeaveTheExpertV
 
     commands.performed.clear();
     announce (28);
-    EXPECT_TRUE (commands.performed.contains (EffectEditorContent::expertViewOff));
+    EXPECT_TRUE (commands.performed.contains (CommandIds::expertViewOff));
     EXPECT_TRUE (f.getChannelButton (0)->isEnabled());
 
     // The window's pause notice follows the link's pause state.

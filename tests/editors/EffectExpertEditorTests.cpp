@@ -4,6 +4,7 @@
 #include "EffectEditorTestSupport.h"
 
 #include "controls/ORBDrawableButton.h"
+#include "model/CommandIds.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/PaintHelpers.h"
 
@@ -73,7 +74,7 @@ TEST_F (EffectEditorsOnDevice, TheCloseButtonLeavesTheExpertViewAndThePageButton
     ASSERT_GE (editor.countVisiblePageButtons(), 2);
 
     click (*editor.getCloseButton());
-    EXPECT_EQ (commands.performed, juce::Array<int> ({EffectExpertEditor::closeExpertViewCommand}));
+    EXPECT_EQ (commands.performed, juce::Array<int> ({CommandIds::expertViewOff}));
     EXPECT_EQ (editor.getLastPageIndex(), 0) << "the close button is no page";
 
     click (*editor.getPageButton (1).button);

@@ -5,6 +5,8 @@
 #include "GridOnDeviceFixture.h"
 #include "app/ZQ3CommandTarget.h"
 #include "controls/RectTextButton.h"
+#include "model/BlockCatalogue.h"
+#include "model/CommandIds.h"
 
 using namespace devicetest;
 
@@ -193,7 +195,7 @@ TEST_F (GridOnDeviceTest, TheRoutingCellTakesItsPlaceAndHasNoMenu)
 
     ASSERT_EQ (grid->getRoutingPosition(), 3);
     auto* routing = grid->getCell (2);
-    EXPECT_EQ (routing->getBlockId(), GridUnitContent::routingBlockId);
+    EXPECT_EQ (routing->getBlockId(), ID_4CM);
     EXPECT_EQ (routing->getGridColumn(), GridUnitContent::routingColumn);
     EXPECT_FALSE (routing->isDragAndDropEnabled());
     EXPECT_TRUE (grid->getCell (4)->isVisible());
@@ -213,7 +215,7 @@ TEST_F (GridOnDeviceTest, TheRoutingCellTakesItsPlaceAndHasNoMenu)
 
     // Selecting the routing cell asks for the routing options instead of an editor.
     routing->setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (commands.contains (GridUnitContent::routingOptionsCommand));
+    EXPECT_TRUE (commands.contains (CommandIds::routingOptions));
     EXPECT_FALSE (grid->placeBlockInSelectedSlot (0));
 }
 
@@ -222,7 +224,7 @@ TEST_F (GridOnDeviceTest, DoubleClickOnACellBypassesAndOnInputDoesNothing)
     grid->mouseDoubleClick (doubleClickOn (*grid->getInputButton()));
     EXPECT_TRUE (commands.isEmpty());
     grid->mouseDoubleClick (doubleClickOn (*grid->getCell (1)));
-    EXPECT_EQ (commands, juce::Array<int> ({GridUnitContent::bypassEngageCommand}));
+    EXPECT_EQ (commands, juce::Array<int> ({CommandIds::bypassEngage}));
 }
 
 TEST_F (GridOnDeviceTest, JobsDisableTheCellsAndTheEndOfAMoveEditsTheHoveredBlock)

@@ -8,6 +8,7 @@
 #include "controls/V3GraphCtrl.h"
 #include "controls/V3ToggleCtrl.h"
 #include "controls/VekFxReadout.h"
+#include "model/BlockCatalogue.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
@@ -75,8 +76,8 @@ TEST_F (ModifierDialogOnDevice, ChoosingASourceConnectsFirstAndSendsTheSourceOnc
     const int connect = indexOf (sent, amp, ampKnob, actionConnect);
     ASSERT_GE (connect, 0);
     const int id = d.getModifierId();
-    ASSERT_GE (id, ModifierDialog::firstModifierBlock);
-    ASSERT_LE (id, ModifierDialog::lastModifierBlock);
+    ASSERT_GE (id, ID_MODIFIER1);
+    ASSERT_LE (id, ID_MODIFIER16);
     EXPECT_EQ (id, device->inspect ([] (SimDeviceState& s) { return s.getModifier (amp, ampKnob); }));
 
     const int source = indexOf (sent, id, ModifierDialog::sourceParameter, actionSet);

@@ -7,6 +7,7 @@
 #include "controls/ORBRotaryKnob.h"
 #include "controls/PickerWindow.h"
 #include "controls/VekFxReadout.h"
+#include "model/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 #include <set>
@@ -131,7 +132,7 @@ TEST_F (ModifierDialogOnDevice, TheSourceEditButtonNamesAndOpensTheSourcesPage)
             juce::Point<int> (editor.getCurrentRects()[0].getRight() - 30, editor.getCurrentRects()[0].getY() + 6));
         ASSERT_NE (editor.getEditor().getPage(), nullptr);
         EXPECT_EQ (editor.getEditor().getPage()->name, c.page);
-        EXPECT_EQ (editor.getEditor().getBlockId(), ParameterEditor::controlBlockId);
+        EXPECT_EQ (editor.getEditor().getBlockId(), ID_CONTROL);
         EXPECT_FALSE (editor.getEditor().getControls().isEmpty());
         pressEscape (d);
     }
@@ -322,17 +323,15 @@ TEST_F (ModifierDialogOnDevice, ATypedValueThatScalesToNoNumberIsNotSent)
 
 TEST_F (ModifierDialogOnDevice, OpeningLimitsTheModifiersChannelToTheTargetsChannels)
 {
-    const auto channelMaximum = [this]
-    { return effects.findParameterDefinition (ModifierDialog::firstModifierBlock, 27)->maximum; };
+    const auto channelMaximum = [this] { return effects.findParameterDefinition (ID_MODIFIER1, 27)->maximum; };
     ASSERT_FLOAT_EQ (channelMaximum(), 4.0f);
-    const auto held = effects.findParameterDefinition (ModifierDialog::firstModifierBlock, 27);
+    const auto held = effects.findParameterDefinition (ID_MODIFIER1, 27);
 
     manager.placeBlock (0, amp, 2);
     openForAmpKnob();
     EXPECT_FLOAT_EQ (channelMaximum(), 2.0f);
     EXPECT_FLOAT_EQ (held->maximum, 4.0f) << "a definition in use is replaced, not changed";
-    EXPECT_EQ (effects.findParameterDefinition (ModifierDialog::firstModifierBlock, 27)->getNumValueStrings(),
-               held->getNumValueStrings());
+    EXPECT_EQ (effects.findParameterDefinition (ID_MODIFIER1, 27)->getNumValueStrings(), held->getNumValueStrings());
 
     // A channel count the modifier cannot have, or a block the preset lacks, changes nothing.
     for (const int count : {0, 5, 300})

@@ -12,6 +12,7 @@
 #include "editors/ModifierDialog.h"
 #include "editors/ZQ3ControlFactory.h"
 #include "link/LinkFixture.h"
+#include "model/BlockCatalogue.h"
 #include "sim/SimContent.h"
 #include "sim/SimResponder.h"
 #include "skin/SkinParsers.h"
@@ -94,7 +95,7 @@ protected:
         configuration.setPollingIntervals();
 
         // The definitions the editor reads from the device at start-up.
-        for (int block : {firstModifier, ParameterEditor::controlBlockId, amp})
+        for (int block : {firstModifier, ID_CONTROL, amp})
             defineFromDevice (block);
 
         controls.setServices (&effects, &manager, &configuration);
@@ -197,7 +198,7 @@ protected:
                                               all.end());
     }
 
-    static constexpr int firstModifier = ModifierDialog::firstModifierBlock;
+    static constexpr int firstModifier = ID_MODIFIER1;
 
     ScriptedUiServices ui;
     MidiProcessingLink panelLink{*link};

@@ -7,6 +7,7 @@
 #include "controls/V3GraphCtrl.h"
 #include "controls/V3MeterCtrl.h"
 #include "controls/ZQ3DropDownCtrl.h"
+#include "model/BlockCatalogue.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 
 #include <cstring>
@@ -251,7 +252,7 @@ TEST_F (RepliesTest, OtherGraphsTakeThePointsAsTheyArriveAndMarkersFollowTheirPa
 
 TEST_F (RepliesTest, ModifierAndMeterAnswersClearTheirLatches)
 {
-    const juce::uint16 input = ParameterEditor::inputBlockId;
+    const juce::uint16 input = ID_INPUT1;
     editor.showBlock (amp1);
     auto& modulated = editor.adopt (std::make_unique<PlainControl>(), amp1, 13);
     modulated.setHasModifier (true);

@@ -316,3 +316,87 @@ TEST (EffectTables, Units)
         EXPECT_STREQ (units[i].text, expected[i]);
     }
 }
+
+// Each effect-type name against the record of its number, so the names cannot drift from the
+// table the device's types are read with.
+TEST (EffectTables, TypeNamesMatchTheirRecords)
+{
+    struct Row
+    {
+        EffectType::Type type;
+        const char* recordName;
+    };
+    const Row rows[] = {
+        {EffectType::none, "NULL"},
+        {EffectType::global, "Global"},
+        {EffectType::controllers, "Controllers"},
+        {EffectType::modifier, "Modifier"},
+        {EffectType::tuner, "Tuner"},
+        {EffectType::irCapture, "IR Capture"},
+        {EffectType::shunt, "Shunt"},
+        {EffectType::compressor, "Compressor"},
+        {EffectType::graphicEq, "Graphic EQ"},
+        {EffectType::parametricEq, "Parametric EQ"},
+        {EffectType::amp, "Amp"},
+        {EffectType::cabinet, "Cabinet"},
+        {EffectType::reverb, "Reverb"},
+        {EffectType::delay, "Delay"},
+        {EffectType::multitapDelay, "Multitap Delay"},
+        {EffectType::plexDelay, "Plex Delay"},
+        {EffectType::chorus, "Chorus"},
+        {EffectType::flanger, "Flanger"},
+        {EffectType::rotary, "Rotary"},
+        {EffectType::phaser, "Phaser"},
+        {EffectType::wahwah, "Wahwah"},
+        {EffectType::formant, "Formant"},
+        {EffectType::tremoloPanner, "Tremolo / Panner"},
+        {EffectType::pitchShifter, "Pitch Shifter"},
+        {EffectType::filter, "Filter"},
+        {EffectType::drive, "Drive"},
+        {EffectType::enhancer, "Enhancer"},
+        {EffectType::unused27, ""},
+        {EffectType::mixer, "Mixer"},
+        {EffectType::feedbackSend, "Feedback Send"},
+        {EffectType::feedbackReturn, "Feedback Return"},
+        {EffectType::synth, "Synth"},
+        {EffectType::vocoder, "Vocoder"},
+        {EffectType::megatapDelay, "Megatap Delay"},
+        {EffectType::crossover, "Crossover"},
+        {EffectType::gateExpander, "Gate / Expander"},
+        {EffectType::ringModulator, "Ring Modulator"},
+        {EffectType::multibandCompressor, "Multiband Compressor"},
+        {EffectType::tenTapDelay, "Ten-Tap Delay"},
+        {EffectType::resonator, "Resonator"},
+        {EffectType::volumePan, "Volume / Pan"},
+        {EffectType::input1, "Input 1"},
+        {EffectType::input2, "Input 2"},
+        {EffectType::input3, "Input 3"},
+        {EffectType::input4, "Input 4"},
+        {EffectType::inputUsb, "Input USB"},
+        {EffectType::output1, "Output 1"},
+        {EffectType::output2, "Output 2"},
+        {EffectType::output3, "Output 3"},
+        {EffectType::output4, "Output 4"},
+        {EffectType::looper, "Looper"},
+        {EffectType::timbreFit, "Timbre Fit"},
+        {EffectType::realtimeAnalyzer, "Realtime Analyzer"},
+        {EffectType::sceneMidi, "Scene MIDI"},
+        {EffectType::multiplexer, "Multiplexer"},
+        {EffectType::irPlayer, "IR Player"},
+        {EffectType::footController, "Foot Controller"},
+        {EffectType::presetTk, "Preset TK"},
+        {EffectType::performance, "Performance"},
+        {EffectType::dynamicDistortion, "Dynamic Distortion"},
+        {EffectType::patch, "Patch"},
+        {EffectType::effectCtrl, "Effect Ctrl"},
+        {EffectType::fourCableMixer, "4CM"},
+    };
+    ASSERT_EQ (std::size (rows), 63u);
+    for (size_t i = 0; i < std::size (rows); ++i)
+    {
+        EXPECT_EQ (static_cast<size_t> (rows[i].type), i);
+        const auto* record = findEffectTypeRecord (rows[i].type);
+        ASSERT_NE (record, nullptr) << rows[i].recordName;
+        EXPECT_STREQ (record->name, rows[i].recordName) << i;
+    }
+}

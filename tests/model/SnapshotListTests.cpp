@@ -1,5 +1,6 @@
 // The snapshot list and its "Load Snapshot" sub-menu.
 
+#include "model/CommandIds.h"
 #include "model/SnapshotList.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class SnapshotTarget : public juce::ApplicationCommandTarget
 {
 public:
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& c) override { c.add (SnapshotList::loadSnapshotCommand); }
+    void getAllCommands (juce::Array<juce::CommandID>& c) override { c.add (CommandIds::loadSnapshot); }
     void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override
     {
         info.setInfo ("Load Snapshot", {}, "File", 0);

@@ -8,6 +8,7 @@
 #include "device/JobsOnDeviceFixture.h"
 #include "editors/ParameterEditorTestSupport.h"
 #include "editors/ZQ3ControlFactory.h"
+#include "model/BlockCatalogue.h"
 #include "skin/widgets/ORBLedComponent.h"
 #include "support/ShippedEditorSkin.h"
 #include "support/ShippedLayouts.h"
@@ -113,7 +114,7 @@ TEST_F (LevelingWindowTest, ShowingFillsTheOutputPageWithSaveAndItsTooltip)
     auto& panel = w.getPanel();
 
     auto& editor = panel.getEditor();
-    EXPECT_EQ (editor.getBlockId(), LevelingPanel::outputBlockId);
+    EXPECT_EQ (editor.getBlockId(), ID_OUTPUT1);
     ASSERT_NE (editor.getVariant(), nullptr);
     EXPECT_EQ (editor.getVariant()->getName(), "LevelingPanel");
     ASSERT_NE (editor.getPage(), nullptr);

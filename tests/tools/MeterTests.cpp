@@ -4,6 +4,7 @@
 #include "MixRoutingTestSupport.h"
 
 #include "device/ComponentCommTestSupport.h"
+#include "model/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "support/PaintHelpers.h"
 
@@ -206,7 +207,7 @@ TEST_F (PanelMeters, AReplyForABlockNoSlotHoldsChangesNothingAndDoesNotRepaint)
 
     repaints.count = 0;
     float o1 = 0.5f, o2 = 0.4f, o3 = 0.3f, o4 = 0.2f;
-    panel->onMeterValues (MixRoutingPanel::outputBlockId, o1, o2, o3, o4);
+    panel->onMeterValues (ID_OUTPUT1, o1, o2, o3, o4);
     EXPECT_GT (repaints.count, 0);
     EXPECT_EQ (panel->getOutputLevels(), (std::array<float, 4>{0.5f, 0.4f, 0.3f, 0.2f}));
 }

@@ -9,6 +9,7 @@
 #include "device/workers/DeviceManagerThread.h"
 #include "link/LinkFixture.h"
 #include "link/messages/DeviceCommand.h"
+#include "model/BlockCatalogue.h"
 #include "support/PaintHelpers.h"
 
 #include <set>
@@ -228,7 +229,7 @@ TEST_F (MixPageOnDevice, EmptySlotsDrawTheInputOfTheNextFilledSlotOrOfTheOutputF
             s.meterLevels[amp] = {0.1f, 0.1f, 0.1f, 0.1f};
             s.meterLevels[drive1] = {0.2f, 0.2f, 0.2f, 0.2f};
             s.meterLevels[reverb1] = {0.75f, 0.5f, 0.3f, 0.2f};
-            s.meterLevels[MixRoutingPanel::outputBlockId] = {0.25f, 0.125f, 0.9f, 0.9f};
+            s.meterLevels[ID_OUTPUT1] = {0.25f, 0.125f, 0.9f, 0.9f};
         });
     ASSERT_TRUE (handUntilAnswered());
     EXPECT_EQ (panel->getOutputLevels()[0], 0.25f);
@@ -317,7 +318,7 @@ TEST_F (MixPageOnDevice, TheSimulatedDeviceAnswersEveryMeterRequestThePanelSends
     for (const auto& c : receivedCommands (PseudoParameter::meters))
         asked.push_back (c.effectId);
     std::sort (asked.begin(), asked.end());
-    EXPECT_EQ (asked, (std::vector<int>{0, MixRoutingPanel::outputBlockId, amp, reverb1, drive1}));
+    EXPECT_EQ (asked, (std::vector<int>{0, ID_OUTPUT1, amp, reverb1, drive1}));
 
     // The device's levels move from one query to the next.
     const auto before = panel->getColumn (0).meters[0].level;

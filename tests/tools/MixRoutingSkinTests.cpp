@@ -3,6 +3,7 @@
 
 #include "MixRoutingTestSupport.h"
 
+#include "model/BlockCatalogue.h"
 #include "skin/SkinManager.h"
 
 namespace
@@ -48,7 +49,7 @@ TEST (MixRoutingSkin, TheSectionHoldsBothPagesAndEveryWidgetThePanelReads)
     {
         auto control = layouts.createEditorControl (0, *e);
         ASSERT_NE (control, nullptr) << e->toString();
-        EXPECT_EQ (control->blockId, MixRoutingPanel::patchControlBlockId);
+        EXPECT_EQ (control->blockId, ID_PATCHCTRL);
         routingParameters.push_back (control->parameterId);
     }
     EXPECT_EQ (mixParameters, (std::vector<int>{1, 0, 4, 3, 7})); // Mix, Level, Bypass Mode, Bypass, Kill Dry

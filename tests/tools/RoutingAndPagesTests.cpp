@@ -5,6 +5,7 @@
 
 #include "controls/ZQ3DropDownCtrl.h"
 #include "device/DeviceManagerOperationTestSupport.h"
+#include "model/BlockCatalogue.h"
 #include "support/MenuLines.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
@@ -13,7 +14,7 @@ namespace
 {
 using namespace mixtest;
 
-constexpr int patchControl = MixRoutingPanel::patchControlBlockId;
+constexpr int patchControl = ID_PATCHCTRL;
 
 class RoutingPage : public ::testing::Test
 {

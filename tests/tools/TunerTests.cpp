@@ -6,6 +6,7 @@
 #include "controls/ORBDrawableButton.h"
 #include "controls/ZQ3RectTextBtn.h"
 #include "editors/ParameterEditorTestSupport.h"
+#include "model/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/ShippedLayouts.h"
 #include "tools/TunerEditor.h"
@@ -252,10 +253,10 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     for (int n = 0; n < ParameterEditor::numPageButtons; ++n)
         EXPECT_FALSE (editor.getPageButton (n).button->isVisible());
 
-    editor.setEffect (TunerContent::tunerBlockId, false);
+    editor.setEffect (ID_TUNER, false);
     std::set<int> global;
     for (auto* control : editor.getControls())
-        if (control->getBlockId() == TunerContent::globalBlockId)
+        if (control->getBlockId() == ID_GLOBAL)
             global.insert (control->getParameterId());
     for (const char* name : {"GLOBAL_TUNINGREF", "GLOBAL_TUNERMUTE", "GLOBAL_TUNERACCIDENTALS", "GLOBAL_DOWNTUNE",
                              "GLOBAL_USETUNEOFFSETS", "GLOBAL_OFFSET1", "GLOBAL_OFFSET6"})
@@ -414,7 +415,7 @@ TEST_F (TunerOnDevice, SettingsStopsTheRequestsAndShowsTheTunerPage)
     tuner->buttonClicked (settings);
     EXPECT_TRUE (settings->getToggleState());
     EXPECT_TRUE (tuner->getSettingsEditor()->isVisible());
-    EXPECT_EQ (tuner->getSettingsEditor()->getBlockId(), TunerContent::tunerBlockId);
+    EXPECT_EQ (tuner->getSettingsEditor()->getBlockId(), ID_TUNER);
 
     for (int n = 0; n < 3; ++n)
     {

@@ -2,6 +2,7 @@
 // and what it paints (run under Xvfb).
 
 #include "controls/ZQ3RectTextBtn.h"
+#include "model/BlockCatalogue.h"
 #include "support/PaintHelpers.h"
 #include "support/ShippedEditorSkin.h"
 #include "support/WindowTestSupport.h"
@@ -23,7 +24,7 @@ juce::MouseEvent pressAt (juce::Component& c, juce::Point<int> p)
 ParameterValueInfo centsReading (float cents)
 {
     ParameterValueInfo info;
-    info.effectId = TunerContent::tunerBlockId;
+    info.effectId = ID_TUNER;
     info.parameterId = 3;
     info.floatValue = cents;
     return info;

@@ -2,6 +2,7 @@
 
 #include "data/presets/HuffmanCodec.h"
 #include "link/wire/SysExFraming.h"
+#include "model/BlockCatalogue.h"
 
 namespace
 {
@@ -186,7 +187,7 @@ bool PresetTranslatorGen3::getPresetBlockIds (std::vector<juce::uint32>& ids)
             return true;
         const size_t values =
             static_cast<size_t> (bodyWord (body, bodyPosition + 10)) * bodyWord (body, bodyPosition + 12);
-        if (id == globalBlockId)
+        if (id == ID_PATCHCTRL)
         {
             if (bodyPosition + 2 * 26 > size)
                 return true;

@@ -23,7 +23,6 @@ public:
     static constexpr size_t bodyLengthOffset = 72;
     static constexpr size_t compressedLengthOffset = 74;
     static constexpr size_t bodyOffset = 76;
-    static constexpr int globalBlockId = 206; // the preset's own block, holding the slot ids
 
     explicit PresetTranslatorGen3 (const juce::File& logFolder);
     ~PresetTranslatorGen3() override;

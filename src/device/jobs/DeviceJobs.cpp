@@ -106,6 +106,35 @@ const DeviceJobInfo jobTable[numDeviceJobs] = {
 // clang-format on
 } // namespace
 
+bool isLockingStartCode (int code) noexcept
+{
+    switch (code)
+    {
+        case notifyQueryVersionStarted:
+        case notifyInitializationStarted:
+        case notifyLibraryLoadStarted:
+        case notifyAllDefinitionsStarted:
+        case notifyPresetNamesStarted:
+        case notifyCabinetNamesStarted:
+        case notifyClearPresetStarted:
+        case notifySnapshotStarted:
+        case notifyExportToSysexStarted:
+        case notifyPresetDataStarted:
+        case notifyExportToTemplatesStarted:
+        case notifyPastePresetStarted:
+        case notifyChangeSceneStarted:
+        case notifyImportUserCabStarted:
+        case notifyDownloadStarted:
+        case notifyBatchSetStarted:
+        case notifyPresetSceneNamesStarted:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isUnlockingCode (int code) noexcept { return code == notifyJobStopped || isLockingStartCode (code - 1); }
+
 const char* getDeviceStepName (juce::int32 code) noexcept
 {
     for (const auto* e = stepNames; e->code != -1; ++e)

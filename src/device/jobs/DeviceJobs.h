@@ -71,7 +71,9 @@ juce::String describeDeviceStep (juce::int32 code);
 
 /** The codes the device manager posts to its listeners: 1 after a job was cancelled or
     reported as failed, 2 when the chosen ports are in use elsewhere, and a start and an
-    end code per job (jobs that share codes are named after the first). */
+    end code per job (jobs that share codes are named after the first). The reserved pairs
+    and the download pair belong to jobs no manager here runs yet; the panels follow them
+    all the same, so that such a job locks and frees them as the others do. */
 enum DeviceNotification : juce::int32
 {
     notifyNone = 0,
@@ -101,6 +103,8 @@ enum DeviceNotification : juce::int32
     notifyRevertPresetEnded = 26,
     notifyClearPresetStarted = 27,
     notifyClearPresetEnded = 28,
+    notifyReserved29Started = 29,
+    notifyReserved29Ended = 30,
     notifySavePresetStarted = 31,
     notifySavePresetEnded = 32,
     notifySnapshotStarted = 33,
@@ -121,6 +125,12 @@ enum DeviceNotification : juce::int32
     notifyCopySceneEnded = 52,
     notifySwapScenesStarted = 53,
     notifySwapScenesEnded = 54,
+    notifyReserved55Started = 55,
+    notifyReserved55Ended = 56,
+    notifyReserved57Started = 57,
+    notifyReserved57Ended = 58,
+    notifyReserved59Started = 59,
+    notifyReserved59Ended = 60,
     notifyBypassStarted = 61,
     notifyBypassEnded = 62,
     notifySetChannelStarted = 63,
@@ -147,11 +157,21 @@ enum DeviceNotification : juce::int32
     notifyChannelPasteEnded = 86,
     notifyChannelCopyToAllStarted = 87,
     notifyChannelCopyToAllEnded = 88,
+    notifyDownloadStarted = 109,
+    notifyDownloadEnded = 110,
     notifyBatchSetStarted = 113,
     notifyBatchSetEnded = 114,
     notifyPresetSceneNamesStarted = 115,
-    notifyPresetSceneNamesEnded = 116
+    notifyPresetSceneNamesEnded = 116,
+    notifyPresetSceneNamesSecondEnded = 117 // the end of a second listing run
 };
+
+/** Start codes of the jobs that lock the commands while they run. */
+bool isLockingStartCode (int code) noexcept;
+
+/** The codes that release that lock: the locking jobs' end codes and notifyJobStopped (a
+    job failed to communicate). */
+bool isUnlockingCode (int code) noexcept;
 
 /** The jobs of the device manager, in the order it builds them. */
 enum class DeviceJob

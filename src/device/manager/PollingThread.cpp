@@ -4,6 +4,7 @@
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/transport/SysExTransaction.h"
+#include "model/BlockCatalogue.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr int presetController = 206;
-constexpr int controlBlockId = 2;
 constexpr int firstPatchValue = 19;
 constexpr int firstAmpChannelValue = 113;
 constexpr int cpuLoadOffset = 12;
@@ -308,7 +307,7 @@ void PollingThread::pollBlockStates()
     if (!threadShouldExit())
     {
         BlockState record;
-        readBlockState (controlBlockId, record);
+        readBlockState (ID_CONTROL, record);
         blocks.push_back (record);
     }
 
@@ -384,8 +383,8 @@ bool PollingThread::readGlobalValue (int index, juce::int32& value)
 {
     juce::MidiMessage message, reply;
     int read = 0;
-    if (!encodeGetValueCommand (command, message, presetController, firstPatchValue + index) ||
-        !request (message, reply) || decodeValueAsIntReply (command, reply, read) != 0)
+    if (!encodeGetValueCommand (command, message, ID_PATCHCTRL, firstPatchValue + index) || !request (message, reply) ||
+        decodeValueAsIntReply (command, reply, read) != 0)
         return false;
     value = read;
     return true;
@@ -395,7 +394,7 @@ bool PollingThread::readGlobalParam (int parameterId, juce::int32& value)
 {
     juce::MidiMessage message, reply;
     juce::int32 read = 0;
-    if (!encodeGetParamCommand (command, message, presetController, parameterId) || !request (message, reply) ||
+    if (!encodeGetParamCommand (command, message, ID_PATCHCTRL, parameterId) || !request (message, reply) ||
         decodeIntReply (command, reply, read) != 0)
         return false;
     value = read;

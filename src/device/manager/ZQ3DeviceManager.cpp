@@ -12,10 +12,6 @@
 
 namespace
 {
-constexpr int globalBlockId = 1;
-constexpr int controlBlockId = 2;
-constexpr int ampBlockId = 58;
-constexpr int cabinetBlockId = 62;
 constexpr int firstShuntId = 210;
 constexpr int lastShuntId = 273;
 constexpr int shutdownWaitMs = 4000;
@@ -378,7 +374,7 @@ void ZQ3DeviceManager::copyPolledState()
         clearBlockStates();
         for (const auto& record : polledBlocks)
         {
-            const bool isControl = record.getBlockId() == controlBlockId;
+            const bool isControl = record.getBlockId() == ID_CONTROL;
             const int slot = isControl ? -1 : findBlockSlot (record.getBlockId());
 
             const juce::ScopedLock sl (blockStateLock);
@@ -443,9 +439,9 @@ bool ZQ3DeviceManager::getBlockState (int blockId, BlockState& out) const
         return true;
     }
 
-    const int slot = blockId == controlBlockId ? -1 : findBlockSlot (blockId);
+    const int slot = blockId == ID_CONTROL ? -1 : findBlockSlot (blockId);
     const juce::ScopedLock sl (blockStateLock);
-    if (blockId == controlBlockId)
+    if (blockId == ID_CONTROL)
     {
         out = controlBlockState;
         return true;
@@ -473,17 +469,17 @@ bool ZQ3DeviceManager::getBlockChannel (int blockId, int& channel) const
             return false;
     }
 
-    if (blockId == cabinetBlockId)
-        blockId = ampBlockId;
+    if (blockId == ID_CAB1)
+        blockId = ID_DISTORT1;
 
-    if ((blockId >= firstShuntId && blockId <= lastShuntId) || blockId == globalBlockId)
+    if ((blockId >= firstShuntId && blockId <= lastShuntId) || blockId == ID_GLOBAL)
     {
         channel = 0;
         return true;
     }
 
     const juce::ScopedLock sl (blockStateLock);
-    if (blockId == controlBlockId)
+    if (blockId == ID_CONTROL)
     {
         channel = controlBlockState.getChannel();
         return true;
@@ -558,14 +554,14 @@ void ZQ3DeviceManager::requestBlockStatePoll()
 EffectManager::DefinitionHandle ZQ3DeviceManager::presetNameList() const
 {
     return definitions != nullptr
-               ? definitions->findParameterDefinition (globalBlockId, EffectManager::presetNamesParameterId)
+               ? definitions->findParameterDefinition (ID_GLOBAL, EffectManager::presetNamesParameterId)
                : nullptr;
 }
 
 EffectManager::DefinitionHandle ZQ3DeviceManager::cabinetNameList() const
 {
     return definitions != nullptr
-               ? definitions->findParameterDefinition (cabinetBlockId, EffectManager::cabinetNamesParameterId)
+               ? definitions->findParameterDefinition (ID_CAB1, EffectManager::cabinetNamesParameterId)
                : nullptr;
 }
 

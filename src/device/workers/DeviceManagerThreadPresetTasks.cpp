@@ -12,10 +12,6 @@
 namespace
 {
 constexpr int numScenes = 4;
-constexpr int globalBlock = 1;
-constexpr int controllersBlock = 2;
-constexpr int outputBlock = 42;
-constexpr int performanceBlock = 201;
 constexpr int reloadSwitch = 60; // a global setting that must be off while a preset reloads
 constexpr int presetNameParameter = 11;
 constexpr int sceneParameter = 13;
@@ -102,7 +98,7 @@ void DeviceManagerThread::writeSceneValues (int scene, const SceneValues& values
 
     if (threadShouldExit())
         return;
-    sendParameter (outputBlock, firstSceneOutput + scene, 2, values.outputBits);
+    sendParameter (ID_OUTPUT1, firstSceneOutput + scene, 2, values.outputBits);
 
     for (int k = 0; k < 4; ++k)
     {
@@ -255,7 +251,7 @@ void DeviceManagerThread::reloadPreset (juce::int32 presetNumber)
     if (threadShouldExit())
         return;
 
-    setRequest (DeviceAction::getParam, globalBlock, reloadSwitch);
+    setRequest (DeviceAction::getParam, ID_GLOBAL, reloadSwitch);
     if (!performWithStatus() || command.reply.dataLength < 4)
     {
         failUnlessStopped();
@@ -270,7 +266,7 @@ void DeviceManagerThread::reloadPreset (juce::int32 presetNumber)
         if (threadShouldExit())
             return;
         switchedOff = true;
-        ok = sendIntCommand (DeviceAction::set, globalBlock, reloadSwitch, 0, false);
+        ok = sendIntCommand (DeviceAction::set, ID_GLOBAL, reloadSwitch, 0, false);
     }
 
     if (ok && !threadShouldExit())
@@ -282,7 +278,7 @@ void DeviceManagerThread::reloadPreset (juce::int32 presetNumber)
     if (switchedOff)
     {
         const juce::ScopedValueSetter<bool> keep (finishRequestsWhenStopped, true);
-        sendFloatCommand (DeviceAction::set, globalBlock, reloadSwitch, static_cast<float> (value), false);
+        sendFloatCommand (DeviceAction::set, ID_GLOBAL, reloadSwitch, static_cast<float> (value), false);
     }
 }
 
@@ -305,7 +301,7 @@ void DeviceManagerThread::emptyPreset()
         sendIntCommand (DeviceAction::set, CommandBlock::presetController, firstSlotParameter + slot, 0, false);
     }
 
-    for (const int block : {controllersBlock, performanceBlock})
+    for (const int block : {ID_CONTROL, ID_PERFORM})
     {
         int current = 0, count = 0;
         if (threadShouldExit())

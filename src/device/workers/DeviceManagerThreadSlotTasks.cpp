@@ -1,4 +1,5 @@
 #include "device/workers/DeviceManagerThread.h"
+#include "model/BlockCatalogue.h"
 
 // Tasks that change several places of the current preset one command at a time: a block's
 // channel or bypass in every scene, the bypass of every placed block, and moving a block
@@ -11,8 +12,6 @@ constexpr int numScenes = 4;
 constexpr int sceneParameter = 13;
 constexpr int bypassParameter = 3;
 constexpr int firstSlotParameter = 15;
-constexpr int firstBypassableBlock = 37;
-constexpr int lastBypassableBlock = 208;
 } // namespace
 
 bool DeviceManagerThread::readCurrentScene (juce::int32& scene)
@@ -86,7 +85,7 @@ void DeviceManagerThread::bypassAllBlocks (juce::int32 taskArgument)
     for (int slot = 0; slot < PresetState::numSlots && ok && !threadShouldExit(); ++slot)
     {
         const auto id = state.getBlockId (slot);
-        if (id >= firstBypassableBlock && id <= lastBypassableBlock)
+        if (id >= ID_INPUT1 && id <= ID_4CM)
             ok = sendFloatCommand (gated (DeviceAction::set), id, gated (bypassParameter), value, true);
     }
     if (!ok)

@@ -287,7 +287,7 @@ void OrbScrollableListCtrl::setLayoutMode (int mode, int count) noexcept
 void OrbScrollableListCtrl::setArrowKeysSendEvent (bool on) noexcept
 {
     arrowKeysSendEvent = on;
-    arrowEventCode = 1;
+    arrowEventCode = eventClick;
 }
 
 void OrbScrollableListCtrl::setScrollBarThickness (int pixels)
@@ -376,7 +376,7 @@ void OrbScrollableListCtrl::setCellSelected (int index, bool selected, bool dese
     }
 
     if (notify)
-        sendEvent (11);
+        sendEvent (eventSelectionChanged);
 }
 
 bool OrbScrollableListCtrl::selectCellById (int id)
@@ -407,7 +407,7 @@ void OrbScrollableListCtrl::selectAllFilledCells()
 {
     for (auto* cell : cells)
         cell->setSelected (cell->isFilled());
-    sendEvent (11);
+    sendEvent (eventSelectionChanged);
 }
 
 void OrbScrollableListCtrl::invertSelection()
@@ -540,13 +540,16 @@ void OrbScrollableListCtrl::sendEvent (int code)
         eventCode = code;
     }
 
-    if (code == 9)
+    if (code == eventRenameAccepted)
         sendSynchronousChangeMessage();
     else
         sendChangeMessage();
 }
 
-void OrbScrollableListCtrl::sendClickEvent (bool onImage) { sendEvent (onImage && imageClickEvent ? 12 : 1); }
+void OrbScrollableListCtrl::sendClickEvent (bool onImage)
+{
+    sendEvent (onImage && imageClickEvent ? eventImageClick : eventClick);
+}
 
 void OrbScrollableListCtrl::addReservedName (const juce::String& name)
 {
@@ -607,7 +610,7 @@ void OrbScrollableListCtrl::dispatchCellEvent (ScrollableListCell* cell, const S
             cellReleased (cell, event.flag);
             break;
         case 3:
-            forwardCellEvent (cell, 2);
+            forwardCellEvent (cell, eventActivate);
             break;
         case 4:
             filesDroppedOnCell (cell);
@@ -673,7 +676,7 @@ void OrbScrollableListCtrl::cellClicked (ScrollableListCell* cell, bool onImage)
 
     if (n < 2 && wasSelected)
     {
-        sendEvent (1);
+        sendEvent (eventClick);
         return;
     }
 
@@ -708,7 +711,7 @@ void OrbScrollableListCtrl::cellReleased (ScrollableListCell* cell, bool onImage
     }
     else if (onImage && imageClickEvent)
     {
-        sendEvent (12);
+        sendEvent (eventImageClick);
     }
     else
     {
@@ -720,7 +723,7 @@ void OrbScrollableListCtrl::cellReleased (ScrollableListCell* cell, bool onImage
         }
         else if (n == 1 && cell->isSelected() && !pressChangedSelection && cell->isRenamable())
         {
-            sendEvent (8);
+            sendEvent (eventRenameMayStart);
         }
     }
 
@@ -730,7 +733,7 @@ void OrbScrollableListCtrl::cellReleased (ScrollableListCell* cell, bool onImage
 void OrbScrollableListCtrl::cellRenamed (ScrollableListCell* cell)
 {
     if (cell != nullptr)
-        sendEvent (9);
+        sendEvent (eventRenameAccepted);
 }
 
 void OrbScrollableListCtrl::cellMenuPressed (ScrollableListCell* cell)
@@ -743,7 +746,7 @@ void OrbScrollableListCtrl::cellMenuPressed (ScrollableListCell* cell)
 void OrbScrollableListCtrl::cellMenuReleased (ScrollableListCell* cell)
 {
     if (cell != nullptr)
-        sendEvent (10);
+        sendEvent (eventMenuRelease);
 }
 
 void OrbScrollableListCtrl::forwardCellEvent (ScrollableListCell* cell, int code)
@@ -882,7 +885,7 @@ bool OrbScrollableListCtrl::keyPressed (const juce::KeyPress& key)
 
     if (code == juce::KeyPress::spaceKey && spaceSendsEvent && n >= 1)
     {
-        sendEvent (12);
+        sendEvent (eventImageClick);
         return true;
     }
 

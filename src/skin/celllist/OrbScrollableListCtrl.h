@@ -12,10 +12,8 @@
     selection, keyboard navigation, in-place rename, drags between cells and lists and file
     drops. It reports user actions to its owner as event codes: the code is stored under the
     list's lock and a change message sent (code 9 synchronously, the others asynchronously,
-    so these coalesce); the owner reads it back with getEventCode() in its callback.
-    1 click, 2 double click or Return on a cell, 3/4/5 cells dropped (Shift, other, plain),
-    6 files on a cell, 7 files on the list, 8 rename may start, 9 rename accepted,
-    10 right release, 11 selection changed, 12 image click or Space. */
+    so these coalesce); the owner reads it back with getEventCode() in its callback
+    (an `OrbScrollableListCtrl::Event`). */
 class OrbScrollableListCtrl : public juce::Component,
                               public juce::ChangeListener,
                               public juce::ChangeBroadcaster,
@@ -24,6 +22,23 @@ class OrbScrollableListCtrl : public juce::Component,
                               public ORBResizableComponent
 {
 public:
+    /** The event codes the list reports. */
+    enum Event : int
+    {
+        eventClick = 1,
+        eventActivate = 2, // double click or Return on a cell
+        eventCellsDroppedShift = 3,
+        eventCellsDroppedOther = 4,
+        eventCellsDropped = 5,
+        eventFilesOnCell = 6,
+        eventFilesOnList = 7,
+        eventRenameMayStart = 8,
+        eventRenameAccepted = 9, // sent synchronously
+        eventMenuRelease = 10,   // right release on a cell
+        eventSelectionChanged = 11,
+        eventImageClick = 12 // or Space
+    };
+
     OrbScrollableListCtrl (int x, int y, int width, int height);
     ~OrbScrollableListCtrl() override;
 
@@ -212,7 +227,7 @@ private:
     mutable juce::CriticalSection lock;
     int eventCode = 0;
     bool arrowKeysSendEvent = false;
-    int arrowEventCode = 2;
+    int arrowEventCode = eventActivate;
     int returnKeyEvent = 0;
     std::unique_ptr<juce::Drawable> defaultImage;
     std::optional<juce::MouseCursor> dragCursors[4];

@@ -138,7 +138,7 @@ void OrbScrollableListCtrl::itemDroppedOnCell (ScrollableListCell* cell, juce::C
         foreignSource = source;
     }
 
-    sendEvent (dropKind == 2 ? 3 : (dropKind == 3 ? 5 : 4));
+    sendEvent (dropKind == 2 ? eventCellsDroppedShift : (dropKind == 3 ? eventCellsDropped : eventCellsDroppedOther));
     setCellHighlight (-1, false);
 }
 
@@ -176,7 +176,7 @@ void OrbScrollableListCtrl::filesDroppedOnCell (ScrollableListCell* cell)
         return;
 
     dropIndex = index;
-    sendEvent (6);
+    sendEvent (eventFilesOnCell);
     setCellHighlight (-1, false);
 }
 
@@ -194,5 +194,5 @@ void OrbScrollableListCtrl::filesDropped (const juce::StringArray& files, int, i
     droppedFiles = files;
     dropIndex = -1;
     foreignSource = nullptr;
-    sendEvent (7);
+    sendEvent (eventFilesOnList);
 }
