@@ -3,8 +3,11 @@
 
 #include "journeys/JourneyFixture.h"
 
+#include "app/MainContentComponent.h"
 #include "app/MenuBarHost.h"
 #include "app/ZQ3LookAndFeel.h"
+#include "model/ZQ3GlobalConfiguration.h"
+#include "tools/PresetLevelingWindow.h"
 
 namespace journey
 {
@@ -76,5 +79,41 @@ TEST_F (Journey, OnlyTheOpenMenusTitleIsHighlightedWhenTheNextMenuIsOpenedWithTh
     ASSERT_TRUE (pressKeys ("Escape"));
     ASSERT_TRUE (waitFor ([&] { return findShowingItem ("Full Reset Current Channel", notMainWindow) == nullptr; },
                           "the menu closes"));
+}
+
+TEST_F (Journey, PresetLevelingOpensCentredOnTheEditorAndNamesWhatItsKnobAndHelpAreAbout)
+{
+    ASSERT_TRUE (context().configuration->levelingWindowState.isEmpty()) << "a first start stores no position";
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Preset Leveling"));
+    auto* leveling = mainScreen().getLevelingWindow();
+    ASSERT_NE (leveling, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return leveling->isShowing(); }, "the leveling window opens"));
+
+    const auto centre = leveling->getScreenBounds().getCentre();
+    const auto editorCentre = window().getScreenBounds().getCentre();
+    EXPECT_LE (centre.getDistanceFrom (editorCentre), 2.0f)
+        << "opened at " << leveling->getScreenBounds().toString() << ", the editor is at "
+        << window().getScreenBounds().toString();
+
+    // The lone knob left of the amp's section says which level it sets.
+    auto* presetLevel = find ("Preset Level");
+    ASSERT_NE (presetLevel, nullptr) << "no knob labelled \"Preset Level\"";
+    EXPECT_EQ (presetLevel->getTopLevelComponent(), leveling);
+
+    // The question button's tooltip names the help it shows.
+    juce::SettableTooltipClient* question = nullptr;
+    for (auto* control : leveling->getPanel().getEditor().getControls())
+        if (control->getName() == "Setting Levels")
+            question = dynamic_cast<juce::SettableTooltipClient*> (control);
+    ASSERT_NE (question, nullptr);
+    EXPECT_EQ (question->getTooltip(), "Setting Levels");
+
+    // Moved by the user, closed and opened again, it stays where it was put.
+    leveling->setTopLeftPosition (1000, 560);
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Preset Leveling"));
+    ASSERT_TRUE (waitFor ([&] { return !leveling->isVisible(); }, "the leveling window closes"));
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Preset Leveling"));
+    ASSERT_TRUE (waitFor ([&] { return leveling->isShowing(); }, "the leveling window opens again"));
+    EXPECT_EQ (leveling->getScreenPosition(), juce::Point<int> (1000, 560));
 }
 } // namespace journey
