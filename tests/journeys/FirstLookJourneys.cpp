@@ -5,8 +5,13 @@
 
 #include "app/MainContentComponent.h"
 #include "app/MenuBarHost.h"
+#include "app/ReleaseNotesViewer.h"
+#include "app/ZQ3CommandTarget.h"
 #include "app/ZQ3LookAndFeel.h"
+#include "controls/GenericDialogContent.h"
+#include "controls/ORBToggleButton.h"
 #include "model/ZQ3GlobalConfiguration.h"
+#include "support/RecordingShell.h"
 #include "tools/PresetLevelingWindow.h"
 
 namespace journey
@@ -25,6 +30,22 @@ void letQueuedMessagesRun (int hops = 3)
     }
 }
 
+/** How many pixels of an image area are close to a colour, fully drawn. */
+int pixelsNear (const juce::Image& image, juce::Colour wanted, int tolerance = 24)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getAlpha() > 200 && std::abs (c.getRed() - wanted.getRed()) < tolerance &&
+                std::abs (c.getGreen() - wanted.getGreen()) < tolerance &&
+                std::abs (c.getBlue() - wanted.getBlue()) < tolerance)
+                ++count;
+        }
+    return count;
+}
+
 /** How many pixels of a menu title are drawn in the colour of a highlighted title. */
 int highlightedPixels (MenuBarHost& host, const ZQ3LookAndFeel& lf, int index)
 {
@@ -35,18 +56,7 @@ int highlightedPixels (MenuBarHost& host, const ZQ3LookAndFeel& lf, int index)
     for (int i = 0; i < index; ++i)
         x += barLf.getMenuBarItemWidth (bar, i, names[i]);
     const juce::Rectangle<int> area (x, 0, barLf.getMenuBarItemWidth (bar, index, names[index]), bar.getHeight());
-    const auto image = bar.createComponentSnapshot (area, false);
-    const auto wanted = lf.menuBar.selectedTextColour;
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int px = 0; px < image.getWidth(); ++px)
-        {
-            const auto c = image.getPixelAt (px, y);
-            if (c.getAlpha() > 200 && std::abs (c.getRed() - wanted.getRed()) < 24 &&
-                std::abs (c.getGreen() - wanted.getGreen()) < 24 && std::abs (c.getBlue() - wanted.getBlue()) < 24)
-                ++count;
-        }
-    return count;
+    return pixelsNear (bar.createComponentSnapshot (area, false), lf.menuBar.selectedTextColour);
 }
 } // namespace
 
@@ -115,5 +125,83 @@ TEST_F (Journey, PresetLevelingOpensCentredOnTheEditorAndNamesWhatItsKnobAndHelp
     ASSERT_TRUE (chooseFromMenuBar ("Tools", "Preset Leveling"));
     ASSERT_TRUE (waitFor ([&] { return leveling->isShowing(); }, "the leveling window opens again"));
     EXPECT_EQ (leveling->getScreenPosition(), juce::Point<int> (1000, 560));
+}
+
+TEST_F (Journey, TheReleaseNotesShowTheirTitleAndCloseWithTheirCloseButton)
+{
+    ASSERT_TRUE (chooseFromMenuBar ("Help", "View Release Notes..."));
+    auto* viewer = context().commandTarget->getReleaseNotesViewer();
+    ASSERT_NE (viewer, nullptr);
+    juce::Component::SafePointer<juce::DialogWindow> dialog (viewer->getDialog());
+    ASSERT_TRUE (waitFor ([&] { return dialog != nullptr && dialog->isShowing() && viewer->isShowing(); },
+                          "the release notes show"));
+    EXPECT_TRUE (viewer->getText().startsWith ("ZQ3-Edit Release Notes"));
+
+    // The title is drawn on the dialog's own title bar.
+    ASSERT_GT (dialog->getTitleBarHeight(), 0);
+    const auto titleBar = dialog->getLocalBounds().withHeight (dialog->getTitleBarHeight());
+    ASSERT_TRUE (dialog->getLocalBounds().contains (titleBar));
+    EXPECT_GT (pixelsNear (dialog->createComponentSnapshot (titleBar), juce::Colour (0xFFF5F5F5), 12), 20)
+        << "no title drawn on the title bar";
+
+    auto* close = dialog->getCloseButton();
+    ASSERT_NE (close, nullptr) << "the dialog has no close button";
+    ASSERT_TRUE (click (*close));
+    ASSERT_TRUE (waitFor ([&] { return dialog == nullptr || !dialog->isShowing(); }, "the release notes close"));
+}
+
+TEST_F (Journey, TheAboutBoxShowsTheLogoTheVersionAndALinkThatOpensThroughTheShell)
+{
+    RecordingShell shell;
+
+    // The About box runs its own modal loop: what the user sees and does there happens in it.
+    struct WhileOpen : juce::Timer
+    {
+        explicit WhileOpen (RealInput& in)
+            : input (in)
+        {
+            startTimer (50);
+        }
+
+        void timerCallback() override
+        {
+            auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+            auto* body =
+                dialog != nullptr ? dynamic_cast<GenericDialogContent*> (dialog->getContentComponent()) : nullptr;
+            if (body == nullptr || !body->isShowing())
+                return;
+            stopTimer();
+            title = dialog->getName();
+            logoShown = body->showLogoFlag && !body->getLogoArea().isEmpty() &&
+                        body->getLogoArea().getBottom() <= body->getTextArea().getY();
+            if (auto* link = body->getLinkButton(); link != nullptr && link->isShowing())
+            {
+                linkText = link->getButtonText();
+                linkClicked = static_cast<bool> (input.click (screen::centreOf (*link)));
+            }
+            if (auto* close = body->getCloseButton(); close != nullptr && close->isShowing())
+                closedByButton = static_cast<bool> (input.click (screen::centreOf (*close)));
+            if (!closedByButton)
+                body->closeDialog();
+        }
+
+        RealInput& input;
+        juce::String title, linkText;
+        bool logoShown = false, linkClicked = false, closedByButton = false;
+    } whileOpen (input);
+
+    ASSERT_TRUE (chooseFromMenuBar ("Help", "About..."));
+    ASSERT_TRUE (waitFor (
+        [&] { return whileOpen.title.isNotEmpty() && juce::Component::getCurrentlyModalComponent() == nullptr; },
+        "the About box shows and closes"));
+
+    EXPECT_EQ (whileOpen.title, "About ZQ3-Edit");
+    EXPECT_TRUE (whileOpen.logoShown) << "the logo is not shown above the version";
+    EXPECT_TRUE (whileOpen.linkText.isNotEmpty());
+    EXPECT_TRUE (whileOpen.linkClicked);
+    EXPECT_TRUE (whileOpen.closedByButton);
+    ASSERT_EQ (shell.calls.size(), 1u) << "the link opens its page through the shell, once";
+    EXPECT_EQ (shell.calls[0].kind, "url");
+    EXPECT_TRUE (shell.calls[0].target.startsWith ("https://"));
 }
 } // namespace journey
