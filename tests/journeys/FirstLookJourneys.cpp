@@ -10,6 +10,8 @@
 #include "app/ZQ3LookAndFeel.h"
 #include "controls/GenericDialogContent.h"
 #include "controls/ORBToggleButton.h"
+#include "controls/V3BubbleMessage.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "model/ZQ3GlobalConfiguration.h"
 #include "support/RecordingShell.h"
 #include "tools/PresetLevelingWindow.h"
@@ -203,5 +205,19 @@ TEST_F (Journey, TheAboutBoxShowsTheLogoTheVersionAndALinkThatOpensThroughTheShe
     ASSERT_EQ (shell.calls.size(), 1u) << "the link opens its page through the shell, once";
     EXPECT_EQ (shell.calls[0].kind, "url");
     EXPECT_TRUE (shell.calls[0].target.startsWith ("https://"));
+}
+
+TEST_F (Journey, ARefreshOfTheDefinitionsTheUserAskedForIsNotExplainedAsAMismatch)
+{
+    ASSERT_TRUE (chooseFromMenuBar ("Settings", "Refresh After New Firmware"));
+    auto* bubble = mainScreen().getBubble();
+    ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (
+        waitFor ([&] { return bubble->isVisible() && bubble->getText().startsWith ("Reading Block Definitions."); },
+                 "the note on reading the definitions shows"));
+    EXPECT_FALSE (bubble->getText().contains ("do not match")) << bubble->getText();
+
+    ASSERT_TRUE (waitFor ([&] { return !deviceManager().getJob (DeviceJob::queryAllParamDefinitions).isRunning(); },
+                          "the definitions are read", 120000));
 }
 } // namespace journey
