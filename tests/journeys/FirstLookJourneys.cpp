@@ -220,4 +220,113 @@ TEST_F (Journey, ARefreshOfTheDefinitionsTheUserAskedForIsNotExplainedAsAMismatc
     ASSERT_TRUE (waitFor ([&] { return !deviceManager().getJob (DeviceJob::queryAllParamDefinitions).isRunning(); },
                           "the definitions are read", 120000));
 }
+
+namespace
+{
+/** Opens a menu of the menu bar, rests on one of its submenus and clicks an item there,
+    with the mouse. */
+::testing::AssertionResult chooseFromSubmenu (Journey& journey, RealInput& input, juce::Point<int> title,
+                                              const juce::String& submenu, const juce::String& item)
+{
+    const auto outsideMain = [] (juce::Component& top) { return dynamic_cast<MainAppWindow*> (&top) == nullptr; };
+    const auto find = [&] (const juce::String& text) { return findShowingItem (text, outsideMain); };
+    if (auto clicked = input.click (title); !clicked)
+        return clicked;
+    if (!runMessageLoopUntil ([&] { return find (submenu) != nullptr; }))
+        return ::testing::AssertionFailure() << "the menu shows no \"" << submenu << "\"";
+    if (auto moved = input.moveTo (screen::centreOf (*find (submenu))); !moved)
+        return moved;
+    if (!runMessageLoopUntil ([&] { return find (item) != nullptr; }))
+        return ::testing::AssertionFailure() << "the submenu \"" << submenu << "\" shows no \"" << item << "\"";
+    // Along the submenu's row first, so the pointer does not cross another item of the menu.
+    const auto target = screen::centreOf (*find (item));
+    if (auto moved = input.moveTo ({target.x, screen::centreOf (*find (submenu)).y}); !moved)
+        return moved;
+    if (auto moved = input.moveTo (target); !moved)
+        return moved;
+    const auto rested = juce::Time::getMillisecondCounter();
+    runMessageLoopUntil ([&] { return juce::Time::getMillisecondCounter() > rested + 400; });
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        auto* now = find (item);
+        if (now == nullptr)
+            return ::testing::AssertionSuccess();
+        if (auto pressed = input.clickUnconfirmed (screen::centreOf (*now)); !pressed)
+            return pressed;
+        if (runMessageLoopUntil ([&] { return find (item) == nullptr; }, windowTimeoutMs / 4))
+            return ::testing::AssertionSuccess();
+    }
+    juce::ignoreUnused (journey);
+    return ::testing::AssertionFailure() << "the item \"" << item << "\" stayed open after clicks";
+}
+} // namespace
+
+TEST_F (Journey, ExportAsTextAsksForItsFileOnceAndWritesIt)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("exports");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        const char* item;
+        const char* chooserTitle;
+        const char* fileName;
+        const char* firstLine;
+    };
+    for (const auto& c : {Case{"Preset List...", "Export Preset List", "presets.txt", "A1"},
+                          Case{"Preset and Scenes List...", "Export Preset-Scene Names", "scenes.txt", "A1"}})
+    {
+        SCOPED_TRACE (c.item);
+        const auto file = folder.getChildFile (c.fileName);
+        ui.forgetShown();
+        ui.chooseNextFile (file);
+
+        juce::Point<int> title;
+        ASSERT_TRUE (findMenuTitle ("Tools", title));
+        ASSERT_TRUE (chooseFromSubmenu (*this, input, title, "Export As Text", c.item));
+        ASSERT_TRUE (waitFor ([&] { return file.existsAsFile() && file.getSize() > 0; }, "the list is written", 60000));
+        ASSERT_TRUE (waitUntilIdle (60000));
+        // Whatever comes after the file was written comes with the next messages.
+        letQueuedMessagesRun();
+
+        int asked = 0;
+        for (const auto& shown : ui.getShown())
+            if (shown.kind == "save")
+            {
+                ++asked;
+                EXPECT_EQ (shown.title, c.chooserTitle);
+            }
+        EXPECT_EQ (asked, 1) << "the file was asked for " << asked << " times";
+        EXPECT_TRUE (file.loadFileAsString().contains (c.firstLine));
+    }
+}
+
+TEST_F (Journey, ThePresetAndScenesListOfAnEditedPresetAsksOnceBeforeItStepsThroughThePresets)
+{
+    // The amp's Bass turned up: the preset is edited.
+    ASSERT_TRUE (clickGridCell (1));
+    ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows Bass"));
+    ASSERT_TRUE (dragBy ("Bass", {0, -40}));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (waitFor ([&] { return find ("EDITED") != nullptr; }, "the preset shows as edited"));
+
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-scene names.txt");
+    ui.forgetShown();
+    ui.answerNextQuestion (Answer::ok);
+    ui.chooseNextFile (file);
+
+    juce::Point<int> title;
+    ASSERT_TRUE (findMenuTitle ("Tools", title));
+    ASSERT_TRUE (chooseFromSubmenu (*this, input, title, "Export As Text", "Preset and Scenes List..."));
+    ASSERT_TRUE (waitFor ([&] { return file.existsAsFile() && file.getSize() > 0; }, "the list is written", 60000));
+    ASSERT_TRUE (waitUntilIdle (60000));
+
+    juce::StringArray asked;
+    for (const auto& shown : ui.getShown())
+        if (shown.kind != "save")
+            asked.add (shown.title + ": " + shown.text);
+    ASSERT_EQ (asked.size(), 1) << asked.joinIntoString ("\n---\n");
+    EXPECT_TRUE (asked[0].startsWith ("Create Preset-Scene List: The current preset is edited.")) << asked[0];
+}
 } // namespace journey
