@@ -91,6 +91,8 @@ public:
 
     void showAboutBox() override;
     void applyTooltips (bool on) override;
+    /** The About box's dialog: the skin's logo above the message, the link below it, and
+        the Close button; modal, centred on the window. */
     void showInfoDialog (const juce::String& title, const juce::String& message, const juce::String& linkText,
                          const juce::String& linkUrl);
 

@@ -209,7 +209,8 @@ void MainAppWindow::showInfoDialog (const juce::String& title, const juce::Strin
     GenericDialogContent body (context.lookAndFeel.dialogProps);
     body.setMessage (message);
     body.setHyperlink (linkText, linkUrl);
-    body.updateLayout();
+    body.showLogo();
+    body.clearIcon();
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&body);

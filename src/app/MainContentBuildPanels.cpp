@@ -76,7 +76,7 @@ void MainContentComponent::togglePresetLeveling()
     if (levelingWindow->isVisible())
         levelingWindow->closeButtonPressed();
     else
-        levelingWindow->showWindow();
+        levelingWindow->showWindow (getTopLevelComponent());
 }
 
 void MainContentComponent::serviceBuildPanels (bool connected)

@@ -1,5 +1,7 @@
 #include "app/MenuBarHost.h"
 
+#include "app/ZQ3LookAndFeel.h"
+
 #include <utility>
 
 MenuBarHost::MenuBarHost (ZQ3MenuBarModel::Sources sources)
@@ -33,6 +35,9 @@ void MenuBarHost::menuCommandInvoked (juce::MenuBarModel*, const juce::Applicati
 
 void MenuBarHost::menuBarActivated (juce::MenuBarModel*, bool isActive)
 {
+    bar.getProperties().set (ZQ3LookAndFeel::menuOpenProperty, isActive);
+    bar.repaint();
+
     // A click on a menu item gives the system's focus to the menu's own window, which then
     // closes; the editor's window takes the focus back for the control the user worked in,
     // so that keys and the next menu reach it as before. Menus closed by a click elsewhere

@@ -61,7 +61,9 @@ void ReleaseNotesViewer::show()
     options.dialogBackgroundColour = juce::Colour (0xFFD3D3D3);
     options.componentToCentreAround = nullptr;
     options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
+    // The skinned title bar: a native one is the window manager's to draw, and without one
+    // the box would have neither its title nor a close button.
+    options.useNativeTitleBar = false;
     options.resizable = false;
     dialog = options.launchAsync();
 }

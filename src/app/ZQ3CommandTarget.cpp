@@ -304,7 +304,7 @@ void ZQ3CommandTarget::setNormalSize()
 void ZQ3CommandTarget::refreshAfterNewFirmware()
 {
     if (auto* dm = getSources().deviceManager)
-        dm->queryAllParamDefinitions();
+        dm->queryAllParamDefinitions (true);
 }
 
 void ZQ3CommandTarget::bypassAllBlocksInScene()

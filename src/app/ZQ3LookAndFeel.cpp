@@ -406,7 +406,7 @@ void ZQ3LookAndFeel::drawMenuBarItem (juce::Graphics& g, int width, int height, 
     {
         g.setColour (menuBar.textColour.withMultipliedAlpha (0.5f));
     }
-    else if (isMenuOpen || isMouseOverItem)
+    else if (isMenuOpen || (isMouseOverItem && !static_cast<bool> (bar.getProperties()[menuOpenProperty])))
     {
         g.setColour (menuBar.highlightColour);
         g.fillRect (0, 0, width, height);

@@ -44,6 +44,10 @@ public:
     ZQ3LookAndFeel();
     ~ZQ3LookAndFeel() override;
 
+    /** Property of a menu bar component, true while one of its menus is open: only that
+        menu's title is highlighted then, not the one the mouse happens to rest on. */
+    static constexpr const char* menuOpenProperty = "menuOpen";
+
     /** Reads every skin section this look and feel draws with. The skin must outlive it. */
     void loadSkin (SkinManager& skinManager);
     void loadMenuBarSkin (MenuBarProps& props, const juce::String& tagName);

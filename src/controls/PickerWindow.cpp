@@ -208,6 +208,9 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
             {
                 editSearch->setInputRestrictions (searchMaxLength, printableAscii());
                 editSearch->addChangeListener (this);
+                // The list follows the typing; Return still takes the focus to the matches.
+                editSearch->onTyping = [this] (const juce::String& typed)
+                { applyFilter (typed.substring (0, searchMaxLength), activeColourFilter()); };
                 place (*editSearch);
             }
         }
@@ -894,15 +897,24 @@ void PickerWindow::handleListMessage()
 void PickerWindow::handleSearchMessage()
 {
     const int code = editSearch->getEventCode();
-    if (code == ORBEvent::valueTyped)
-        applyFilter (getSearchText(), activeColourFilter());
-
     if (code == ORBEvent::focus)
     {
         if (btnSearchClear != nullptr)
             btnSearchClear->setVisible (false);
         return;
     }
+
+    // Typing has filtered already; the text the field keeps now decides (Escape puts back
+    // the text it had before).
+    if (code == ORBEvent::valueTyped || code == ORBEvent::textEntryClosed)
+        applyFilter (getSearchText(), activeColourFilter());
+
+    // Return with the current entry not among the matches leaves the first match chosen.
+    if (code == ORBEvent::valueTyped && list != nullptr && list->getFirstSelectedCell() == nullptr &&
+        list->getNumCells() > 0)
+        if (auto* first = list->getCell (0); first != nullptr && first->isFilled())
+            list->selectCellById (first->getId());
+
     if (btnSearchClear != nullptr)
         btnSearchClear->setVisible (true);
     focusList();

@@ -236,7 +236,8 @@ void PickerWindow::applyFilter (const juce::String& searchText, juce::uint32 fil
 
     if (list != nullptr)
     {
-        list->setItems (shown);
+        // While the search is being typed the field keeps the keys.
+        list->setItems (shown, editSearch == nullptr || !editSearch->isTextEditorOpen());
         list->selectCellById (currentItemId);
     }
 }

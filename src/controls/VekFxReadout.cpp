@@ -570,6 +570,12 @@ void VekFxReadout::editorShown (juce::Label*, juce::TextEditor& editor)
     escapePressed = false;
 }
 
+void VekFxReadout::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (onTyping != nullptr)
+        onTyping (editor.getText());
+}
+
 void VekFxReadout::editorHidden (juce::Label* labelHidingEditor, juce::TextEditor& editor)
 {
     editor.removeListener (this);

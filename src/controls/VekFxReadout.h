@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class SkinManager;
@@ -157,6 +158,11 @@ public:
 
     // juce::TextEditor::Listener
     void textEditorEscapeKeyPressed (juce::TextEditor&) override { escapePressed = true; }
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    /** Called with the editor's text at each keystroke while it is open (before it is
+        accepted); owners that follow typing (a search field) set it. */
+    std::function<void (const juce::String&)> onTyping;
 
     void rescale (bool apply) override;
 

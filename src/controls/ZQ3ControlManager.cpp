@@ -50,6 +50,7 @@ enum TypeId
     btnMute = 17,
     btnBypass = 18,
     btnBypassMix = 20,
+    btnIconQuestion = 21,
     btnCabAlign = 22,
     btnKillDry = 23,
     btnMidiTest = 24,
@@ -406,6 +407,9 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
             b->setTopLeftPosition (x, y);
             b->setWantsKeyboardFocus (false);
             b->setNotifyOnClick (true);
+            // A question button's name is the topic of the help it shows.
+            if (type == btnIconQuestion && name.isNotEmpty())
+                b->setTooltip (name);
             if (type == btnMidiTest)
             {
                 b->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);

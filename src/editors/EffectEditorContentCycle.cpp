@@ -409,8 +409,12 @@ void EffectEditorContent::handleDeviceNotification (int code)
             onSaveAllBlocksDone();
             break;
         case notifyAllDefinitionsStarted:
+            // Why the definitions are read is said only when the editor found them outdated.
             if (host != nullptr)
-                host->showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);
+                host->showBubbleMessage (deviceManager != nullptr && deviceManager->isDefinitionsReadAskedByUser()
+                                             ? juce::String (readingDefinitionsText)
+                                             : juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText,
+                                         10000);
             break;
         case notifyAllDefinitionsEnded:
             rebuildRoutingPanel();

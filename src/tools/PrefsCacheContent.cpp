@@ -196,7 +196,7 @@ void PrefsCacheContent::changeListenerCallback (juce::ChangeBroadcaster* source)
     else if (clicked (cabNamesRefreshBtn.get()))
         dm->refreshCabinetNames();
     else if (clicked (blockDefsRefreshBtn.get()))
-        dm->queryAllParamDefinitions();
+        dm->queryAllParamDefinitions (true);
 }
 
 void PrefsCacheContent::rescale (bool apply)

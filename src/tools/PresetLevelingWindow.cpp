@@ -3,6 +3,8 @@
 #include "model/CommandIds.h"
 #include "model/ZQ3GlobalConfiguration.h"
 
+#include <utility>
+
 PresetLevelingWindow::PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow)
     : juce::DocumentWindow (titlePrefix + juce::String ("ZQ3-Edit"), juce::Colour (0xFF000000),
                             juce::DocumentWindow::closeButton, true)
@@ -20,7 +22,7 @@ PresetLevelingWindow::PresetLevelingWindow (const Services& services, ParameterE
 
     if (configuration != nullptr && configuration->levelingWindowState.isNotEmpty())
     {
-        restoreWindowStateFromString (configuration->levelingWindowState);
+        placed = restoreWindowStateFromString (configuration->levelingWindowState);
         // Only the position comes from the setting.
         setContentComponentSize (panel.getPanelBounds().getWidth(), panel.getPanelBounds().getHeight());
         placeOnADisplay();
@@ -45,8 +47,10 @@ bool PresetLevelingWindow::placeOnADisplay()
     return true;
 }
 
-void PresetLevelingWindow::showWindow()
+void PresetLevelingWindow::showWindow (juce::Component* centreOn)
 {
+    if (!std::exchange (placed, true) && centreOn != nullptr)
+        centreAroundComponent (centreOn, getWidth(), getHeight());
     panel.show();
     setVisible (true);
     toFront (true);

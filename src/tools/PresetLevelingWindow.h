@@ -31,8 +31,9 @@ public:
     PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow);
     ~PresetLevelingWindow() override;
 
-    /** Shows the panel with its page and the window. */
-    void showWindow();
+    /** Shows the panel with its page and the window; until it has a position of its own
+        (stored or from an earlier showing) it opens centred on `centreOn`, when given. */
+    void showWindow (juce::Component* centreOn = nullptr);
 
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -48,6 +49,7 @@ private:
 
     ZQ3GlobalConfiguration* configuration = nullptr;
     juce::ApplicationCommandTarget* commandTarget = nullptr;
+    bool placed = false;
     PanelComponent content;
     LevelingPanel panel;
 

@@ -351,12 +351,11 @@ TEST_F (OperationsTest, ChangePresetAsksBeforeDiscardingEdits)
     }
 }
 
-// Listing names and batch updates step the device through other presets: edits of the
-// current one would be lost without asking.
+// Batch updates step the device through other presets: edits of the current one would be
+// lost without asking.
 TEST_F (OperationsTest, JobsThatVisitOtherPresetsAskAsChangePresetDoes)
 {
     const std::pair<DeviceJob, std::function<bool()>> operations[] = {
-        {DeviceJob::listPresetAndSceneNames, [&] { return manager.listPresetAndSceneNames(); }},
         {DeviceJob::batchSetParameter,
          [&] {
              return manager.batchSetParameter ({1, 2}, -1, {});
@@ -391,6 +390,18 @@ TEST_F (OperationsTest, JobsThatVisitOtherPresetsAskAsChangePresetDoes)
             }
         }
     }
+}
+
+// Listing names steps through the presets too, but its command has asked about an edited
+// preset already (with its own words): the listing asks nothing more.
+TEST_F (OperationsTest, ListingPresetAndSceneNamesOfAnEditedPresetAsksNothingMore)
+{
+    manager.setPresetState (4, true);
+    ui.clear();
+    EXPECT_TRUE (manager.listPresetAndSceneNames());
+    EXPECT_TRUE (ui.getCalls().empty()) << ui.getCalls()[0].text;
+    EXPECT_EQ (manager.getNumQueuedJobs(), 1);
+    ASSERT_TRUE (runToEnd (DeviceJob::listPresetAndSceneNames));
 }
 
 // The discard question runs a modal loop in which timers tick; whatever starts the same

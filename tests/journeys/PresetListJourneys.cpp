@@ -299,4 +299,40 @@ TEST_F (PresetListJourney, ColoursGoToTheClickedPresetsAndStayInSightWhenTheFilt
     EXPECT_EQ (tagOf (a1), green);
     EXPECT_EQ (tagOf (c3), 0u);
 }
+
+TEST_F (PresetListJourney, TheListNarrowsAsTheSearchIsTypedAndReturnTakesTheFirstMatch)
+{
+    ASSERT_TRUE (openWith ("p"));
+    ASSERT_EQ (selectedEntry(), a1);
+    ASSERT_NE (presetList().getSearchField(), nullptr);
+    ASSERT_TRUE (click (*presetList().getSearchField()));
+    ASSERT_TRUE (typeText ("c3"));
+
+    // No Return yet: the list already shows only the matches.
+    ASSERT_TRUE (
+        waitFor ([&] { return entry (a1) == nullptr && entry (d3) == nullptr; }, "the list narrows while typing"));
+    EXPECT_NE (entry (c3), nullptr);
+
+    // Return keeps the matches and, the current preset being none of them, chooses the first.
+    ASSERT_TRUE (pressKeys ("Return"));
+    ASSERT_TRUE (waitFor ([&] { return selectedEntry() >= 0; }, "Return chooses a match"));
+    EXPECT_EQ (entry (a1), nullptr) << "the filter stays after Return";
+    EXPECT_EQ (selectedEntry(), c3) << "the first match is chosen";
+    EXPECT_TRUE (presetList().isShowing());
+}
+
+TEST_F (PresetListJourney, EscapeInTheSearchFieldPutsBackTheWholeList)
+{
+    ASSERT_TRUE (openWith ("p"));
+    ASSERT_NE (presetList().getSearchField(), nullptr);
+    ASSERT_TRUE (click (*presetList().getSearchField()));
+    ASSERT_TRUE (typeText ("c3"));
+    ASSERT_TRUE (waitFor ([&] { return entry (a1) == nullptr; }, "the list narrows while typing"));
+
+    // The typed text is dropped, and with it the narrowing it made.
+    ASSERT_TRUE (pressKeys ("Escape"));
+    ASSERT_TRUE (
+        waitFor ([&] { return entry (a1) != nullptr && entry (d3) != nullptr; }, "the list shows every preset again"));
+    EXPECT_EQ (presetList().getSearchText(), "");
+}
 } // namespace journey

@@ -123,8 +123,8 @@ TEST_F (LevelingWindowTest, ShowingFillsTheOutputPageWithSaveAndItsTooltip)
     juce::StringArray names;
     for (auto* c : editor.getControls())
         names.add (c->getName());
-    for (auto* name :
-         {"Level", "AMP", "Amp Level", "Out Boost", "Out Boost Level", "Internal Levels", "L", "R", "Setting Levels"})
+    for (auto* name : {"Preset Level", "AMP", "Amp Level", "Out Boost", "Out Boost Level", "Internal Levels", "L", "R",
+                       "Setting Levels"})
         EXPECT_TRUE (names.contains (name)) << name;
 
     // Every control lies inside the panel.

@@ -168,8 +168,11 @@ public:
     bool refreshPresetNames();
     /** Reads the user and scratchpad cabinet names; refused without a device version. */
     bool refreshCabinetNames();
-    /** Reads every parameter definition with its value strings, then the names. */
-    bool queryAllParamDefinitions();
+    /** Reads every parameter definition with its value strings, then the names.
+        `askedByUser`: a refresh the user asked for, not one for missing or stale definitions. */
+    bool queryAllParamDefinitions (bool askedByUser = false);
+    /** Whether the last full read of the definitions was one the user asked for. */
+    bool isDefinitionsReadAskedByUser() const noexcept { return definitionsReadAskedByUser; }
     /** Reads the definitions of single parameters: block id in bits 16-31, parameter id
         in bits 0-15. */
     bool queryParamDefinitions (const juce::Array<juce::int32>& effectIds);
@@ -379,6 +382,7 @@ private:
 
     DeviceLockHolder* deviceLock = nullptr;
     bool definitionsIncomplete = false;
+    bool definitionsReadAskedByUser = false;
 
     bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
     EffectManager::DefinitionHandle presetNameList() const;

@@ -152,11 +152,12 @@ bool ZQ3DeviceManager::refreshCabinetNames()
     return true;
 }
 
-bool ZQ3DeviceManager::queryAllParamDefinitions()
+bool ZQ3DeviceManager::queryAllParamDefinitions (bool askedByUser)
 {
     auto& job = getJob (DeviceJob::queryAllParamDefinitions);
     if (job.isRunning())
         return false;
+    definitionsReadAskedByUser = askedByUser;
     startJob (job);
     job.argument = bothCabinetBanks;
     return true;

@@ -384,7 +384,9 @@ bool ZQ3DeviceManager::swapChannels (int blockId, int first, int second, int fla
 //==============================================================================
 bool ZQ3DeviceManager::listPresetAndSceneNames()
 {
-    if (jobs.get (DeviceJob::listPresetAndSceneNames).isRunning() || !mayLeaveEditedPreset())
+    // Its command has asked about an edited preset already: a second question would only
+    // repeat the first.
+    if (jobs.get (DeviceJob::listPresetAndSceneNames).isRunning())
         return false;
     return startIdle (DeviceJob::listPresetAndSceneNames) != nullptr;
 }

@@ -44,7 +44,7 @@ OrbScrollableListCtrl::~OrbScrollableListCtrl()
 }
 
 //==============================================================================
-void OrbScrollableListCtrl::setItems (const juce::Array<const ScrollableListItem*>& items)
+void OrbScrollableListCtrl::setItems (const juce::Array<const ScrollableListItem*>& items, bool takeFocus)
 {
     // The cells are reset and reused, so filtering a long list while typing stays quick; they
     // are replaced only while one of them is delivering its event, renaming or being dragged.
@@ -76,7 +76,7 @@ void OrbScrollableListCtrl::setItems (const juce::Array<const ScrollableListItem
     anchorIndex = 0;
     pressChangedSelection = false;
 
-    if (isShowing())
+    if (takeFocus && isShowing())
         grabKeyboardFocus();
 
     repaint();

@@ -43,8 +43,9 @@ public:
     ~OrbScrollableListCtrl() override;
 
     // Contents ---------------------------------------------------------------------------
-    /** Replaces every cell by cells copied from `items` (not owned). */
-    void setItems (const juce::Array<const ScrollableListItem*>& items);
+    /** Replaces every cell by cells copied from `items` (not owned). `takeFocus` false leaves
+        the keyboard focus where it is (a search field that filters the list as it is typed). */
+    void setItems (const juce::Array<const ScrollableListItem*>& items, bool takeFocus = true);
     ScrollableListCell* getCell (int index) const { return cells[index]; }
     int getNumCells() const noexcept { return cells.size(); }
     int getCellIndex (const ScrollableListCell* cell) const;
