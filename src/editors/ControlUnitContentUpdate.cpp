@@ -84,7 +84,7 @@ void ControlUnitContent::updateFromDevice()
     updateEffectsPageMarker();
     updateEditLocks();
 
-    if (stateValid && !host->isModalPanelVisible())
+    if (stateValid && !screen.isModalPanelShowing())
         runThrottledRequests (now);
 
     poll();
@@ -182,10 +182,10 @@ void ControlUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source
         handleDeviceNotification (deviceManager->getNotificationCode());
         return;
     }
-    if (source == host->getWindowBroadcaster())
+    if (source == screen.getWindowBroadcaster())
     {
-        if (host->getWindowNotificationCode() == 1)
-            setControlsEnabled (!host->isCommunicationPaused());
+        if (screen.getWindowNotificationCode() == 1)
+            setControlsEnabled (!screen.isCommunicationPaused());
         return;
     }
     handleWidgetEvent (source);

@@ -42,8 +42,8 @@ void EffectEditorContent::updateFromDevice()
     {
         if (!presetStateValid || state.getPresetNumber() != presetState.getPresetNumber())
         {
-            if (services.blockLibrary != nullptr)
-                services.blockLibrary->clearAssignedBlockIds();
+            if (parts.blockLibrary != nullptr)
+                parts.blockLibrary->clearAssignedBlockIds();
             refreshLibraryList();
         }
         else if (shownBlockId != previousBlockId || currentChannel != previousChannel)
@@ -257,10 +257,10 @@ void EffectEditorContent::changeListenerCallback (juce::ChangeBroadcaster* sourc
     if (deviceManager != nullptr && source == deviceManager)
         return handleDeviceNotification (deviceManager->getNotificationCode());
 
-    if (host != nullptr && source == host->getWindowBroadcaster())
+    if (source == host.getWindowBroadcaster())
     {
-        if (host->getNotificationCode() == pauseNotice)
-            setControlsEnabled (!host->isCommunicationPaused());
+        if (host.getWindowNotificationCode() == pauseNotice)
+            setControlsEnabled (!host.isCommunicationPaused());
         return;
     }
 
@@ -374,8 +374,8 @@ void EffectEditorContent::handleDeviceNotification (int code)
 {
     const auto clearAssignments = [this]
     {
-        if (services.blockLibrary != nullptr)
-            services.blockLibrary->clearAssignedBlockIds();
+        if (parts.blockLibrary != nullptr)
+            parts.blockLibrary->clearAssignedBlockIds();
     };
 
     switch (code)
@@ -386,17 +386,15 @@ void EffectEditorContent::handleDeviceNotification (int code)
                 deviceManager->getVersionInfo (firmware, false);
                 modelId = deviceManager->getConnectedModel();
             }
-            if (services.editBlock != nullptr)
-                services.editBlock (inputBlockId);
+            host.showBlockInEditor (inputBlockId);
             rebuildRoutingPanel();
             break;
         case 10:
-            if (services.blockLibrary != nullptr && services.blockLibrary->hasLoggedErrors() && host != nullptr &&
-                services.editor.textStore != nullptr)
+            if (parts.blockLibrary != nullptr && parts.blockLibrary->hasLoggedErrors())
             {
                 juce::String text;
-                services.editor.textStore->getLocalisedText (16, text);
-                host->showBubbleMessage (text, 5000);
+                context.textStore.getLocalisedText (16, text);
+                host.showBubbleMessage (text, 5000);
             }
             refreshLibraryList();
             break;
@@ -407,8 +405,7 @@ void EffectEditorContent::handleDeviceNotification (int code)
             onSaveAllBlocksDone();
             break;
         case 15:
-            if (host != nullptr)
-                host->showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);
+            host.showBubbleMessage (juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText, 10000);
             break;
         case 16:
             rebuildRoutingPanel();

@@ -61,17 +61,14 @@ void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (appWindow == nullptr)
-        return;
-
-    if (source == appWindow->getWindowBroadcaster())
+    if (source == screen.getWindowBroadcaster())
     {
         handleWindowNotice();
         return;
     }
 
     // The picker is shared: its results are this editor's only while it opened it.
-    auto* picker = appWindow->getPickerWindow();
+    auto* picker = screen.getPickerWindow();
 
     if (picker != nullptr && source == picker && isCabPickerOpen())
         handlePickerResult();
@@ -191,7 +188,7 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
                 dismissPopups();
                 openCabPicker (request.requestBlock, request.requestParameter);
             }
-            if (effectType == cabinetEffectType && (appWindow == nullptr || !appWindow->isModalPanelShowing()))
+            if (effectType == cabinetEffectType && !screen.isModalPanelShowing())
                 requestPageValues();
             setControlsEnabled (true);
             break;
@@ -207,13 +204,13 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
 
 void ParameterEditor::handleWindowNotice()
 {
-    if (appWindow != nullptr && appWindow->getNotificationCode() == 1)
-        setControlsEnabled (!appWindow->isCommunicationPaused());
+    if (screen.getWindowNotificationCode() == 1)
+        setControlsEnabled (!screen.isCommunicationPaused());
 }
 
 void ParameterEditor::handlePickerResult()
 {
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
 
     if (picker == nullptr)
         return;
@@ -267,8 +264,7 @@ void ParameterEditor::handlePickerResult()
 
         case PickerWindow::resultManage:
             dismissPopups();
-            if (commandTarget != nullptr)
-                commandTarget->invokeDirectly (manageCabsCommand, false);
+            screen.invokeCommandIfEnabled (manageCabsCommand);
             break;
 
         default:
@@ -292,7 +288,7 @@ void ParameterEditor::sendTypedValue (juce::uint16 forBlockId, juce::uint16 para
 //==============================================================================
 void ParameterEditor::openCabPicker (juce::int16 forBlockId, juce::int16 pseudoParameterId)
 {
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
 
     if (picker == nullptr)
         return;
@@ -355,7 +351,7 @@ void ParameterEditor::fillCabPickerList (int current)
     juce::StringArray numberTexts;
     makeNumberedNames (names.size(), " ", "  ", numberTexts);
 
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
     const auto* depot = static_cast<const ImageDepot*> (imageDepot);
 
     for (int i = 0; i < names.size(); ++i)
@@ -409,9 +405,6 @@ void ParameterEditor::clearCabPickerLists()
 //==============================================================================
 void ParameterEditor::openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name)
 {
-    if (appWindow == nullptr)
-        return;
-
     juce::String title ("Edit Modifier");
     juce::String blockName;
 
@@ -427,5 +420,5 @@ void ParameterEditor::openModifierEditor (juce::uint16 forBlockId, juce::uint16 
     if (parameterName.isNotEmpty())
         title << " - " << parameterName;
 
-    appWindow->showModifierDialog (modelByte, forBlockId, parameterId, title);
+    screen.showModifierDialog (modelByte, forBlockId, parameterId, title);
 }

@@ -45,13 +45,12 @@ juce::int32 paletteTypeOf (int blockId)
 }
 } // namespace
 
-QuickBuildPanel::QuickBuildPanel (const Services& services, juce::Component* ownerComponent)
-    : commandTarget (services.commandTarget)
-    , deviceManager (services.deviceManager)
-    , configuration (services.configuration)
-    , imageDepot (services.imageDepot)
-    , skin (services.skin)
-    , owner (ownerComponent)
+QuickBuildPanel::QuickBuildPanel (const PanelContext& context, ScreenHost& host)
+    : screen (host)
+    , deviceManager (&context.deviceManager)
+    , configuration (&context.settings)
+    , imageDepot (&context.imageDepot)
+    , skin (&context.skin)
 {
     setBounds (0, 507, 1538, 415);
     setUnscaledBounds (0, 507, 1538, 415);
@@ -291,13 +290,6 @@ void QuickBuildPanel::itemDropped (const SourceDetails& details)
 
 void QuickBuildPanel::blockDropped (int, int, juce::uint16, bool) { invokeDelete(); }
 
-void QuickBuildPanel::invokeDelete()
-{
-    if (commandTarget == nullptr)
-        return;
-    juce::ApplicationCommandTarget::InvocationInfo info (deleteBlockCommand);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
-    commandTarget->perform (info);
-}
+void QuickBuildPanel::invokeDelete() { screen.invokeCommand (deleteBlockCommand); }
 
 void QuickBuildPanel::rescale (bool apply) { applyScaleTo (*this, apply); }

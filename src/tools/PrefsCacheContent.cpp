@@ -33,7 +33,7 @@ PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialo
     , bubbleFont (baseFontHeight)
     , bubble (std::make_unique<V3BubbleMessage>())
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->addChangeListener (this);
     bubble->setMaxTextWidth (256.0f);
     buildFromSkin();
@@ -42,7 +42,7 @@ PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialo
 
 PrefsCacheContent::~PrefsCacheContent()
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->removeChangeListener (this);
     for (auto* button : {presetNamesRefreshBtn.get(), cabNamesRefreshBtn.get(), blockDefsRefreshBtn.get()})
         if (button != nullptr)
@@ -90,7 +90,7 @@ void PrefsCacheContent::buildFromSkin()
 
 void PrefsCacheContent::refreshFromSettings()
 {
-    auto* texts = owner.getServices().textStore;
+    auto* texts = &owner.getContext().textStore;
     if (texts == nullptr)
         return;
 
@@ -136,7 +136,7 @@ void PrefsCacheContent::showBubble (juce::Component* target, const juce::String&
 void PrefsCacheContent::bubbleWithText (ORBPaintedButton* button, int textId)
 {
     juce::String text;
-    if (auto* texts = owner.getServices().textStore; texts != nullptr && texts->getLocalisedText (textId, text))
+    if (auto* texts = &owner.getContext().textStore; texts != nullptr && texts->getLocalisedText (textId, text))
         showBubble (button, text);
     setControlsEnabled (true);
 }
@@ -175,7 +175,7 @@ void PrefsCacheContent::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm == nullptr)
         return;
     if (source == static_cast<juce::ChangeBroadcaster*> (dm))

@@ -101,7 +101,7 @@ void PrefsGeneralContent::buildFromSkin()
 //==============================================================================
 void PrefsGeneralContent::refreshFromSettings()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings == nullptr)
         return;
 
@@ -136,7 +136,7 @@ void PrefsGeneralContent::setControlsEnabled (bool enabled)
 
 void PrefsGeneralContent::updatePortChecks()
 {
-    auto* link = owner.getServices().link;
+    auto* link = owner.getLink();
     const bool inputOpen = link != nullptr && link->isInputOpen();
     const bool outputOpen = link != nullptr && link->isOutputOpen();
     if (midiInCheck != nullptr)
@@ -152,7 +152,7 @@ void PrefsGeneralContent::chooseMidiOutput() { choosePort (false); }
 
 void PrefsGeneralContent::choosePort (bool input)
 {
-    auto* link = owner.getServices().link;
+    auto* link = owner.getLink();
     auto* button = input ? btnMidiIn.get() : btnMidiOut.get();
     if (link == nullptr || button == nullptr)
         return;
@@ -190,7 +190,7 @@ void PrefsGeneralContent::choosePort (bool input)
     }
 
     setDropDownCaption (button, shown);
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         (input ? settings->midiIn : settings->midiOut) = stored;
     invokeCommand (input ? commandApplyInput : commandApplyOutput);
     updatePortChecks();
@@ -198,7 +198,7 @@ void PrefsGeneralContent::choosePort (bool input)
 
 void PrefsGeneralContent::chooseKnobTracking()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnKnobControl.get(), knobTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -208,7 +208,7 @@ void PrefsGeneralContent::chooseKnobTracking()
 
 void PrefsGeneralContent::chooseMouseScrolling()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnMouseWheel.get(), wheelTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -218,7 +218,7 @@ void PrefsGeneralContent::chooseMouseScrolling()
 
 void PrefsGeneralContent::chooseRefreshRate()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnParameterRefresh.get(), refreshTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -228,7 +228,7 @@ void PrefsGeneralContent::chooseRefreshRate()
 
 void PrefsGeneralContent::resetPorts()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         settings->resetMidiPorts();
     if (btnMidiIn != nullptr)
         invokeCommand (commandApplyInput);
@@ -238,14 +238,7 @@ void PrefsGeneralContent::resetPorts()
     refreshFromSettings();
 }
 
-void PrefsGeneralContent::invokeCommand (int commandId)
-{
-    if (auto* target = owner.getServices().commandTarget)
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        target->perform (info);
-    }
-}
+void PrefsGeneralContent::invokeCommand (int commandId) { owner.getScreen().invokeCommand (commandId); }
 
 //==============================================================================
 void PrefsGeneralContent::buttonClicked (juce::Button* button)

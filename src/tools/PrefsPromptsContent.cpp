@@ -16,14 +16,14 @@ constexpr int textGeneralNotes = 72;
 PrefsPromptsContent::PrefsPromptsContent (const juce::String& name, PreferencesDialog& ownerDialog)
     : PreferencesCategory (name, ownerDialog)
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->addChangeListener (this);
     buildFromSkin();
 }
 
 PrefsPromptsContent::~PrefsPromptsContent()
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->removeChangeListener (this);
 }
 
@@ -51,7 +51,7 @@ void PrefsPromptsContent::buildFromSkin()
 
 bool* PrefsPromptsContent::settingOf (const Box& b) const
 {
-    auto* s = owner.getServices().configuration;
+    auto* s = &owner.getContext().settings;
     if (s == nullptr)
         return nullptr;
     const juce::String name (b.skinName);
@@ -82,7 +82,7 @@ ORBCheckBox* PrefsPromptsContent::getCheckBox (const juce::String& skinName) con
 
 void PrefsPromptsContent::refreshFromSettings()
 {
-    if (auto* texts = owner.getServices().textStore)
+    if (auto* texts = &owner.getContext().textStore)
     {
         juce::String text;
         if (generalNotes != nullptr && texts->getLocalisedText (textGeneralNotes, text))
@@ -119,18 +119,14 @@ void PrefsPromptsContent::buttonClicked (juce::Button* button)
         if (auto* setting = settingOf (b))
             *setting = button->getToggleState();
         if (juce::String (b.skinName) == "checkShowTooltips")
-            if (auto* target = owner.getServices().commandTarget)
-            {
-                juce::ApplicationCommandTarget::InvocationInfo info (commandApplyTooltips);
-                target->perform (info);
-            }
+            owner.getScreen().invokeCommand (commandApplyTooltips);
         return;
     }
 }
 
 void PrefsPromptsContent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm == nullptr || source != static_cast<juce::ChangeBroadcaster*> (dm))
         return;
     switch (dm->getNotificationCode())

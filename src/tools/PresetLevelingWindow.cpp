@@ -2,12 +2,12 @@
 
 #include "model/ZQ3GlobalConfiguration.h"
 
-PresetLevelingWindow::PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow)
+PresetLevelingWindow::PresetLevelingWindow (const PanelContext& context, ScreenHost& host)
     : juce::DocumentWindow (titlePrefix + juce::String ("ZQ3-Edit"), juce::Colour (0xFF000000),
                             juce::DocumentWindow::closeButton, true)
-    , configuration (services.configuration)
-    , commandTarget (services.panel.editor.commandTarget)
-    , panel (services.panel, ownerWindow)
+    , configuration (&context.settings)
+    , screen (host)
+    , panel (context, host)
 {
     content.setBounds (panel.getPanelBounds());
     panel.setVisible (true);
@@ -86,11 +86,4 @@ bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void PresetLevelingWindow::invokeCommand (int commandId)
-{
-    if (commandTarget == nullptr)
-        return;
-    juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
-    commandTarget->perform (info);
-}
+void PresetLevelingWindow::invokeCommand (int commandId) { screen.invokeCommand (commandId); }

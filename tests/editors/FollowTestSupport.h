@@ -55,8 +55,6 @@ class FollowHost : public TestHost, public juce::ChangeBroadcaster
 public:
     PickerWindow* getPickerWindow() override { return picker.get(); }
     juce::ChangeBroadcaster* getWindowBroadcaster() override { return this; }
-    int getNotificationCode() const override { return code; }
-    bool isCommunicationPaused() const override { return paused; }
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
     {
         modifierDialogs.add (juce::String (modelId) + "/" + juce::String (blockId) + "/" + juce::String (parameterId) +
@@ -65,8 +63,6 @@ public:
     }
 
     std::unique_ptr<PickerWindow> picker;
-    int code = 0;
-    bool paused = false;
     bool hasModifierDialog = true;
     juce::StringArray modifierDialogs;
 };
@@ -117,14 +113,9 @@ public:
 
     FollowEditor& makeFollowEditor()
     {
-        ParameterEditorServices services;
-        services.commandTarget = &commands;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.layoutManager = &layouts;
-        services.comm = comm.services();
-        services.comm.configuration = &config;
-        auto* made = new FollowEditor (services, &followHost);
+        auto& parts = panelParts();
+        parts.comm.configuration = &config;
+        auto* made = new FollowEditor (parts.get(), followHost);
         editor.reset (made);
         made->createPageButtons();
         made->setViewBounds ({0, 0, 1200, 400});
@@ -155,7 +146,6 @@ public:
         return n;
     }
 
-    RecordingCommandTarget commands;
     FollowHost followHost;
 };
 } // namespace editortest

@@ -38,10 +38,8 @@ class TunerDisplay : public ::testing::Test
 protected:
     TunerDisplay()
     {
-        TunerServices services;
-        services.skin = &shippedEditorSkin();
-        services.editor.skin = &shippedEditorSkin();
-        tuner = std::make_unique<TunerContent> (services);
+        panels.skin = &shippedEditorSkin();
+        tuner = std::make_unique<TunerContent> (panels.get(), host);
     }
 
     void cents (float value) { tuner->onParameterValue (reading (35, 3, value)); }
@@ -49,6 +47,8 @@ protected:
     void frequency (float hz) { tuner->onParameterValue (reading (35, 2, hz)); }
     void notation (int value) { tuner->onParameterValue (reading (1, 104, (float)value, value)); }
 
+    TestPanelContext panels;
+    TestScreenHost host;
     std::unique_ptr<TunerContent> tuner;
 };
 
@@ -238,10 +238,11 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     ShippedLayouts::LoadedFile layouts ("__block_layout.xml");
     ASSERT_TRUE (layouts.loaded);
     editortest::TestControlFactory factory;
-    ParameterEditorServices services;
-    services.controlFactory = &factory;
-    services.layoutManager = &layouts.manager;
-    TunerEditor editor (services, nullptr);
+    TestPanelContext panels;
+    panels.controlFactory = &factory;
+    panels.layouts = &layouts.manager;
+    TestScreenHost host;
+    TunerEditor editor (panels.get(), host);
     editor.createPageButtons();
     editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
 
@@ -279,13 +280,10 @@ protected:
         manager.startInitialization();
         ASSERT_NE (manager.lastPoller, nullptr);
 
-        TunerServices services;
-        services.skin = &shippedEditorSkin();
-        services.deviceManager = &manager;
-        services.editor.skin = &shippedEditorSkin();
-        services.editor.deviceManager = &manager;
-        services.editor.comm = commServices();
-        tuner = std::make_unique<TunerContent> (services);
+        panels.skin = &shippedEditorSkin();
+        panels.deviceManager = &manager;
+        panels.useComm (commServices());
+        tuner = std::make_unique<TunerContent> (panels.get(), host);
     }
 
     void TearDown() override { tuner.reset(); }
@@ -307,6 +305,8 @@ protected:
     }
 
     devicetest::TestManager manager{managerLink, config};
+    TestPanelContext panels;
+    TestScreenHost host;
     std::unique_ptr<TunerContent> tuner;
 };
 
