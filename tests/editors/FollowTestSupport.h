@@ -74,27 +74,6 @@ inline std::unique_ptr<V3MeterCtrl> makeMeter()
     return meter;
 }
 
-/** A command target that records what it performs. */
-class RecordingCommandTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result) override
-    {
-        result.commandID = id;
-        result.shortName = "command";
-        result.flags = 0;
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        return true;
-    }
-
-    juce::Array<int> performed;
-};
-
 /** The editor fixture with the following editor and host. */
 class FollowFixture : public EditorFixture
 {

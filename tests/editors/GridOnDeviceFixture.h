@@ -45,7 +45,7 @@ protected:
     }
 
     /** The main screen the grid asks; a test may answer with more. */
-    virtual ScreenHost& screen() { return host; }
+    virtual ScreenHost& screen() { return screenHost; }
 
     void TearDown() override
     {
@@ -80,7 +80,7 @@ protected:
     SkinManager skin;
     ZQ3ImageDepot depot;
     TestPanelContext panelContext;
-    TestScreenHost host;
+    TestScreenHost screenHost;
     std::unique_ptr<GridUnitContent> grid;
     std::array<int, 4> ids{}; // the slots' blocks when the test began
 };
