@@ -235,6 +235,9 @@ protected:
     bool deviceKnown = false;
     FirmwareVersionInfo deviceVersion;
     int modelByte = 0;
+    /** Whether the page's builds and edits tell the screen about the effect editor frame's
+        library entry; a page that is no block page of the frame's (the tuner's) leaves it. */
+    bool reportsLibraryEntry = true;
 
     juce::uint16 blockId = 0;
     int effectType = 0;

@@ -55,7 +55,8 @@ void ParameterEditor::selectVariant()
     if (page != builtPage || controllingChanged)
     {
         builtPage = page;
-        screen.updateLibraryControls (blockId);
+        if (reportsLibraryEntry)
+            screen.updateLibraryControls (blockId);
         buildPage();
         resetChangeTracking();
         pageBuilt = true;
@@ -197,7 +198,8 @@ void ParameterEditor::checkPageButton (juce::Button* button)
 void ParameterEditor::selectPage (juce::Button* button)
 {
     checkPageButton (button);
-    screen.updateLibraryControls (blockId);
+    if (reportsLibraryEntry)
+        screen.updateLibraryControls (blockId);
 
     buildPage();
     builtPage = page;

@@ -95,6 +95,6 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
     }
 
     // A menu or question may have run a modal loop in which the editor went.
-    if (self != nullptr)
+    if (self != nullptr && reportsLibraryEntry)
         screen.markLibraryEntryChanged();
 }

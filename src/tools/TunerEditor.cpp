@@ -6,6 +6,7 @@ TunerEditor::TunerEditor (const PanelContext& context, ScreenHost& host)
     : ParameterEditor (context, host)
 {
     setName ("TunerEditor");
+    reportsLibraryEntry = false;
 }
 
 TunerEditor::~TunerEditor() = default;

@@ -270,6 +270,29 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     EXPECT_TRUE (editor.getControls().isEmpty());
 }
 
+// The settings page shares the screen with the effect editor frame but is none of its block
+// pages: building it and editing on it leave the frame's library entry alone.
+TEST (TunerSettingsPage, LeavesTheFramesLibraryEntryAlone)
+{
+    ShippedLayouts::LoadedFile layouts ("__block_layout.xml");
+    ASSERT_TRUE (layouts.loaded);
+    editortest::TestControlFactory factory;
+    TestPanelContext panels;
+    panels.controlFactory = &factory;
+    panels.layouts = &layouts.manager;
+    TestScreenHost host;
+    TunerEditor editor (panels.get(), host);
+    editor.createPageButtons();
+    editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
+
+    editor.setEffect (TunerContent::tunerBlockId, false);
+    ASSERT_FALSE (editor.getControls().isEmpty());
+    auto& control = *editor.getControls().getFirst();
+    control.notify (ORBEvent::valueChanged, true, 0);
+    EXPECT_TRUE (host.libraryUpdates.isEmpty());
+    EXPECT_EQ (host.libraryChanges, 0);
+}
+
 //==============================================================================
 class TunerOnDevice : public ToolPanelFixture
 {
