@@ -10,7 +10,9 @@
 #include "model/ZQ3EffectLayoutManager.h"
 #include "model/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
+
 #include "skin/SkinParsers.h"
+#include <memory>
 
 class BenchPanelParts
 {
@@ -50,7 +52,10 @@ private:
     class NoControls : public ParameterControlFactory
     {
     public:
-        ORBEffectParam* createControl (juce::int16, EditorControl*, PageLayout*, bool) override { return nullptr; }
+        std::unique_ptr<ORBEffectParam> createControl (juce::int16, EditorControl*, PageLayout*, bool) override
+        {
+            return nullptr;
+        }
         bool getParameterValueList (juce::int16, juce::int16, juce::StringArray&, juce::StringArray&,
                                     juce::Array<juce::int16>&) const override
         {

@@ -14,6 +14,8 @@
 #include "model/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
 
+#include <memory>
+
 #include <optional>
 
 class TestPanelContext
@@ -23,7 +25,10 @@ public:
     class NoControls : public ParameterControlFactory
     {
     public:
-        ORBEffectParam* createControl (juce::int16, EditorControl*, PageLayout*, bool) override { return nullptr; }
+        std::unique_ptr<ORBEffectParam> createControl (juce::int16, EditorControl*, PageLayout*, bool) override
+        {
+            return nullptr;
+        }
         bool getParameterValueList (juce::int16, juce::int16, juce::StringArray&, juce::StringArray&,
                                     juce::Array<juce::int16>&) const override
         {
