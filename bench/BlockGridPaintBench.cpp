@@ -2,7 +2,9 @@
 // the routing cell), their signal lines and the Input and Output buttons, into an image at
 // zoom 1. The main window's tick is 33 ms; a frame should take far less.
 
+#include "BenchPanelParts.h"
 #include "EmbeddedEditorSkin.h"
+#include "TestScreenHost.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/GridUnitContent.h"
 #include "model/BlockCatalogue.h"
@@ -64,12 +66,12 @@ static void BM_PaintBlockGrid (benchmark::State& state)
     NoLink link;
     PublishedState manager (link, configuration);
 
-    GridUnitServices services;
-    services.skin = &skin;
-    services.imageDepot = &depot;
-    services.deviceManager = &manager;
-    services.configuration = &configuration;
-    GridUnitContent grid (services);
+    BenchPanelParts parts;
+    BenchPanelParts::Given given;
+    given.imageDepot = &depot;
+    TestScreenHost screen;
+    GridUnitContent grid (parts.make (skin, configuration, manager, {nullptr, nullptr, &configuration, nullptr}, given),
+                          screen);
     grid.setConnected (true);
     grid.updateFromDevice();
     ParameterValueInfo routing;

@@ -2,8 +2,10 @@
 // shipped skin's widgets through the real factory. One item is one page: the editor set to
 // the block, then the page built; aim at least 50 pages per second.
 
+#include "BenchPanelParts.h"
 #include "EmbeddedEditorSkin.h"
 #include "ShippedLayouts.h"
+#include "TestScreenHost.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -127,17 +129,16 @@ void BM_BuildPage (benchmark::State& state)
     manager.loadControlTemplates (&skin);
     ZQ3ControlFactory factory (manager);
 
-    ParameterEditorServices services;
-    services.controlFactory = &factory;
-    services.deviceManager = &device;
-    services.layoutManager = &layouts;
-    services.skin = &skin;
-    services.comm.effectManager = &effects;
-    services.comm.configuration = &config;
+    BenchPanelParts parts;
+    BenchPanelParts::Given given;
+    given.layouts = &layouts;
+    given.controlFactory = &factory;
+    const auto context = parts.make (skin, config, device, {nullptr, &effects, &config, nullptr}, given);
+    TestScreenHost screen;
 
     size_t built = 0;
     {
-        BenchEditor editor (services, nullptr);
+        BenchEditor editor (context, screen);
         editor.createPageButtons();
         editor.buildFromSkin();
         editor.setBounds (0, 0, 1600, 900);

@@ -1,4 +1,6 @@
+#include "BenchPanelParts.h"
 #include "LinkToSimulator.h"
+#include "TestScreenHost.h"
 #include "app/EmbeddedResources.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -69,11 +71,10 @@ static void BM_ControlStripTick (benchmark::State& state)
         manager.setEffectManager (&effects);
         manager.publish (42, 1, "Benchmark preset");
 
-        ControlUnitServices services;
-        services.comm = {&link, &effects, &configuration, nullptr};
-        services.deviceManager = &manager;
-        services.skin = &skin;
-        ControlUnitContent strip (services);
+        BenchPanelParts parts;
+        TestScreenHost screen;
+        ControlUnitContent strip (parts.make (skin, configuration, manager, {&link, &effects, &configuration, nullptr}),
+                                  screen, nullptr);
         strip.setConnected (true);
         strip.setControlsEnabled (true);
         strip.refreshPresetNames();

@@ -1,5 +1,8 @@
+#include "BenchPanelParts.h"
 #include "LinkToSimulator.h"
+#include "TestScreenHost.h"
 #include "device/comm/MidiProcessingLink.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ParameterEditor.h"
 #include "link/transport/MidiProcessing.h"
 #include "model/ORBEffectParam_Impl.h"
@@ -77,9 +80,13 @@ static void BM_EditorUpdateCycle (benchmark::State& state)
         configuration.globalRefreshRate = 1;
         configuration.setPollingIntervals();
 
-        ParameterEditorServices services;
-        services.comm = {&link, &effects, &configuration, nullptr};
-        CycleEditor editor (services, nullptr);
+        // An idle device manager on the same link: the editor reads no preset state from it.
+        ZQ3DeviceManager manager (link, configuration);
+        SkinManager skin;
+        BenchPanelParts parts;
+        TestScreenHost screen;
+        CycleEditor editor (parts.make (skin, configuration, manager, {&link, &effects, &configuration, nullptr}),
+                            screen);
         editor.setVisible (true);
         editor.buildTestPage (amp, numControls);
 

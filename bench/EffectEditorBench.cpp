@@ -10,9 +10,11 @@
 // replaced on the way arrive with it). Counters: `median_ms`, `p99_ms` (aim under 66 ms plus
 // the latency) and `messages_per_100_steps` (never more than 100).
 
+#include "BenchPanelParts.h"
 #include "EmbeddedEditorSkin.h"
 #include "LinkToSimulator.h"
 #include "ShippedLayouts.h"
+#include "TestScreenHost.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/ZQ3ControlManager.h"
@@ -77,15 +79,13 @@ struct EditorParts
         config.setPollingIntervals();
     }
 
-    ParameterEditorServices services (ComponentLink* link)
+    PanelContext context (ComponentLink* link)
     {
-        ParameterEditorServices s;
-        s.controlFactory = &factory;
-        s.deviceManager = &device;
-        s.layoutManager = &standardLayouts;
-        s.skin = &skin;
-        s.comm = {link, &effects, &config, nullptr};
-        return s;
+        BenchPanelParts::Given given;
+        given.layouts = &standardLayouts;
+        given.expertLayouts = &expertLayouts;
+        given.controlFactory = &factory;
+        return panelParts.make (skin, config, device, {link, &effects, &config, nullptr}, given);
     }
 
     juce::String error;
@@ -98,6 +98,8 @@ struct EditorParts
     SimFirmwareManager device{managerLink, config};
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
+    BenchPanelParts panelParts;
+    TestScreenHost screen;
 };
 
 /** Opens every page of every block the device offers once; the block and page button of the
@@ -136,9 +138,9 @@ void BM_OpenEffectPage (benchmark::State& state)
 
     std::unique_ptr<ParameterEditor> editor;
     if (state.range (0) == 0)
-        editor = std::make_unique<EffectStandardEditor> (parts.services (nullptr), nullptr);
+        editor = std::make_unique<EffectStandardEditor> (parts.context (nullptr), parts.screen);
     else
-        editor = std::make_unique<EffectExpertEditor> (parts.services (nullptr), nullptr, &parts.expertLayouts);
+        editor = std::make_unique<EffectExpertEditor> (parts.context (nullptr), parts.screen);
     editor->setBounds (0, 0, 1302, state.range (0) == 0 ? 415 : 803);
 
     // The editor remembers the page per effect type: opening the block opens that page.
@@ -202,7 +204,7 @@ void BM_KnobDragToDevice (benchmark::State& state)
     double messages = 0;
     {
         MidiProcessingLink link (rig.link);
-        EffectStandardEditor editor (parts.services (&link), nullptr);
+        EffectStandardEditor editor (parts.context (&link), parts.screen);
         editor.setBounds (0, 0, 1302, 415);
         editor.setVisible (true);
         editor.setEffect (amp, false);

@@ -3,8 +3,10 @@
 // the value poll's interval has not passed. `us_per_cycle` is the time of one
 // updateFromDevice; aim under 1 ms (3 % of the 33 ms tick).
 
+#include "BenchPanelParts.h"
 #include "EmbeddedEditorSkin.h"
 #include "ShippedLayouts.h"
+#include "TestScreenHost.h"
 #include "app/EmbeddedResources.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -99,19 +101,18 @@ static void BM_FrameUpdateCycle (benchmark::State& state)
     ZQ3ControlFactory factory (controls);
     ZQ3ImageDepot depot;
 
-    EffectEditorContent::Services services;
-    services.editor.controlFactory = &factory;
-    services.editor.deviceManager = &device;
-    services.editor.layoutManager = &layouts;
-    services.editor.imageDepot = &depot;
-    services.editor.skin = &skin;
-    services.editor.comm = {&link, &effects, &config, nullptr};
-    services.controlManager = &controls;
+    BenchPanelParts parts;
+    BenchPanelParts::Given given;
+    given.layouts = &layouts;
+    given.controlFactory = &factory;
+    given.imageDepot = &depot;
+    const auto context = parts.make (skin, config, device, {&link, &effects, &config, nullptr}, given);
+    TestScreenHost screen;
 
     double micros = 0;
     int pageControls = 0;
     {
-        EffectEditorContent frame (services, nullptr);
+        EffectEditorContent frame (context, screen, {});
         frame.setEffect (58, true);
         frame.updateFromDevice(); // the first cycle takes the preset and polls once
         pageControls = frame.getStandardEditor() != nullptr ? frame.getStandardEditor()->getControls().size() : 0;

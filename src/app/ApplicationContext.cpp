@@ -1,6 +1,7 @@
 #include "app/ApplicationContext.h"
 
 #include "controls/ZQ3BlockComponent.h"
+#include "editors/ZQ3ControlFactory.h"
 #include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
 #include "skin/SkinParsers.h"
@@ -92,6 +93,22 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
         ZQ3BlockComponent::setApplicationServices (blockLibraryManager.get(), commandTarget);
 }
 
+const PanelContext* ApplicationContext::getPanelContext()
+{
+    if (panelContext == nullptr && deviceManager != nullptr && midiProcessing != nullptr)
+    {
+        panelLink = std::make_unique<MidiProcessingLink> (*midiProcessing);
+        panelControlFactory = std::make_unique<ZQ3ControlFactory> (*controlManager);
+        panelContext.reset (
+            new PanelContext{*skinManager, *imageDepot, *textStore, *configuration, *deviceManager, *layoutManager,
+                             *expertLayoutManager, *panelControlFactory,
+                             ComponentCommServices{panelLink.get(), effectManager.get(), configuration.get(),
+                                                   &deviceManager->getChannelSource()},
+                             *commandManager});
+    }
+    return panelContext.get();
+}
+
 ApplicationContext::~ApplicationContext()
 {
     if (usesProcessLink)
@@ -103,7 +120,9 @@ ApplicationContext::~ApplicationContext()
     commandTarget = nullptr;
     ownCommandTarget.reset();
 
-    // The factory refers to the managers below; it goes before them.
+    // The panels' context and factory refer to the managers below; they go before them.
+    panelContext.reset();
+    panelControlFactory.reset();
     controlManager = nullptr;
     ownControlManager.reset();
 
@@ -118,6 +137,7 @@ ApplicationContext::~ApplicationContext()
     deviceManager.reset();
     dataHooks.reset();
     deviceLink.reset();
+    panelLink.reset();
 
     if (usesProcessLink)
     {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "controls/ZQ3ControlManager.h"
+#include "editors/PanelContext.h"
 
 // Members whose classes come with later parts of the shell; they stay null until then.
 class PresetTranslatorGen3;
@@ -48,6 +49,11 @@ public:
     MidiProcessing* getLink() const noexcept { return midiProcessing; }
     DeviceLockHolder& getDeviceLockHolder() noexcept { return *deviceLockHolder; }
     ContextDataHooks& getDataHooks() noexcept { return *dataHooks; }
+
+    /** What every panel reads of the program, built on the first call, once the managers
+        are final (a test may replace the skin before it): one link adapter and one control
+        factory serve every panel. Null without a device manager (no link). */
+    const PanelContext* getPanelContext();
 
     //==============================================================================
     MidiProcessing* midiProcessing = nullptr; // the process's link, or ownLink for a standalone context
@@ -77,6 +83,9 @@ private:
     std::unique_ptr<ContextDataHooks> dataHooks;
     std::unique_ptr<ZQ3CommandTarget> ownCommandTarget;
     std::unique_ptr<ZQ3ControlManager> ownControlManager;
+    std::unique_ptr<MidiProcessingLink> panelLink;
+    std::unique_ptr<ParameterControlFactory> panelControlFactory;
+    std::unique_ptr<PanelContext> panelContext;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

@@ -8,6 +8,7 @@
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/ORBDrawableButton.h"
 #include "controls/PickerWindow.h"
+#include "editors/ScreenHost.h"
 #include "editors/UndoManagerClient.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
@@ -291,7 +292,7 @@ void MainAppWindow::notifyListeners()
 {
     {
         const juce::ScopedLock sl (notificationLock);
-        notificationCode = 1;
+        notificationCode = ScreenHost::pauseChangedNotice;
     }
     sendChangeMessage();
 }

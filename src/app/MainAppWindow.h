@@ -55,8 +55,8 @@ public:
     /** While set, the link counts as disconnected and no port is reopened (device search). */
     void setCommSuspended (bool suspended) override;
     bool isCommSuspended() const noexcept { return commSuspended; }
-    /** True while one of the content's modal panels shows. */
-    bool isModalPanelVisible() const override { return findVisibleModalPanel() != nullptr; }
+    /** True while one of the content's modal panels shows: what the panels read of their host. */
+    bool isModalPanelVisible() const override { return content != nullptr && content->isModalPanelShowing(); }
     /** A short message over the main screen (the content's bubble). */
     void showBubbleMessage (const juce::String& text);
     /** Code of the window's last change message: 1, communication paused or resumed. */

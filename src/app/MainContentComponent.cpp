@@ -1,7 +1,6 @@
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
-#include "app/ControlStripHost.h"
 #include "app/PausedCommContent.h"
 #include "app/ZQ3DeviceEnumerator.h"
 #include "controls/PickerWindow.h"
@@ -46,6 +45,7 @@ juce::String textOf (const LocalisedTextStore* store, int id)
 
 MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationContext* context)
     : mainWindow (window)
+    , appContext (context)
 {
     if (context != nullptr)
     {
@@ -57,10 +57,12 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
         textStore = context->textStore.get();
         skinManager = context->skinManager.get();
         commandManager = context->commandManager.get();
+        link = context->getLink();
+        panelContext = context->getPanelContext();
     }
 
     readSkin();
-    createChildren (context, context != nullptr ? context->getLink() : nullptr);
+    createChildren (context);
     setSize (designWidth, designHeight);
 }
 
@@ -240,15 +242,21 @@ void MainContentComponent::readBackground (const juce::XmlElement& s)
 }
 
 //==============================================================================
-void MainContentComponent::createChildren (ApplicationContext* context, MidiProcessing* link)
+void MainContentComponent::createChildren (ApplicationContext* context)
 {
     bubble = std::make_unique<V3BubbleMessage>();
     bubble->setMaxTextWidth (bubbleMaxTextWidth);
     addChildComponent (*bubble);
 
-    createControlStrip (context, link);
-    createEditorPanels (context, link);
-    createGrid (context, link);
+    colourPalette = std::make_unique<AmpChannelColorPaletteEx> (skinManager);
+    addChildComponent (*colourPalette);
+
+    if (context != nullptr && panelContext != nullptr)
+    {
+        createControlStrip (*context);
+        createEditorPanels (*context);
+        createGrid();
+    }
     // The expert editor and quick build come here with their panels.
 
     pausedPanel = std::make_unique<PausedCommContent> (skinManager, textOf (textStore, 96), textOf (textStore, 97));
@@ -258,27 +266,23 @@ void MainContentComponent::createChildren (ApplicationContext* context, MidiProc
 
     // The sequencer dialog here (the leveling window is a desktop window of its own), then
     // the library save dialog.
-    createBuildPanels (context, link);
+    if (panelContext != nullptr)
+        createBuildPanels();
 
     deviceFinder = std::make_unique<ZQ3DeviceEnumerator> (skinManager, link);
     addChildComponent (*deviceFinder);
 
-    createToolPanels (context, link);
-    createModifierDialog (context, link);
+    if (panelContext != nullptr)
+    {
+        createToolPanels();
+        createModifierDialog();
 
-    // Manager and scan dialog.
+        // Manager and scan dialog.
 
-    PreferencesDialog::Services services;
-    services.deviceManager = deviceManager;
-    services.configuration = configuration;
-    services.skinManager = skinManager;
-    services.link = link;
-    services.textStore = textStore;
-    services.commandTarget = context != nullptr ? context->commandTarget : nullptr;
-    preferences = std::make_unique<PreferencesDialog> (services);
-    addChildComponent (*preferences);
-    if (deviceManager != nullptr)
+        preferences = std::make_unique<PreferencesDialog> (*panelContext, *this, link);
+        addChildComponent (*preferences);
         deviceManager->addChangeListener (preferences.get());
+    }
     // The effect editor frame and its standard editor hear the preferences; the expert
     // editor joins them when it is built here.
     listenToPreferences (true);

@@ -3,10 +3,10 @@
 #include "app/MenuBarHost.h"
 #include "app/OverlayMessageBox.h"
 #include "editors/EffectEditorContent.h"
+#include "editors/ScreenHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 class ApplicationContext;
@@ -25,38 +25,35 @@ class PausedCommContent;
 class PickerWindow;
 class ZQ3DeviceEnumerator;
 class PreferencesDialog;
-class MidiProcessingLink;
 class SceneManagerPanel;
 class TunerContent;
-class ZQ3ControlFactory;
 class ControlUnitContent;
-class ControlStripHost;
 class GridUnitContent;
 class ZQ3BlockLibrarySaveDlg;
-class ParameterControlFactory;
 class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
 class ModifierDialog;
 class UndoManagerClient;
 
-/** The one content component of the main window: owns the panels, dialogs and overlays of
-    the main screen, reads the skin sections of the main screen (some into the image depot),
-    zooms its children with the window, shows the help overlay and the bubble message, and
-    finds and closes its modal panels for the commands. Everything is designed at 1538 x 922.
-    It paints nothing itself: the first child is the background image. Message thread only. */
+/** The one content component of the main window and the one `ScreenHost` of its panels:
+    owns the panels, dialogs and overlays of the main screen, reads the skin sections of the main screen (some into the
+   image depot), zooms its children with the window, shows the help overlay and the bubble message, and finds and closes
+   its modal panels for the commands. Everything is designed at 1538 x 922. It paints nothing itself: the first child is
+   the background image. Message thread only. */
 class MainContentComponent : public juce::Component,
                              public juce::DragAndDropContainer,
                              public juce::AsyncUpdater,
                              public OverlayMessageBox::Listener,
-                             public EffectEditorContent::Host
+                             public ScreenHost
 {
 public:
     static constexpr int designWidth = 1538;
     static constexpr int designHeight = 922;
     static constexpr float bubbleMaxTextWidth = 769.0f;
 
-    /** Takes its managers from `context`; without one every manager stays null. */
+    /** Takes its managers from `context` and builds its panels on the context's panel
+        context; without one (or without a device manager) it builds no panels. */
     MainContentComponent (MainAppWindow* window, ApplicationContext* context);
     ~MainContentComponent() override;
 
@@ -77,13 +74,14 @@ public:
     /** The first visible modal panel, in the order the commands respect; null for none. */
     juce::Component* findVisibleModalPanel() const;
     bool isModalPanelVisible() const { return findVisibleModalPanel() != nullptr; }
+    bool isModalPanelShowing() const override { return isModalPanelVisible(); }
     /** Closes every visible modal panel (the preferences and the finder only when asked)
         and the help overlay. False only when a panel refused to close. */
     bool closeModalPanels (bool closePreferences, bool closeDeviceFinder);
     /** Hides the quick-build and scene panels and the help overlay; true when one was open. */
-    bool hideQuickBuildAndScenePanels();
+    bool hideQuickBuildAndScenePanels() override;
     bool closePresetSharingWindow();
-    bool isSceneManagerVisible() const;
+    bool isSceneManagerVisible() const override;
     /** The target of Undo and Redo: the first of the editing panels and dialogs, in the
         commands' order, that shows and holds the keyboard focus, when it keeps an undo
         history; null when none does. */
@@ -91,7 +89,7 @@ public:
 
     void showHelpOverlay (const FieldBoxProps& style, const juce::Array<OverlayBalloon>& balloons);
     /** Shows `text` at the top centre for `ms`, or for the skin's time when `ms` is negative. */
-    void showBubbleMessage (const juce::String& text, int ms);
+    void showBubbleMessage (const juce::String& text, int ms) override;
     /** Text 98: pausing is refused while a panel is open. */
     void showPauseRefusedBubble();
 
@@ -123,10 +121,8 @@ public:
     void tickControlStrip (bool connected);
 
 private:
-    void createControlStrip (ApplicationContext* context, MidiProcessing* link);
+    void createControlStrip (ApplicationContext& context);
     void destroyControlStrip();
-    std::unique_ptr<MidiProcessingLink> stripLink;
-    std::unique_ptr<ControlStripHost> controlStripHost;
     std::unique_ptr<ControlUnitContent> controlStrip;
 
 public:
@@ -146,9 +142,8 @@ public:
     bool returnToKeptBlock();
 
 private:
-    void createGrid (ApplicationContext* context, MidiProcessing* link);
+    void createGrid();
     void destroyGrid();
-    std::unique_ptr<MidiProcessingLink> gridLink;
     std::unique_ptr<GridUnitContent> grid;
     juce::uint16 keptBlockId = 0;
     std::unique_ptr<ZQ3BlockLibrarySaveDlg> librarySaveDialog;
@@ -166,11 +161,9 @@ public:
     void serviceModifierDialog (bool connected);
 
 private:
-    void createModifierDialog (ApplicationContext* context, MidiProcessing* link);
+    void createModifierDialog();
     void destroyModifierDialog();
 
-    std::unique_ptr<MidiProcessingLink> modifierLink;
-    std::unique_ptr<ZQ3ControlFactory> modifierControlFactory;
     std::unique_ptr<ModifierDialog> modifierDialog;
 
 private:
@@ -181,7 +174,7 @@ private:
     void readBlockIcons (const juce::XmlElement& section);
     void readCabPickerIcons (const juce::XmlElement& section);
     void readBackground (const juce::XmlElement& section);
-    void createChildren (ApplicationContext* context, MidiProcessing* link);
+    void createChildren (ApplicationContext* context);
     juce::Font skinFont (const juce::String& entry) const;
 
     ZQ3BlockLibraryManager* blockLibraryManager = nullptr;
@@ -192,7 +185,11 @@ private:
     LocalisedTextStore* textStore = nullptr;
     SkinManager* skinManager = nullptr;
     juce::ApplicationCommandManager* commandManager = nullptr;
+    MidiProcessing* link = nullptr;
     MainAppWindow* mainWindow = nullptr;
+    ApplicationContext* appContext = nullptr;
+    /** What every panel is built on; null without a context or a device manager. */
+    const PanelContext* panelContext = nullptr;
 
     juce::Font bubbleFont;
     float bubbleFontSize = 12.0f;
@@ -226,16 +223,14 @@ public:
     /** Every main-timer tick: while connected the tools' update cycles, otherwise only
         their request polls. */
     void serviceToolPanels (bool connected);
-    /** What the scene manager does when it closes: the block grid selects a block again.
-        Nothing until the grid sets it. */
-    std::function<void()> reselectGridBlock;
+    /** The scene manager has closed: the grid selects its selected block, else the first
+        occupied cell's, else Input. */
+    void reselectGridBlock() override;
 
 private:
-    void createToolPanels (ApplicationContext* context, MidiProcessing* link);
+    void createToolPanels();
     void scaleToolPanels (double zoom);
 
-    std::unique_ptr<MidiProcessingLink> toolLink;
-    std::unique_ptr<ZQ3ControlFactory> toolControlFactory;
     std::unique_ptr<TunerContent> tuner;
     std::unique_ptr<SceneManagerPanel> sceneManager;
 
@@ -252,11 +247,7 @@ public:
     void updateEditorPanels (bool connected);
 
     PickerWindow* getPickerWindow() override { return picker.get(); }
-    bool isModalPanelShowing() const override { return isModalPanelVisible(); }
     void updateLibraryControls (int blockId) override;
-    juce::ChangeBroadcaster* getWindowBroadcaster() override;
-    int getNotificationCode() const override;
-    bool isCommunicationPaused() const override;
     void markLibraryEntryChanged() override;
     void showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts) override;
     void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
@@ -264,13 +255,11 @@ public:
     void hideAmpChannelColorPalette() override;
 
 private:
-    void createEditorPanels (ApplicationContext* context, MidiProcessing* link);
+    void createEditorPanels (ApplicationContext& context);
     void destroyEditorPanels();
     void rescaleEditorPanels (double zoom);
     void listenToPreferences (bool listen);
 
-    std::unique_ptr<ComponentLink> panelLink;
-    std::unique_ptr<ParameterControlFactory> controlFactory;
     std::unique_ptr<EffectEditorContent> effectEditor;
     std::unique_ptr<EffectExpertEditor> expertEditor;
     std::unique_ptr<AmpChannelColorPaletteEx> colourPalette;
@@ -290,15 +279,44 @@ public:
     void serviceBuildPanels (bool connected);
 
 private:
-    void createBuildPanels (ApplicationContext* context, MidiProcessing* link);
+    void createBuildPanels();
     void deleteBuildPanels();
 
-    // Their own, as they are deleted after the effect editor's.
-    std::unique_ptr<MidiProcessingLink> buildPanelLink;
-    std::unique_ptr<ParameterControlFactory> buildPanelFactory;
     std::unique_ptr<QuickBuildPanel> quickBuild;
     std::unique_ptr<SequencerDialog> sequencerDialog;
     std::unique_ptr<PresetLevelingWindow> levelingWindow;
+
+    //==============================================================================
+    // The rest of what the panels ask of the screen (MainContentHost.cpp).
+public:
+    bool isQuickBuildVisible() const override;
+    bool isQuickBuildActive() const override;
+    void hideQuickBuild() override;
+    bool isExpertEditorVisible() const override;
+    juce::ChangeBroadcaster* getWindowBroadcaster() override;
+    int getWindowNotificationCode() const override;
+    bool isCommunicationPaused() const override;
+    bool invokeCommand (int commandId) override;
+    bool invokeCommandIfEnabled (int commandId) override;
+    juce::String getCommandTooltip (int commandId) override;
+    bool openFile (const juce::String& path, bool rememberFolder) override;
+    void rebuildMenus() override;
+    const MenuItemDefinition* getMenuTable (Menu menu) const override;
+    bool invokeEditBlock (int blockId) override;
+    bool showBlockInEditor (int blockId) override;
+    void invokeInsertBlock (int blockType) override;
+    void invokeLibraryInsert (int entry) override;
+    std::unique_ptr<juce::PopupMenu> createLibraryMenu (int selectedBlockId) override;
+    void addInsertMenuItems (juce::PopupMenu& menu, int selectedBlockId) override;
+    bool isMixRoutingShown() const override;
+    int getMixRoutingPage() const override;
+    int getEditorBlockId() const override;
+    int getEditorPageIndex() const override;
+    bool hasGrid() const override;
+    bool getSelectedGridColumn (int& column) const override;
+    void clearGridSelection() override;
+    void selectGridColumn (int column) override;
+    void setGridExpertMode (bool expert) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -3,76 +3,26 @@
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
-#include "app/CommandTables.h"
 #include "app/MainAppWindow.h"
 #include "controls/ZQ3BlockComponent.h"
-#include "device/comm/MidiProcessingLink.h"
 #include "editors/EffectExpertEditor.h"
 #include "editors/EffectStandardEditor.h"
-#include "editors/ZQ3ControlFactory.h"
 #include "tools/MidiRemotePanelView.h"
 #include "tools/MixRoutingPanelView.h"
 #include "tools/PreferencesDialog.h"
 
-void MainContentComponent::createEditorPanels (ApplicationContext* context, MidiProcessing* link)
+void MainContentComponent::createEditorPanels (ApplicationContext& context)
 {
-    colourPalette = std::make_unique<AmpChannelColorPaletteEx> (skinManager);
-    addChildComponent (*colourPalette);
+    EffectEditorContent::Parts parts;
+    parts.blockLibrary = blockLibraryManager;
+    parts.makeMixRouting = MixRoutingPanelView::makeMaker (*panelContext, *this);
+    if (context.controlManager != nullptr)
+        parts.makeRemoteView = MidiRemotePanelView::makeMaker (*context.controlManager, deviceManager, nullptr);
 
-    if (context == nullptr)
-        return;
-
-    if (link != nullptr)
-        panelLink = std::make_unique<MidiProcessingLink> (*link);
-    if (context->controlManager != nullptr)
-        controlFactory = std::make_unique<ZQ3ControlFactory> (*context->controlManager);
-
-    EffectEditorContent::Services services;
-    auto& editor = services.editor;
-    editor.commandTarget = commandTarget;
-    editor.controlFactory = controlFactory.get();
-    editor.deviceManager = deviceManager;
-    editor.layoutManager = context->layoutManager.get();
-    editor.imageDepot = imageDepot;
-    editor.textStore = textStore;
-    editor.skin = skinManager;
-    editor.comm = {panelLink.get(), context->effectManager.get(), configuration,
-                   deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr};
-
-    services.controlManager = context->controlManager;
-    services.blockLibrary = blockLibraryManager;
-    services.libraryInsert = commandTarget;
-    services.commandManager = commandManager;
-    services.channelMenu = CommandTables::get (CommandTables::Table::blockChannelPopup);
-    services.ampChannelMenu = CommandTables::get (CommandTables::Table::ampAndCabPopup);
-    services.libraryMenu = CommandTables::get (CommandTables::Table::blockLibraryPopup);
-    // Until the command target selects blocks itself, the frame shows the block at once.
-    services.editBlock = [this] (int blockId)
-    {
-        if (effectEditor == nullptr || !juce::isPositiveAndBelow (blockId, 0x10000))
-            return false;
-        effectEditor->setEffect (static_cast<juce::uint16> (blockId), true);
-        return true;
-    };
-
-    MixRoutingServices mix;
-    mix.skin = skinManager;
-    mix.controlManager = context->controlManager;
-    mix.deviceManager = deviceManager;
-    mix.layoutManager = context->layoutManager.get();
-    mix.commandManager = commandManager;
-    mix.channelMenu = services.channelMenu;
-    mix.isModalPanelShowing = [this] { return isModalPanelVisible(); };
-    mix.comm = editor.comm;
-    services.makeMixRouting = MixRoutingPanelView::makeMaker (mix);
-
-    if (context->controlManager != nullptr)
-        services.makeRemoteView = MidiRemotePanelView::makeMaker (*context->controlManager, deviceManager, nullptr);
-
-    effectEditor = std::make_unique<EffectEditorContent> (services, this);
+    effectEditor = std::make_unique<EffectEditorContent> (*panelContext, *this, std::move (parts));
     addAndMakeVisible (*effectEditor);
 
-    expertEditor = std::make_unique<EffectExpertEditor> (services.editor, this, context->expertLayoutManager.get());
+    expertEditor = std::make_unique<EffectExpertEditor> (*panelContext, *this);
     addChildComponent (*expertEditor);
     effectEditor->rebuildRoutingPanel();
 }
@@ -101,9 +51,7 @@ void MainContentComponent::destroyEditorPanels()
     hideAmpChannelColorPalette();
     expertEditor.reset();
     effectEditor.reset();
-    controlFactory.reset();
     colourPalette.reset();
-    panelLink.reset();
 }
 
 void MainContentComponent::rescaleEditorPanels (double zoom)
@@ -141,8 +89,6 @@ void MainContentComponent::updateLibraryControls (int blockId)
         effectEditor->setLibraryVisible (static_cast<juce::uint16> (blockId));
 }
 
-juce::ChangeBroadcaster* MainContentComponent::getWindowBroadcaster() { return mainWindow; }
-
 void MainContentComponent::markLibraryEntryChanged()
 {
     if (effectEditor != nullptr)
@@ -155,18 +101,6 @@ void MainContentComponent::showHelpTexts (const FieldBoxProps& box, const juce::
     for (const auto& text : texts)
         balloons.add ({text.text, text.area});
     showHelpOverlay (box, balloons);
-}
-
-int MainContentComponent::getNotificationCode() const
-{
-    return mainWindow != nullptr ? mainWindow->getNotificationCode() : 0;
-}
-
-bool MainContentComponent::isCommunicationPaused() const
-{
-    auto* context = ApplicationContext::getInstance();
-    auto* link = context != nullptr ? context->getLink() : nullptr;
-    return link != nullptr && link->isPaused();
 }
 
 void MainContentComponent::showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,

@@ -1,101 +1,18 @@
-// The main content's block grid: built in its place among the main screen's panels, wired
-// to the command target, the block menus and the main window.
+// The main content's block grid: built in its place among the main screen's panels; what it
+// asks of the screen is answered in MainContentHost.cpp.
 
-#include "app/ApplicationContext.h"
-#include "app/BlockMenus.h"
-#include "app/CommandTables.h"
 #include "app/MainAppWindow.h"
 #include "app/MainContentComponent.h"
-#include "app/ZQ3CommandTarget.h"
-#include "device/comm/MidiProcessingLink.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/EffectEditorContent.h"
 #include "editors/GridUnitContent.h"
 #include "editors/ZQ3BlockLibrarySaveDlg.h"
-#include "link/transport/MidiProcessing.h"
 #include "model/BlockCatalogue.h"
 
-void MainContentComponent::createGrid (ApplicationContext* context, MidiProcessing* link)
+void MainContentComponent::createGrid()
 {
-    GridUnitServices services;
-    services.skin = skinManager;
-    services.imageDepot = imageDepot;
-    services.deviceManager = deviceManager;
-    services.configuration = configuration;
-    services.commandManager = commandManager;
-    services.cellMenu = CommandTables::get (CommandTables::Table::blockContextPopup);
-    if (link != nullptr)
-    {
-        gridLink = std::make_unique<MidiProcessingLink> (*link);
-        services.comm.link = gridLink.get();
-    }
-    if (context != nullptr)
-        services.comm.effectManager = context->effectManager.get();
-    services.comm.configuration = configuration;
-    if (deviceManager != nullptr)
-        services.comm.channels = &deviceManager->getChannelSource();
-
-    services.showBlockInEditor = [this] (juce::uint16 blockId)
-    {
-        if (effectEditor != nullptr)
-            effectEditor->setEffect (blockId, true);
-    };
-    services.hideQuickBuildAndScenePanels = [this] { hideQuickBuildAndScenePanels(); };
-    services.isSceneManagerVisible = [this] { return isSceneManagerVisible(); };
-    services.isQuickBuildVisible = [] { return false; };
-    services.isQuickBuildActive = [] { return false; };
-    services.isModalPanelVisible = [this] { return isModalPanelVisible(); };
-    auto* target = commandTarget;
-    services.invokeCommand = [target] (int id)
-    {
-        if (target != nullptr)
-            target->invokeCommand (id);
-    };
-    services.invokeEditBlock = [target] (int blockId)
-    { return target != nullptr && target->invokeEditBlock (blockId); };
-    services.invokeInsertBlock = [target] (int blockType)
-    {
-        if (target != nullptr)
-            target->invokeInsertBlock (blockType);
-    };
-    services.invokeLibraryInsert = [target] (int entry)
-    {
-        if (target != nullptr)
-            target->invokeLibraryInsert (entry);
-    };
-    services.createLibraryMenu = [this, context]() -> std::unique_ptr<juce::PopupMenu>
-    {
-        auto sources = BlockMenus::Sources::fromContext (context);
-        sources.selectedBlockId = grid != nullptr ? grid->getSelectedBlockId() : 0;
-        return BlockMenus (sources).createLibraryRecallMenu();
-    };
-    services.addInsertMenuItems = [this, context] (juce::PopupMenu& menu)
-    {
-        auto sources = BlockMenus::Sources::fromContext (context);
-        sources.selectedBlockId = grid != nullptr ? grid->getSelectedBlockId() : 0;
-        BlockMenus (sources).addInsertBlockMenuItems (menu);
-    };
-    if (mainWindow != nullptr)
-    {
-        services.mainWindow = mainWindow;
-        services.mainWindowCode = [this] { return mainWindow->getNotificationCode(); };
-    }
-    services.isPaused = [link] { return link != nullptr && link->isPaused(); };
-
-    grid = std::make_unique<GridUnitContent> (services);
+    grid = std::make_unique<GridUnitContent> (*panelContext, *this);
     addAndMakeVisible (*grid);
-
-    // A closing scene manager leaves the grid with a block selected: its selected block, else
-    // the first occupied cell's, else Input.
-    reselectGridBlock = [this]
-    {
-        if (grid == nullptr)
-            return;
-        auto blockId = grid->getSelectedBlockId();
-        for (int column = 0; blockId == 0 && column < GridUnitContent::numSlots; ++column)
-            blockId = grid->getBlockIdAtColumn (column);
-        grid->selectBlock (blockId != 0 ? blockId : ID_INPUT1);
-    };
 
     // The library's name dialog covers the screen while it asks; the frame's library
     // workflows use it.
@@ -122,7 +39,18 @@ void MainContentComponent::destroyGrid()
         effectEditor->setLibrarySaveDialog (nullptr);
     librarySaveDialog.reset();
     grid.reset();
-    gridLink.reset();
+}
+
+void MainContentComponent::reselectGridBlock()
+{
+    // A closing scene manager leaves the grid with a block selected: its selected block, else
+    // the first occupied cell's, else Input.
+    if (grid == nullptr)
+        return;
+    auto blockId = grid->getSelectedBlockId();
+    for (int column = 0; blockId == 0 && column < GridUnitContent::numSlots; ++column)
+        blockId = grid->getBlockIdAtColumn (column);
+    grid->selectBlock (blockId != 0 ? blockId : ID_INPUT1);
 }
 
 void MainContentComponent::serviceGrid (bool connected)

@@ -4,36 +4,18 @@
 #include "app/MainContentComponent.h"
 
 #include "app/ApplicationContext.h"
-#include "app/ControlStripHost.h"
-#include "device/comm/MidiProcessingLink.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ControlUnitContent.h"
 #include "link/transport/MidiProcessing.h"
 
-void MainContentComponent::createControlStrip (ApplicationContext* context, MidiProcessing* link)
+void MainContentComponent::createControlStrip (ApplicationContext& context)
 {
-    if (context == nullptr)
-        return;
-
-    if (link != nullptr)
-        stripLink = std::make_unique<MidiProcessingLink> (*link);
-    controlStripHost = std::make_unique<ControlStripHost> (*this, mainWindow, commandTarget, commandManager, link);
-
-    ControlUnitServices services;
-    services.comm = {stripLink.get(), context->effectManager.get(), configuration,
-                     deviceManager != nullptr ? &deviceManager->getChannelSource() : nullptr};
-    services.deviceManager = deviceManager;
-    services.skin = skinManager;
-    services.textStore = textStore;
-    services.snapshots = context->snapshotList.get();
-    services.host = controlStripHost.get();
-    controlStrip = std::make_unique<ControlUnitContent> (services);
+    controlStrip = std::make_unique<ControlUnitContent> (*panelContext, *this, context.snapshotList.get());
     // Above the background, below every other panel.
     addAndMakeVisible (*controlStrip, background != nullptr ? 1 : 0);
 
-    if (deviceManager != nullptr)
-        deviceManager->addChangeListener (controlStrip.get());
-    if (auto* window = controlStripHost->getWindowBroadcaster())
+    deviceManager->addChangeListener (controlStrip.get());
+    if (auto* window = getWindowBroadcaster())
         window->addChangeListener (controlStrip.get());
 }
 
@@ -41,13 +23,10 @@ void MainContentComponent::destroyControlStrip()
 {
     if (controlStrip == nullptr)
         return;
-    if (deviceManager != nullptr)
-        deviceManager->removeChangeListener (controlStrip.get());
-    if (auto* window = controlStripHost->getWindowBroadcaster())
+    deviceManager->removeChangeListener (controlStrip.get());
+    if (auto* window = getWindowBroadcaster())
         window->removeChangeListener (controlStrip.get());
     controlStrip.reset();
-    controlStripHost.reset();
-    stripLink.reset();
 }
 
 void MainContentComponent::hostMenuBar()

@@ -90,13 +90,14 @@ juce::String stateText (const PresetState& s, int offset)
 } // namespace
 
 //==============================================================================
-ControlUnitContent::ControlUnitContent (const ControlUnitServices& services)
-    : ZQ3ComponentComm (services.comm)
-    , deviceManager (services.deviceManager)
-    , skin (services.skin)
-    , textStore (services.textStore)
-    , snapshots (services.snapshots)
-    , host (services.host != nullptr ? services.host : &noHost)
+ControlUnitContent::ControlUnitContent (const PanelContext& context, ScreenHost& host, SnapshotList* snapshotList)
+    : ZQ3ComponentComm (context.comm)
+    , deviceManager (&context.deviceManager)
+    , skin (&context.skin)
+    , textStore (&context.textStore)
+    , snapshots (snapshotList)
+    , screen (host)
+    , commandManager (&context.commandManager)
 {
     setInterceptsMouseClicks (false, true);
     readSkin();
@@ -210,7 +211,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     if (name == "editPresetNumber")
     {
         box.juce::Component::setName ("Preset number editbox");
-        box.setTooltip (host->getCommandTooltip (1122));
+        box.setTooltip (screen.getCommandTooltip (1122));
         // Every digit gets in, so that "Z9" reaches the parser and is refused there instead
         // of losing its 9 and becoming "Z", a bank of its own.
         box.setInputRestrictions (2, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -219,7 +220,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     else if (name == "editPresetName")
     {
         box.juce::Component::setName ("Preset name editbox");
-        box.setTooltip (host->getCommandTooltip (1108));
+        box.setTooltip (screen.getCommandTooltip (1108));
         box.setInputRestrictions (31, stripNameCharacters());
     }
     else if (name == "editTempo")
@@ -284,16 +285,16 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         else
             button->addListener (this);
         if (name == "btnTuner")
-            button->setTooltip (host->getCommandTooltip (1301));
+            button->setTooltip (screen.getCommandTooltip (1301));
         else if (name == "btnSnapshot")
         {
             button->juce::Component::setName ("Snapshot");
-            button->setTooltip (host->getCommandTooltip (1000));
+            button->setTooltip (screen.getCommandTooltip (1000));
             compactX[1] = button->getX();
         }
         else if (name == "btnSave")
         {
-            button->setTooltip (host->getCommandTooltip (1118));
+            button->setTooltip (screen.getCommandTooltip (1118));
             compactX[0] = button->getX();
             // The LED read before the button becomes its child.
             if (auto led = widgets.find ("ledSave"); led != widgets.end())
@@ -324,7 +325,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         if (button == nullptr)
             return;
         button->addListener (this);
-        button->setTooltip (host->getCommandTooltip (name == "btnPresetsPrev" ? 1124 : 1123));
+        button->setTooltip (screen.getCommandTooltip (name == "btnPresetsPrev" ? 1124 : 1123));
         button->setWantsKeyboardFocus (false);
         button->setAlwaysOnTop (true);
         placeWidget (name, std::move (button), visible);
@@ -460,7 +461,7 @@ void ControlUnitContent::setControlsEnabled (bool enabled)
 {
     for (const auto* name : enabledSet)
         setWidgetEnabled (name, enabled);
-    host->rebuildMenus();
+    screen.rebuildMenus();
     controlsEnabled = enabled;
 }
 
@@ -603,10 +604,10 @@ bool ControlUnitContent::isCpuOverload (float value) { return value < 0.0f; }
 
 void ControlUnitContent::updateViewButtons()
 {
-    setToggle ("btnMixSettings", host->isMixRoutingShown());
+    setToggle ("btnMixSettings", screen.isMixRoutingShown());
 
-    const bool quickBuild = host->isQuickBuildVisible();
-    const bool sceneManager = host->isSceneManagerVisible();
+    const bool quickBuild = screen.isQuickBuildVisible();
+    const bool sceneManager = screen.isSceneManagerVisible();
     if (quickBuild || sceneManager)
     {
         setToggle ("btnQuickBuild", quickBuild);
@@ -616,29 +617,29 @@ void ControlUnitContent::updateViewButtons()
         return;
     }
 
-    const int id = host->getEditorBlockId();
+    const int id = screen.getEditorBlockId();
     setToggle ("btnSetup", id == ID_GLOBAL);
     setToggle ("btnControllers", id == ID_CONTROL);
     setToggle ("btnInGate", id == ID_INPUT1);
     setToggle ("btnOutEQ", id == ID_OUTPUT1);
     setToggle ("btnMIDI", id == ID_PATCHCTRL);
     int column = 0;
-    setToggle ("btnFxEditor", host->getSelectedGridColumn (column) && column != -1 && column != -2);
+    setToggle ("btnFxEditor", screen.getSelectedGridColumn (column) && column != -1 && column != -2);
     setToggle ("btnQuickBuild", false);
     setToggle ("btnScenesManage", false);
 }
 
 void ControlUnitContent::updateEffectsPageMarker()
 {
-    const bool covered = host->isExpertEditorVisible() || host->isSceneManagerVisible();
+    const bool covered = screen.isExpertEditorVisible() || screen.isSceneManagerVisible();
     setWidgetVisible ("svgEffectsBg", !covered);
 
-    const bool mixShown = host->isMixRoutingShown();
-    const int page = mixShown ? host->getMixRoutingPage() : host->getEditorPageIndex();
+    const bool mixShown = screen.isMixRoutingShown();
+    const int page = mixShown ? screen.getMixRoutingPage() : screen.getEditorPageIndex();
     if (auto* marker = getWidget ("svgEffectsPage"))
     {
         marker->setTopLeftPosition (pagePosition.x, pagePosition.y + page * pageOffset);
-        marker->setVisible (!covered && (mixShown || host->getEditorBlockId() != 0) && !expertMode);
+        marker->setVisible (!covered && (mixShown || screen.getEditorBlockId() != 0) && !expertMode);
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
-#include "editors/ControlUnitHost.h"
+#include "editors/PanelContext.h"
 #include "editors/PresetTable.h"
+#include "editors/ScreenHost.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/TimedFlag.h"
 #include "skin/ORBResizableComponent.h"
@@ -19,17 +20,6 @@ class LocalisedTextStore;
 class SnapshotList;
 class ZQ3DeviceManager;
 class VekFxReadout;
-
-/** The application's objects the control strip works with; any may be missing. */
-struct ControlUnitServices
-{
-    ComponentCommServices comm;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    const SkinManager* skin = nullptr;
-    const LocalisedTextStore* textStore = nullptr;
-    SnapshotList* snapshots = nullptr;
-    ControlUnitHost* host = nullptr;
-};
 
 /** The base panel of the main screen (1538 x 922 at design size): preset list, current
     preset's number and name, scenes, footswitch modes, view buttons, tempo with tap and beat
@@ -54,7 +44,8 @@ public:
     static constexpr double tapWindowMs = 2000.0;
     static constexpr juce::uint32 sceneNameColour = 0xFFD8D8D8, currentSceneNameColour = 0xFFFFFFFF;
 
-    explicit ControlUnitContent (const ControlUnitServices& services);
+    /** `snapshots` fills the snapshot arrow's "Load Snapshot" menu; null for none. */
+    ControlUnitContent (const PanelContext& context, ScreenHost& host, SnapshotList* snapshots);
     ~ControlUnitContent() override;
 
     //==============================================================================
@@ -175,8 +166,8 @@ private:
     const SkinManager* skin = nullptr;
     const LocalisedTextStore* textStore = nullptr;
     SnapshotList* snapshots = nullptr;
-    ControlUnitHost* host = nullptr;
-    ControlUnitHost noHost;
+    ScreenHost& screen;
+    juce::ApplicationCommandManager* commandManager = nullptr;
 
     std::map<juce::String, std::unique_ptr<juce::Component>> widgets;
     juce::Component* menuBar = nullptr;

@@ -3,6 +3,7 @@
 
 #include "editors/ControlUnitContent.h"
 
+#include "controls/MenuItemDefinition.h"
 #include "controls/VekFxReadout.h"
 #include "device/jobs/DeviceJobs.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
@@ -86,7 +87,7 @@ void ControlUnitContent::handleWidgetEvent (juce::ChangeBroadcaster* source)
     if (name == "labelLogo")
     {
         if (code == ORBEvent::focus)
-            host->invokeCommand (CommandIds::showAbout);
+            screen.invokeCommand (CommandIds::showAbout);
         return;
     }
 
@@ -115,14 +116,14 @@ void ControlUnitContent::handleClick (const juce::String& name)
     for (const auto& c : clickCommands)
         if (name == c.name)
         {
-            host->invokeCommand (c.command);
+            screen.invokeCommand (c.command);
             return;
         }
 
     if (name == "btnInGate")
-        host->invokeEditBlock (ID_INPUT1);
+        screen.invokeEditBlock (ID_INPUT1);
     else if (name == "btnOutEQ")
-        host->invokeEditBlock (ID_OUTPUT1);
+        screen.invokeEditBlock (ID_OUTPUT1);
     else if (name == "btnQuickBuild")
         quickBuildClicked();
     else if (name == "btnFxEditor")
@@ -142,7 +143,7 @@ void ControlUnitContent::buttonClicked (juce::Button* button)
     for (const auto& c : buttonCommands)
         if (name == c.name)
         {
-            host->invokeCommand (c.command);
+            screen.invokeCommand (c.command);
             return;
         }
     for (const auto& m : modeButtons)
@@ -157,30 +158,30 @@ void ControlUnitContent::buttonClicked (juce::Button* button)
 
 void ControlUnitContent::quickBuildClicked()
 {
-    if (!host->isQuickBuildVisible())
+    if (!screen.isQuickBuildVisible())
     {
-        host->invokeCommand (CommandIds::showQuickBuildPalette);
+        screen.invokeCommand (CommandIds::showQuickBuildPalette);
         return;
     }
 
     int column = 0;
-    const bool selected = host->getSelectedGridColumn (column);
-    host->clearGridSelection();
+    const bool selected = screen.getSelectedGridColumn (column);
+    screen.clearGridSelection();
     // Selected again, so the grid shows that block in the editor; the routing cell is not.
     if (selected && column != -3)
-        host->selectGridColumn (column);
-    host->hideQuickBuild();
+        screen.selectGridColumn (column);
+    screen.hideQuickBuild();
 }
 
 void ControlUnitContent::fxEditorClicked()
 {
-    host->hideQuickBuildAndScenePanels();
-    if (!host->hasGrid())
+    screen.hideQuickBuildAndScenePanels();
+    if (!screen.hasGrid())
         return;
     int column = 0;
-    if (!host->getSelectedGridColumn (column) || column < 0)
+    if (!screen.getSelectedGridColumn (column) || column < 0)
         column = 0;
-    host->selectGridColumn (column);
+    screen.selectGridColumn (column);
 }
 
 void ControlUnitContent::showCpuInfo()
@@ -301,8 +302,9 @@ void ControlUnitContent::setTypedTempo (const juce::String& typed)
 void ControlUnitContent::showArrowMenu (juce::Button* arrow)
 {
     const bool scenes = arrow != nullptr && arrow == getWidget ("btnScenesArrow");
-    auto* commands = host->getCommandManager();
-    auto menu = createPopupMenuFromTable (host->getArrowMenuTable (scenes), commands);
+    auto* commands = commandManager;
+    auto menu = createPopupMenuFromTable (
+        screen.getMenuTable (scenes ? ScreenHost::Menu::scenes : ScreenHost::Menu::snapshots), commands);
     if (menu == nullptr)
         menu = std::make_unique<juce::PopupMenu>();
     if (!scenes && snapshots != nullptr)
@@ -311,7 +313,7 @@ void ControlUnitContent::showArrowMenu (juce::Button* arrow)
     const ModalGuard guard (*this);
     const int result = UiServices::get().showPopupMenu (*menu, arrow);
     if (guard.survived() && (result & 0xFFFF) == CommandIds::loadSnapshot)
-        host->invokeCommand (result);
+        screen.invokeCommand (result);
 }
 
 //==============================================================================
@@ -348,7 +350,7 @@ void ControlUnitContent::filesDropped (const juce::StringArray& files, int, int)
 {
     if (!connected || files.size() != 1)
         return;
-    host->openFile (files[0], true);
+    screen.openFile (files[0], true);
     dropHighlight = false;
     setEditBoxesEnabled (true);
     repaint();

@@ -85,7 +85,7 @@ void ControlUnitContent::updateFromDevice()
     updateEffectsPageMarker();
     updateEditLocks();
 
-    if (stateValid && !host->isModalPanelVisible())
+    if (stateValid && !screen.isModalPanelShowing())
         runThrottledRequests (now);
 
     poll();
@@ -183,10 +183,10 @@ void ControlUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source
         handleDeviceNotification (deviceManager->getNotificationCode());
         return;
     }
-    if (source == host->getWindowBroadcaster())
+    if (source == screen.getWindowBroadcaster())
     {
-        if (host->getWindowNotificationCode() == 1)
-            setControlsEnabled (!host->isCommunicationPaused());
+        if (screen.getWindowNotificationCode() == ScreenHost::pauseChangedNotice)
+            setControlsEnabled (!screen.isCommunicationPaused());
         return;
     }
     handleWidgetEvent (source);

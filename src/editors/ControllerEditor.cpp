@@ -14,9 +14,8 @@ constexpr juce::uint32 editorOverlayColour = 0x7F000000, editorOuterColour = 0xF
 } // namespace
 
 //==============================================================================
-ControllerEditor::MyParameterEditor::MyParameterEditor (const ParameterEditorServices& services,
-                                                        ParameterEditorHost* ownerWindow)
-    : ParameterEditor (services, ownerWindow)
+ControllerEditor::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
+    : ParameterEditor (context, host)
 {
     blockId = ID_CONTROL;
 }
@@ -57,11 +56,11 @@ void ControllerEditor::MyParameterEditor::handleControlEvent (ORBEffectParam& so
 }
 
 //==============================================================================
-ControllerEditor::ControllerEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
+ControllerEditor::ControllerEditor (const PanelContext& context, ScreenHost& host)
     : pageRects{{{259, 266, 1020, 390}, {260, 293, 1018, 362}, {261, 294, 1016, 360}}}
     , sequencerRects{{{167, 224, 1204, 475}, {168, 251, 1202, 447}, {169, 252, 1200, 445}}}
 {
-    editor = std::make_unique<MyParameterEditor> (services, ownerWindow);
+    editor = std::make_unique<MyParameterEditor> (context, host);
     editor->createPageButtons();
     editor->setBounds (pageRects[2]);
     addAndMakeVisible (*editor);

@@ -22,7 +22,7 @@ public:
     class MyParameterEditor : public ParameterEditor
     {
     public:
-        MyParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+        MyParameterEditor (const PanelContext& context, ScreenHost& host);
 
         void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
                                      juce::int16& variantParameter) override;
@@ -44,7 +44,7 @@ public:
     /** Outer panel, inner panel and editor area. */
     using RectSet = std::array<juce::Rectangle<int>, 3>;
 
-    ControllerEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+    ControllerEditor (const PanelContext& context, ScreenHost& host);
     ~ControllerEditor() override;
 
     void setTitleLabel (const LabelProps& props);

@@ -20,7 +20,6 @@
 #include "model/EffectLayoutManager.h"
 #include "model/EffectManager.h"
 #include "model/ZQ3ImageDepot.h"
-#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -53,12 +52,13 @@ std::optional<juce::Colour> EffectEditorContent::ampColourForIndex (int index) n
     return juce::Colour (ampColours[index]);
 }
 
-EffectEditorContent::EffectEditorContent (const Services& s, Host* owner)
-    : ZQ3ComponentComm (s.editor.comm)
-    , services (s)
-    , host (owner)
-    , deviceManager (s.editor.deviceManager)
-    , skin (s.editor.skin)
+EffectEditorContent::EffectEditorContent (const PanelContext& panelContext, ScreenHost& screen, Parts frameParts)
+    : ZQ3ComponentComm (panelContext.comm)
+    , context (panelContext)
+    , parts (std::move (frameParts))
+    , host (screen)
+    , deviceManager (&panelContext.deviceManager)
+    , skin (&panelContext.skin)
 {
     setBounds (frameX, frameY, frameWidth, frameHeight);
     setUnscaledBounds (frameX, frameY, frameWidth, frameHeight);
@@ -68,16 +68,15 @@ EffectEditorContent::EffectEditorContent (const Services& s, Host* owner)
 
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (this);
-    if (host != nullptr)
-        if (auto* broadcaster = host->getWindowBroadcaster())
-            broadcaster->addChangeListener (this);
+    if (auto* broadcaster = host.getWindowBroadcaster())
+        broadcaster->addChangeListener (this);
 
     resetChangeTracking();
 
     // The editor-side cabinet align toggle starts off on every channel.
-    if (effectManager != nullptr && services.editor.layoutManager != nullptr)
+    if (effectManager != nullptr)
     {
-        const auto alignId = services.editor.layoutManager->getParameterId (11, "CABINET_ALIGN_BTN");
+        const auto alignId = context.layouts.getParameterId (11, "CABINET_ALIGN_BTN");
         if (alignId >= 0)
             for (int channel = 0; channel < numChannels; ++channel)
             {
@@ -91,15 +90,12 @@ EffectEditorContent::EffectEditorContent (const Services& s, Host* owner)
 
 EffectEditorContent::~EffectEditorContent()
 {
-    if (services.blockLibrary != nullptr)
-        services.blockLibrary->saveModifiedBlocks();
+    if (parts.blockLibrary != nullptr)
+        parts.blockLibrary->saveModifiedBlocks();
 
-    if (host != nullptr)
-    {
-        host->hideAmpChannelColorPalette();
-        if (auto* broadcaster = host->getWindowBroadcaster())
-            broadcaster->removeChangeListener (this);
-    }
+    host.hideAmpChannelColorPalette();
+    if (auto* broadcaster = host.getWindowBroadcaster())
+        broadcaster->removeChangeListener (this);
     if (deviceManager != nullptr)
         deviceManager->removeChangeListener (this);
 
@@ -127,8 +123,7 @@ void EffectEditorContent::buildFromSkin()
         }
         else if (name == "blockIcon")
         {
-            blockIcon =
-                std::make_unique<ZQ3BlockComponent> (0, 0, readSkinBounds (*widget), services.editor.imageDepot);
+            blockIcon = std::make_unique<ZQ3BlockComponent> (0, 0, readSkinBounds (*widget), &context.imageDepot);
             blockIcon->setClickingTogglesState (false);
             blockIcon->setWantsKeyboardFocus (false);
             blockIcon->setFileDropsEnabled (false);
@@ -214,15 +209,15 @@ void EffectEditorContent::buildFromSkin()
         else if (name == "standardEditPanel")
         {
             const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
-            standardEditor = std::make_unique<EffectStandardEditor> (services.editor, host, services.makeRemoteView);
+            standardEditor = std::make_unique<EffectStandardEditor> (context, host, parts.makeRemoteView);
             standardEditor->setBounds (x, 0, frameWidth - x, frameHeight);
             addAndMakeVisible (*standardEditor);
         }
         else if (name == "mixRoutingPanel")
         {
-            if (services.makeMixRouting == nullptr)
+            if (parts.makeMixRouting == nullptr)
                 continue;
-            mixRouting = services.makeMixRouting();
+            mixRouting = parts.makeMixRouting();
             if (mixRouting == nullptr)
                 continue;
             const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
@@ -281,9 +276,8 @@ void EffectEditorContent::setEffect (juce::uint16 newBlockId, bool refresh)
         standardEditor->setEffect (newBlockId, refresh);
         standardEditor->getSpecialParameterIds (newBlockId, candidateType, variant);
     }
-    if (host != nullptr)
-        if (auto* expert = host->getExpertEditor())
-            expert->setEffect (newBlockId, refresh);
+    if (auto* expert = host.getExpertEditor())
+        expert->setEffect (newBlockId, refresh);
 
     if (newBlockId != shownBlockId)
     {
@@ -400,11 +394,10 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
         {
             juce::StringArray prefixes, labels;
             juce::Array<juce::int16> values;
-            if (services.controlManager != nullptr)
-                services.controlManager->getParameterValueList (static_cast<juce::int16> (b), typeParameterId, prefixes,
-                                                                labels, values);
+            context.controlFactory.getParameterValueList (static_cast<juce::int16> (b), typeParameterId, prefixes,
+                                                          labels, values);
             typeDropDown->setValueLabels (labels, values);
-            typeDropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
+            typeDropDown->setPicker (host.getPickerWindow());
             const bool filtered =
                 effectType == EffectType::amp || effectType == EffectType::reverb || effectType == EffectType::drive;
             typeDropDown->setFilterMode (filtered ? 1 : 0, effectType);
@@ -498,12 +491,12 @@ void EffectEditorContent::updateAmpColourButtons()
 
 void EffectEditorContent::showAmpColourPalette (int channel)
 {
-    if (host == nullptr || !juce::isPositiveAndBelow (channel, ampColourButtons.size()))
+    if (!juce::isPositiveAndBelow (channel, ampColourButtons.size()))
         return;
 
     const auto* swatch = ampColourButtons[channel];
     const juce::Point<int> topLeft (getX() + swatch->getX() - 6, getY() + swatch->getBottom() + 6);
-    host->showAmpChannelColorPalette (channel, readAmpColourIndex (channel), topLeft, this);
+    host.showAmpChannelColorPalette (channel, readAmpColourIndex (channel), topLeft, this);
 }
 
 void EffectEditorContent::channelColourChosen (int channel, int colourIndex)
@@ -518,20 +511,11 @@ void EffectEditorContent::channelColourChosen (int channel, int colourIndex)
 void EffectEditorContent::paletteDismissed()
 {
     // The palette reports presses anywhere, also while hidden: hiding again is harmless.
-    if (host != nullptr)
-        host->hideAmpChannelColorPalette();
+    host.hideAmpChannelColorPalette();
 }
 
 //==============================================================================
-void EffectEditorContent::performCommand (int commandId)
-{
-    if (auto* target = services.editor.commandTarget)
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromButton;
-        target->invoke (info, false);
-    }
-}
+void EffectEditorContent::performCommand (int commandId) { host.invokeCommandIfEnabled (commandId); }
 
 void EffectEditorContent::buttonClicked (juce::Button* button)
 {
@@ -553,12 +537,13 @@ void EffectEditorContent::buttonClicked (juce::Button* button)
 
 void EffectEditorContent::showChannelMenu()
 {
-    const auto* table = shownBlockId == ID_DISTORT1 ? services.ampChannelMenu : services.channelMenu;
+    const auto* table =
+        host.getMenuTable (shownBlockId == ID_DISTORT1 ? ScreenHost::Menu::ampChannel : ScreenHost::Menu::blockChannel);
     if (table == nullptr)
         return;
 
     juce::PopupMenu menu;
-    buildPopupMenu (menu, table, services.commandManager);
+    buildPopupMenu (menu, table, &context.commandManager);
 
     juce::String clipboard;
     if (deviceManager != nullptr)
@@ -566,20 +551,14 @@ void EffectEditorContent::showChannelMenu()
     menu.addSeparator();
     menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
 
-    const ModalGuard guard (*this);
-    const int result = UiServices::get().showPopupMenu (menu, channelArrow.get());
-    if (guard.survived() && result != 0 && services.commandManager == nullptr)
-        performCommand (result);
+    // The rows are command items: the command manager performs the chosen one.
+    UiServices::get().showPopupMenu (menu, channelArrow.get());
 }
 
 void EffectEditorContent::showLibraryMenu()
 {
-    if (services.libraryMenu == nullptr)
-        return;
-    const ModalGuard guard (*this);
-    const int result = showPopupMenuFromTable (services.libraryMenu, services.commandManager, libraryArrow.get());
-    if (guard.survived() && result != 0 && services.commandManager == nullptr)
-        performCommand (result);
+    if (const auto* table = host.getMenuTable (ScreenHost::Menu::blockLibrary))
+        showPopupMenuFromTable (table, &context.commandManager, libraryArrow.get());
 }
 
 //==============================================================================
@@ -621,8 +600,8 @@ void EffectEditorContent::stepPage (bool forward)
     }
 
     ParameterEditor* editor = standardEditor != nullptr && standardEditor->isVisible() ? standardEditor.get() : nullptr;
-    if (editor == nullptr && host != nullptr)
-        editor = host->getExpertEditor();
+    if (editor == nullptr)
+        editor = host.getExpertEditor();
     if (editor == nullptr)
         return;
 

@@ -25,12 +25,10 @@
 class BlockLibraryManager;
 class EffectExpertEditor;
 class EffectStandardEditor;
-class LibraryInsertTarget;
 class ORBControlField;
 class ORBLabelComponent;
 class RectTextButton;
 class ZQ3BlockComponent;
-class ZQ3ControlManager;
 class ZQ3DropDownCtrl;
 class ZQ3RectTextBtn;
 struct MenuItemDefinition;
@@ -68,36 +66,11 @@ public:
     static constexpr const char* definitionsMismatchText =
         "This occurs when saved definitions do not match those in the connected device.\n";
 
-    /** What the frame asks of the main window and content besides the editors' needs. */
-    class Host : public ParameterEditorHost
+    /** What only the frame takes besides the context and the screen. */
+    struct Parts
     {
-    public:
-        /** The expert editor the main content owns; null without one. */
-        virtual EffectExpertEditor* getExpertEditor() { return nullptr; }
-        /** The main content's colour palette: placed with its top left at `topLeft`, told
-            the channel and index, listened to by `listener`, kept on top and shown. */
-        virtual void showAmpChannelColorPalette (int /*channel*/, int /*colourIndex*/, juce::Point<int> /*topLeft*/,
-                                                 AmpChannelColorPalette::Listener* /*listener*/)
-        {
-        }
-        virtual void hideAmpChannelColorPalette() {}
-        /** A short message over the main screen; a negative time is the skin's. */
-        virtual void showBubbleMessage (const juce::String& /*text*/, int /*ms*/) {}
-    };
-
-    /** The application's services the frame takes; any may be missing, all outlive it. */
-    struct Services
-    {
-        ParameterEditorServices editor;
-        ZQ3ControlManager* controlManager = nullptr;
+        /** The block library its list and workflows use; null for none. */
         BlockLibraryManager* blockLibrary = nullptr;
-        LibraryInsertTarget* libraryInsert = nullptr;
-        juce::ApplicationCommandManager* commandManager = nullptr;
-        const MenuItemDefinition* channelMenu = nullptr;    // every block but the amp
-        const MenuItemDefinition* ampChannelMenu = nullptr; // the amp (and cab) block
-        const MenuItemDefinition* libraryMenu = nullptr;
-        /** Shows a block in the editors (the command target's edit-block command). */
-        std::function<bool (int)> editBlock;
         MixRoutingViewMaker makeMixRouting;
         RemoteAssignmentViewMaker makeRemoteView;
     };
@@ -109,7 +82,7 @@ public:
         juce::StringArray names;
     };
 
-    EffectEditorContent (const Services& services, Host* owner);
+    EffectEditorContent (const PanelContext& context, ScreenHost& host, Parts parts);
     ~EffectEditorContent() override;
 
     //==============================================================================
@@ -240,8 +213,9 @@ private:
     void readBlockRecord (juce::uint16 forBlockId, BlockState& record) const;
     ORBEffectParam* findFrameControl (const juce::ChangeBroadcaster* source) const;
 
-    Services services;
-    Host* host = nullptr;
+    PanelContext context;
+    Parts parts;
+    ScreenHost& host;
     ZQ3DeviceManager* deviceManager = nullptr;
     SkinManager* skin = nullptr;
 

@@ -44,8 +44,8 @@ void EffectEditorContent::updateFromDevice()
     {
         if (!presetStateValid || state.getPresetNumber() != presetState.getPresetNumber())
         {
-            if (services.blockLibrary != nullptr)
-                services.blockLibrary->clearAssignedBlockIds();
+            if (parts.blockLibrary != nullptr)
+                parts.blockLibrary->clearAssignedBlockIds();
             refreshLibraryList();
         }
         else if (shownBlockId != previousBlockId || currentChannel != previousChannel)
@@ -259,10 +259,10 @@ void EffectEditorContent::changeListenerCallback (juce::ChangeBroadcaster* sourc
     if (deviceManager != nullptr && source == deviceManager)
         return handleDeviceNotification (deviceManager->getNotificationCode());
 
-    if (host != nullptr && source == host->getWindowBroadcaster())
+    if (source == host.getWindowBroadcaster())
     {
-        if (host->getNotificationCode() == pauseNotice)
-            setControlsEnabled (!host->isCommunicationPaused());
+        if (host.getWindowNotificationCode() == pauseNotice)
+            setControlsEnabled (!host.isCommunicationPaused());
         return;
     }
 
@@ -376,8 +376,8 @@ void EffectEditorContent::handleDeviceNotification (int code)
 {
     const auto clearAssignments = [this]
     {
-        if (services.blockLibrary != nullptr)
-            services.blockLibrary->clearAssignedBlockIds();
+        if (parts.blockLibrary != nullptr)
+            parts.blockLibrary->clearAssignedBlockIds();
     };
 
     switch (code)
@@ -388,17 +388,15 @@ void EffectEditorContent::handleDeviceNotification (int code)
                 deviceManager->getVersionInfo (firmware, false);
                 modelId = deviceManager->getConnectedModel();
             }
-            if (services.editBlock != nullptr)
-                services.editBlock (ID_INPUT1);
+            host.showBlockInEditor (ID_INPUT1);
             rebuildRoutingPanel();
             break;
         case notifyLibraryLoadEnded:
-            if (services.blockLibrary != nullptr && services.blockLibrary->hasLoggedErrors() && host != nullptr &&
-                services.editor.textStore != nullptr)
+            if (parts.blockLibrary != nullptr && parts.blockLibrary->hasLoggedErrors())
             {
                 juce::String text;
-                services.editor.textStore->getLocalisedText (16, text);
-                host->showBubbleMessage (text, 5000);
+                context.textStore.getLocalisedText (16, text);
+                host.showBubbleMessage (text, 5000);
             }
             refreshLibraryList();
             break;
@@ -410,11 +408,10 @@ void EffectEditorContent::handleDeviceNotification (int code)
             break;
         case notifyAllDefinitionsStarted:
             // Why the definitions are read is said only when the editor found them outdated.
-            if (host != nullptr)
-                host->showBubbleMessage (deviceManager != nullptr && deviceManager->isDefinitionsReadAskedByUser()
-                                             ? juce::String (readingDefinitionsText)
-                                             : juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText,
-                                         10000);
+            host.showBubbleMessage (deviceManager != nullptr && deviceManager->isDefinitionsReadAskedByUser()
+                                        ? juce::String (readingDefinitionsText)
+                                        : juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText,
+                                    10000);
             break;
         case notifyAllDefinitionsEnded:
             rebuildRoutingPanel();

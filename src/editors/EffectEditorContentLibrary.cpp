@@ -4,7 +4,6 @@
 
 #include "editors/BlockLibraryWorkflows.h"
 
-#include "controls/LibraryInsertTarget.h"
 #include "controls/RectTextButton.h"
 #include "controls/ZQ3DropDownCtrl.h"
 #include "data/BlockLibraryManager.h"
@@ -36,7 +35,7 @@ void EffectEditorContent::refreshLibraryList()
     if (libraryDropDown == nullptr)
         return;
 
-    auto* library = services.blockLibrary;
+    auto* library = parts.blockLibrary;
     juce::int32 assigned = -1;
     juce::Array<ValueLabel> items;
 
@@ -49,7 +48,7 @@ void EffectEditorContent::refreshLibraryList()
 
         juce::Array<juce::Uuid> uuids;
         library->getBlockUuidsForEffectType (effectType, uuids);
-        auto* depot = services.editor.imageDepot;
+        auto* depot = &context.imageDepot;
 
         for (const auto& uuid : uuids)
         {
@@ -67,7 +66,7 @@ void EffectEditorContent::refreshLibraryList()
     }
 
     libraryDropDown->setValueLabelList (items);
-    libraryDropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
+    libraryDropDown->setPicker (host.getPickerWindow());
 
     if (assigned > 0)
         libraryDropDown->setValue (static_cast<juce::int16> (assigned));
@@ -83,8 +82,8 @@ void EffectEditorContent::refreshLibraryColour()
         return;
 
     bool matches = false;
-    if (services.blockLibrary != nullptr && hasLibrarySelection())
-        matches = services.blockLibrary->isAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
+    if (parts.blockLibrary != nullptr && hasLibrarySelection())
+        matches = parts.blockLibrary->isAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
 
     // Repaints its box only when the colour changes.
     libraryDropDown->setTextColour (matches ? libraryMatchColour : libraryChangeColour);
@@ -92,9 +91,9 @@ void EffectEditorContent::refreshLibraryColour()
 
 void EffectEditorContent::markLibraryEntryChanged()
 {
-    if (libraryDropDown == nullptr || services.blockLibrary == nullptr || !hasLibrarySelection())
+    if (libraryDropDown == nullptr || parts.blockLibrary == nullptr || !hasLibrarySelection())
         return;
-    services.blockLibrary->clearAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
+    parts.blockLibrary->clearAssignmentMatched (static_cast<juce::uint16> (libraryDropDown->getValue()));
 }
 
 void EffectEditorContent::chooseLibraryEntry()
@@ -104,8 +103,7 @@ void EffectEditorContent::chooseLibraryEntry()
 
     const auto value = libraryDropDown->getPendingValue();
     libraryDropDown->setValue (value);
-    if (services.libraryInsert != nullptr)
-        services.libraryInsert->invokeLibraryInsert (static_cast<juce::uint16> (value));
+    host.invokeLibraryInsert (static_cast<juce::uint16> (value));
 }
 
 bool EffectEditorContent::hasLibrarySelection() const
@@ -115,9 +113,9 @@ bool EffectEditorContent::hasLibrarySelection() const
 
 bool EffectEditorContent::isLibraryEntryReadOnly() const
 {
-    if (libraryDropDown == nullptr || services.blockLibrary == nullptr || !hasLibrarySelection())
+    if (libraryDropDown == nullptr || parts.blockLibrary == nullptr || !hasLibrarySelection())
         return false;
-    const auto block = services.blockLibrary->findBlockById (static_cast<juce::uint16> (libraryDropDown->getValue()));
+    const auto block = parts.blockLibrary->findBlockById (static_cast<juce::uint16> (libraryDropDown->getValue()));
     return block != nullptr && block->readOnly;
 }
 

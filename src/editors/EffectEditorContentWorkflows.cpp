@@ -42,19 +42,15 @@ void EffectEditorContent::setLibrarySaveDialog (BlockLibrarySaveDlg* dialog)
 
 BlockLibraryWorkflows* EffectEditorContent::getLibraryWorkflows()
 {
-    if (services.blockLibrary == nullptr)
+    if (parts.blockLibrary == nullptr)
         return nullptr;
     if (libraryWorkflows == nullptr)
     {
         auto frameHost = std::make_unique<FrameWorkflowHost> (*this);
-        frameHost->bubble = [this] (const juce::String& text)
-        {
-            if (host != nullptr)
-                host->showBubbleMessage (text, -1);
-        };
+        frameHost->bubble = [this] (const juce::String& text) { host.showBubbleMessage (text, -1); };
         workflowHost = std::move (frameHost);
-        libraryWorkflows = std::make_unique<BlockLibraryWorkflows> (
-            *workflowHost, *services.blockLibrary, deviceManager, librarySaveDialog, services.editor.textStore);
+        libraryWorkflows = std::make_unique<BlockLibraryWorkflows> (*workflowHost, *parts.blockLibrary, deviceManager,
+                                                                    librarySaveDialog, &context.textStore);
     }
     return libraryWorkflows.get();
 }
@@ -99,6 +95,6 @@ bool EffectEditorContent::runParamImportScript (const juce::File& file)
 {
     if (standardEditor == nullptr)
         return false;
-    return ParamImportScript::runThroughEditor (file, *standardEditor, deviceManager, services.editor.layoutManager,
-                                                services.editor.comm.effectManager);
+    return ParamImportScript::runThroughEditor (file, *standardEditor, deviceManager, &context.layouts,
+                                                context.comm.effectManager);
 }

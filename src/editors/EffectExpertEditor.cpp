@@ -14,11 +14,10 @@ constexpr juce::int16 delayTypeParameter = 11;
 constexpr juce::int16 baseTypeParameter = 10;
 } // namespace
 
-EffectExpertEditor::EffectExpertEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
-                                        EffectLayoutManager* expertLayouts)
-    : ParameterEditor (services, ownerWindow)
+EffectExpertEditor::EffectExpertEditor (const PanelContext& context, ScreenHost& host)
+    : ParameterEditor (context, host)
 {
-    layoutManager = expertLayouts;
+    layoutManager = &context.expertLayouts;
 
     setUnscaledBounds (editorX, editorY, editorWidth, editorHeight);
     setBounds (editorX, editorY, editorWidth, editorHeight);
@@ -126,8 +125,8 @@ void EffectExpertEditor::createPageButtons()
 //==============================================================================
 void EffectExpertEditor::buttonClicked (juce::Button* button)
 {
-    if (button != nullptr && button == closeButton.get() && commandTarget != nullptr)
-        commandTarget->invokeDirectly (CommandIds::expertViewOff, false);
+    if (button != nullptr && button == closeButton.get())
+        screen.invokeCommandIfEnabled (CommandIds::expertViewOff);
 
     ParameterEditor::buttonClicked (button);
 }

@@ -18,10 +18,9 @@ class EffectExpertEditor : public ParameterEditor, public ORBResizableComponent
 public:
     static constexpr int editorX = 330, editorY = 62, editorWidth = 1190, editorHeight = 803;
 
-    /** The editor reads its pages from `expertLayouts` (null: no pages) instead of the
-        services' standard layout manager. */
-    EffectExpertEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
-                        EffectLayoutManager* expertLayouts);
+    /** The editor reads its pages from the context's expert layouts instead of the
+        standard ones. */
+    EffectExpertEditor (const PanelContext& context, ScreenHost& host);
     ~EffectExpertEditor() override;
 
     //==============================================================================

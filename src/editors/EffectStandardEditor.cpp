@@ -17,9 +17,9 @@ namespace
 constexpr int viewGap = 6; // between the page-button column and the view
 } // namespace
 
-EffectStandardEditor::EffectStandardEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
+EffectStandardEditor::EffectStandardEditor (const PanelContext& context, ScreenHost& host,
                                             RemoteAssignmentViewMaker makeRemoteView)
-    : ParameterEditor (services, ownerWindow)
+    : ParameterEditor (context, host)
     , remoteViewMaker (std::move (makeRemoteView))
 {
     buildFromSkin();

@@ -28,8 +28,7 @@ public:
 
     /** `makeRemoteView` builds the MIDI remote-assignment panel; without it the "MIDI/Remote"
         page shows only its layout controls. */
-    EffectStandardEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow,
-                          RemoteAssignmentViewMaker makeRemoteView = {});
+    EffectStandardEditor (const PanelContext& context, ScreenHost& host, RemoteAssignmentViewMaker makeRemoteView = {});
     ~EffectStandardEditor() override;
 
     //==============================================================================

@@ -26,9 +26,13 @@ const juce::Point<int>& GridUnitContent::expertPosition()
     return position;
 }
 
-GridUnitContent::GridUnitContent (const GridUnitServices& servicesToUse)
-    : ZQ3ComponentComm (servicesToUse.comm)
-    , services (servicesToUse)
+GridUnitContent::GridUnitContent (const PanelContext& context, ScreenHost& host)
+    : ZQ3ComponentComm (context.comm)
+    , screen (host)
+    , skin (&context.skin)
+    , imageDepot (&context.imageDepot)
+    , deviceManager (&context.deviceManager)
+    , commandManager (&context.commandManager)
 {
     setBounds (normalBounds());
     setUnscaledBounds (normalBounds().getX(), normalBounds().getY(), normalBounds().getWidth(),
@@ -55,7 +59,7 @@ GridUnitContent::~GridUnitContent()
 //==============================================================================
 void GridUnitContent::readSkin()
 {
-    const auto* section = services.skin != nullptr ? services.skin->getSection (skinSection) : nullptr;
+    const auto* section = skin != nullptr ? skin->getSection (skinSection) : nullptr;
     if (section == nullptr)
         return;
 
@@ -85,7 +89,7 @@ void GridUnitContent::readSkin()
         else if (name == "labelEffects")
         {
             LabelProps props;
-            readLabelProps (services.skin, element, props);
+            readLabelProps (skin, element, props);
             label.reset (createLabel (props));
             if (label != nullptr)
                 addAndMakeVisible (*label);
@@ -96,7 +100,7 @@ void GridUnitContent::readSkin()
             auto& button = input ? inputButton : outputButton;
             if (button != nullptr)
                 removeChildComponent (button.get());
-            button = createRectTextButtonFromSkin (services.skin, element);
+            button = createRectTextButtonFromSkin (skin, element);
             if (button == nullptr)
                 continue;
             button->setComponentID (input ? "Input Block" : "Output Block");
@@ -112,7 +116,7 @@ void GridUnitContent::readSkin()
 
 void GridUnitContent::readCursors (const juce::XmlElement& cursors)
 {
-    if (services.imageDepot == nullptr || services.skin == nullptr)
+    if (imageDepot == nullptr || skin == nullptr)
         return;
     for (auto* entry : cursors.getChildWithTagNameIterator ("Cursor"))
     {
@@ -128,10 +132,10 @@ void GridUnitContent::readCursors (const juce::XmlElement& cursors)
             slot = 3;
         if (slot < 0)
             continue;
-        const auto image = services.skin->getImage (SkinManager::imageKey (entry->getStringAttribute ("image")));
+        const auto image = skin->getImage (SkinManager::imageKey (entry->getStringAttribute ("image")));
         if (!image.isValid())
             continue;
-        services.imageDepot->cursors[slot] =
+        imageDepot->cursors[slot] =
             juce::MouseCursor (image, entry->getIntAttribute ("hotSpotX", 0), entry->getIntAttribute ("hotSpotY", 0));
     }
 }
@@ -142,7 +146,7 @@ void GridUnitContent::createCells()
     for (int i = 0; i < numCells; ++i)
     {
         auto cell = std::make_unique<ZQ3BlockComponent> (
-            0, i, juce::Rectangle<int> (g.firstCellX, g.rowY, g.cellWidth, g.cellHeight), services.imageDepot);
+            0, i, juce::Rectangle<int> (g.firstCellX, g.rowY, g.cellWidth, g.cellHeight), imageDepot);
         cell->setClickingTogglesState (true);
         cell->setRadioGroupId (radioGroup);
         cell->setTriggeredOnMouseDown (true);
@@ -291,10 +295,8 @@ void GridUnitContent::deselectAllCells()
 void GridUnitContent::clearSelection()
 {
     deselectAllCells();
-    if (services.hideQuickBuildAndScenePanels)
-        services.hideQuickBuildAndScenePanels();
-    if (services.showBlockInEditor)
-        services.showBlockInEditor (0);
+    screen.hideQuickBuildAndScenePanels();
+    screen.showBlockInEditor (0);
 }
 
 void GridUnitContent::setCellsEnabled (bool enabled)
@@ -334,39 +336,35 @@ void GridUnitContent::applyPendingSelection()
 
 void GridUnitContent::showSelectionInEditor()
 {
-    if (services.isSceneManagerVisible && services.isSceneManagerVisible())
+    if (screen.isSceneManagerVisible())
         return;
-    const bool quickBuildVisible = services.isQuickBuildVisible && services.isQuickBuildVisible();
-    const bool quickBuildActive = services.isQuickBuildActive && services.isQuickBuildActive();
+    const bool quickBuildVisible = screen.isQuickBuildVisible();
+    const bool quickBuildActive = screen.isQuickBuildActive();
 
     int column = 0;
     if (!getSelectedSlot (column))
         return;
     if (column == routingColumn)
     {
-        if (services.invokeCommand)
-            services.invokeCommand (CommandIds::routingOptions);
+        screen.invokeCommand (CommandIds::routingOptions);
         return;
     }
 
     const auto blockId = getBlockIdAtColumn (column);
     if (blockId == ID_4CM)
     {
-        if (services.invokeCommand)
-            services.invokeCommand (CommandIds::routingOptions);
+        screen.invokeCommand (CommandIds::routingOptions);
     }
     else if (blockId != 0)
     {
         if (quickBuildActive)
             return;
-        if (services.hideQuickBuildAndScenePanels)
-            services.hideQuickBuildAndScenePanels();
-        if (services.showBlockInEditor)
-            services.showBlockInEditor (blockId);
+        screen.hideQuickBuildAndScenePanels();
+        screen.showBlockInEditor (blockId);
     }
-    else if (!quickBuildVisible && services.invokeCommand)
+    else if (!quickBuildVisible)
     {
-        services.invokeCommand (CommandIds::showQuickBuild);
+        screen.invokeCommand (CommandIds::showQuickBuild);
     }
 }
 
@@ -399,28 +397,26 @@ void GridUnitContent::cellContextMenu (ZQ3BlockComponent* cell)
         cell->getBlockId() == ID_4CM)
         return;
 
-    auto menu = createPopupMenuFromTable (services.cellMenu, services.commandManager);
+    auto menu = createPopupMenuFromTable (screen.getMenuTable (ScreenHost::Menu::blockContext), commandManager);
     if (menu == nullptr)
         menu = std::make_unique<juce::PopupMenu>();
-    if (services.createLibraryMenu)
-        if (auto library = services.createLibraryMenu())
-        {
-            menu->addSeparator();
-            menu->addSubMenu ("Library", *library);
-        }
+    if (auto library = screen.createLibraryMenu (getSelectedBlockId()))
+    {
+        menu->addSeparator();
+        menu->addSubMenu ("Library", *library);
+    }
     menu->addSeparator();
-    if (services.addInsertMenuItems)
-        services.addInsertMenuItems (*menu);
+    screen.addInsertMenuItems (*menu, getSelectedBlockId());
 
     // The tick goes on inside the menu's modal loop and may take the grid away.
     const ModalGuard guard (*this);
     const auto result = UiServices::get().showPopupMenu (*menu, cell);
     if (!guard.survived())
         return;
-    if ((result & 0xFFFF) == CommandIds::insertBlock && services.invokeInsertBlock)
-        services.invokeInsertBlock ((result >> 16) & 0xFFFF);
-    else if ((result & 0xFFFF) == CommandIds::libraryInsert && services.invokeLibraryInsert)
-        services.invokeLibraryInsert ((result >> 16) & 0xFFFF);
+    if ((result & 0xFFFF) == CommandIds::insertBlock)
+        screen.invokeInsertBlock ((result >> 16) & 0xFFFF);
+    else if ((result & 0xFFFF) == CommandIds::libraryInsert)
+        screen.invokeLibraryInsert ((result >> 16) & 0xFFFF);
 }
 
 //==============================================================================
@@ -460,20 +456,20 @@ void GridUnitContent::mouseDown (const juce::MouseEvent& event)
         return;
     if (!gridBox.bounds.contains (event.position) || expertMode)
         return;
-    if (services.isSceneManagerVisible && services.isSceneManagerVisible())
+    if (screen.isSceneManagerVisible())
         return;
     clearSelection();
 }
 
 void GridUnitContent::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (isCell (event.eventComponent) && services.invokeCommand)
-        services.invokeCommand (CommandIds::bypassEngage);
+    if (isCell (event.eventComponent))
+        screen.invokeCommand (CommandIds::bypassEngage);
 }
 
 bool GridUnitContent::keyPressed (const juce::KeyPress& key)
 {
-    if ((services.isModalPanelVisible && services.isModalPanelVisible()) || key.getModifiers().isAnyModifierKeyDown())
+    if (screen.isModalPanelShowing() || key.getModifiers().isAnyModifierKeyDown())
         return false;
     if (key == juce::KeyPress::backspaceKey || key == juce::KeyPress::deleteKey)
         return placeBlockInSelectedSlot (0);

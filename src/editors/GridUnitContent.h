@@ -4,6 +4,8 @@
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
 #include "editors/GridLayout.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "model/TimedFlag.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -11,53 +13,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class ORBLabelComponent;
 class RectTextButton;
 class SkinManager;
 class ZQ3DeviceManager;
-class ZQ3GlobalConfiguration;
 class ZQ3ImageDepot;
-struct MenuItemDefinition;
-
-/** What the block grid uses of the application: its managers and the hooks into the main
-    content, the effect editor and the command target, which live above the editors. The
-    owner fills it; any member may be missing, and each must outlive the grid. */
-struct GridUnitServices
-{
-    SkinManager* skin = nullptr;
-    ZQ3ImageDepot* imageDepot = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    ZQ3GlobalConfiguration* configuration = nullptr;
-    juce::ApplicationCommandManager* commandManager = nullptr;
-    /** The cell's context menu table. */
-    const MenuItemDefinition* cellMenu = nullptr;
-    ComponentCommServices comm;
-
-    /** Shows a block in the effect editor (0: none). */
-    std::function<void (juce::uint16 blockId)> showBlockInEditor;
-    /** Hides the quick-build and scene panels of the main content. */
-    std::function<void()> hideQuickBuildAndScenePanels;
-    std::function<bool()> isSceneManagerVisible;
-    std::function<bool()> isQuickBuildVisible;
-    std::function<bool()> isQuickBuildActive;
-    std::function<bool()> isModalPanelVisible;
-    /** Performs a command as a menu would. */
-    std::function<void (int commandId)> invokeCommand;
-    std::function<bool (int blockId)> invokeEditBlock;
-    std::function<void (int blockType)> invokeInsertBlock;
-    std::function<void (int entry)> invokeLibraryInsert;
-    /** The library menu for a cell's "Library" submenu; null for none. */
-    std::function<std::unique_ptr<juce::PopupMenu>()> createLibraryMenu;
-    /** Appends "No Effect" and the insertable blocks. */
-    std::function<void (juce::PopupMenu&)> addInsertMenuItems;
-    /** The main window, whose notice code 1 (pause or resume) enables or disables the cells. */
-    juce::ChangeBroadcaster* mainWindow = nullptr;
-    std::function<int()> mainWindowCode;
-    std::function<bool()> isPaused;
-};
 
 /** The current preset's signal chain: Input, the four FX slots as block cells (a slot that
     runs parallel to the one before is stacked below it), an optional routing cell and
@@ -88,7 +50,7 @@ public:
     static const juce::Rectangle<int>& normalBounds();
     static const juce::Point<int>& expertPosition();
 
-    explicit GridUnitContent (const GridUnitServices& services);
+    GridUnitContent (const PanelContext& context, ScreenHost& host);
     ~GridUnitContent() override;
 
     //==============================================================================
@@ -173,7 +135,11 @@ private:
     bool isCell (const juce::Component* component) const noexcept;
     const GridGeometry& geometry() const noexcept { return GridGeometry::forRoutingPosition (routingPosition); }
 
-    GridUnitServices services;
+    ScreenHost& screen;
+    SkinManager* skin = nullptr;
+    ZQ3ImageDepot* imageDepot = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
+    juce::ApplicationCommandManager* commandManager = nullptr;
     std::array<std::unique_ptr<ZQ3BlockComponent>, numCells> cells;
     std::unique_ptr<RectTextButton> inputButton, outputButton;
     std::unique_ptr<ORBLabelComponent> label;

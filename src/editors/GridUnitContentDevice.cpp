@@ -39,7 +39,7 @@ void GridUnitContent::updateFromDevice()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
-    auto* device = services.deviceManager;
+    auto* device = deviceManager;
 
     for (int k = 0; k < numSlots; ++k)
     {
@@ -75,8 +75,7 @@ void GridUnitContent::updateFromDevice()
             previous.records[(size_t)k] = record;
         }
 
-        const auto interval =
-            services.configuration != nullptr ? services.configuration->getPollingInterval (routingPollingInterval) : 0;
+        const auto interval = configuration != nullptr ? configuration->getPollingInterval (routingPollingInterval) : 0;
         const auto elapsed = std::abs (static_cast<juce::int64> (static_cast<juce::int32> (now - lastPoll)));
         if (interval != 0 && elapsed > interval)
         {
@@ -141,7 +140,7 @@ void GridUnitContent::setConnected (bool isConnected)
 
 void GridUnitContent::mainWindowNotification (int code, bool paused)
 {
-    if (code == 1)
+    if (code == ScreenHost::pauseChangedNotice)
         setCellsEnabled (!paused);
 }
 
@@ -152,7 +151,7 @@ void GridUnitContent::refreshCells()
     if (cells[numCells - 1] != nullptr)
         cells[numCells - 1]->setVisible (routing >= 0);
 
-    const bool deviceConnected = services.deviceManager != nullptr && services.deviceManager->isConnected();
+    const bool deviceConnected = deviceManager != nullptr && deviceManager->isConnected();
     int k = 0;
     for (int i = 0; i < numCells; ++i)
     {
@@ -186,8 +185,7 @@ void GridUnitContent::refreshCells()
         cell->setGridColumn (column);
 
         BlockState record;
-        if (services.deviceManager != nullptr && blockId != 0 &&
-            services.deviceManager->getBlockState (blockId, record) &&
+        if (deviceManager != nullptr && blockId != 0 && deviceManager->getBlockState (blockId, record) &&
             static_cast<juce::uint16> (record.getBlockId()) == blockId)
         {
             cell->setBlockInfo (record, bypassed);
@@ -235,14 +233,14 @@ bool GridUnitContent::setLinkType (int slot, int value)
     if (sent)
         sendGridSlotSwitch (slot, value);
     // The lists are read with the preset state: the next pass reads them.
-    if (services.deviceManager != nullptr)
-        services.deviceManager->requestPresetStatePoll();
+    if (deviceManager != nullptr)
+        deviceManager->requestPresetStatePoll();
     return sent;
 }
 
 void GridUnitContent::blockMoved (int fromColumn, int toColumn, bool replace)
 {
-    auto* device = services.deviceManager;
+    auto* device = deviceManager;
     if (device == nullptr || device->getJob (DeviceJob::blockMove).isRunning())
         return;
     device->moveBlock (replace ? 1 : 0, fromColumn, toColumn);
@@ -253,10 +251,10 @@ void GridUnitContent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == nullptr)
         return;
-    if (source == services.deviceManager)
-        handleDeviceNotification (services.deviceManager->getNotificationCode());
-    else if (source == services.mainWindow && services.mainWindowCode)
-        mainWindowNotification (services.mainWindowCode(), services.isPaused && services.isPaused());
+    if (source == deviceManager)
+        handleDeviceNotification (deviceManager->getNotificationCode());
+    else if (source == screen.getWindowBroadcaster())
+        mainWindowNotification (screen.getWindowNotificationCode(), screen.isCommunicationPaused());
 }
 
 void GridUnitContent::handleDeviceNotification (int code)
@@ -282,12 +280,11 @@ void GridUnitContent::handleDeviceNotification (int code)
     else if (code == notifyBlockMoveEnded)
     {
         setCellsEnabled (true);
-        const bool quickBuild = services.isQuickBuildVisible && services.isQuickBuildVisible() &&
-                                services.isQuickBuildActive && services.isQuickBuildActive();
+        const bool quickBuild = screen.isQuickBuildVisible() && screen.isQuickBuildActive();
         if (quickBuild)
             selectBlock (hoverBlockId);
-        else if (services.invokeEditBlock)
-            services.invokeEditBlock (hoverBlockId);
+        else
+            screen.invokeEditBlock (hoverBlockId);
     }
 }
 

@@ -35,14 +35,14 @@ std::array<juce::Rectangle<int>, 2> dialogPanelRects (int w, int h)
 }
 } // namespace
 
-ModifierDialog::ModifierDialog (const Services& services)
-    : ZQ3ComponentComm (services.editor.comm)
-    , skin (services.editor.skin)
-    , standardLayouts (services.editor.layoutManager)
-    , expertLayouts (services.expertLayoutManager)
-    , controlFactory (services.editor.controlFactory)
-    , deviceManager (services.editor.deviceManager)
-    , host (services.host)
+ModifierDialog::ModifierDialog (const PanelContext& context, ScreenHost& screen)
+    : ZQ3ComponentComm (context.comm)
+    , skin (&context.skin)
+    , standardLayouts (&context.layouts)
+    , expertLayouts (&context.expertLayouts)
+    , controlFactory (&context.controlFactory)
+    , deviceManager (&context.deviceManager)
+    , host (screen)
     , expertRects (dialogPanelRects (756, 780))
     , basicRects (dialogPanelRects (756, 450))
 {
@@ -50,7 +50,7 @@ ModifierDialog::ModifierDialog (const Services& services)
     setSize (dialogWidth, dialogHeight);
     setUnscaledBounds (0, 0, dialogWidth, dialogHeight);
 
-    controllerEditor = std::make_unique<ControllerEditor> (services.editor, services.host);
+    controllerEditor = std::make_unique<ControllerEditor> (context, screen);
     controllerEditor->setBounds (0, 0, dialogWidth, dialogHeight);
     controllerEditor->setAlwaysOnTop (true);
     addChildComponent (*controllerEditor);
@@ -298,7 +298,7 @@ void ModifierDialog::placeControl (std::unique_ptr<ORBEffectParam> owned, const 
     }
 
     if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&binding))
-        dropDown->setPicker (host != nullptr ? host->getPickerWindow() : nullptr);
+        dropDown->setPicker (host.getPickerWindow());
 
     if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&binding))
     {

@@ -52,18 +52,9 @@ public:
         "Min and Max can not be edited through direct entry.\nTheir range of values are determined by the parameter "
         "being modified.\n\nPlease use the knob below to change the value.";
 
-    /** What the dialog works with; any may be null. All outlive the dialog. */
-    struct Services
-    {
-        /** The standard layout file's manager is `editor.layoutManager`; the controller
-            editor is built on these services too. */
-        ParameterEditorServices editor;
-        EffectLayoutManager* expertLayoutManager = nullptr;
-        /** Gives the picker of long lists; the controller editor's owner window. */
-        ParameterEditorHost* host = nullptr;
-    };
-
-    explicit ModifierDialog (const Services& services);
+    /** The basic view reads the context's standard layouts, the expert view its expert
+        layouts; the controller editor is built on the same context and host. */
+    ModifierDialog (const PanelContext& context, ScreenHost& host);
     ~ModifierDialog() override;
 
     //==============================================================================
@@ -140,7 +131,7 @@ private:
     EffectLayoutManager* expertLayouts = nullptr;
     ParameterControlFactory* controlFactory = nullptr;
     ZQ3DeviceManager* deviceManager = nullptr;
-    ParameterEditorHost* host = nullptr;
+    ScreenHost& host;
 
     juce::int16 targetEffect = 0;
     juce::int16 targetParameter = -1;

@@ -29,16 +29,15 @@ juce::uint16 rawParameter (const ORBEffectParam& binding) noexcept
 juce::Component* asComponent (ORBEffectParam* binding) noexcept { return dynamic_cast<juce::Component*> (binding); }
 } // namespace
 
-ParameterEditor::ParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
-    : ZQ3ComponentComm (services.comm)
-    , commandTarget (services.commandTarget)
-    , controlManager (services.controlFactory)
-    , deviceManager (services.deviceManager)
-    , layoutManager (services.layoutManager)
-    , imageDepot (services.imageDepot)
-    , textStore (services.textStore)
-    , skin (services.skin)
-    , appWindow (ownerWindow)
+ParameterEditor::ParameterEditor (const PanelContext& context, ScreenHost& host)
+    : ZQ3ComponentComm (context.comm)
+    , controlManager (&context.controlFactory)
+    , deviceManager (&context.deviceManager)
+    , layoutManager (&context.layouts)
+    , imageDepot (&context.imageDepot)
+    , textStore (&context.textStore)
+    , skin (&context.skin)
+    , screen (host)
 {
     typeParamLatch.duration = TimedFlag::defaultDurationMs;
     setWantsKeyboardFocus (true);
@@ -310,9 +309,8 @@ void ParameterEditor::dismissPopups()
         cabPicker.requestBlock = 0;
         cabPicker.requestParameter = -1;
 
-        if (appWindow != nullptr)
-            if (auto* picker = appWindow->getPickerWindow())
-                picker->closePicker();
+        if (auto* picker = screen.getPickerWindow())
+            picker->closePicker();
     }
 }
 
@@ -420,8 +418,7 @@ void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    if (source == deviceManager || (appWindow != nullptr && (source == appWindow->getWindowBroadcaster() ||
-                                                             source == appWindow->getPickerWindow())))
+    if (source == deviceManager || source == screen.getWindowBroadcaster() || source == screen.getPickerWindow())
     {
         handleServiceChange (source);
         return;

@@ -4,8 +4,9 @@
 #include "controls/PickerWindow.h"
 #include "controls/ZQ3ParamBatchSetter.h"
 #include "device/comm/ZQ3ComponentComm.h"
+#include "editors/PanelContext.h"
 #include "editors/ParameterControlFactory.h"
-#include "editors/ParameterEditorHost.h"
+#include "editors/ScreenHost.h"
 #include "editors/UndoManagerClient.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/TimedFlag.h"
@@ -32,20 +33,6 @@ class SkinManager;
 class ZQ3DeviceManager;
 class ZQ3ImageDepot;
 class VersionControl;
-
-/** The application's services a parameter editor takes at construction; any may be null.
-    All of them outlive the editor. */
-struct ParameterEditorServices
-{
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
-    ParameterControlFactory* controlFactory = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    EffectLayoutManager* layoutManager = nullptr;
-    ZQ3ImageDepot* imageDepot = nullptr;
-    LocalisedTextStore* textStore = nullptr;
-    SkinManager* skin = nullptr;
-    ComponentCommServices comm;
-};
 
 /** The panel that shows one block of the device as a page of skinned parameter controls
     and keeps them in step with the device: the base of every parameter page. It builds the
@@ -109,7 +96,7 @@ public:
         juce::int16 parameterId = -1;
     };
 
-    ParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+    ParameterEditor (const PanelContext& context, ScreenHost& host);
     ~ParameterEditor() override;
 
     //==============================================================================
@@ -234,18 +221,20 @@ protected:
     ORBEffectParam* findKnownBinding (const juce::ChangeBroadcaster* source) const;
 
     //==============================================================================
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
     ParameterControlFactory* controlManager = nullptr;
     ZQ3DeviceManager* deviceManager = nullptr;
     EffectLayoutManager* layoutManager = nullptr;
     ZQ3ImageDepot* imageDepot = nullptr;
     LocalisedTextStore* textStore = nullptr;
     SkinManager* skin = nullptr;
-    ParameterEditorHost* appWindow = nullptr;
+    ScreenHost& screen;
 
     bool deviceKnown = false;
     FirmwareVersionInfo deviceVersion;
     int modelByte = 0;
+    /** Whether the page's builds and edits tell the screen about the effect editor frame's
+        library entry; a page that is no block page of the frame's (the tuner's) leaves it. */
+    bool reportsLibraryEntry = true;
 
     juce::uint16 blockId = 0;
     int effectType = 0;
@@ -411,7 +400,7 @@ protected:
 
     /** The help of the output page's levels button: its box and its two texts. */
     static void makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
-                                juce::Array<ParameterEditorHost::HelpText>& texts);
+                                juce::Array<ScreenHost::HelpText>& texts);
 
     std::array<juce::uint32, maxTapTimes> tapTimes{};
     int tapCount = 0;

@@ -494,8 +494,7 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     }
 
     if (batchSetter == nullptr)
-        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (
-            appWindow != nullptr ? appWindow->getPickerWindow() : nullptr, deviceManager, configuration);
+        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (screen.getPickerWindow(), deviceManager, configuration);
 
     batchSetter->start (target, value, channel);
 }

@@ -308,16 +308,15 @@ void ParameterEditor::handleOutputButton (ORBEffectParam* control)
     else if (p == outputHelpLevel)
     {
         FieldBoxProps box;
-        juce::Array<ParameterEditorHost::HelpText> texts;
+        juce::Array<ScreenHost::HelpText> texts;
         makeLevelsHelp (skin, box, texts);
 
-        if (appWindow != nullptr)
-            appWindow->showHelpTexts (box, texts);
+        screen.showHelpTexts (box, texts);
     }
 }
 
 void ParameterEditor::makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
-                                      juce::Array<ParameterEditorHost::HelpText>& texts)
+                                      juce::Array<ScreenHost::HelpText>& texts)
 {
     using namespace buttons;
 

@@ -119,7 +119,7 @@ void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const E
     controls.add (owned.release());
 
     if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&binding))
-        dropDown->setPicker (appWindow != nullptr ? appWindow->getPickerWindow() : nullptr);
+        dropDown->setPicker (screen.getPickerWindow());
 
     if (auto* component = dynamic_cast<juce::Component*> (&binding))
     {
@@ -261,7 +261,7 @@ void ParameterEditor::buildPage()
 
 void ParameterEditor::showSequencerDialog()
 {
-    auto* dialog = appWindow != nullptr ? appWindow->getSequencerDialog() : nullptr;
+    auto* dialog = screen.getSequencerDialog();
     if (dialog == nullptr)
         return;
     dialog->setWantsKeyboardFocus (true);

@@ -60,17 +60,14 @@ void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
         return;
     }
 
-    if (appWindow == nullptr)
-        return;
-
-    if (source == appWindow->getWindowBroadcaster())
+    if (source == screen.getWindowBroadcaster())
     {
         handleWindowNotice();
         return;
     }
 
     // The picker is shared: its results are this editor's only while it opened it.
-    auto* picker = appWindow->getPickerWindow();
+    auto* picker = screen.getPickerWindow();
 
     if (picker != nullptr && source == picker && isCabPickerOpen())
         handlePickerResult();
@@ -190,7 +187,7 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
                 dismissPopups();
                 openCabPicker (request.requestBlock, request.requestParameter);
             }
-            if (effectType == EffectType::cabinet && (appWindow == nullptr || !appWindow->isModalPanelShowing()))
+            if (effectType == EffectType::cabinet && !screen.isModalPanelShowing())
                 requestPageValues();
             setControlsEnabled (true);
             break;
@@ -206,13 +203,13 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
 
 void ParameterEditor::handleWindowNotice()
 {
-    if (appWindow != nullptr && appWindow->getNotificationCode() == 1)
-        setControlsEnabled (!appWindow->isCommunicationPaused());
+    if (screen.getWindowNotificationCode() == ScreenHost::pauseChangedNotice)
+        setControlsEnabled (!screen.isCommunicationPaused());
 }
 
 void ParameterEditor::handlePickerResult()
 {
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
 
     if (picker == nullptr)
         return;
@@ -266,8 +263,7 @@ void ParameterEditor::handlePickerResult()
 
         case PickerWindow::resultManage:
             dismissPopups();
-            if (commandTarget != nullptr)
-                commandTarget->invokeDirectly (CommandIds::manageCabs, false);
+            screen.invokeCommandIfEnabled (CommandIds::manageCabs);
             break;
 
         default:
@@ -291,7 +287,7 @@ void ParameterEditor::sendTypedValue (juce::uint16 forBlockId, juce::uint16 para
 //==============================================================================
 void ParameterEditor::openCabPicker (juce::int16 forBlockId, juce::int16 pseudoParameterId)
 {
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
 
     if (picker == nullptr)
         return;
@@ -354,7 +350,7 @@ void ParameterEditor::fillCabPickerList (int current)
     juce::StringArray numberTexts;
     makeNumberedNames (names.size(), " ", "  ", numberTexts);
 
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
     const auto* depot = static_cast<const ImageDepot*> (imageDepot);
 
     for (int i = 0; i < names.size(); ++i)
@@ -408,9 +404,6 @@ void ParameterEditor::clearCabPickerLists()
 //==============================================================================
 void ParameterEditor::openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name)
 {
-    if (appWindow == nullptr)
-        return;
-
     juce::String title ("Edit Modifier");
     juce::String blockName;
 
@@ -426,5 +419,5 @@ void ParameterEditor::openModifierEditor (juce::uint16 forBlockId, juce::uint16 
     if (parameterName.isNotEmpty())
         title << " - " << parameterName;
 
-    appWindow->showModifierDialog (modelByte, forBlockId, parameterId, title);
+    screen.showModifierDialog (modelByte, forBlockId, parameterId, title);
 }

@@ -55,8 +55,8 @@ void ParameterEditor::selectVariant()
     if (page != builtPage || controllingChanged)
     {
         builtPage = page;
-        if (appWindow != nullptr)
-            appWindow->updateLibraryControls (blockId);
+        if (reportsLibraryEntry)
+            screen.updateLibraryControls (blockId);
         buildPage();
         resetChangeTracking();
         pageBuilt = true;
@@ -198,8 +198,8 @@ void ParameterEditor::checkPageButton (juce::Button* button)
 void ParameterEditor::selectPage (juce::Button* button)
 {
     checkPageButton (button);
-    if (appWindow != nullptr)
-        appWindow->updateLibraryControls (blockId);
+    if (reportsLibraryEntry)
+        screen.updateLibraryControls (blockId);
 
     buildPage();
     builtPage = page;
@@ -216,7 +216,7 @@ void ParameterEditor::buttonClicked (juce::Button* button)
 bool ParameterEditor::selectPageByIndex (int n)
 {
     const int visible = countVisiblePageButtons();
-    if ((appWindow != nullptr && appWindow->isModalPanelShowing()) || visible == 0)
+    if (screen.isModalPanelShowing() || visible == 0)
         return false;
 
     if (n >= visible)

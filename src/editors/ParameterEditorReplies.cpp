@@ -365,7 +365,7 @@ void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::ui
             }
     }
 
-    auto* picker = appWindow != nullptr ? appWindow->getPickerWindow() : nullptr;
+    auto* picker = screen.getPickerWindow();
 
     for (const int id : ids)
     {

@@ -96,6 +96,6 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
     }
 
     // A menu or question may have run a modal loop in which the editor went.
-    if (self != nullptr && appWindow != nullptr)
-        appWindow->markLibraryEntryChanged();
+    if (self != nullptr && reportsLibraryEntry)
+        screen.markLibraryEntryChanged();
 }

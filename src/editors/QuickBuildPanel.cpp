@@ -43,13 +43,12 @@ juce::int32 paletteTypeOf (int blockId)
 }
 } // namespace
 
-QuickBuildPanel::QuickBuildPanel (const Services& services, juce::Component* ownerComponent)
-    : commandTarget (services.commandTarget)
-    , deviceManager (services.deviceManager)
-    , configuration (services.configuration)
-    , imageDepot (services.imageDepot)
-    , skin (services.skin)
-    , owner (ownerComponent)
+QuickBuildPanel::QuickBuildPanel (const PanelContext& context, ScreenHost& host)
+    : screen (host)
+    , deviceManager (&context.deviceManager)
+    , configuration (&context.settings)
+    , imageDepot (&context.imageDepot)
+    , skin (&context.skin)
 {
     setBounds (0, 507, 1538, 415);
     setUnscaledBounds (0, 507, 1538, 415);
@@ -289,13 +288,6 @@ void QuickBuildPanel::itemDropped (const SourceDetails& details)
 
 void QuickBuildPanel::blockDropped (int, int, juce::uint16, bool) { invokeDelete(); }
 
-void QuickBuildPanel::invokeDelete()
-{
-    if (commandTarget == nullptr)
-        return;
-    juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::deleteBlock);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
-    commandTarget->perform (info);
-}
+void QuickBuildPanel::invokeDelete() { screen.invokeCommand (CommandIds::deleteBlock); }
 
 void QuickBuildPanel::rescale (bool apply) { applyScaleTo (*this, apply); }

@@ -2,6 +2,8 @@
 
 #include "controls/BlockComponentStyle.h"
 #include "controls/ZQ3BlockComponent.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,16 +35,6 @@ public:
     /** The polling interval the tiles refresh at (r x 100 ms). */
     static constexpr int refreshIntervalIndex = 6;
 
-    /** What the palette works with; each may be null. */
-    struct Services
-    {
-        juce::ApplicationCommandTarget* commandTarget = nullptr;
-        ZQ3DeviceManager* deviceManager = nullptr;
-        ZQ3GlobalConfiguration* configuration = nullptr;
-        ZQ3ImageDepot* imageDepot = nullptr;
-        SkinManager* skin = nullptr;
-    };
-
     /** One effect type of the palette. */
     struct PaletteEntry
     {
@@ -53,7 +45,7 @@ public:
         juce::int32 effectType = 0;
     };
 
-    QuickBuildPanel (const Services& services, juce::Component* owner);
+    QuickBuildPanel (const PanelContext& context, ScreenHost& host);
     ~QuickBuildPanel() override;
 
     /** Rebuilds the list, shows the palette with the keyboard focus; `mode` is the open mode
@@ -98,12 +90,11 @@ private:
     void refreshTiles();
     void invokeDelete();
 
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
+    ScreenHost& screen;
     ZQ3DeviceManager* deviceManager = nullptr;
     ZQ3GlobalConfiguration* configuration = nullptr;
     ZQ3ImageDepot* imageDepot = nullptr;
     SkinManager* skin = nullptr;
-    juce::Component* owner = nullptr;
     juce::uint32 lastRefresh = 0;
     int spacingX = 0;
     int spacingY = 0;

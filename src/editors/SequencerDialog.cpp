@@ -9,9 +9,8 @@
 #include "skin/widgets/ORBLabelComponent.h"
 
 //==============================================================================
-SequencerDialog::MyParameterEditor::MyParameterEditor (const ParameterEditorServices& services,
-                                                       ParameterEditorHost* ownerWindow)
-    : ParameterEditor (services, ownerWindow)
+SequencerDialog::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
+    : ParameterEditor (context, host)
 {
     blockId = static_cast<juce::uint16> (ID_CONTROL);
 }
@@ -26,15 +25,15 @@ void SequencerDialog::MyParameterEditor::getSpecialParameterIds (juce::uint16, j
 void SequencerDialog::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
 
 //==============================================================================
-SequencerDialog::SequencerDialog (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
+SequencerDialog::SequencerDialog (const PanelContext& context, ScreenHost& host)
 {
     setSize (dialogWidth, dialogHeight);
     setUnscaledBounds (0, 0, dialogWidth, dialogHeight);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
 
-    buildFromSkin (services.skin);
+    buildFromSkin (&context.skin);
 
-    editor = std::make_unique<MyParameterEditor> (services, ownerWindow);
+    editor = std::make_unique<MyParameterEditor> (context, host);
     editor->createPageButtons();
     editor->setBounds (getEditorBounds());
     editor->setViewBounds (getEditorBounds().withZeroOrigin());

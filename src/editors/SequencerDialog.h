@@ -26,7 +26,7 @@ public:
     class MyParameterEditor : public ParameterEditor
     {
     public:
-        MyParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+        MyParameterEditor (const PanelContext& context, ScreenHost& host);
 
         void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
                                      juce::int16& variantParameter) override;
@@ -34,7 +34,7 @@ public:
         void createPageButtons() override;
     };
 
-    SequencerDialog (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+    SequencerDialog (const PanelContext& context, ScreenHost& host);
     ~SequencerDialog() override;
 
     /** Shows the dialog with the keyboard focus and fills the editor with the page. The

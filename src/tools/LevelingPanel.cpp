@@ -10,9 +10,8 @@
 #include "skin/widgets/SkinWidgetFactories.h"
 
 //==============================================================================
-LevelingPanel::MyParameterEditor::MyParameterEditor (const ParameterEditorServices& services,
-                                                     ParameterEditorHost* ownerWindow)
-    : ParameterEditor (services, ownerWindow)
+LevelingPanel::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
+    : ParameterEditor (context, host)
 {
     // The block showLayoutPage fills the page for.
     blockId = static_cast<juce::uint16> (ID_OUTPUT1);
@@ -28,13 +27,12 @@ void LevelingPanel::MyParameterEditor::getSpecialParameterIds (juce::uint16, juc
 void LevelingPanel::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
 
 //==============================================================================
-LevelingPanel::LevelingPanel (const Services& services, ParameterEditorHost* ownerWindow)
-    : skin (services.editor.skin)
-    , commandTarget (services.editor.commandTarget)
-    , deviceManager (services.editor.deviceManager)
-    , commandTooltip (services.commandTooltip)
+LevelingPanel::LevelingPanel (const PanelContext& context, ScreenHost& host)
+    : skin (&context.skin)
+    , deviceManager (&context.deviceManager)
+    , screen (host)
 {
-    editor = std::make_unique<MyParameterEditor> (services.editor, ownerWindow);
+    editor = std::make_unique<MyParameterEditor> (context, host);
     editor->createPageButtons();
     buildFromSkin();
 }
@@ -72,9 +70,8 @@ void LevelingPanel::buildFromSkin()
                 if (saveButton == nullptr)
                     continue;
                 saveButton->repaint();
-                if (commandTooltip)
-                    if (const auto text = commandTooltip (CommandIds::savePreset); text.isNotEmpty())
-                        saveButton->setTooltip (text);
+                if (const auto text = screen.getCommandTooltip (CommandIds::savePreset); text.isNotEmpty())
+                    saveButton->setTooltip (text);
                 saveButton->addChangeListener (this);
                 editor->addAndMakeVisible (*saveButton);
             }
@@ -146,11 +143,4 @@ void LevelingPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
         invokeSave();
 }
 
-void LevelingPanel::invokeSave()
-{
-    if (commandTarget == nullptr)
-        return;
-    juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::savePreset);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
-    commandTarget->perform (info);
-}
+void LevelingPanel::invokeSave() { screen.invokeCommand (CommandIds::savePreset); }

@@ -22,21 +22,12 @@ public:
     static constexpr const char* pageName = "Config";
     static constexpr juce::uint32 backgroundColour = 0xFF191919;
 
-    /** What the panel works with; each may be null. */
-    struct Services
-    {
-        /** The editor's services; their command target also performs "Save Preset". */
-        ParameterEditorServices editor;
-        /** A command's tooltip text (description and keys); empty without one. */
-        std::function<juce::String (int)> commandTooltip;
-    };
-
     /** The page editor: its block fixed to the first output, its page chosen only by
         showLayoutPage. */
     class MyParameterEditor : public ParameterEditor
     {
     public:
-        MyParameterEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+        MyParameterEditor (const PanelContext& context, ScreenHost& host);
 
         void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
                                      juce::int16& variantParameter) override;
@@ -44,7 +35,7 @@ public:
         void createPageButtons() override;
     };
 
-    LevelingPanel (const Services& services, ParameterEditorHost* ownerWindow);
+    LevelingPanel (const PanelContext& context, ScreenHost& host);
     ~LevelingPanel() override;
 
     /** The panel's half of showing: focus wish, visibility and the layout page. */
@@ -70,9 +61,8 @@ private:
     void invokeSave();
 
     SkinManager* skin = nullptr;
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
     ZQ3DeviceManager* deviceManager = nullptr;
-    std::function<juce::String (int)> commandTooltip;
+    ScreenHost& screen;
     juce::Rectangle<int> panelBounds;
     bool presetStateValid = false;
     PresetState presetState;

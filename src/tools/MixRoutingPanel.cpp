@@ -8,6 +8,7 @@
 #include "controls/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/ChannelButtons.h"
+#include "editors/ParameterControlFactory.h"
 #include "model/BlockCatalogue.h"
 #include "model/EditorControl.h"
 #include "model/EffectCatalogue.h"
@@ -78,9 +79,10 @@ void rebind (ORBEffectParam& binding, int blockId)
 } // namespace
 
 //==============================================================================
-MixRoutingPanel::MixRoutingPanel (const MixRoutingServices& servicesToUse)
-    : ZQ3ComponentComm (servicesToUse.comm)
-    , services (servicesToUse)
+MixRoutingPanel::MixRoutingPanel (const PanelContext& panelContext, ScreenHost& host)
+    : ZQ3ComponentComm (panelContext.comm)
+    , context (panelContext)
+    , screen (host)
 {
     setName (sectionName);
     outputMeterRequest.duration = static_cast<juce::int32> (meterHoldMs);
@@ -109,7 +111,7 @@ void MixRoutingPanel::layoutFromSkin()
     ++layoutGeneration;
     clearControls();
 
-    const auto* section = services.skin != nullptr ? services.skin->getSection (sectionName) : nullptr;
+    const auto* section = context.skin.getSection (sectionName);
     if (section == nullptr)
         return;
 
@@ -135,7 +137,7 @@ void MixRoutingPanel::layoutFromSkin()
                 auto& label = columnLabels[static_cast<size_t> (n)];
                 if (label != nullptr)
                     removeChildComponent (label.get());
-                label = makeLabel (services.skin, *widget);
+                label = makeLabel (&context.skin, *widget);
                 if (label == nullptr)
                     continue;
                 label->setTopLeftPosition (label->getX() + n * columnSpacing, label->getY());
@@ -153,7 +155,7 @@ void MixRoutingPanel::createPageButton (const juce::XmlElement& element, int ind
     auto& button = pageButtons[static_cast<size_t> (index)];
     if (button != nullptr)
         removeChildComponent (button.get());
-    button = createRectTextButtonFromSkin (services.skin, &element);
+    button = createRectTextButtonFromSkin (&context.skin, &element);
     if (button == nullptr)
         return;
 
@@ -169,15 +171,12 @@ void MixRoutingPanel::createPageButton (const juce::XmlElement& element, int ind
 MixColumn::Widget MixRoutingPanel::createWidget (const juce::XmlElement& element, int shiftX)
 {
     MixColumn::Widget widget;
-    if (services.layoutManager == nullptr || services.controlManager == nullptr)
-        return widget;
-
-    auto control = services.layoutManager->createEditorControl (0, element);
+    auto control = context.layouts.createEditorControl (0, element);
     if (control == nullptr)
         return widget;
     control->x += shiftX;
 
-    auto binding = services.controlManager->createControl (0, control.get(), nullptr, false);
+    auto binding = context.controlFactory.createControl (0, control.get(), nullptr, false);
     auto* component = dynamic_cast<juce::Component*> (binding.get());
     if (component == nullptr)
         return widget; // a binding that is no component: nothing to show
@@ -216,7 +215,7 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
             else if (name == "fieldChannels")
             {
                 ControlFieldProps props;
-                readControlFieldProps (services.skin, widget, props);
+                readControlFieldProps (&context.skin, widget, props);
                 props.useAlpha = true;
                 props.alphaDisabled = alphaDisabled;
                 column.channelButtons.clear();
@@ -230,7 +229,7 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
             else if (name == "btnChannel")
             {
                 juce::OwnedArray<RectTextButton> made;
-                createChannelButtons (services.skin, widget, this, made);
+                createChannelButtons (&context.skin, widget, this, made);
                 column.channelButtons.clear();
                 while (!made.isEmpty() && column.channelButtons.size() < 4)
                 {
@@ -284,7 +283,7 @@ void MixRoutingPanel::buildRoutingPage (const juce::XmlElement& element)
         const auto name = widget->getStringAttribute ("name");
         if (name == "labelFx1")
         {
-            labelFx1 = makeLabel (services.skin, *widget);
+            labelFx1 = makeLabel (&context.skin, *widget);
             if (labelFx1 != nullptr)
                 routingPage->addAndMakeVisible (*labelFx1);
         }
@@ -293,7 +292,7 @@ void MixRoutingPanel::buildRoutingPage (const juce::XmlElement& element)
             for (int k = 0; k < static_cast<int> (labelPost.size()); ++k)
             {
                 auto& label = labelPost[static_cast<size_t> (k)];
-                label = makeLabel (services.skin, *widget);
+                label = makeLabel (&context.skin, *widget);
                 if (label == nullptr)
                     continue;
                 label->setTopLeftPosition (label->getX() + k * columnSpacing, label->getY());
@@ -384,8 +383,7 @@ void MixRoutingPanel::updateMixPage()
 
         // A copy of the slot's block record, taken under the device manager's lock.
         BlockState record;
-        const bool haveRecord =
-            services.deviceManager != nullptr && services.deviceManager->getSlotBlockState (n, record);
+        const bool haveRecord = context.deviceManager.getSlotBlockState (n, record);
         for (int j = 0; j < column.channelButtons.size(); ++j)
         {
             const bool on = haveRecord && record.getBlockId() != 0 && record.getChannel() == j;
@@ -433,15 +431,14 @@ void MixRoutingPanel::updateMixPage()
                         button->setToggleState (false, juce::dontSendNotification);
                     break;
                 case bypassModeParameterId:
-                    if (services.controlManager != nullptr)
-                    {
-                        juce::StringArray prefixes, labels;
-                        juce::Array<juce::int16> values;
-                        services.controlManager->getParameterValueList (
-                            static_cast<juce::int16> (blockId), bypassModeParameterId, prefixes, labels, values);
-                        binding.setValueLabels (labels, values);
-                    }
-                    break;
+                {
+                    juce::StringArray prefixes, labels;
+                    juce::Array<juce::int16> values;
+                    context.controlFactory.getParameterValueList (static_cast<juce::int16> (blockId),
+                                                                  bypassModeParameterId, prefixes, labels, values);
+                    binding.setValueLabels (labels, values);
+                }
+                break;
                 case killDryParameterId:
                     component.setVisible (hasKillDry (blockId));
                     break;
@@ -469,7 +466,7 @@ void MixRoutingPanel::updateMixPage()
 void MixRoutingPanel::requestMeters()
 {
     const auto interval =
-        services.comm.configuration != nullptr ? services.comm.configuration->getPollingInterval (2) : 0;
+        context.comm.configuration != nullptr ? context.comm.configuration->getPollingInterval (2) : 0;
     if (interval == 0)
         return;
 
@@ -500,11 +497,11 @@ void MixRoutingPanel::updateRoutingPage()
     std::array<bool, numSlots + 1> selectable{false, false, true, true, true}; // by slot number 1..4
 
     int channel = 0;
-    if (services.deviceManager == nullptr || !services.deviceManager->getBlockChannel (ID_PATCHCTRL, channel))
+    if (!context.deviceManager.getBlockChannel (ID_PATCHCTRL, channel))
         channel = 0;
     ParameterValueInfo value;
-    if (services.comm.effectManager != nullptr &&
-        services.comm.effectManager->getParameterValue (ID_PATCHCTRL, patch4cmParameterId, channel, value))
+    if (context.comm.effectManager != nullptr &&
+        context.comm.effectManager->getParameterValue (ID_PATCHCTRL, patch4cmParameterId, channel, value))
     {
         const auto post = value.intValue;
         if (post >= 2 && post <= 4)
@@ -530,7 +527,7 @@ void MixRoutingPanel::updateRoutingPage()
 //==============================================================================
 bool MixRoutingPanel::showPage (int page)
 {
-    if (services.isModalPanelShowing && services.isModalPanelShowing())
+    if (screen.isModalPanelShowing())
         return false;
 
     const bool mix = page > 1 || page == 0;
@@ -645,11 +642,10 @@ void MixRoutingPanel::showChannelMenu (int slot, juce::Component* anchor)
     menuSlot = juce::jlimit (0, numSlots - 1, slot);
 
     juce::PopupMenu menu;
-    buildPopupMenu (menu, services.channelMenu, services.commandManager);
+    buildPopupMenu (menu, screen.getMenuTable (ScreenHost::Menu::blockChannel), &context.commandManager);
 
     juce::String clipboard;
-    if (services.deviceManager != nullptr)
-        services.deviceManager->describeChannelClipboard (clipboard);
+    context.deviceManager.describeChannelClipboard (clipboard);
     menu.addSeparator(); // none after a separator, nor in an empty menu
     menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
 

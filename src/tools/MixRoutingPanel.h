@@ -2,6 +2,8 @@
 
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "skin/ORBResizableComponent.h"
 #include "tools/MixColumn.h"
 
@@ -18,24 +20,6 @@ class SkinManager;
 class ZQ3ControlManager;
 class ZQ3DeviceManager;
 struct MenuItemDefinition;
-
-/** What the mix and routing panel uses of the application. The owner fills it from the
-    application's context; any member may be missing, and each must outlive the panel. */
-struct MixRoutingServices
-{
-    SkinManager* skin = nullptr;
-    ZQ3ControlManager* controlManager = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    EffectLayoutManager* layoutManager = nullptr; // the standard layouts
-    /** Makes the channel menu's rows command items, whose choice reaches the command target. */
-    juce::ApplicationCommandManager* commandManager = nullptr;
-    /** The block-channel popup table. */
-    const MenuItemDefinition* channelMenu = nullptr;
-    /** True while the main content shows one of its modal panels (tuner, picker, ...). */
-    std::function<bool()> isModalPanelShowing;
-    /** The panel's own requests: meters and channel changes. */
-    ComponentCommServices comm;
-};
 
 /** The four effect slots of the current preset side by side, on two pages: "Mix Overview"
     (per slot the channel buttons, the channel-menu arrow, four level meters and the mix
@@ -55,7 +39,7 @@ public:
     static constexpr int menuArrowLayoutType = 65;
     static constexpr juce::uint32 meterHoldMs = 3000;
 
-    explicit MixRoutingPanel (const MixRoutingServices& services);
+    MixRoutingPanel (const PanelContext& context, ScreenHost& host);
     ~MixRoutingPanel() override;
 
     /** Builds both pages from the skin section "MixRoutingPanel" and shows Mix Overview. */
@@ -122,7 +106,8 @@ private:
     void requestMeters();
     int blockIdOf (int slot) const noexcept { return presetState.getBlockId (slot); }
 
-    MixRoutingServices services;
+    PanelContext context;
+    ScreenHost& screen;
 
     bool stateValid = false;
     PresetState presetState;

@@ -8,15 +8,15 @@
 class MixRoutingPanelView : public MixRoutingView
 {
 public:
-    explicit MixRoutingPanelView (const MixRoutingServices& services)
-        : panel (services)
+    MixRoutingPanelView (const PanelContext& context, ScreenHost& host)
+        : panel (context, host)
     {
     }
 
-    /** A maker for the frame; the services must outlive every panel it builds. */
-    static MixRoutingViewMaker makeMaker (const MixRoutingServices& services)
+    /** A maker for the frame; the host must outlive every panel it builds. */
+    static MixRoutingViewMaker makeMaker (const PanelContext& context, ScreenHost& host)
     {
-        return [services] { return std::make_unique<MixRoutingPanelView> (services); };
+        return [context, &host] { return std::make_unique<MixRoutingPanelView> (context, host); };
     }
 
     juce::Component& getComponent() override { return panel; }

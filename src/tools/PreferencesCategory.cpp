@@ -33,7 +33,7 @@ void PreferencesCategory::forEachSkinWidget (
     const char* sectionName,
     const std::function<void (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)>& visit)
 {
-    auto* skin = owner.getServices().skinManager;
+    auto* skin = &owner.getContext().skin;
     const auto* section = skin != nullptr ? skin->getSection (sectionName) : nullptr;
     if (section == nullptr)
         return;
@@ -47,7 +47,7 @@ void PreferencesCategory::placeListenedButton (std::unique_ptr<ORBPaintedButton>
 {
     if (slot != nullptr)
         slot->removeChangeListener (listener);
-    placeChild (slot, createPaintedButtonFromSkin (owner.getServices().skinManager, widget, true));
+    placeChild (slot, createPaintedButtonFromSkin (&owner.getContext().skin, widget, true));
     if (slot != nullptr)
         slot->addChangeListener (listener);
 }

@@ -32,8 +32,10 @@ ORBLabelComponent* makeDialogLabel (const SkinManager* skin, const juce::XmlElem
 }
 } // namespace
 
-PreferencesDialog::PreferencesDialog (const Services& servicesToUse)
-    : services (servicesToUse)
+PreferencesDialog::PreferencesDialog (const PanelContext& panelContext, ScreenHost& host, MidiProcessing* portsLink)
+    : context (panelContext)
+    , screen (host)
+    , link (portsLink)
 {
     setBounds (0, 0, dialogWidth, dialogHeight);
     setUnscaledBounds (0, 0, dialogWidth, dialogHeight);
@@ -99,17 +101,12 @@ void PreferencesDialog::updateMidiPortStatus()
         generalPage->updatePortChecks();
 
     if (refreshPage != nullptr)
-    {
-        auto* link = services.link;
         refreshPage->setControlsEnabled (link != nullptr && link->isInputOpen() && link->isOutputOpen());
-    }
 }
 
 void PreferencesDialog::applyKnobTracking (juce::Array<ORBEffectParam*> controls)
 {
-    if (services.configuration == nullptr)
-        return;
-    const int mode = services.configuration->knobTracking == 2 ? 1 : 0;
+    const int mode = context.settings.knobTracking == 2 ? 1 : 0;
     for (auto* control : controls)
         if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control))
             knob->setTrackingMode (mode);
@@ -117,9 +114,7 @@ void PreferencesDialog::applyKnobTracking (juce::Array<ORBEffectParam*> controls
 
 void PreferencesDialog::applyMouseScrolling (juce::Array<ORBEffectParam*> controls)
 {
-    if (services.configuration == nullptr)
-        return;
-    const int mode = services.configuration->mouseScrolling;
+    const int mode = context.settings.mouseScrolling;
     for (auto* control : controls)
     {
         if (control == nullptr)
@@ -219,7 +214,7 @@ PreferencesCategory* PreferencesDialog::createGeneralPage (const juce::String& c
 
 void PreferencesDialog::layoutFromSkin()
 {
-    auto* skin = services.skinManager;
+    auto* skin = &context.skin;
     const auto* section = skin != nullptr ? skin->getSection (prefsDialogSection) : nullptr;
     if (section == nullptr)
         return;
@@ -359,9 +354,9 @@ void PreferencesDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    if (services.deviceManager != nullptr && source == static_cast<juce::ChangeBroadcaster*> (services.deviceManager))
+    if (source == static_cast<juce::ChangeBroadcaster*> (&context.deviceManager))
     {
-        handleDeviceCode (services.deviceManager->getNotificationCode());
+        handleDeviceCode (context.deviceManager.getNotificationCode());
         return;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/ControlModeListener.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/CircleProps.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -38,27 +40,17 @@ public:
         applyKnobTracking or applyMouseScrolling. The editors below this folder derive from it. */
     using Listener = ControlModeListener;
 
-    /** What the dialog and its pages work with; each may be null. */
-    struct Services
-    {
-        ZQ3DeviceManager* deviceManager = nullptr;
-        ZQ3GlobalConfiguration* configuration = nullptr;
-        SkinManager* skinManager = nullptr;
-        MidiProcessing* link = nullptr;
-        /** Descriptions, chooser titles and the pages' other texts. */
-        LocalisedTextStore* textStore = nullptr;
-        /** Performs the port commands (1406 and 1407) and the others the pages invoke. */
-        juce::ApplicationCommandTarget* commandTarget = nullptr;
-    };
-
     static constexpr int dialogWidth = 1538;
     static constexpr int dialogHeight = 922;
     static constexpr int numRows = 5;
 
-    explicit PreferencesDialog (const Services& services);
+    /** `link` is the ports' link, which the General page lists and reopens; null for none. */
+    PreferencesDialog (const PanelContext& context, ScreenHost& host, MidiProcessing* link);
     ~PreferencesDialog() override;
 
-    const Services& getServices() const noexcept { return services; }
+    const PanelContext& getContext() const noexcept { return context; }
+    ScreenHost& getScreen() const noexcept { return screen; }
+    MidiProcessing* getLink() const noexcept { return link; }
 
     /** Builds on the first call, refreshes every page, shows the port status and shows the
         dialog with the keyboard focus. */
@@ -131,7 +123,9 @@ private:
     void addCategory (std::unique_ptr<ORBLabelComponent> label, std::unique_ptr<PreferencesCategory> page);
     void handleDeviceCode (int code);
 
-    Services services;
+    PanelContext context;
+    ScreenHost& screen;
+    MidiProcessing* link = nullptr;
     FieldBoxProps categoryField;
     LabelProps categoryLabelTemplate;
     CircleProps closeSlot;

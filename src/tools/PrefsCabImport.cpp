@@ -79,7 +79,7 @@ void PrefsCabImport::buildFromSkin()
 
 void PrefsCabImport::refreshFromSettings()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings == nullptr)
         return;
 
@@ -108,26 +108,26 @@ void PrefsCabImport::setControlsEnabled (bool enabled)
 
 void PrefsCabImport::choose (ORBDrawableButton* button, const OptionItem* table, juce::int32& setting)
 {
-    const int id = showOptionMenu (button, table, owner.getServices().configuration);
+    const int id = showOptionMenu (button, table, &owner.getContext().settings);
     if (id != 0)
         setting = id;
 }
 
 void PrefsCabImport::chooseIrProcessingMode()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         choose (btnIrProcessing.get(), irProcessingTable, settings->irProcessingMode);
 }
 
 void PrefsCabImport::chooseIrOutputFormat()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         choose (btnIrOutput.get(), irOutputTable, settings->irOutputFormat);
 }
 
 void PrefsCabImport::chooseWavImportFormat()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         choose (btnWavImport.get(), wavImportTable, settings->wavImportFormat);
 }
 

@@ -34,7 +34,7 @@ PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialo
     , bubbleFont (baseFontHeight)
     , bubble (std::make_unique<V3BubbleMessage>())
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->addChangeListener (this);
     bubble->setMaxTextWidth (256.0f);
     buildFromSkin();
@@ -43,7 +43,7 @@ PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialo
 
 PrefsCacheContent::~PrefsCacheContent()
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->removeChangeListener (this);
     for (auto* button : {presetNamesRefreshBtn.get(), cabNamesRefreshBtn.get(), blockDefsRefreshBtn.get()})
         if (button != nullptr)
@@ -91,7 +91,7 @@ void PrefsCacheContent::buildFromSkin()
 
 void PrefsCacheContent::refreshFromSettings()
 {
-    auto* texts = owner.getServices().textStore;
+    auto* texts = &owner.getContext().textStore;
     if (texts == nullptr)
         return;
 
@@ -137,7 +137,7 @@ void PrefsCacheContent::showBubble (juce::Component* target, const juce::String&
 void PrefsCacheContent::bubbleWithText (ORBPaintedButton* button, int textId)
 {
     juce::String text;
-    if (auto* texts = owner.getServices().textStore; texts != nullptr && texts->getLocalisedText (textId, text))
+    if (auto* texts = &owner.getContext().textStore; texts != nullptr && texts->getLocalisedText (textId, text))
         showBubble (button, text);
     setControlsEnabled (true);
 }
@@ -176,7 +176,7 @@ void PrefsCacheContent::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm == nullptr)
         return;
     if (source == static_cast<juce::ChangeBroadcaster*> (dm))

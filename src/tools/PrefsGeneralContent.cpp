@@ -102,7 +102,7 @@ void PrefsGeneralContent::buildFromSkin()
 //==============================================================================
 void PrefsGeneralContent::refreshFromSettings()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings == nullptr)
         return;
 
@@ -137,7 +137,7 @@ void PrefsGeneralContent::setControlsEnabled (bool enabled)
 
 void PrefsGeneralContent::updatePortChecks()
 {
-    auto* link = owner.getServices().link;
+    auto* link = owner.getLink();
     const bool inputOpen = link != nullptr && link->isInputOpen();
     const bool outputOpen = link != nullptr && link->isOutputOpen();
     if (midiInCheck != nullptr)
@@ -153,7 +153,7 @@ void PrefsGeneralContent::chooseMidiOutput() { choosePort (false); }
 
 void PrefsGeneralContent::choosePort (bool input)
 {
-    auto* link = owner.getServices().link;
+    auto* link = owner.getLink();
     auto* button = input ? btnMidiIn.get() : btnMidiOut.get();
     if (link == nullptr || button == nullptr)
         return;
@@ -191,7 +191,7 @@ void PrefsGeneralContent::choosePort (bool input)
     }
 
     setDropDownCaption (button, shown);
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         (input ? settings->midiIn : settings->midiOut) = stored;
     invokeCommand (input ? CommandIds::reopenMidiInput : CommandIds::reopenMidiOutput);
     updatePortChecks();
@@ -199,7 +199,7 @@ void PrefsGeneralContent::choosePort (bool input)
 
 void PrefsGeneralContent::chooseKnobTracking()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnKnobControl.get(), knobTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -209,7 +209,7 @@ void PrefsGeneralContent::chooseKnobTracking()
 
 void PrefsGeneralContent::chooseMouseScrolling()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnMouseWheel.get(), wheelTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -219,7 +219,7 @@ void PrefsGeneralContent::chooseMouseScrolling()
 
 void PrefsGeneralContent::chooseRefreshRate()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     const int id = showOptionMenu (btnParameterRefresh.get(), refreshTable, settings);
     if (id == 0 || settings == nullptr)
         return;
@@ -229,7 +229,7 @@ void PrefsGeneralContent::chooseRefreshRate()
 
 void PrefsGeneralContent::resetPorts()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         settings->resetMidiPorts();
     if (btnMidiIn != nullptr)
         invokeCommand (CommandIds::reopenMidiInput);
@@ -239,14 +239,7 @@ void PrefsGeneralContent::resetPorts()
     refreshFromSettings();
 }
 
-void PrefsGeneralContent::invokeCommand (int commandId)
-{
-    if (auto* target = owner.getServices().commandTarget)
-    {
-        juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-        target->perform (info);
-    }
-}
+void PrefsGeneralContent::invokeCommand (int commandId) { owner.getScreen().invokeCommand (commandId); }
 
 //==============================================================================
 void PrefsGeneralContent::buttonClicked (juce::Button* button)

@@ -18,14 +18,14 @@ constexpr int textGeneralNotes = 72;
 PrefsPromptsContent::PrefsPromptsContent (const juce::String& name, PreferencesDialog& ownerDialog)
     : PreferencesCategory (name, ownerDialog)
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->addChangeListener (this);
     buildFromSkin();
 }
 
 PrefsPromptsContent::~PrefsPromptsContent()
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->removeChangeListener (this);
 }
 
@@ -53,7 +53,7 @@ void PrefsPromptsContent::buildFromSkin()
 
 bool* PrefsPromptsContent::settingOf (const Box& b) const
 {
-    auto* s = owner.getServices().configuration;
+    auto* s = &owner.getContext().settings;
     if (s == nullptr)
         return nullptr;
     const juce::String name (b.skinName);
@@ -84,7 +84,7 @@ ORBCheckBox* PrefsPromptsContent::getCheckBox (const juce::String& skinName) con
 
 void PrefsPromptsContent::refreshFromSettings()
 {
-    if (auto* texts = owner.getServices().textStore)
+    if (auto* texts = &owner.getContext().textStore)
     {
         juce::String text;
         if (generalNotes != nullptr && texts->getLocalisedText (textGeneralNotes, text))
@@ -121,18 +121,14 @@ void PrefsPromptsContent::buttonClicked (juce::Button* button)
         if (auto* setting = settingOf (b))
             *setting = button->getToggleState();
         if (juce::String (b.skinName) == "checkShowTooltips")
-            if (auto* target = owner.getServices().commandTarget)
-            {
-                juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::applyTooltipSetting);
-                target->perform (info);
-            }
+            owner.getScreen().invokeCommand (CommandIds::applyTooltipSetting);
         return;
     }
 }
 
 void PrefsPromptsContent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm == nullptr || source != static_cast<juce::ChangeBroadcaster*> (dm))
         return;
     switch (dm->getNotificationCode())

@@ -41,14 +41,14 @@ bool canCreateFilesIn (const juce::File& folder)
 PrefsWorkspaceContent::PrefsWorkspaceContent (const juce::String& name, PreferencesDialog& ownerDialog)
     : PreferencesCategory (name, ownerDialog)
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->addChangeListener (this);
     buildFromSkin();
 }
 
 PrefsWorkspaceContent::~PrefsWorkspaceContent()
 {
-    if (auto* dm = owner.getServices().deviceManager)
+    if (auto* dm = &owner.getContext().deviceManager)
         dm->removeChangeListener (this);
     for (auto* button : {snapshotsBrowse.get(), blockLibBrowse.get(), templatesBrowse.get(), settingsShow.get()})
         if (button != nullptr)
@@ -133,7 +133,7 @@ void PrefsWorkspaceContent::buildFromSkin()
 
 void PrefsWorkspaceContent::refreshFromSettings()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings == nullptr)
         return;
 
@@ -171,7 +171,7 @@ bool PrefsWorkspaceContent::chooseDirectory (const juce::String& title, const ju
 bool PrefsWorkspaceContent::browse (int titleId, juce::String& setting, bool mustBeWritable)
 {
     juce::String title ("Choose Directory");
-    if (auto* texts = owner.getServices().textStore)
+    if (auto* texts = &owner.getContext().textStore)
     {
         juce::String text;
         if (texts->getLocalisedText (titleId, text))
@@ -202,26 +202,26 @@ bool PrefsWorkspaceContent::browse (int titleId, juce::String& setting, bool mus
 
 void PrefsWorkspaceContent::browseSnapshots()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         browse (textChooseSnapshots, settings->snapshotsDir, true);
 }
 
 void PrefsWorkspaceContent::browseBlockLibrary()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings != nullptr && browse (textChooseLibrary, settings->blocksDefsDir, true))
         startLibraryLoad();
 }
 
 void PrefsWorkspaceContent::browseTemplates()
 {
-    if (auto* settings = owner.getServices().configuration)
+    if (auto* settings = &owner.getContext().settings)
         browse (textChooseTemplates, settings->templatesDir, false);
 }
 
 void PrefsWorkspaceContent::startLibraryLoad()
 {
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm == nullptr)
         return;
     // A load already running reads the old folder: this one follows when it ends.
@@ -236,7 +236,7 @@ void PrefsWorkspaceContent::startLibraryLoad()
 
 void PrefsWorkspaceContent::showSettingsFolder()
 {
-    auto* settings = owner.getServices().configuration;
+    auto* settings = &owner.getContext().settings;
     if (settings == nullptr || !juce::File::isAbsolutePath (settings->effectDefsDir))
         return;
     const juce::File folder (settings->effectDefsDir);
@@ -249,7 +249,7 @@ void PrefsWorkspaceContent::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (source == nullptr)
         return;
 
-    auto* dm = owner.getServices().deviceManager;
+    auto* dm = &owner.getContext().deviceManager;
     if (dm != nullptr && source == static_cast<juce::ChangeBroadcaster*> (dm))
     {
         if (libraryReloadPending && !dm->getJob (DeviceJob::libraryLoad).isRunning())

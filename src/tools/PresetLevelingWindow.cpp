@@ -5,12 +5,12 @@
 
 #include <utility>
 
-PresetLevelingWindow::PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow)
+PresetLevelingWindow::PresetLevelingWindow (const PanelContext& context, ScreenHost& host)
     : juce::DocumentWindow (titlePrefix + juce::String ("ZQ3-Edit"), juce::Colour (0xFF000000),
                             juce::DocumentWindow::closeButton, true)
-    , configuration (services.configuration)
-    , commandTarget (services.panel.editor.commandTarget)
-    , panel (services.panel, ownerWindow)
+    , configuration (&context.settings)
+    , screen (host)
+    , panel (context, host)
 {
     content.setBounds (panel.getPanelBounds());
     panel.setVisible (true);
@@ -91,11 +91,4 @@ bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void PresetLevelingWindow::invokeCommand (int commandId)
-{
-    if (commandTarget == nullptr)
-        return;
-    juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
-    commandTarget->perform (info);
-}
+void PresetLevelingWindow::invokeCommand (int commandId) { screen.invokeCommand (commandId); }

@@ -20,15 +20,8 @@ public:
     {
     };
 
-    /** What the window works with besides the panel's services; each may be null. */
-    struct Services
-    {
-        LevelingPanel::Services panel;
-        /** LEVELING_WINDOW_STATE lives here. */
-        ZQ3GlobalConfiguration* configuration = nullptr;
-    };
-
-    PresetLevelingWindow (const Services& services, ParameterEditorHost* ownerWindow);
+    /** LEVELING_WINDOW_STATE lives in the context's settings. */
+    PresetLevelingWindow (const PanelContext& context, ScreenHost& host);
     ~PresetLevelingWindow() override;
 
     /** Shows the panel with its page and the window; until it has a position of its own
@@ -48,7 +41,7 @@ private:
     void invokeCommand (int commandId);
 
     ZQ3GlobalConfiguration* configuration = nullptr;
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
+    ScreenHost& screen;
     bool placed = false;
     PanelComponent content;
     LevelingPanel panel;

@@ -71,7 +71,7 @@ void SceneManagerPanel::performSceneMenuItem (int row, int itemId)
 {
     if (!juce::isPositiveAndBelow (row, numScenes) || itemId == 0)
         return;
-    auto* manager = services.deviceManager;
+    auto* manager = deviceManager;
 
     if (itemId >= 1 && itemId <= numScenes)
     {

@@ -40,9 +40,11 @@ bool SceneParamTracker::mayRequest (juce::uint32 nowMs) const noexcept
 }
 
 //==============================================================================
-SceneManagerPanel::SceneManagerPanel (const SceneManagerServices& servicesToUse)
-    : ZQ3ComponentComm (servicesToUse.comm)
-    , services (servicesToUse)
+SceneManagerPanel::SceneManagerPanel (const PanelContext& context, ScreenHost& host)
+    : ZQ3ComponentComm (context.comm)
+    , screen (host)
+    , skin (&context.skin)
+    , deviceManager (&context.deviceManager)
 {
     setName (sceneManagerSection);
     for (int s = 0; s < numScenes; ++s)
@@ -106,7 +108,7 @@ std::unique_ptr<ORBLabelComponent> SceneManagerPanel::makeLabel (const juce::Xml
                                                                  juce::Point<int> offset)
 {
     LabelProps props;
-    readLabelProps (services.skin, &widget, props);
+    readLabelProps (skin, &widget, props);
     std::unique_ptr<ORBLabelComponent> label (createLabel (props));
     if (label != nullptr)
     {
@@ -119,7 +121,7 @@ std::unique_ptr<ORBLabelComponent> SceneManagerPanel::makeLabel (const juce::Xml
 std::unique_ptr<RectTextButton> SceneManagerPanel::makeMenuButton (const juce::XmlElement& widget,
                                                                    juce::Point<int> offset)
 {
-    auto button = createRectTextButtonFromSkin (services.skin, &widget);
+    auto button = createRectTextButtonFromSkin (skin, &widget);
     if (button == nullptr)
         return nullptr;
     button->setTopLeftPosition (button->getPosition() + offset);
@@ -133,7 +135,7 @@ void SceneManagerPanel::buildFromSkin()
 {
     clearControls();
 
-    const auto* section = services.skin != nullptr ? services.skin->getSection (sceneManagerSection) : nullptr;
+    const auto* section = skin != nullptr ? skin->getSection (sceneManagerSection) : nullptr;
     if (section == nullptr)
         return;
 
@@ -176,7 +178,7 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
         for (int n = 0; n < (vertical ? 3 : 5); ++n)
         {
             LineProps props;
-            readLineProps (services.skin, &widget, props);
+            readLineProps (skin, &widget, props);
             props.bounds += vertical ? column (n) : row (n);
             addAndMakeVisible (lines.add (new ORBLine (props)));
         }
@@ -203,7 +205,7 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
         for (int r = 0; r < numScenes; ++r)
         {
             ZQ3RectTextBtnProps props;
-            readZQ3RectTextBtnProps (services.skin, &widget, props);
+            readZQ3RectTextBtnProps (skin, &widget, props);
             props.bounds += row (r);
             props.text = juce::String::formatted ("S%d", r + 1);
             props.toolTip = juce::String::formatted ("Select Scene %d", r + 1);
@@ -224,7 +226,7 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
         for (int r = 0; r < numScenes; ++r)
         {
             VekFxReadoutProps props;
-            readVekFxReadoutProps (services.skin, &widget, props);
+            readVekFxReadoutProps (skin, &widget, props);
             props.bounds += row (r);
             auto& field = nameFields[static_cast<size_t> (r)];
             field.reset (createVekFxReadout (props));
@@ -252,7 +254,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
             if (fieldWidget != nullptr)
             {
                 ControlFieldProps props;
-                readControlFieldProps (services.skin, fieldWidget, props);
+                readControlFieldProps (skin, fieldWidget, props);
                 props.bounds += offset;
                 cell.field.reset (createControlField (props));
                 if (cell.field != nullptr)
@@ -260,7 +262,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
             }
             if (channelWidget != nullptr && cell.field != nullptr)
             {
-                createChannelButtons (services.skin, channelWidget, this, cell.channelButtons);
+                createChannelButtons (skin, channelWidget, this, cell.channelButtons);
                 for (auto* button : cell.channelButtons)
                 {
                     button->setDisplayFactors (enabledOpacity, disabledOpacity);
@@ -270,7 +272,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
             if (bypassWidget != nullptr)
             {
                 ZQ3RectTextBtnProps props;
-                readZQ3RectTextBtnProps (services.skin, bypassWidget, props);
+                readZQ3RectTextBtnProps (skin, bypassWidget, props);
                 props.bounds += offset;
                 cell.bypassButton.reset (createZQ3RectTextBtn (props, true));
                 if (cell.bypassButton != nullptr)
@@ -289,7 +291,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
 //==============================================================================
 void SceneManagerPanel::show()
 {
-    if (auto* manager = services.deviceManager; manager != nullptr && manager->getConnectedModel() != 0)
+    if (auto* manager = deviceManager; manager != nullptr && manager->getConnectedModel() != 0)
         modelId = manager->getConnectedModel();
     setCommandModel (static_cast<juce::uint8> (modelId));
 
@@ -305,8 +307,7 @@ void SceneManagerPanel::close()
     setWantsKeyboardFocus (false);
     setVisible (false);
     cancelPendingRequests();
-    if (services.reselectGridBlock)
-        services.reselectGridBlock();
+    screen.reselectGridBlock();
 }
 
 //==============================================================================
@@ -316,7 +317,7 @@ void SceneManagerPanel::pollDevice()
     if (isVisible())
     {
         PresetState copy;
-        if (services.deviceManager != nullptr && services.deviceManager->getPresetState (copy))
+        if (deviceManager != nullptr && deviceManager->getPresetState (copy))
         {
             stateValid = true;
             state = copy;
@@ -327,8 +328,7 @@ void SceneManagerPanel::pollDevice()
             state = PresetState();
         }
 
-        const auto interval =
-            services.configuration != nullptr ? services.configuration->getPollingInterval (pollingIntervalIndex) : 0;
+        const auto interval = configuration != nullptr ? configuration->getPollingInterval (pollingIntervalIndex) : 0;
         const auto now = Clock::nowMs();
         if (interval != 0 && (!passDone || Clock::elapsed (lastPassMs, now) > interval))
         {
@@ -524,12 +524,7 @@ void SceneManagerPanel::buttonClicked (juce::Button* button)
     {
         if (button == sceneButtons[static_cast<size_t> (i)].get())
         {
-            if (services.commandTarget != nullptr)
-            {
-                juce::ApplicationCommandTarget::InvocationInfo info (CommandIds::selectScene1 + i);
-                info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
-                services.commandTarget->perform (info);
-            }
+            screen.invokeCommand (CommandIds::selectScene1 + i);
             return;
         }
         if (button == sceneMenuButtons[static_cast<size_t> (i)].get())

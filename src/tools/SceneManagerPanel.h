@@ -2,6 +2,8 @@
 
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,20 +21,6 @@ class VekFxReadout;
 class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
 class ZQ3RectTextBtn;
-
-/** What the scene manager uses of the application; any member may be missing, and each
-    must outlive the panel. */
-struct SceneManagerServices
-{
-    SkinManager* skin = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    ZQ3GlobalConfiguration* configuration = nullptr;
-    /** Performs the scene-select commands 1109 to 1112. */
-    juce::ApplicationCommandTarget* commandTarget = nullptr;
-    /** Called when the panel closes: the main window's block grid selects a block again. */
-    std::function<void()> reselectGridBlock;
-    ComponentCommServices comm;
-};
 
 /** One per-scene value of the global block that the panel follows: its last answer and
     the one request that may be outstanding for it. */
@@ -73,7 +61,7 @@ public:
     static constexpr int pollingIntervalIndex = 6;
     static constexpr int maxNameLength = 31;
 
-    explicit SceneManagerPanel (const SceneManagerServices& services);
+    SceneManagerPanel (const PanelContext& context, ScreenHost& host);
     ~SceneManagerPanel() override;
 
     /** The global block's parameter of a cell; -1 for a scene or slot above 3. */
@@ -164,7 +152,9 @@ private:
     void sendChange (int scene, int slot, bool channel, int action, int value);
     void clearControls();
 
-    SceneManagerServices services;
+    ScreenHost& screen;
+    SkinManager* skin = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
     int modelId = 21;
     bool stateValid = false;
     PresetState state;

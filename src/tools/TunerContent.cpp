@@ -45,9 +45,10 @@ const std::array<const char*, 36> TunerContent::noteNameTable{
 };
 
 //==============================================================================
-TunerContent::TunerContent (const TunerServices& servicesToUse)
-    : ZQ3ComponentComm (servicesToUse.editor.comm)
-    , services (servicesToUse)
+TunerContent::TunerContent (const PanelContext& context, ScreenHost& host)
+    : ZQ3ComponentComm (context.comm)
+    , skin (&context.skin)
+    , deviceManager (&context.deviceManager)
 {
     setName (tunerSectionName);
     setBounds (0, 0, contentWidth, contentHeight);
@@ -57,7 +58,7 @@ TunerContent::TunerContent (const TunerServices& servicesToUse)
 
     buildFromSkin();
 
-    settingsEditor = std::make_unique<TunerEditor> (services.editor, services.ownerWindow);
+    settingsEditor = std::make_unique<TunerEditor> (context, host);
     settingsEditor->createPageButtons();
     settingsEditor->buildFromSkin();
     settingsEditor->setBounds (settingsBounds);
@@ -78,7 +79,7 @@ TunerContent::~TunerContent()
 //==============================================================================
 void TunerContent::buildFromSkin()
 {
-    const auto* section = services.skin != nullptr ? services.skin->getSection (tunerSectionName) : nullptr;
+    const auto* section = skin != nullptr ? skin->getSection (tunerSectionName) : nullptr;
     if (section == nullptr)
         return;
 
@@ -89,7 +90,7 @@ void TunerContent::buildFromSkin()
 std::unique_ptr<ORBLabelComponent> TunerContent::makeLabel (const juce::XmlElement& widget, bool visible)
 {
     LabelProps props;
-    readLabelProps (services.skin, &widget, props);
+    readLabelProps (skin, &widget, props);
     std::unique_ptr<ORBLabelComponent> label (createLabel (props));
     if (label == nullptr)
         return label;
@@ -118,7 +119,7 @@ void TunerContent::readWidget (const juce::XmlElement& widget)
     if (name == "btnClose")
     {
         DrawableButtonProps props;
-        readDrawableButtonProps (services.skin, &widget, props);
+        readDrawableButtonProps (skin, &widget, props);
         props.bounds += dialogOrigin;
         btnClose.reset (createDrawableButton (props));
         if (btnClose != nullptr)
@@ -137,7 +138,7 @@ void TunerContent::readWidget (const juce::XmlElement& widget)
     else if (name == "btnSettings" || name == "btnMute")
     {
         ZQ3RectTextBtnProps props;
-        readZQ3RectTextBtnProps (services.skin, &widget, props);
+        readZQ3RectTextBtnProps (skin, &widget, props);
         props.bounds += dialogOrigin;
         std::unique_ptr<ZQ3RectTextBtn> button (ZQ3RectTextBtn::createFromProps (props));
         if (button == nullptr)
@@ -180,7 +181,7 @@ void TunerContent::readWidget (const juce::XmlElement& widget)
 //==============================================================================
 void TunerContent::setStatePolling (bool enable)
 {
-    if (auto* manager = services.deviceManager)
+    if (auto* manager = deviceManager)
     {
         manager->enablePresetStatePolling (enable);
         manager->enableBlockStatePolling (enable);
@@ -189,7 +190,7 @@ void TunerContent::setStatePolling (bool enable)
 
 void TunerContent::showTuner()
 {
-    if (auto* manager = services.deviceManager; manager != nullptr && manager->getConnectedModel() != 0)
+    if (auto* manager = deviceManager; manager != nullptr && manager->getConnectedModel() != 0)
         setCommandModel (manager->getConnectedModel());
 
     note = 0;

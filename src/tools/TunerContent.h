@@ -18,17 +18,6 @@ class TunerEditor;
 class ZQ3DeviceManager;
 class ZQ3RectTextBtn;
 
-/** What the tuner uses of the application; any member may be missing, and each must
-    outlive the tuner. */
-struct TunerServices
-{
-    SkinManager* skin = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
-    /** The settings page's services; its request services are the tuner's too. */
-    ParameterEditorServices editor;
-    ParameterEditorHost* ownerWindow = nullptr;
-};
-
 /** The tuner overlay of the main window: a dialog over the dimmed main content showing the
     note, string, frequency and cents the device's tuner detects, with flat and sharp arrows,
     a Mute button and a Settings toggle that swaps the display for the Tuner block's page.
@@ -82,7 +71,7 @@ public:
         juce::uint32 colourOff = 0xFF444444;
     };
 
-    explicit TunerContent (const TunerServices& services);
+    TunerContent (const PanelContext& context, ScreenHost& host);
     ~TunerContent() override;
 
     /** Builds the dialog's widgets from the skin section "TunerDialog". */
@@ -161,7 +150,8 @@ private:
     /** Clears the label's text or sets it, without notification. */
     static void setLabelText (ORBLabelComponent* label, const juce::String& text);
 
-    TunerServices services;
+    SkinManager* skin = nullptr;
+    ZQ3DeviceManager* deviceManager = nullptr;
     juce::Point<int> dialogOrigin{397, 161};
 
     std::array<TimedFlag, numValues> requests;

@@ -2,10 +2,11 @@
 
 #include "controls/RectTextButton.h"
 
-TunerEditor::TunerEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow)
-    : ParameterEditor (services, ownerWindow)
+TunerEditor::TunerEditor (const PanelContext& context, ScreenHost& host)
+    : ParameterEditor (context, host)
 {
     setName ("TunerEditor");
+    reportsLibraryEntry = false;
 }
 
 TunerEditor::~TunerEditor() = default;

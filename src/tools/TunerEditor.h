@@ -10,7 +10,7 @@ class TunerEditor : public ParameterEditor
 public:
     static constexpr juce::uint32 backgroundColour = 0xFF2D2D2D;
 
-    TunerEditor (const ParameterEditorServices& services, ParameterEditorHost* ownerWindow);
+    TunerEditor (const PanelContext& context, ScreenHost& host);
     ~TunerEditor() override;
 
     void paint (juce::Graphics& g) override;

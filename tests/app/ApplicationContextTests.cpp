@@ -2,6 +2,7 @@
 // device manager, and its deletion while the device manager's threads run.
 
 #include "app/ApplicationContext.h"
+#include "editors/ParameterControlFactory.h"
 #include "model/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
 #include "platform/VirtualMidiBackend.h"
@@ -149,6 +150,30 @@ TEST (ApplicationContextMembers, TheWidgetFactoryReadsTheContextsManagers)
     juce::Array<juce::int16> values;
     EXPECT_FALSE (factory->getParameterValueList (ID_DISTORT1, 10, prefixes, labels, values)); // no definition yet
     EXPECT_TRUE (factory->getParameterValueList (ID_PATCHCTRL, 70, prefixes, labels, values));
+    EXPECT_EQ (labels.size(), 130);
+}
+
+TEST (ApplicationContextMembers, ThePanelContextIsBuiltOnceOnTheContextsManagersAndChannels)
+{
+    auto context = ApplicationContext::createStandalone();
+    const auto* panels = context->getPanelContext();
+    ASSERT_NE (panels, nullptr);
+    EXPECT_EQ (context->getPanelContext(), panels) << "one context, one link adapter, one factory";
+    EXPECT_EQ (&panels->skin, context->skinManager.get());
+    EXPECT_EQ (&panels->settings, context->configuration.get());
+    EXPECT_EQ (&panels->deviceManager, context->deviceManager.get());
+    EXPECT_EQ (&panels->layouts, context->layoutManager.get());
+    EXPECT_EQ (&panels->expertLayouts, context->expertLayoutManager.get());
+    EXPECT_EQ (&panels->commandManager, context->commandManager.get());
+    EXPECT_NE (panels->comm.link, nullptr);
+    EXPECT_EQ (panels->comm.effectManager, context->effectManager.get());
+    EXPECT_EQ (panels->comm.configuration, context->configuration.get());
+    EXPECT_EQ (panels->comm.channels, &context->deviceManager->getChannelSource());
+
+    // The factory is the widget factory's: the same list as asked of it directly.
+    juce::StringArray prefixes, labels;
+    juce::Array<juce::int16> values;
+    EXPECT_TRUE (panels->controlFactory.getParameterValueList (ID_PATCHCTRL, 70, prefixes, labels, values));
     EXPECT_EQ (labels.size(), 130);
 }
 

@@ -479,7 +479,7 @@ TEST_F (MainContent, TheModifierDialogOpensForTheEditorsAndClosesWithTheModalPan
     EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
 
     // The editors reach it through their host.
-    ParameterEditorHost& host = content;
+    ScreenHost& host = content;
     EXPECT_EQ (host.getPickerWindow(), content.getPicker());
     EXPECT_TRUE (host.showModifierDialog (21, 58, 12, "Edit Modifier: Amp - Drive"));
     EXPECT_TRUE (dialog->isVisible());

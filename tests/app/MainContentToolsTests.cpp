@@ -4,6 +4,7 @@
 #include "MainContentTestSupport.h"
 #include "app/ZQ3CommandTarget.h"
 #include "controls/PickerWindow.h"
+#include "editors/GridUnitContent.h"
 #include "tools/PreferencesDialog.h"
 #include "tools/SceneManagerPanel.h"
 #include "tools/TunerContent.h"
@@ -88,8 +89,18 @@ TEST_F (MainContentTools, TunerCommandOpensTheTuner)
 
 TEST_F (MainContentTools, ManageScenesTogglesThePanelAndTheGridReselectsOnClose)
 {
-    int reselections = 0;
-    content.reselectGridBlock = [&] { ++reselections; };
+    // With nothing selected and no block placed, the grid's reselection lands on Input.
+    auto* grid = content.getGrid();
+    ASSERT_NE (grid, nullptr);
+    const auto reselected = [&]
+    {
+        int column = 0;
+        const bool selected = grid->getSelectedSlot (column) && column == GridUnitContent::inputColumn;
+        grid->clearSelection();
+        return selected;
+    };
+    grid->clearSelection();
+    ASSERT_FALSE (reselected());
 
     content.showTuner();
     rig.context->commandTarget->invokeCommand (2407);
@@ -99,16 +110,14 @@ TEST_F (MainContentTools, ManageScenesTogglesThePanelAndTheGridReselectsOnClose)
 
     rig.context->commandTarget->invokeCommand (2407);
     EXPECT_FALSE (scenes.isVisible());
-    EXPECT_EQ (reselections, 1);
+    EXPECT_TRUE (reselected());
 
     content.toggleSceneManager();
     EXPECT_TRUE (content.hideQuickBuildAndScenePanels());
     EXPECT_FALSE (scenes.isVisible());
-    EXPECT_EQ (reselections, 2);
+    EXPECT_TRUE (reselected());
     EXPECT_FALSE (content.hideQuickBuildAndScenePanels());
 
-    // Without a grid to reselect, closing does nothing more.
-    content.reselectGridBlock = nullptr;
     content.toggleSceneManager();
     content.toggleSceneManager();
     EXPECT_FALSE (scenes.isVisible());

@@ -6,6 +6,8 @@
 #include "controls/VekFxReadout.h"
 #include "editors/ControlUnitContent.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 
 using namespace commandtest;
 
@@ -16,10 +18,9 @@ class StripCommandsTest : public CommandTargetTest
 protected:
     StripCommandsTest()
     {
-        ControlUnitServices services;
-        services.deviceManager = &manager;
-        services.skin = &shippedEditorSkin();
-        strip = std::make_unique<ControlUnitContent> (services);
+        panelParts.deviceManager = &manager;
+        panelParts.skin = &shippedEditorSkin();
+        strip = std::make_unique<ControlUnitContent> (panelParts.get(), host, nullptr);
         strip->setControlsEnabled (true);
         panels.strip = strip.get();
     }
@@ -35,6 +36,8 @@ protected:
             strip->getWidgetAs<VekFxReadout> (name)->cancelTextEntry();
     }
 
+    TestPanelContext panelParts;
+    TestScreenHost host;
     std::unique_ptr<ControlUnitContent> strip;
 };
 } // namespace

@@ -8,9 +8,11 @@
 #include "app/ZQ3CommandTarget.h"
 #include "controls/ORBRotaryKnob.h"
 #include "controls/ZQ3ControlManager.h"
+#include "editors/ControllerEditor.h"
 #include "editors/EffectEditorContent.h"
 #include "editors/EffectStandardEditor.h"
 #include "editors/GridUnitContent.h"
+#include "editors/ModifierDialog.h"
 #include "model/ORBEffectParam.h"
 #include "model/ZQ3EffectLayoutManager.h"
 #include "sim/SimContent.h"
@@ -167,4 +169,48 @@ TEST_F (UndoInTheMainWindow, UndoAndRedoFollowTheFocusedEditorAndGiveTheDeviceIt
     EXPECT_TRUE (knob->hasKeyboardFocus (true));
     ASSERT_TRUE (press (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
     EXPECT_TRUE (deviceReaches (block, parameter, turned));
+}
+
+// The modifier dialog's page editor edits the Control block, which has channels of its own:
+// its undo gives back the value of the channel the block is on, not channel A's.
+TEST_F (UndoInTheMainWindow, AModifierPageEditOnChannelBUndoesToChannelBsValue)
+{
+    constexpr int controlBlock = 2;
+    int parameter = -1;
+    for (int p = 0; p < 256 && parameter < 0; ++p)
+        if (const auto* def = SimContent::findParameter (controlBlock, p); def != nullptr && def->isContinuous())
+            parameter = p;
+    ASSERT_GE (parameter, 0);
+
+    ASSERT_TRUE (rig.device.inspect ([] (SimDeviceState& s) { return s.setChannel (controlBlock, 1); }));
+    ASSERT_TRUE (showFocusedTestWindow (*window));
+    auto& manager = *rig.context->deviceManager;
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            int channel = -1;
+            return window->isConnected() && manager.getBlockChannel (controlBlock, channel) && channel == 1;
+        },
+        3 * windowTimeoutMs));
+
+    // What the editor last heard of the parameter, per channel: channel B's is the one to undo to.
+    const auto cache = [&] (int channel, float value)
+    {
+        ParameterValueInfo info;
+        info.effectId = controlBlock;
+        info.parameterId = static_cast<juce::int16> (parameter);
+        info.floatValue = value;
+        rig.context->effectManager->setParameterValue (channel, info);
+    };
+    cache (0, 0.25f);
+    cache (1, 0.75f);
+
+    auto& editor = content().getModifierDialog()->getControllerEditor().getEditor();
+    auto& undo = editor.getUndoManager();
+    const ParameterMessage edit{controlBlock, static_cast<juce::uint16> (parameter), 2, 0.5f}; // set, normalised
+    editor.setParameter (edit, false, &undo);
+    ASSERT_TRUE (deviceReaches (controlBlock, parameter, 0.5f));
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_TRUE (deviceReaches (controlBlock, parameter, 0.75f));
 }

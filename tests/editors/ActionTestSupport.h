@@ -71,12 +71,10 @@ public:
         ++helpShown;
         helpBox = box;
         helpTexts = texts;
+        // A window test shows it for real.
         if (onHelp)
             onHelp (box, texts);
     }
-
-    /** Runs after the help overlay was recorded: a window test shows it for real. */
-    std::function<void (const FieldBoxProps&, const juce::Array<HelpText>&)> onHelp;
 
     void markLibraryEntryChanged() override { ++controlEvents; }
 
@@ -103,12 +101,11 @@ public:
     ActionFixture()
     {
         manager.setEffectManager (&comm.effects);
-        ParameterEditorServices services;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.comm = comm.services();
-        services.comm.channels = &manager.getChannelSource();
-        editor = std::make_unique<ActionEditor> (services, &host);
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.useComm (comm.services());
+        panels.comm.channels = &manager.getChannelSource();
+        editor = std::make_unique<ActionEditor> (panels.get(), host);
         editor->createPageButtons();
         editor->setViewBounds ({0, 0, 1200, 400});
         editor->setVisible (true);
@@ -188,6 +185,7 @@ public:
     devicetest::TestManager manager{managerLink, comm.configuration};
     TestControlFactory factory;
     ActionHost host;
+    TestPanelContext panels;
     std::unique_ptr<ActionEditor> editor;
 };
 } // namespace editortest

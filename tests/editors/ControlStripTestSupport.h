@@ -14,41 +14,16 @@
 #include "sim/SimWire.h"
 #include "support/ShippedEditorSkin.h"
 #include "support/TempFolder.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 
 namespace striptest
 {
 /** A host that records what the strip asks of the program; its panel states are set by tests. */
-class RecordingHost : public ControlUnitHost
+class RecordingHost : public TestScreenHost
 {
 public:
-    void invokeCommand (int id) override { commands.add (id); }
-    void invokeEditBlock (int id) override { editedBlocks.add (id); }
-    bool openFile (const juce::String& path, bool remember) override
-    {
-        opened.add (path + (remember ? " remember" : ""));
-        return true;
-    }
-    void rebuildMenus() override { ++menuRebuilds; }
-    bool isModalPanelVisible() const override { return modal; }
-    bool isQuickBuildVisible() const override { return quickBuild; }
-    void hideQuickBuild() override { quickBuild = false; }
-    bool isSceneManagerVisible() const override { return sceneManager; }
-    bool isMixRoutingShown() const override { return mixShown; }
-    int getEditorBlockId() const override { return editorBlock; }
-    bool hasGrid() const override { return true; }
-    bool getSelectedGridColumn (int& column) const override
-    {
-        column = gridColumn;
-        return gridSelected;
-    }
-    void selectGridColumn (int column) override { selectedColumns.add (column); }
-    void clearGridSelection() override { ++gridClears; }
-
-    juce::Array<int> commands, editedBlocks, selectedColumns;
-    juce::StringArray opened;
-    int menuRebuilds = 0, gridClears = 0;
-    bool modal = false, quickBuild = false, sceneManager = false, mixShown = false, gridSelected = false;
-    int editorBlock = 0, gridColumn = 0;
+    RecordingHost() { grid = true; }
 };
 
 /** The strip's own definitions and values, which the tests fill. */
@@ -68,14 +43,11 @@ protected:
         config.setPollingIntervals();
         config.snapshotsDir = folder.get().getFullPathName();
 
-        ControlUnitServices services;
-        services.comm = {&panelLink, &stripEffects, &config, nullptr};
-        services.deviceManager = &manager;
-        services.skin = &shippedEditorSkin();
-        services.textStore = &texts;
-        services.snapshots = &snapshots;
-        services.host = &host;
-        strip = std::make_unique<ControlUnitContent> (services);
+        panels.useComm ({&panelLink, &stripEffects, &config, nullptr});
+        panels.deviceManager = &manager;
+        panels.skin = &shippedEditorSkin();
+        panels.textStore = &texts;
+        strip = std::make_unique<ControlUnitContent> (panels.get(), host, &snapshots);
         manager.addChangeListener (strip.get());
         strip->setConnected (true);
         strip->refreshPresetNames();
@@ -174,6 +146,7 @@ protected:
     SnapshotList snapshots;
     RecordingHost host;
     TempFolder folder;
+    TestPanelContext panels;
     std::unique_ptr<ControlUnitContent> strip;
 };
 } // namespace striptest

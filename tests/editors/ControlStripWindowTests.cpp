@@ -4,6 +4,8 @@
 #include "controls/VekFxReadout.h"
 #include "editors/ControlUnitContent.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (windowTestDisplayPrepared);
-        ControlUnitServices services;
-        services.skin = &shippedEditorSkin();
-        strip = std::make_unique<ControlUnitContent> (services);
+        panels.skin = &shippedEditorSkin();
+        strip = std::make_unique<ControlUnitContent> (panels.get(), host, nullptr);
         strip->setControlsEnabled (true);
         strip->setConnected (true);
         window.setSize (ControlUnitContent::designWidth, ControlUnitContent::designHeight);
@@ -40,6 +41,8 @@ protected:
     {
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
     } window;
+    TestPanelContext panels;
+    TestScreenHost host;
     std::unique_ptr<ControlUnitContent> strip;
 };
 } // namespace

@@ -31,13 +31,12 @@ protected:
         p.blocks = {frametest::FrameFixture::block (58, 0, 4)};
         manager.copyPolledState();
 
-        EffectEditorContent::Services services;
-        services.editor.controlFactory = &factory;
-        services.editor.deviceManager = &manager;
-        services.editor.layoutManager = &layouts;
-        services.editor.skin = &shippedEditorSkin();
-        services.editor.comm = {&panelLink, &effects, &configuration, nullptr};
-        frame = std::make_unique<EffectEditorContent> (services, &host);
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm ({&panelLink, &effects, &configuration, nullptr});
+        frame = std::make_unique<EffectEditorContent> (panels.get(), host, EffectEditorContent::Parts());
         frame->setEffect (58, true);
     }
 
@@ -80,6 +79,7 @@ protected:
     TestLayoutManager layouts;
     editortest::TestControlFactory factory;
     frametest::RecordingFrameHost host;
+    TestPanelContext panels;
     std::unique_ptr<EffectEditorContent> frame;
 };
 } // namespace

@@ -16,40 +16,10 @@
 namespace frametest
 {
 /** The main content as the frame sees it: records the palette, bubbles and commands. */
-class RecordingFrameHost : public EffectEditorContent::Host, public juce::ChangeBroadcaster
+class RecordingFrameHost : public TestScreenHost, public juce::ChangeBroadcaster
 {
 public:
     juce::ChangeBroadcaster* getWindowBroadcaster() override { return this; }
-    int getNotificationCode() const override { return code; }
-    bool isCommunicationPaused() const override { return paused; }
-    void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
-                                     AmpChannelColorPalette::Listener* listener) override
-    {
-        paletteShown = true;
-        paletteChannel = channel;
-        paletteIndex = colourIndex;
-        paletteAt = topLeft;
-        paletteListener = listener;
-    }
-    void hideAmpChannelColorPalette() override
-    {
-        paletteShown = false;
-        ++paletteHides;
-    }
-    void showBubbleMessage (const juce::String& text, int ms) override
-    {
-        bubbles.add (text);
-        bubbleTimes.add (ms);
-    }
-
-    int code = 0;
-    bool paused = false;
-    bool paletteShown = false;
-    int paletteChannel = -1, paletteIndex = -1, paletteHides = 0;
-    juce::Point<int> paletteAt;
-    AmpChannelColorPalette::Listener* paletteListener = nullptr;
-    juce::StringArray bubbles;
-    juce::Array<int> bubbleTimes;
 };
 
 /** A mix and routing panel that only holds the widgets the test gives it. */
@@ -99,21 +69,20 @@ public:
 
     EffectEditorContent& makeFrame()
     {
-        EffectEditorContent::Services services;
-        services.editor.commandTarget = &commands;
-        services.editor.controlFactory = &factory;
-        services.editor.deviceManager = &manager;
-        services.editor.layoutManager = &layouts;
-        services.editor.imageDepot = &depot;
-        services.editor.skin = &shippedEditorSkin();
-        services.editor.comm = comm.services();
-        services.makeMixRouting = [this]
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts;
+        panels.imageDepot = &depot;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm (comm.services());
+        EffectEditorContent::Parts parts;
+        parts.makeMixRouting = [this]
         {
             auto view = std::make_unique<FakeMixRouting>();
             mix = view.get();
             return view;
         };
-        frame = std::make_unique<EffectEditorContent> (services, &host);
+        frame = std::make_unique<EffectEditorContent> (panels.get(), host, std::move (parts));
         return *frame;
     }
 
@@ -167,12 +136,12 @@ public:
     CommFixture comm;
     TestLayoutManager layouts;
     editortest::TestControlFactory factory;
-    editortest::RecordingCommandTarget commands;
     RecordingFrameHost host;
     devicetest::FakeManagerLink fakeLink;
     devicetest::TestManager manager{fakeLink, comm.configuration};
     ZQ3ImageDepot depot;
     FakeMixRouting* mix = nullptr;
+    TestPanelContext panels;
     std::unique_ptr<EffectEditorContent> frame;
 };
 } // namespace frametest

@@ -289,9 +289,9 @@ TEST_F (EffectEditorFrame, JobCodesShowTheBubbleCancelRequestsAndLeaveTheExpertV
     EXPECT_GT (comm.link.cancelCalls, cancelsBefore) << "pending requests are cancelled";
     EXPECT_FALSE (f.getChannelButton (0)->isEnabled());
 
-    commands.performed.clear();
+    host.buttonCommands.clear();
     announce (28);
-    EXPECT_TRUE (commands.performed.contains (CommandIds::expertViewOff));
+    EXPECT_TRUE (host.buttonCommands.contains (CommandIds::expertViewOff));
     EXPECT_TRUE (f.getChannelButton (0)->isEnabled());
 
     // The window's pause notice follows the link's pause state.
@@ -369,12 +369,12 @@ TEST_F (EffectEditorFrame, ExpertModeHidesTheStandardEditorAndTheSeparator)
     EXPECT_FALSE (f.getExpertButton()->getToggleState());
 
     // The expert switch performs the view commands.
-    commands.performed.clear();
+    host.buttonCommands.clear();
     f.getExpertButton()->setToggleState (true, juce::dontSendNotification);
     f.buttonClicked (f.getExpertButton());
     f.getExpertButton()->setToggleState (false, juce::dontSendNotification);
     f.buttonClicked (f.getExpertButton());
-    EXPECT_EQ (commands.performed, (juce::Array<int>{2606, 2607}));
+    EXPECT_EQ (host.buttonCommands, (juce::Array<int>{2606, 2607}));
 }
 
 TEST_F (EffectEditorFrame, TheMixRoutingPanelNamesTheBlockCommandsActOn)

@@ -69,24 +69,23 @@ protected:
         ZQ3ComponentComm::purgeRetiredRequests();
     }
 
-    ParameterEditorServices services (EffectLayoutManager* layouts)
+    /** The standard and the expert layouts, the real factory and the simulated device. */
+    const PanelContext& context()
     {
-        ParameterEditorServices s;
-        s.commandTarget = &commands;
-        s.controlFactory = &factory;
-        s.deviceManager = &manager;
-        s.layoutManager = layouts;
-        s.skin = &shippedEditorSkin();
-        s.comm = {&panelLink, &effects, &configuration, &manager.getChannelSource()};
-        return s;
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &ShippedLayouts::standard().manager;
+        panels.expertLayouts = &ShippedLayouts::expert().manager;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm ({&panelLink, &effects, &configuration, &manager.getChannelSource()});
+        return panels.get();
     }
 
     /** The standard editor as the frame places it, visible. */
     EffectStandardEditor& makeStandard()
     {
-        standard =
-            std::make_unique<EffectStandardEditor> (services (&ShippedLayouts::standard().manager), &host,
-                                                    MidiRemotePanelView::makeMaker (controls, &manager, nullptr));
+        standard = std::make_unique<EffectStandardEditor> (
+            context(), host, MidiRemotePanelView::makeMaker (controls, &manager, nullptr));
         standard->setBounds (0, 0, 1302, 415);
         standard->setVisible (true);
         return *standard;
@@ -94,7 +93,7 @@ protected:
 
     EffectExpertEditor& makeExpert()
     {
-        expert = std::make_unique<EffectExpertEditor> (services (nullptr), &host, &ShippedLayouts::expert().manager);
+        expert = std::make_unique<EffectExpertEditor> (context(), host);
         expert->setVisible (true);
         return *expert;
     }
@@ -139,8 +138,8 @@ protected:
     devicetest::OperationsManager manager{managerLink, configuration};
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
-    RecordingCommandTarget commands;
     FollowHost host;
+    TestPanelContext panels;
     std::unique_ptr<EffectStandardEditor> standard;
     std::unique_ptr<EffectExpertEditor> expert;
 };

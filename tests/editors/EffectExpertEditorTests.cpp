@@ -74,13 +74,13 @@ TEST_F (EffectEditorsOnDevice, TheCloseButtonLeavesTheExpertViewAndThePageButton
     ASSERT_GE (editor.countVisiblePageButtons(), 2);
 
     click (*editor.getCloseButton());
-    EXPECT_EQ (commands.performed, juce::Array<int> ({CommandIds::expertViewOff}));
+    EXPECT_EQ (host.buttonCommands, juce::Array<int> ({CommandIds::expertViewOff}));
     EXPECT_EQ (editor.getLastPageIndex(), 0) << "the close button is no page";
 
     click (*editor.getPageButton (1).button);
     EXPECT_EQ (editor.getLastPageIndex(), 1);
     EXPECT_EQ (editor.getPage(), editor.getPageButton (1).page);
-    EXPECT_EQ (commands.performed.size(), 1) << "a page button sends no command";
+    EXPECT_EQ (host.buttonCommands.size(), 1) << "a page button sends no command";
 }
 
 TEST_F (EffectEditorsOnDevice, ZoomScalesTheExpertEditorAboutItsDesignBounds)
@@ -124,12 +124,10 @@ TEST (EffectExpertEditorField, TheParameterFieldDecidesTheView)
         EditorFixture f;
         f.loadLayouts (ampLayout ("<EffectVariant><Page name=\"Main\" layout=\"LAYOUT_EXPERT\"><Parameters><Row>" +
                                   knob ("DISTORT_DRIVE") + "</Row></Parameters></Page></EffectVariant>"));
-        ParameterEditorServices services;
-        services.controlFactory = &f.factory;
-        services.deviceManager = &f.manager;
-        services.skin = &skin;
-        services.comm = f.comm.services();
-        EffectExpertEditor editor (services, &f.host, &f.layouts);
+        auto& parts = f.panelParts();
+        parts.skin = &skin;
+        parts.expertLayouts = &f.layouts;
+        EffectExpertEditor editor (parts.get(), f.host);
         editor.setEffect (amp1, false);
         ASSERT_EQ (editor.getControls().size(), 1);
         auto* control = dynamic_cast<juce::Component*> (editor.getControls()[0]);

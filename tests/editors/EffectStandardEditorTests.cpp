@@ -236,7 +236,7 @@ TEST_F (EffectEditorsOnDevice, TheRemotePanelLivesOnTheGlobalMidiRemotePageOnly)
 
 TEST_F (EffectEditorsOnDevice, WithoutAPanelMakerTheRemotePageShowsItsLayoutOnly)
 {
-    standard = std::make_unique<EffectStandardEditor> (services (&ShippedLayouts::standard().manager), &host);
+    standard = std::make_unique<EffectStandardEditor> (context(), host);
     standard->setBounds (0, 0, 1302, 415);
     standard->setEffect (globalBlock, false);
     const int remotePage = standard->findPageButtonByName (EffectStandardEditor::remotePageName);
@@ -297,18 +297,15 @@ TEST (EffectEditorVariants, PlexDelayIsChosenByParameter94HereAnd10InTheExpertVi
     f.cacheValue (plex, 94, 1);
     f.cacheValue (plex, 10, 0);
 
-    ParameterEditorServices services;
-    services.controlFactory = &f.factory;
-    services.deviceManager = &f.manager;
-    services.layoutManager = &f.layouts;
-    services.comm = f.comm.services();
+    auto& parts = f.panelParts();
+    parts.expertLayouts = &f.layouts;
 
-    EffectStandardEditor standard (services, &f.host);
+    EffectStandardEditor standard (parts.get(), f.host);
     standard.setEffect (plex, false);
     ASSERT_NE (standard.getVariant(), nullptr);
     EXPECT_EQ (standard.getVariant()->getName(), "One");
 
-    EffectExpertEditor expert (services, &f.host, &f.layouts);
+    EffectExpertEditor expert (parts.get(), f.host);
     expert.setEffect (plex, false);
     ASSERT_NE (expert.getVariant(), nullptr);
     EXPECT_EQ (expert.getVariant()->getName(), "Zero");

@@ -55,8 +55,6 @@ class FollowHost : public TestHost, public juce::ChangeBroadcaster
 public:
     PickerWindow* getPickerWindow() override { return picker.get(); }
     juce::ChangeBroadcaster* getWindowBroadcaster() override { return this; }
-    int getNotificationCode() const override { return code; }
-    bool isCommunicationPaused() const override { return paused; }
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
     {
         modifierDialogs.add (juce::String (modelId) + "/" + juce::String (blockId) + "/" + juce::String (parameterId) +
@@ -65,8 +63,6 @@ public:
     }
 
     std::unique_ptr<PickerWindow> picker;
-    int code = 0;
-    bool paused = false;
     bool hasModifierDialog = true;
     juce::StringArray modifierDialogs;
 };
@@ -77,27 +73,6 @@ inline std::unique_ptr<V3MeterCtrl> makeMeter()
     meter->setupMeter (MeterProps(), CircleProps());
     return meter;
 }
-
-/** A command target that records what it performs. */
-class RecordingCommandTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& result) override
-    {
-        result.commandID = id;
-        result.shortName = "command";
-        result.flags = 0;
-    }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        return true;
-    }
-
-    juce::Array<int> performed;
-};
 
 /** The editor fixture with the following editor and host. */
 class FollowFixture : public EditorFixture
@@ -117,14 +92,9 @@ public:
 
     FollowEditor& makeFollowEditor()
     {
-        ParameterEditorServices services;
-        services.commandTarget = &commands;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.layoutManager = &layouts;
-        services.comm = comm.services();
-        services.comm.configuration = &config;
-        auto* made = new FollowEditor (services, &followHost);
+        auto& parts = panelParts();
+        parts.comm.configuration = &config;
+        auto* made = new FollowEditor (parts.get(), followHost);
         editor.reset (made);
         made->createPageButtons();
         made->setViewBounds ({0, 0, 1200, 400});
@@ -155,7 +125,6 @@ public:
         return n;
     }
 
-    RecordingCommandTarget commands;
     FollowHost followHost;
 };
 } // namespace editortest

@@ -9,6 +9,8 @@
 #include "model/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
 #include "support/EmbeddedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 
 namespace devicetest
 {
@@ -32,20 +34,18 @@ protected:
             });
         ids = slotsOnDevice();
 
-        GridUnitServices services;
-        services.skin = &skin;
-        services.imageDepot = &depot;
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.comm = {&panelLink, &effects, &config, nullptr};
-        addServices (services);
-        grid = std::make_unique<GridUnitContent> (services);
+        panelContext.skin = &skin;
+        panelContext.imageDepot = &depot;
+        panelContext.deviceManager = &manager;
+        panelContext.settings = &config;
+        panelContext.useComm ({&panelLink, &effects, &config, nullptr});
+        grid = std::make_unique<GridUnitContent> (panelContext.get(), screen());
         grid->setConnected (true);
         publishSlots();
     }
 
-    /** Where a test gives the grid more of the main window's services. */
-    virtual void addServices (GridUnitServices&) {}
+    /** The main screen the grid asks; a test may answer with more. */
+    virtual ScreenHost& screen() { return screenHost; }
 
     void TearDown() override
     {
@@ -79,6 +79,8 @@ protected:
     MidiProcessingLink panelLink{*link};
     SkinManager skin;
     ZQ3ImageDepot depot;
+    TestPanelContext panelContext;
+    TestScreenHost screenHost;
     std::unique_ptr<GridUnitContent> grid;
     std::array<int, 4> ids{}; // the slots' blocks when the test began
 };

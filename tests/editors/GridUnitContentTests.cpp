@@ -17,18 +17,35 @@ constexpr int presetControl = 206;
 class GridOnDeviceTest : public GridOnDevice
 {
 protected:
-    void addServices (GridUnitServices& services) override
+    /** The screen's commands, block edits and insert menu, recorded. */
+    struct GridHost : TestScreenHost
     {
-        services.invokeCommand = [this] (int id) { commands.add (id); };
-        services.invokeEditBlock = [this] (int id)
+        explicit GridHost (GridOnDeviceTest& t)
+            : test (t)
         {
-            edited.add (id);
-            return target.invokeEditBlock (id);
-        };
-        services.showBlockInEditor = [this] (juce::uint16 id) { shown.add (id); };
-        services.invokeInsertBlock = [this] (int type) { inserted.add (type); };
-        services.addInsertMenuItems = [] (juce::PopupMenu& menu) { menu.addItem (2000 | (58 << 16), "Amp 1"); };
-    }
+        }
+        bool invokeCommand (int id) override
+        {
+            test.commands.add (id);
+            return true;
+        }
+        bool invokeEditBlock (int id) override
+        {
+            test.edited.add (id);
+            return test.target.invokeEditBlock (id);
+        }
+        bool showBlockInEditor (int id) override
+        {
+            test.shown.add (id);
+            return true;
+        }
+        void invokeInsertBlock (int type) override { test.inserted.add (type); }
+        void addInsertMenuItems (juce::PopupMenu& menu, int) override { menu.addItem (2000 | (58 << 16), "Amp 1"); }
+
+        GridOnDeviceTest& test;
+    };
+
+    ScreenHost& screen() override { return gridHost; }
 
     /** The function-1 commands to the preset controller the device received. */
     std::vector<SimWire::Command> presetControlCommands()
@@ -60,6 +77,7 @@ protected:
 
     ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr}};
     juce::Array<int> commands, edited, shown, inserted;
+    GridHost gridHost{*this};
 };
 } // namespace
 

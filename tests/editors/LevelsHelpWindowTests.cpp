@@ -27,7 +27,7 @@ public:
         overlay.addListener (this);
 
         // The host shows the help as the main content does.
-        f.host.onHelp = [this] (const FieldBoxProps& box, const juce::Array<ParameterEditorHost::HelpText>& texts)
+        f.host.onHelp = [this] (const FieldBoxProps& box, const juce::Array<ScreenHost::HelpText>& texts)
         {
             juce::Array<OverlayBalloon> balloons;
             for (const auto& t : texts)

@@ -49,7 +49,7 @@ public:
 };
 
 /** A host with the shared picker. */
-class PickerHost : public ParameterEditorHost
+class PickerHost : public TestScreenHost
 {
 public:
     PickerWindow* getPickerWindow() override { return picker.get(); }
@@ -114,17 +114,21 @@ protected:
 
     void defineFromDevice (int blockId) { ASSERT_TRUE (simdefinitions::defineBlock (effects, blockId)); }
 
+    /** The fixture's parts as the dialog's panel context; `channels` as the test chooses. */
+    const PanelContext& context()
+    {
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts;
+        panels.expertLayouts = &expertLayouts;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm ({&panelLink, &effects, &configuration, channels});
+        return panels.get();
+    }
+
     ModifierDialog& makeDialog()
     {
-        ModifierDialog::Services services;
-        services.editor.controlFactory = &factory;
-        services.editor.deviceManager = &manager;
-        services.editor.layoutManager = &layouts;
-        services.editor.skin = &shippedEditorSkin();
-        services.editor.comm = {&panelLink, &effects, &configuration, nullptr};
-        services.expertLayoutManager = &expertLayouts;
-        services.host = &host;
-        dialog = std::make_unique<ModifierDialog> (services);
+        dialog = std::make_unique<ModifierDialog> (context(), host);
         return *dialog;
     }
 
@@ -211,6 +215,8 @@ protected:
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
     PickerHost host;
+    BlockChannelSource* channels = nullptr;
+    TestPanelContext panels;
     std::unique_ptr<ModifierDialog> dialog;
 };
 } // namespace modifiertest

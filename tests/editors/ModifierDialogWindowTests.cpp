@@ -97,10 +97,9 @@ public:
 };
 
 /** The main screen's part: a page, the modifier dialog over it and the picker. */
-class Screen final : public juce::Component, public ParameterEditorHost
+class Screen final : public juce::Component, public TestScreenHost
 {
 public:
-    PickerWindow* getPickerWindow() override { return picker; }
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
     {
         dialog->showForParameter (modelId, blockId, parameterId, title);
@@ -108,7 +107,6 @@ public:
     }
 
     ModifierDialog* dialog = nullptr;
-    PickerWindow* picker = nullptr;
 };
 
 class ModifierDialogWindow : public ModifierDialogOnDevice
@@ -135,13 +133,7 @@ TEST_F (ModifierDialogWindow, OpenedFromAKnobsMenuASourceIsChosenAndEscapeCloses
     screen.dialog = &d;
     screen.picker = host.picker.get();
 
-    ParameterEditorServices services;
-    services.controlFactory = &factory;
-    services.deviceManager = &manager;
-    services.layoutManager = &layouts;
-    services.skin = &shippedEditorSkin();
-    services.comm = {&panelLink, &effects, &configuration, nullptr};
-    editor = std::make_unique<MenuEditor> (services, &screen);
+    editor = std::make_unique<MenuEditor> (context(), screen);
     editor->createPageButtons();
     editor->setBounds (0, 0, 1400, 500);
     editor->setViewBounds ({0, 40, 1400, 460});

@@ -20,10 +20,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (connect());
-        ParameterEditorServices services;
-        services.controlFactory = &factory;
-        services.comm = {&panelLink, &effects, &configuration, nullptr};
-        editor = std::make_unique<ActionEditor> (services, &host);
+        panels.controlFactory = &factory;
+        panels.useComm ({&panelLink, &effects, &configuration, nullptr});
+        editor = std::make_unique<ActionEditor> (panels.get(), host);
         editor->showBlock (amp1);
     }
 
@@ -70,6 +69,7 @@ protected:
     ZQ3GlobalConfiguration configuration{"in", "out", "colors.dat"};
     TestControlFactory factory;
     ActionHost host;
+    TestPanelContext panels;
     std::unique_ptr<ActionEditor> editor;
 };
 

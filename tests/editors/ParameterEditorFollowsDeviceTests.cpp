@@ -23,11 +23,10 @@ protected:
         configuration.setPollingIntervals();
         manager.setEffectManager (&effects);
 
-        ParameterEditorServices services;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.comm = {&panelLink, &effects, &configuration, nullptr};
-        editor = std::make_unique<FollowEditor> (services, &host);
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.useComm ({&panelLink, &effects, &configuration, nullptr});
+        editor = std::make_unique<FollowEditor> (panels.get(), host);
         editor->setVisible (true);
         editor->showBlock (amp1);
     }
@@ -90,6 +89,7 @@ protected:
     ZQ3DeviceManager manager{managerLink, configuration};
     TestControlFactory factory;
     FollowHost host;
+    TestPanelContext panels;
     std::unique_ptr<FollowEditor> editor;
 };
 

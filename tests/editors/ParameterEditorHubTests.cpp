@@ -333,7 +333,7 @@ TEST_F (CabPickerTest, ManageClosesThePickerAndRunsManageCabs)
     EXPECT_TRUE (picker().getManageButton()->isVisible()) << "shown for a Cabinet block";
     picker().buttonClicked (picker().getManageButton());
     deliver();
-    EXPECT_EQ (f.commands.performed, juce::Array<int> ({1303}));
+    EXPECT_EQ (f.followHost.buttonCommands, juce::Array<int> ({1303}));
     EXPECT_FALSE (picker().isVisible());
     EXPECT_FALSE (editor.isCabPickerOpen());
 }

@@ -33,12 +33,11 @@ protected:
         manager.setEffectManager (&effects);
         devicetest::setVersion (manager, 21, SimResponder::firmwareMajor, SimResponder::firmwareMinor);
 
-        ParameterEditorServices services;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.layoutManager = &layouts;
-        services.comm = {&panelLink, &effects, &configuration, nullptr};
-        editor = std::make_unique<AmpPageEditor> (services, &host);
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts;
+        panels.useComm ({&panelLink, &effects, &configuration, nullptr});
+        editor = std::make_unique<AmpPageEditor> (panels.get(), host);
         editor->createPageButtons();
         editor->setViewBounds ({0, 0, 1400, 500});
     }
@@ -97,6 +96,7 @@ protected:
     ZQ3EffectLayoutManager& layouts = ShippedLayouts::standard().manager;
     TestControlFactory factory;
     TestHost host;
+    TestPanelContext panels;
     std::unique_ptr<AmpPageEditor> editor;
 };
 

@@ -9,6 +9,8 @@
 #include "model/EffectCatalogue.h"
 #include "model/LayoutTestSupport.h"
 #include "platform/Clock.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +77,7 @@ public:
 };
 
 /** A host whose modal state the tests set. */
-class TestHost : public ParameterEditorHost
-{
-public:
-    bool isModalPanelShowing() const override { return modal; }
-    void updateLibraryControls (int blockId) override { libraryUpdates.add (blockId); }
-
-    bool modal = false;
-    juce::Array<int> libraryUpdates;
-};
+using TestHost = TestScreenHost;
 
 /** The editor as a block editor uses it: the amp's type selector, ten text page buttons. */
 class TestParameterEditor : public ParameterEditor
@@ -188,12 +182,7 @@ public:
 
     TestParameterEditor& makeEditor()
     {
-        ParameterEditorServices services;
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.layoutManager = &layouts;
-        services.comm = comm.services();
-        editor = std::make_unique<TestParameterEditor> (services, &host);
+        editor = std::make_unique<TestParameterEditor> (context(), host);
         editor->createPageButtons();
         editor->setViewBounds ({0, 0, 1200, 400});
         return *editor;
@@ -221,6 +210,18 @@ public:
         info.intValue = value;
         editor->applyValueToControls (nullptr, info);
     }
+
+    /** The fixture's parts chosen for the panel context, which is built at its first use. */
+    TestPanelContext& panelParts()
+    {
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts;
+        panels.controlFactory = &factory;
+        panels.useComm (comm.services());
+        return panels;
+    }
+
+    const PanelContext& context() { return panelParts().get(); }
 
     int parameterId (const juce::String& name) const { return layouts.getParameterId (ampType, name); }
 
@@ -259,6 +260,7 @@ public:
     TestLayoutManager layouts;
     TestControlFactory factory;
     TestHost host;
+    TestPanelContext panels;
     std::unique_ptr<TestParameterEditor> editor;
 };
 

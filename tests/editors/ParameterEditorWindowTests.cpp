@@ -153,13 +153,10 @@ TEST (ParameterEditorWindow, TheShippedSkinsWidgetsFillTheAmpPage)
     f.loadLayouts (ampLayout ("<EffectVariant><Page name=\"Main\" layout=\"LAYOUT_MIXER2\"><Parameters><Row>" +
                               knob ("DISTORT_DRIVE") + knob ("DISTORT_BASS") + "</Row></Parameters><Mixer><Row>" +
                               knob ("DISTORT_MASTER") + "</Row></Mixer></Page></EffectVariant>"));
-    ParameterEditorServices services;
-    services.controlFactory = &realFactory;
-    services.deviceManager = &f.manager;
-    services.layoutManager = &f.layouts;
-    services.skin = &skin;
-    services.comm = f.comm.services();
-    f.editor = std::make_unique<TestParameterEditor> (services, &f.host);
+    auto& parts = f.panelParts();
+    parts.controlFactory = &realFactory;
+    parts.skin = &skin;
+    f.editor = std::make_unique<TestParameterEditor> (parts.get(), f.host);
     auto& editor = *f.editor;
     editor.createPageButtons();
     editor.buildFromSkin();

@@ -16,24 +16,6 @@ namespace
 {
 constexpr int paletteAmpType = 10;
 
-/** Records the commands performed and how. */
-class RecordingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        fromMenu = fromMenu && info.invocationMethod == InvocationInfo::fromMenu;
-        return true;
-    }
-
-    juce::Array<int> performed;
-    bool fromMenu = true;
-};
-
 class QuickBuildPanelTest : public JobsOnDeviceTest
 {
 protected:
@@ -44,13 +26,11 @@ protected:
         config.globalRefreshRate = 1;
         config.setPollingIntervals();
 
-        QuickBuildPanel::Services services;
-        services.commandTarget = &target;
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.imageDepot = &depot;
-        services.skin = &shippedEditorSkin();
-        panel = std::make_unique<QuickBuildPanel> (services, nullptr);
+        panels.deviceManager = &manager;
+        panels.settings = &config;
+        panels.imageDepot = &depot;
+        panels.skin = &shippedEditorSkin();
+        panel = std::make_unique<QuickBuildPanel> (panels.get(), host);
     }
 
     void TearDown() override { panel.reset(); }
@@ -84,8 +64,9 @@ protected:
         return -1;
     }
 
-    RecordingTarget target;
+    TestScreenHost host;
     ZQ3ImageDepot depot;
+    TestPanelContext panels;
     std::unique_ptr<QuickBuildPanel> panel;
 };
 } // namespace
@@ -299,12 +280,12 @@ TEST_F (QuickBuildPanelTest, AGridBlockDroppedOnThePanelOrATileDeletesIt)
 
     ASSERT_TRUE (panel->isInterestedInDragSource (details));
     panel->itemDropped (details);
-    EXPECT_EQ (target.performed, juce::Array<int> ({1203}));
+    EXPECT_EQ (host.commands, juce::Array<int> ({1203}));
 
     ASSERT_TRUE (tile (3).isInterestedInDragSource (details));
     tile (3).itemDropped (details);
-    EXPECT_EQ (target.performed, juce::Array<int> ({1203, 1203}));
-    EXPECT_TRUE (target.fromMenu);
+    EXPECT_EQ (host.commands, juce::Array<int> ({1203, 1203}));
+    EXPECT_TRUE (host.buttonCommands.isEmpty()) << "performed as a menu does";
 }
 
 TEST_F (QuickBuildPanelTest, EmptyCellsAndOtherDragsAreRefused)
@@ -331,5 +312,5 @@ TEST_F (QuickBuildPanelTest, EmptyCellsAndOtherDragsAreRefused)
         EXPECT_FALSE (panel->isInterestedInDragSource (details)) << c.description << " " << c.blockId;
         panel->itemDropped (details);
     }
-    EXPECT_TRUE (target.performed.isEmpty());
+    EXPECT_TRUE (host.commands.isEmpty());
 }

@@ -46,15 +46,15 @@ protected:
         manager.setEffectManager (&comm.effects);
         devicetest::setVersion (manager, 21, ShippedLayouts::firmwareMajor, ShippedLayouts::firmwareMinor);
 
-        services.controlFactory = &factory;
-        services.deviceManager = &manager;
-        services.layoutManager = &layouts.manager;
-        services.skin = &shippedEditorSkin();
-        services.comm = comm.services();
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts.manager;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm (comm.services());
 
-        dialog = std::make_unique<SequencerDialog> (services, &host);
+        dialog = std::make_unique<SequencerDialog> (panels.get(), host);
         host.dialog = dialog.get();
-        asking = std::make_unique<ControlBlockEditor> (services, &host);
+        asking = std::make_unique<ControlBlockEditor> (panels.get(), host);
         asking->createPageButtons();
         asking->setViewBounds ({0, 0, 1200, 400});
 
@@ -102,7 +102,7 @@ protected:
     ShippedLayouts::LoadedFile layouts{ZQ3EffectLayoutManager::standardLayoutEntry};
     TestControlFactory factory;
     SequencerHost host;
-    ParameterEditorServices services;
+    TestPanelContext panels;
     std::unique_ptr<SequencerDialog> dialog;
     std::unique_ptr<ControlBlockEditor> asking;
     juce::Component screen;

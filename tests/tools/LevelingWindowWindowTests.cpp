@@ -41,22 +41,13 @@ protected:
 
     PresetLevelingWindow& makeWindow()
     {
-        PresetLevelingWindow::Services services;
-        services.configuration = &config;
-        auto& editor = services.panel.editor;
-        editor.commandTarget = &target;
-        editor.controlFactory = &factory;
-        editor.deviceManager = &manager;
-        editor.layoutManager = &layouts.manager;
-        editor.skin = &shippedEditorSkin();
-        editor.comm = {&panelLink, &effects, &config, nullptr};
-        services.panel.commandTooltip = [this] (int id)
-        {
-            juce::String text;
-            target.getCommandTooltip (id, text);
-            return text;
-        };
-        window = std::make_unique<PresetLevelingWindow> (services, &host);
+        panels.settings = &config;
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        panels.layouts = &layouts.manager;
+        panels.skin = &shippedEditorSkin();
+        panels.useComm ({&panelLink, &effects, &config, nullptr});
+        window = std::make_unique<PresetLevelingWindow> (panels.get(), host);
         return *window;
     }
 
@@ -85,7 +76,24 @@ protected:
     ShippedLayouts::LoadedFile layouts{ZQ3EffectLayoutManager::standardLayoutEntry};
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
-    editortest::TestHost host;
+    /** The screen's commands and tooltips are the command target's. */
+    struct TargetHost : TestScreenHost
+    {
+        explicit TargetHost (ZQ3CommandTarget& t)
+            : commands (t)
+        {
+        }
+        bool invokeCommand (int commandId) override { return commands.invokeCommand (commandId); }
+        juce::String getCommandTooltip (int commandId) override
+        {
+            juce::String text;
+            commands.getCommandTooltip (commandId, text);
+            return text;
+        }
+        ZQ3CommandTarget& commands;
+    };
+    TargetHost host{target};
+    TestPanelContext panels;
     std::unique_ptr<PresetLevelingWindow> window;
 };
 } // namespace

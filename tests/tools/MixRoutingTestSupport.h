@@ -6,6 +6,7 @@
 #include "app/CommandTables.h"
 #include "controls/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/ZQ3ControlFactory.h"
 #include "model/BlockCatalogue.h"
 #include "model/ZQ3EffectLayoutManager.h"
 #include "model/ZQ3EffectManager.h"
@@ -15,6 +16,8 @@
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "tools/MixRoutingPanel.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +62,17 @@ struct PanelParts
         controls.setServices (&effects, device, &configuration);
         controls.loadControlTemplates (&shippedEditorSkin());
 
-        MixRoutingServices services;
-        services.skin = &shippedEditorSkin();
-        services.controlManager = &controls;
-        services.deviceManager = device;
-        services.layoutManager = &layouts;
-        services.commandManager = commandManager;
-        services.channelMenu = CommandTables::get (CommandTables::Table::blockChannelPopup);
-        services.isModalPanelShowing = [this] { return modalPanelShowing; };
-        services.comm = {link, &effects, &configuration, device != nullptr ? &device->getChannelSource() : nullptr};
+        auto& panels = *contexts.emplace_back (std::make_unique<TestPanelContext>());
+        panels.skin = &shippedEditorSkin();
+        panels.controlFactory = &factory;
+        if (device != nullptr)
+            panels.deviceManager = device;
+        panels.layouts = &layouts;
+        if (commandManager != nullptr)
+            panels.commandManager = commandManager;
+        panels.useComm ({link, &effects, &configuration, device != nullptr ? &device->getChannelSource() : nullptr});
 
-        auto panel = std::make_unique<MixRoutingPanel> (services);
+        auto panel = std::make_unique<MixRoutingPanel> (panels.get(), screen);
         panel->setBounds (0, 0, 1302, 415);
         panel->layoutFromSkin();
         panel->setVisible (true);
@@ -80,8 +83,23 @@ struct PanelParts
     ZQ3EffectManager effects;
     ZQ3EffectLayoutManager layouts{effectTypeOf, parseSkinColour};
     ZQ3ControlManager controls;
+    ZQ3ControlFactory factory{controls};
     juce::ApplicationCommandManager* commandManager = nullptr;
     bool modalPanelShowing = false;
+
+    /** The main screen: the block-channel menu and the modal state the test sets. */
+    struct Screen : TestScreenHost
+    {
+        explicit Screen (const bool& modalShowing)
+            : modalFlag (modalShowing)
+        {
+            menus[Menu::blockChannel] = CommandTables::get (CommandTables::Table::blockChannelPopup);
+        }
+        bool isModalPanelShowing() const override { return modalFlag; }
+        const bool& modalFlag;
+    };
+    Screen screen{modalPanelShowing};
+    std::vector<std::unique_ptr<TestPanelContext>> contexts; // one per panel made
 };
 
 /** The widget of a column bound (now) to the parameter; null for none. */

@@ -315,7 +315,8 @@ TEST_F (PreferencesDialogWindow, ListenersHearBothNotificationsWithTheDialog)
 TEST (PreferencesDialogLifetime, DeletingTheDialogDuringANotificationStopsIt)
 {
     maincontent::Rig rig (maincontent::shippedArchive());
-    auto dialog = std::make_unique<PreferencesDialog> (servicesOf (*rig.context));
+    TargetScreen screen (*rig.context);
+    auto dialog = makeDialog (*rig.context, screen);
     RecordingListener first, second;
     first.onCall = [&] { dialog.reset(); };
     second.onCall = [&] { dialog.reset(); };
@@ -329,7 +330,8 @@ TEST (PreferencesDialogLifetime, DeletingTheDialogDuringANotificationStopsIt)
 TEST (PreferencesDialogLifetime, WithoutTheSkinSectionNothingIsBuiltAndEachOpeningRetries)
 {
     maincontent::Rig rig (maincontent::archiveWith ("<MainContent/>"));
-    PreferencesDialog dialog (servicesOf (*rig.context));
+    TargetScreen screen (*rig.context);
+    PreferencesDialog dialog (*rig.context->getPanelContext(), screen, rig.context->midiProcessing);
     dialog.open();
     EXPECT_FALSE (dialog.isBuilt());
     EXPECT_EQ (dialog.getNumCategories(), 0);

@@ -5,9 +5,11 @@
 // the main content's size hosting the dialog hidden, as the main content keeps it.
 
 #include "app/MainContentTestSupport.h"
+#include "app/ZQ3CommandTarget.h"
 #include "controls/ORBDrawableButton.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/ScriptedUiServices.h"
+#include "support/TestScreenHost.h"
 #include "support/WindowTestSupport.h"
 #include "tools/PreferencesDialog.h"
 #include "tools/PrefsCabImport.h"
@@ -17,16 +19,26 @@
 
 namespace prefs
 {
-inline PreferencesDialog::Services servicesOf (ApplicationContext& context)
+/** The main screen as the dialog asks it: commands go to the context's command target. */
+class TargetScreen : public TestScreenHost
 {
-    PreferencesDialog::Services s;
-    s.deviceManager = context.deviceManager.get();
-    s.configuration = context.configuration.get();
-    s.skinManager = context.skinManager.get();
-    s.link = context.midiProcessing;
-    s.textStore = context.textStore.get();
-    s.commandTarget = context.commandTarget;
-    return s;
+public:
+    explicit TargetScreen (ApplicationContext& c)
+        : context (c)
+    {
+    }
+    bool invokeCommand (int commandId) override
+    {
+        TestScreenHost::invokeCommand (commandId);
+        return context.commandTarget != nullptr && context.commandTarget->invokeCommand (commandId);
+    }
+    ApplicationContext& context;
+};
+
+/** The dialog on the context's panel context, its ports' link and `screen`. */
+inline std::unique_ptr<PreferencesDialog> makeDialog (ApplicationContext& context, ScreenHost& screen)
+{
+    return std::make_unique<PreferencesDialog> (*context.getPanelContext(), screen, context.midiProcessing);
 }
 
 /** A mouse event on `c` at `p`, in its own coordinates. */
@@ -43,7 +55,7 @@ class DialogHost
 {
 public:
     DialogHost()
-        : dialog (servicesOf (*rig.context))
+        : dialog (*rig.context->getPanelContext(), screen, rig.context->midiProcessing)
     {
         EXPECT_EQ (rig.skinError, "");
         window.setSize (PreferencesDialog::dialogWidth, PreferencesDialog::dialogHeight);
@@ -61,6 +73,7 @@ public:
 
     ScriptedUiServices ui;
     maincontent::Rig rig{maincontent::shippedArchive()};
+    TargetScreen screen{*rig.context};
     juce::Component window;
     PreferencesDialog dialog;
 };

@@ -367,19 +367,16 @@ TEST_F (PrefsFolderPages, RefreshButtonsStartTheirJobsOnceWhileRunning)
 namespace
 {
 /** Records the commands performed and the tooltip setting each one saw. */
-class RecordingTarget final : public juce::ApplicationCommandTarget
+class RecordingTarget final : public TestScreenHost
 {
 public:
     explicit RecordingTarget (ZQ3GlobalConfiguration& s)
         : settings (s)
     {
     }
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo& info) override
+    bool invokeCommand (int commandId) override
     {
-        performed.push_back ({info.commandID, settings.showTooltips});
+        performed.push_back ({commandId, settings.showTooltips});
         return true;
     }
     ZQ3GlobalConfiguration& settings;
@@ -390,9 +387,7 @@ public:
 TEST_F (PrefsFolderPages, OptionBoxesShowTheirTextsAndSettingsWithoutWritingThem)
 {
     RecordingTarget target (host.settings());
-    auto services = servicesOf (*host.rig.context);
-    services.commandTarget = &target;
-    PreferencesDialog dialog (services);
+    PreferencesDialog dialog (*host.rig.context->getPanelContext(), target, host.rig.context->midiProcessing);
     PrefsPromptsContent page ("Options", dialog);
 
     const struct
@@ -434,9 +429,7 @@ TEST_F (PrefsFolderPages, OptionBoxesShowTheirTextsAndSettingsWithoutWritingThem
 TEST_F (PrefsFolderPages, AClickWritesItsSettingAndTheTooltipBoxAppliesItAtOnce)
 {
     RecordingTarget target (host.settings());
-    auto services = servicesOf (*host.rig.context);
-    services.commandTarget = &target;
-    PreferencesDialog dialog (services);
+    PreferencesDialog dialog (*host.rig.context->getPanelContext(), target, host.rig.context->midiProcessing);
     PrefsPromptsContent page ("Options", dialog);
     auto& s = host.settings();
     s.showTooltips = true;

@@ -23,22 +23,6 @@ using namespace tooltest;
 constexpr int amp = 58, drive = 118, reverb = 66;
 constexpr int set = 1, getParam = 14, toggle = 7, setName = 12;
 
-/** Records the commands the panel performs. */
-class RecordingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.add (info.commandID);
-        return true;
-    }
-
-    juce::Array<int> performed;
-};
-
 class SceneManagerOnDevice : public ToolPanelFixture
 {
 protected:
@@ -46,14 +30,11 @@ protected:
     {
         ASSERT_TRUE (connect());
 
-        SceneManagerServices services;
-        services.skin = &shippedEditorSkin();
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.commandTarget = &target;
-        services.reselectGridBlock = [this] { ++reselections; };
-        services.comm = commServices();
-        panel = std::make_unique<SceneManagerPanel> (services);
+        panels.skin = &shippedEditorSkin();
+        panels.deviceManager = &manager;
+        panels.settings = &config;
+        panels.useComm (commServices());
+        panel = std::make_unique<SceneManagerPanel> (panels.get(), host);
         panel->show();
 
         place ({amp, drive, 0, reverb}, 1);
@@ -111,8 +92,8 @@ protected:
     };
 
     Manager manager{managerLink, config};
-    RecordingTarget target;
-    int reselections = 0;
+    TestScreenHost host;
+    TestPanelContext panels;
     std::unique_ptr<SceneManagerPanel> panel;
 };
 
@@ -386,7 +367,7 @@ TEST_F (SceneManagerOnDevice, SceneButtonsSelectScenesAndShowTheCurrentOne)
     EXPECT_TRUE (panel->getSceneButton (1)->getToggleState());
     EXPECT_FALSE (panel->getSceneButton (0)->getToggleState());
     click (panel->getSceneButton (2));
-    EXPECT_EQ (target.performed, juce::Array<int> ({1111}));
+    EXPECT_EQ (host.commands, juce::Array<int> ({1111}));
 }
 
 TEST_F (SceneManagerOnDevice, NamesGoOutPaddedAndClearAllNamesSendsFour)
@@ -492,7 +473,7 @@ TEST_F (SceneManagerOnDevice, ClosingCancelsQueuedRequestsAndReselectsAGridBlock
     ASSERT_EQ (panel->getNumPendingRequests(), 32);
     panel->close();
     EXPECT_FALSE (panel->isVisible());
-    EXPECT_EQ (reselections, 1);
+    EXPECT_EQ (host.gridReselects, 1);
 
     // Whatever left before the cancel is answered once the device's time has passed; the
     // clock moves on while waiting, since the device may take the request only later.

@@ -13,12 +13,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (connect());
-        SceneManagerServices services;
-        services.skin = &shippedEditorSkin();
-        services.deviceManager = &manager;
-        services.configuration = &config;
-        services.comm = commServices();
-        panel = std::make_unique<SceneManagerPanel> (services);
+        panels.skin = &shippedEditorSkin();
+        panels.deviceManager = &manager;
+        panels.settings = &config;
+        panels.useComm (commServices());
+        panel = std::make_unique<SceneManagerPanel> (panels.get(), screen);
         host.setSize (1538, 922);
         host.addAndMakeVisible (*panel);
         panel->show();
@@ -60,6 +59,8 @@ protected:
 
     devicetest::OperationsManager manager{managerLink, config};
     juce::Component host;
+    TestPanelContext panels;
+    TestScreenHost screen;
     std::unique_ptr<SceneManagerPanel> panel;
 };
 

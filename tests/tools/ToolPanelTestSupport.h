@@ -10,6 +10,8 @@
 #include "model/ZQ3EffectManager.h"
 #include "sim/SimWire.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "tools/SceneManagerPanel.h"
 #include "tools/TunerContent.h"
 

@@ -39,10 +39,8 @@ class TunerDisplay : public ::testing::Test
 protected:
     TunerDisplay()
     {
-        TunerServices services;
-        services.skin = &shippedEditorSkin();
-        services.editor.skin = &shippedEditorSkin();
-        tuner = std::make_unique<TunerContent> (services);
+        panels.skin = &shippedEditorSkin();
+        tuner = std::make_unique<TunerContent> (panels.get(), host);
     }
 
     void cents (float value) { tuner->onParameterValue (reading (35, 3, value)); }
@@ -50,6 +48,8 @@ protected:
     void frequency (float hz) { tuner->onParameterValue (reading (35, 2, hz)); }
     void notation (int value) { tuner->onParameterValue (reading (1, 104, (float)value, value)); }
 
+    TestPanelContext panels;
+    TestScreenHost host;
     std::unique_ptr<TunerContent> tuner;
 };
 
@@ -239,10 +239,11 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     ShippedLayouts::LoadedFile layouts ("__block_layout.xml");
     ASSERT_TRUE (layouts.loaded);
     editortest::TestControlFactory factory;
-    ParameterEditorServices services;
-    services.controlFactory = &factory;
-    services.layoutManager = &layouts.manager;
-    TunerEditor editor (services, nullptr);
+    TestPanelContext panels;
+    panels.controlFactory = &factory;
+    panels.layouts = &layouts.manager;
+    TestScreenHost host;
+    TunerEditor editor (panels.get(), host);
     editor.createPageButtons();
     editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
 
@@ -270,6 +271,29 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     EXPECT_TRUE (editor.getControls().isEmpty());
 }
 
+// The settings page shares the screen with the effect editor frame but is none of its block
+// pages: building it and editing on it leave the frame's library entry alone.
+TEST (TunerSettingsPage, LeavesTheFramesLibraryEntryAlone)
+{
+    ShippedLayouts::LoadedFile layouts ("__block_layout.xml");
+    ASSERT_TRUE (layouts.loaded);
+    editortest::TestControlFactory factory;
+    TestPanelContext panels;
+    panels.controlFactory = &factory;
+    panels.layouts = &layouts.manager;
+    TestScreenHost host;
+    TunerEditor editor (panels.get(), host);
+    editor.createPageButtons();
+    editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
+
+    editor.setEffect (ID_TUNER, false);
+    ASSERT_FALSE (editor.getControls().isEmpty());
+    auto& control = *editor.getControls().getFirst();
+    control.notify (ORBEvent::valueChanged, true, 0);
+    EXPECT_TRUE (host.libraryUpdates.isEmpty());
+    EXPECT_EQ (host.libraryChanges, 0);
+}
+
 //==============================================================================
 class TunerOnDevice : public ToolPanelFixture
 {
@@ -280,13 +304,10 @@ protected:
         manager.startInitialization();
         ASSERT_NE (manager.lastPoller, nullptr);
 
-        TunerServices services;
-        services.skin = &shippedEditorSkin();
-        services.deviceManager = &manager;
-        services.editor.skin = &shippedEditorSkin();
-        services.editor.deviceManager = &manager;
-        services.editor.comm = commServices();
-        tuner = std::make_unique<TunerContent> (services);
+        panels.skin = &shippedEditorSkin();
+        panels.deviceManager = &manager;
+        panels.useComm (commServices());
+        tuner = std::make_unique<TunerContent> (panels.get(), host);
     }
 
     void TearDown() override { tuner.reset(); }
@@ -308,6 +329,8 @@ protected:
     }
 
     devicetest::TestManager manager{managerLink, config};
+    TestPanelContext panels;
+    TestScreenHost host;
     std::unique_ptr<TunerContent> tuner;
 };
 

@@ -5,6 +5,8 @@
 #include "model/BlockCatalogue.h"
 #include "support/PaintHelpers.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "support/WindowTestSupport.h"
 #include "tools/TunerContent.h"
 
@@ -54,10 +56,8 @@ class TunerWindow : public ::testing::Test
 protected:
     TunerWindow()
     {
-        TunerServices services;
-        services.skin = &shippedEditorSkin();
-        services.editor.skin = &shippedEditorSkin();
-        tuner = std::make_unique<TunerContent> (services);
+        panels.skin = &shippedEditorSkin();
+        tuner = std::make_unique<TunerContent> (panels.get(), screen);
         host.setSize (TunerContent::contentWidth, TunerContent::contentHeight);
         host.addAndMakeVisible (other);
         other.setWantsKeyboardFocus (true);
@@ -72,6 +72,8 @@ protected:
     }
 
     juce::Component host, other;
+    TestPanelContext panels;
+    TestScreenHost screen;
     std::unique_ptr<TunerContent> tuner;
 };
 
