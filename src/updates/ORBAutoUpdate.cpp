@@ -117,6 +117,16 @@ bool ORBAutoUpdate::parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo&
         return false;
     }
 
+    out = readUpdateFeed (*feed, urlKey,
+                          [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
+                          { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); });
+    return true;
+}
+
+AutoUpdateInfo ORBAutoUpdate::readUpdateFeed (const juce::XmlElement& feedElement, const juce::String& urlKey,
+                                              const NotesReader& readNotes)
+{
+    const auto* feed = &feedElement;
     AutoUpdateInfo read;
     if (auto* version = feed->getChildByName ("VERSION"))
     {
@@ -139,19 +149,16 @@ bool ORBAutoUpdate::parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo&
     }
 
     if (auto* notes = feed->getChildByName ("RELEASENOTES"))
-        read.releaseNotes =
-            UpdateFeedFetch::fetchNotes (request, notes->getStringAttribute ("url"), address, noReleaseNotesText);
+        read.releaseNotes = readNotes (notes->getStringAttribute ("url"), noReleaseNotesText);
     if (read.eol)
         if (auto* notes = feed->getChildByName ("EOLNOTES"))
-            read.eolNotes =
-                UpdateFeedFetch::fetchNotes (request, notes->getStringAttribute ("url"), address, noNotesText);
+            read.eolNotes = readNotes (notes->getStringAttribute ("url"), noNotesText);
 
     if (auto* firmware = feed->getChildByName ("FIRMWARE"))
         read.requiredFirmware = {UpdateFeedFetch::readNumber (*firmware, "major"),
                                  UpdateFeedFetch::readNumber (*firmware, "minor"),
                                  UpdateFeedFetch::readNumber (*firmware, "revision")};
-    out = read;
-    return true;
+    return read;
 }
 
 bool ORBAutoUpdate::readFeed (const juce::String& urlKey) { return parseUpdateFeed (urlKey, info); }

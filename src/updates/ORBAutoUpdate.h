@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -59,6 +60,13 @@ public:
         picks this system's ("linux" with "linuxExtension" here). False when nothing was
         read: no feed, unreachable, not XML; getReadFailure says why. */
     bool parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo& info);
+
+    /** Fetches the notes at an address the feed names, with the text for an empty one. */
+    using NotesReader = std::function<juce::String (const juce::String& url, const juce::String& fallback)>;
+
+    /** Reads a fetched feed document. `urlKey` as for parseUpdateFeed. */
+    static AutoUpdateInfo readUpdateFeed (const juce::XmlElement& feed, const juce::String& urlKey,
+                                          const NotesReader& readNotes);
 
     /** Reads the feed into the object's own info; true when it was read. */
     bool readFeed (const juce::String& urlKey);

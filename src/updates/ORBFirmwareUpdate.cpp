@@ -103,6 +103,20 @@ bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInf
         return false;
     }
 
+    if (!readFirmwareFeed (*feed, model, entry,
+                           [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
+                           { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); }))
+    {
+        setFailure ("The firmware feed has no entry for this device.");
+        return false;
+    }
+    return true;
+}
+
+bool ORBFirmwareUpdate::readFirmwareFeed (const juce::XmlElement& feedElement, juce::uint16 model,
+                                          FirmwareUpdateInfo& entry, const NotesReader& readNotes)
+{
+    const auto* feed = &feedElement;
     bool found = false;
     FirmwareUpdateInfo read = entry;
     for (auto* product : feed->getChildWithTagNameIterator ("PRODUCT"))
@@ -132,12 +146,10 @@ bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInf
                                              asset->getStringAttribute ("releaseNotes")});
         }
         if (auto* notes = version->getChildByName ("RELEASENOTES"))
-            read.releaseNotes =
-                UpdateFeedFetch::fetchNotes (request, notes->getStringAttribute ("url"), address, noReleaseNotesText);
+            read.releaseNotes = readNotes (notes->getStringAttribute ("url"), noReleaseNotesText);
         if (read.eol)
             if (auto* notes = version->getChildByName ("EOLNOTES"))
-                read.eolNotes =
-                    UpdateFeedFetch::fetchNotes (request, notes->getStringAttribute ("url"), address, noNotesText);
+                read.eolNotes = readNotes (notes->getStringAttribute ("url"), noNotesText);
         if (auto* presets = version->getChildByName ("FACTORYPRESETS"))
         {
             read.factoryPresetsUrl = presets->getStringAttribute ("url");
@@ -148,10 +160,7 @@ bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInf
     }
 
     if (!found)
-    {
-        setFailure ("The firmware feed has no entry for this device.");
         return false;
-    }
     entry = read;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +52,13 @@ public:
 
     /** Reads the feed's entry for `modelId`; false when nothing was read. */
     bool parseFirmwareFeed (juce::uint16 modelId, FirmwareUpdateInfo& entry);
+
+    using NotesReader = std::function<juce::String (const juce::String& url, const juce::String& fallback)>;
+
+    /** Reads a fetched feed document's entry for `modelId` into `entry`; false when the
+        feed has none. */
+    static bool readFirmwareFeed (const juce::XmlElement& feed, juce::uint16 modelId, FirmwareUpdateInfo& entry,
+                                  const NotesReader& readNotes);
 
     /** See CheckResult. `out`, when given, receives the entry whenever the feed gave one. */
     int checkForUpdate (FirmwareUpdateInfo* out);

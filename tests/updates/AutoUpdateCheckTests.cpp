@@ -3,6 +3,7 @@
 #include "updates/ORBAutoUpdate.h"
 #include "updates/ORBAutoUpdateThread.h"
 #include "updates/UpdateTestSupport.h"
+#include "updates/ZQ3AutoUpdateThread.h"
 
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -132,6 +133,19 @@ TEST (AutoUpdateQuietCheck, FeedAddressFollowsTheProductTable)
     ASSERT_TRUE (ORBAutoUpdate (5, &f.settings).buildFeedUrl (url));
     EXPECT_EQ (url.toString (true), f.server.address ("/svc/rss/abcdefghijklmn/Impulsor3/impulsor3.xml"));
     EXPECT_FALSE (ORBAutoUpdate (0, &f.settings).buildFeedUrl (url));
+}
+
+TEST (AutoUpdateQuietCheck, TheEditorReadsItsOwnFeed)
+{
+    UpdateServiceFixture f;
+    f.server.setBody (UpdateServiceFixture::feedPath ("ZQ3-Edit", "zq3-edit.xml"),
+                      "<f><VERSION major=\"1\" minor=\"2\" revision=\"3\" compatibility=\"1\"/></f>", "text/xml");
+    ZQ3AutoUpdateThread thread (UpdateServiceFixture::shortTimeouts());
+    ASSERT_TRUE (thread.start (ZQ3AutoUpdate::productCode, &f.settings, {1, 0, 9}, {unknownFirmwareMajor, 0, 0}, {}));
+    int code = -1;
+    ASSERT_TRUE (waitUntil ([&] { return thread.getResult (code); }));
+    EXPECT_EQ (code, UpdateCheckResult::offerUpdate);
+    EXPECT_EQ (ZQ3AutoUpdate (0, &f.settings).getProductFolderName(), "ZQ3-Edit");
 }
 
 TEST (AutoUpdateQuietCheck, CancelEndsAStalledRequest)
