@@ -302,7 +302,9 @@ TEST (InstallerUnwrap, BadWrappingIsRefusedAndLeavesTheData)
     };
     auto largeN = w.bytes();
     largeN[4] = largeN[5] = largeN[6] = largeN[7] = '\xff';
-    auto bigButPresent = std::string ("\0\0\0\1\0\1\0\0\0\0\0\0", 12) + std::string (65536 + 16, '\0');
+    // A head just over 64 KB with a matching check value: only the cap refuses it.
+    auto bigButPresent = std::string ("\0\0\0\1\0\1\0\1\0\0\0\1", 12) + std::string (65536 + 16, '\0');
+    bigButPresent[12] = '\1';
 
     const struct
     {
