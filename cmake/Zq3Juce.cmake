@@ -15,7 +15,8 @@ set(ZQ3_JUCE_MODULES
     juce::juce_gui_extra
     juce::juce_audio_basics
     juce::juce_audio_devices
-    juce::juce_audio_formats)
+    juce::juce_audio_formats
+    juce::juce_cryptography)
 
 # juce::juce_recommended_config_flags is left out on purpose: it adds -O3 after the build
 # type's flags, which would override the -O2 chosen in Zq3Toolchain.cmake.

@@ -60,6 +60,12 @@ inline constexpr const char* firmwareUpdateSkipCheck = "FIRMWARE_UPDATE_SKIP_CHE
 inline constexpr const char* cabCipherKey = "CAB_CIPHER_KEY";
 /** The preset-sharing service's base address; empty (the default) means no service. */
 inline constexpr const char* sharingServiceUrl = "SHARING_SERVICE_URL";
+/** The update service's base address; empty (the default) means no update checks. */
+inline constexpr const char* updateServiceUrl = "UPDATE_SERVICE_URL";
+/** The 14 lower-case letters the update service puts after "/rss/"; empty by default. */
+inline constexpr const char* updateFeedSegment = "UPDATE_FEED_SEGMENT";
+/** The maker's support page; empty (the default) hides its link. */
+inline constexpr const char* supportUrl = "SUPPORT_URL";
 } // namespace SettingKeys
 
 /** Replaces an empty path, or one naming nothing that exists, by the Documents folder. */

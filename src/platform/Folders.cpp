@@ -14,4 +14,5 @@ juce::File applicationSettingsFolder()
 }
 
 juce::File documentsWorkFolder() { return userDocuments().getChildFile (makerName).getChildFile (applicationName); }
+juce::File userHome() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
 } // namespace Folders

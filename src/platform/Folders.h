@@ -14,6 +14,9 @@ juce::File userDocuments();
 juce::File userApplicationData();
 juce::File temporary();
 
+/** The user's profile folder (the home folder on Linux). */
+juce::File userHome();
+
 /** Application data / "Corvane Audio" / "ZQ3-Edit": settings, language files, caches. */
 juce::File applicationSettingsFolder();
 

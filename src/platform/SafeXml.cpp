@@ -3,6 +3,7 @@
 #include "platform/TextDecoding.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace SafeXml
 {
@@ -78,10 +79,91 @@ bool hasWellFormedReferences (const juce::String& text)
     return true;
 }
 
+bool nestsDeeperThan (const juce::String& text, int limit)
+{
+    // Scans the UTF-8 bytes: every marker is ASCII, and indexing a juce::String by
+    // position would make a long document quadratic.
+    const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto skipPast = [&bytes] (size_t from, std::string_view end)
+    {
+        const auto at = bytes.find (end, from);
+        return at == std::string_view::npos ? bytes.size() : at + end.size();
+    };
+    const auto startsAt = [&bytes] (size_t at, std::string_view what)
+    { return bytes.substr (at, what.size()) == what; };
+
+    int depth = 0;
+    for (size_t i = bytes.find ('<'); i < bytes.size(); i = bytes.find ('<', i))
+    {
+        if (startsAt (i, "<!--"))
+            i = skipPast (i + 4, "-->");
+        else if (startsAt (i, "<![CDATA["))
+            i = skipPast (i + 9, "]]>");
+        else if (startsAt (i, "<?"))
+            i = skipPast (i + 2, "?>");
+        else if (startsAt (i, "<!"))
+            i = skipPast (i + 2, ">");
+        else if (startsAt (i, "</"))
+        {
+            --depth;
+            i = skipPast (i + 2, ">");
+        }
+        else
+        {
+            // An opening tag: its end is the first '>' outside a quoted value.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < bytes.size(); ++j)
+            {
+                const char c = bytes[j];
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            const bool selfClosing = j < bytes.size() && bytes[j - 1] == '/';
+            if (!selfClosing && ++depth > limit)
+                return true;
+            i = j + 1;
+        }
+        if (i >= bytes.size())
+            break;
+    }
+    return false;
+}
+
+juce::uint32 parseUnsigned32 (const juce::String& text)
+{
+    constexpr juce::uint64 most = 4294967295ull;
+    auto p = text.getCharPointer();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    juce::uint64 value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = juce::jmin (most + 1, value * 10 + static_cast<juce::uint64> (*p - '0'));
+
+    if (negative)
+        return 0;
+    return static_cast<juce::uint32> (juce::jmin (value, most));
+}
+
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
     if (text.isEmpty() || !hasOnlyXmlCharacters (text) || hasInstructionInsideRoot (text) ||
-        !hasWellFormedReferences (text))
+        !hasWellFormedReferences (text) || nestsDeeperThan (text, maxNestingDepth))
         return nullptr;
 
     juce::XmlDocument doc (text);

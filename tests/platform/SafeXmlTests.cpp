@@ -42,6 +42,58 @@ TEST (SafeXml, DocumentThatHangsTheParserIsRefused)
     EXPECT_EQ (SafeXml::parse (juce::MemoryBlock (bytes, sizeof (bytes))), nullptr);
 }
 
+juce::String nestedElements (int depth, const juce::String& inner = {})
+{
+    juce::String open, close;
+    for (int i = 0; i < depth; ++i)
+    {
+        open << "<a>";
+        close << "</a>";
+    }
+    return open + inner + close;
+}
+
+TEST (SafeXml, NestingDepthIsCapped)
+{
+    EXPECT_NE (SafeXml::parse (nestedElements (SafeXml::maxNestingDepth)), nullptr);
+    EXPECT_EQ (SafeXml::parse (nestedElements (SafeXml::maxNestingDepth + 1)), nullptr);
+    // Siblings, self-closed elements, comments and quoted '>' do not add depth.
+    juce::String wide ("<r>");
+    for (int i = 0; i < 1000; ++i)
+        wide << "<b x=\"a>b\"/><!-- <c> --><c/><![CDATA[<d>]]>";
+    wide << "</r>";
+    EXPECT_NE (SafeXml::parse (wide), nullptr);
+    EXPECT_NE (SafeXml::parse (nestedElements (200, "<e/><f y='>'></f>")), nullptr);
+
+    // A megabyte of opening tags overflowed the recursive parser's stack.
+    juce::String flood;
+    flood.preallocateBytes (1 << 20);
+    for (int i = 0; i < (1 << 20) / 3; ++i)
+        flood << "<a>";
+    EXPECT_EQ (SafeXml::parse (flood), nullptr);
+}
+
+TEST (SafeXml, NumbersReadLikeAtolAndSaturate)
+{
+    const struct
+    {
+        const char* text;
+        juce::uint32 expected;
+    } cases[] = {{"", 0},
+                 {"12", 12},
+                 {"  7x", 7},
+                 {"+3", 3},
+                 {"-1", 0},
+                 {"x5", 0},
+                 {"4294967295", 4294967295u},
+                 {"4294967296", 4294967295u},
+                 {"99999999999", 4294967295u},
+                 {"000000000000000000042", 42},
+                 {"\t\n 9", 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ (SafeXml::parseUnsigned32 (c.text), c.expected) << c.text;
+}
+
 TEST (SafeXml, ReadsFiles)
 {
     TempFolder folder;

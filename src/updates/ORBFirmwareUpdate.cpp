@@ -1,0 +1,278 @@
+#include "updates/ORBFirmwareUpdate.h"
+
+#include "link/messages/DeviceInfoMessages.h"
+#include "model/GlobalConfiguration.h"
+#include "platform/Folders.h"
+#include "updates/ORBFirmwareUpdateDownloadThread.h"
+#include "updates/UpdateFeedFetch.h"
+#include "updates/UpdateSettings.h"
+
+namespace
+{
+// Third-generation models mark a beta firmware with this bit of the major.
+constexpr juce::uint32 betaBit = 0x40;
+
+bool marksBetaInMajor (juce::uint8 model) { return model == 16 || model == 17 || model == 18 || model == 20; }
+} // namespace
+
+ORBFirmwareUpdate::ORBFirmwareUpdate (juce::uint8 model, juce::uint32 major, juce::uint32 minor,
+                                      const juce::String& versionText, juce::PropertySet* settingsFile,
+                                      const WebRequest::Options& options)
+    : modelId (model)
+    , deviceMajor (major)
+    , deviceMinor (minor)
+    , currentVersionText (versionText)
+    , settings (settingsFile)
+    , requestOptions (options)
+    , request (
+          [options]
+          {
+              auto o = options;
+              o.maxBytes = UpdateFeedFetch::maxFeedBytes;
+              return o;
+          }())
+{
+    if (marksBetaInMajor (modelId) && (deviceMajor & betaBit) != 0)
+    {
+        deviceMajor &= ~betaBit;
+        beta = true;
+    }
+    loadSettings();
+}
+
+ORBFirmwareUpdate::~ORBFirmwareUpdate()
+{
+    stopTimer();
+    downloadThread.reset();
+}
+
+void ORBFirmwareUpdate::loadSettings()
+{
+    if (settings == nullptr)
+        return;
+    const auto stored = settings->getValue (SettingKeys::firmwareUpdateDir);
+    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
+    {
+        firmwareFolder = stored;
+    }
+    else
+    {
+        firmwareFolder = Folders::userHome().getFullPathName();
+        settings->setValue (SettingKeys::firmwareUpdateDir, firmwareFolder);
+    }
+    skipCheck = settings->getBoolValue (SettingKeys::firmwareUpdateSkipCheck, false);
+}
+
+juce::String ORBFirmwareUpdate::getSupportAddress() const
+{
+    return settings != nullptr ? UpdateSettings::supportAddress (*settings) : juce::String();
+}
+
+juce::String ORBFirmwareUpdate::getReadFailure() const
+{
+    std::lock_guard<std::mutex> lock (failureLock);
+    return readFailure;
+}
+
+juce::String ORBFirmwareUpdate::getFeedAddress() const
+{
+    const auto base = settings != nullptr ? UpdateSettings::serviceBase (*settings) : juce::String();
+    return base.isEmpty() ? juce::String() : base + feedPath;
+}
+
+bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInfo& entry)
+{
+    const auto setFailure = [this] (const juce::String& reason)
+    {
+        std::lock_guard<std::mutex> lock (failureLock);
+        readFailure = reason;
+    };
+    setFailure ({});
+
+    const auto address = getFeedAddress();
+    if (address.isEmpty())
+    {
+        setFailure ("No update service is set up: set UPDATE_SERVICE_URL in the settings file.");
+        return false;
+    }
+    juce::String reason;
+    auto feed = UpdateFeedFetch::fetchXml (request, address, reason);
+    if (feed == nullptr)
+    {
+        setFailure (reason);
+        return false;
+    }
+
+    if (!readFirmwareFeed (*feed, model, entry,
+                           [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
+                           { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); }))
+    {
+        setFailure ("The firmware feed has no entry for this device.");
+        return false;
+    }
+    return true;
+}
+
+bool ORBFirmwareUpdate::readFirmwareFeed (const juce::XmlElement& feedElement, juce::uint16 model,
+                                          FirmwareUpdateInfo& entry, const NotesReader& readNotes)
+{
+    const auto* feed = &feedElement;
+    bool found = false;
+    FirmwareUpdateInfo read = entry;
+    for (auto* product : feed->getChildWithTagNameIterator ("PRODUCT"))
+    {
+        const auto productModel = static_cast<juce::uint16> (UpdateFeedFetch::readNumber (*product, "modelID"));
+        auto* version = product->getChildByName ("VERSION");
+        if (productModel != model || version == nullptr)
+            continue;
+
+        if (!found)
+            read = {};
+        found = true;
+        read.modelId = model;
+        read.name = product->getStringAttribute ("name");
+        read.major = UpdateFeedFetch::readNumber (*version, "major");
+        read.revision = UpdateFeedFetch::readNumber (*version, "revision");
+        read.compatibility = UpdateFeedFetch::readFlag (*version, "compatibility");
+        read.eol = UpdateFeedFetch::readFlag (*version, "eol");
+
+        if (auto* firmware = version->getChildByName ("FIRMWARE"))
+        {
+            read.file.url = firmware->getStringAttribute ("url");
+            read.file.isZip = UpdateFeedFetch::readFlag (*firmware, "isZip");
+            for (auto* asset : firmware->getChildWithTagNameIterator ("zipAsset"))
+                read.file.assets.push_back ({asset->getStringAttribute ("filename"), asset->getStringAttribute ("name"),
+                                             asset->getStringAttribute ("description"),
+                                             asset->getStringAttribute ("releaseNotes")});
+        }
+        if (auto* notes = version->getChildByName ("RELEASENOTES"))
+            read.releaseNotes = readNotes (notes->getStringAttribute ("url"), noReleaseNotesText);
+        if (read.eol)
+            if (auto* notes = version->getChildByName ("EOLNOTES"))
+                read.eolNotes = readNotes (notes->getStringAttribute ("url"), noNotesText);
+        if (auto* presets = version->getChildByName ("FACTORYPRESETS"))
+        {
+            read.factoryPresetsUrl = presets->getStringAttribute ("url");
+            read.factoryPresetsMajor = read.major;
+            read.factoryPresetsRevision = read.revision;
+            read.factoryPresetsAvailable = read.factoryPresetsUrl.isNotEmpty();
+        }
+    }
+
+    if (!found)
+        return false;
+    entry = read;
+    return true;
+}
+
+bool ORBFirmwareUpdate::isNewerFirmware (const FirmwareUpdateInfo& entry) const
+{
+    if (entry.major != deviceMajor)
+        return entry.major > deviceMajor;
+    if (entry.revision != deviceMinor)
+        return entry.revision > deviceMinor;
+    // The release replaces the beta it came from.
+    return beta;
+}
+
+int ORBFirmwareUpdate::checkForUpdate (FirmwareUpdateInfo* out)
+{
+    endOfLifeNoticeDue = false;
+    if (skipCheck)
+        return noNewerFirmware;
+
+    FirmwareUpdateInfo entry;
+    if (!parseFirmwareFeed (modelId, entry))
+        return noNewerFirmware;
+    info = entry;
+
+    int result = noNewerFirmware;
+    if (isNewerFirmware (info))
+    {
+        result = info.compatibility ? newerCompatible : newerNotCompatible;
+    }
+    else if (info.eol)
+    {
+        endOfLifeNoticeDue = true;
+        showUpdateInfo (getEndOfLifeNotice());
+        result = endOfLife;
+    }
+    if (out != nullptr)
+        *out = info;
+    return result;
+}
+
+void ORBFirmwareUpdate::getNewVersionText (juce::String& text, int& major, int& revision) const
+{
+    major = static_cast<int> (info.major);
+    revision = static_cast<int> (info.revision);
+    FirmwareVersionInfo version;
+    version.major = info.major;
+    version.minor = info.revision;
+    version.modelId = static_cast<juce::uint8> (info.modelId);
+    juce::String modelText;
+    version.getModelAndVersionText (modelText, text);
+}
+
+ORBFirmwareUpdate::EndOfLifeNotice ORBFirmwareUpdate::getEndOfLifeNotice() const
+{
+    juce::String text;
+    int major = 0, revision = 0;
+    getNewVersionText (text, major, revision);
+    return {text + finalVersionText, info.eolNotes};
+}
+
+//==============================================================================
+bool ORBFirmwareUpdate::startDownload (const FirmwareUpdateInfo& entry)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Firmware not meant for the maker's tools is never fetched.
+    if (!entry.compatibility || entry.file.url.isEmpty())
+        return false;
+
+    {
+        std::lock_guard<std::mutex> lock (resultLock);
+        downloadResult = -1;
+    }
+    progress = 0.0;
+    downloadThread.reset();
+    downloadThread =
+        std::make_unique<ORBFirmwareUpdateDownloadThread> (juce::URL (entry.file.url), &progress, requestOptions);
+    downloadThread->startThread();
+    startTimer (watchIntervalMs);
+    return true;
+}
+
+void ORBFirmwareUpdate::cancelDownload()
+{
+    if (downloadThread != nullptr)
+        downloadThread->cancel();
+}
+
+bool ORBFirmwareUpdate::getDownloadedData (juce::MemoryBlock& out) const
+{
+    return downloadThread != nullptr && downloadThread->getData (out);
+}
+
+int ORBFirmwareUpdate::getDownloadResult() const
+{
+    std::lock_guard<std::mutex> lock (resultLock);
+    return downloadResult;
+}
+
+void ORBFirmwareUpdate::pollDownload()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (downloadThread == nullptr || downloadThread->isThreadRunning())
+        return;
+    stopTimer();
+    if (getDownloadResult() >= 0)
+        return;
+    {
+        std::lock_guard<std::mutex> lock (resultLock);
+        downloadResult = downloadThread->getResult();
+    }
+    sendChangeMessage();
+}
+
+void ORBFirmwareUpdate::timerCallback() { pollDownload(); }

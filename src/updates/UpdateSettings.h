@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The update service's settings, read through the settings file's own lock (the check
+    thread reads them too). Each is empty by default; a value that is missing, malformed or
+    refused by the address rule reads as empty, and an empty one means not configured: no
+    address is built and nothing is requested. */
+namespace UpdateSettings
+{
+inline constexpr int feedSegmentLength = 14;
+
+/** UPDATE_SERVICE_URL without trailing "/", or empty. */
+juce::String serviceBase (const juce::PropertySet& settings);
+
+/** UPDATE_FEED_SEGMENT when it is exactly 14 lower-case letters, or empty. */
+juce::String feedSegment (const juce::PropertySet& settings);
+
+/** SUPPORT_URL when the address rule allows it, or empty. */
+juce::String supportAddress (const juce::PropertySet& settings);
+
+/** The base address checked and trimmed as serviceBase does. */
+juce::String normaliseBase (const juce::String& address);
+} // namespace UpdateSettings

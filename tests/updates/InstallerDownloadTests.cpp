@@ -1,0 +1,365 @@
+#include "updates/InstallerFile.h"
+#include "updates/ORBAutoUpdate.h"
+#include "updates/UpdateTestSupport.h"
+
+#include "support/RecordingShell.h"
+#include "support/ScriptedUiServices.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <thread>
+
+namespace
+{
+using Delivery = LoopbackHttpServer::Delivery;
+
+std::string installerBytes (size_t size, int seed = 7)
+{
+    juce::Random random (seed);
+    std::string bytes (size, '\0');
+    for (auto& b : bytes)
+        b = static_cast<char> (random.nextInt (256));
+    return bytes;
+}
+
+bool isExecutable (const juce::File& file)
+{
+    struct stat st
+    {
+    };
+    return stat (file.getFullPathName().toRawUTF8(), &st) == 0 && (st.st_mode & 0111) != 0;
+}
+
+std::string fileBytes (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block.toString().isEmpty() && block.getSize() == 0
+               ? std::string()
+               : std::string (static_cast<const char*> (block.getData()), block.getSize());
+}
+
+/** Runs one download into `folder` and waits for its result. */
+struct InstallerRun
+{
+    explicit InstallerRun (UpdateServiceFixture& f)
+        : updater (2, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts())
+    {
+    }
+
+    bool start (const juce::File& folder, const AutoUpdateInfo& info, const juce::String& key = {})
+    {
+        return updater.startInstallerDownloadInto (folder, info, key);
+    }
+
+    int waitForResult()
+    {
+        EXPECT_TRUE (waitUntil (
+            [this]
+            {
+                updater.pollDownload();
+                return updater.getDownloadResult() >= 0;
+            }));
+        return updater.getDownloadResult();
+    }
+
+    ORBAutoUpdate updater;
+};
+
+TEST (InstallerDownload, Outcomes)
+{
+    const auto body = installerBytes (300000);
+    const auto sha = juce::SHA256 (body.data(), body.size()).toHexString();
+    const struct
+    {
+        const char* name;
+        Delivery delivery;
+        juce::String sha256;
+        int status;
+        int expected;
+    } cases[] = {
+        {"whole", Delivery::whole, {}, 200, 1},
+        {"no length", Delivery::chunked, {}, 200, 1},
+        {"matching sha256", Delivery::whole, sha.toUpperCase(), 200, 1},
+        {"cut short", Delivery::cutShort, {}, 200, 3},
+        {"sha256 mismatch", Delivery::whole, juce::String::repeatedString ("0", 64), 200, 3},
+        {"not found", Delivery::whole, {}, 404, 3},
+    };
+
+    for (const auto& c : cases)
+    {
+        UpdateServiceFixture f;
+        RecordingShell shell;
+        LoopbackHttpServer::Route r;
+        r.status = c.status;
+        r.body = body;
+        r.delivery = c.delivery;
+        r.sendBytes = body.size() / 2;
+        f.server.setRoute ("/dl/zq3-setup", r);
+
+        TempFolder folder;
+        const auto target = folder.file ("zq3-setup.run");
+        ASSERT_TRUE (target.replaceWithText ("an older installer, longer than nothing"));
+        ASSERT_TRUE (target.setExecutePermission (true));
+
+        AutoUpdateInfo info;
+        info.downloadUrl = f.server.address ("/dl/zq3-setup");
+        info.installerExtension = ".run";
+        info.sha256 = c.sha256;
+        InstallerRun run (f);
+        ASSERT_TRUE (run.start (folder.get(), info)) << c.name;
+        EXPECT_EQ (run.updater.getInstallerPath(), target.getFullPathName()) << c.name;
+        EXPECT_EQ (run.waitForResult(), c.expected) << c.name;
+
+        if (c.expected == 1)
+        {
+            EXPECT_EQ (fileBytes (target), body) << c.name;
+            EXPECT_FALSE (isExecutable (target)) << c.name;
+            EXPECT_EQ (run.updater.getProgress(), 1.0) << c.name;
+        }
+        else
+        {
+            // A failed download leaves what was there.
+            EXPECT_EQ (target.loadFileAsString(), "an older installer, longer than nothing") << c.name;
+            EXPECT_TRUE (run.updater.getDownloadFailure().isNotEmpty()) << c.name;
+        }
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
+        EXPECT_TRUE (shell.calls.empty()) << c.name;
+    }
+}
+
+TEST (InstallerDownload, UnwritableFolderKeepsItsReason)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/dl/setup", installerBytes (1000));
+    TempFolder temp;
+    // A plain file where the folder should be: no one, root included, can write below it.
+    const auto notAFolder = temp.file ("blocked");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+    InstallerRun run (f);
+    ASSERT_TRUE (run.start (notAFolder, info));
+    EXPECT_EQ (run.waitForResult(), ORBAutoUpdate::downloadFailedToWrite);
+    EXPECT_TRUE (run.updater.getDownloadFailure().isNotEmpty());
+}
+
+TEST (InstallerDownload, RefusedBeforeAnyRequest)
+{
+    UpdateServiceFixture f;
+    TempFolder folder;
+    const struct
+    {
+        const char* name;
+        juce::String url;
+    } cases[] = {
+        {"no installer for this system", ""},
+        {"no usable name", f.server.address ("/dl/..")},
+    };
+    for (const auto& c : cases)
+    {
+        AutoUpdateInfo info;
+        info.downloadUrl = c.url;
+        InstallerRun run (f);
+        EXPECT_FALSE (run.start (folder.get(), info)) << c.name;
+        EXPECT_TRUE (run.updater.getDownloadFailure().isNotEmpty()) << c.name;
+        EXPECT_EQ (run.updater.getInstallerPath(), "") << c.name;
+    }
+    EXPECT_EQ (f.server.getRequestCount(), 0u);
+}
+
+TEST (InstallerDownload, FolderChoiceThroughUiServices)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/dl/setup", "abc");
+    TempFolder folder;
+    ScriptedUiServices ui;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    InstallerRun run (f);
+    EXPECT_FALSE (run.updater.startInstallerDownload (info, {})); // chooser cancelled
+    EXPECT_EQ (f.server.getRequestCount(), 0u);
+
+    ui.answerFile (folder.get());
+    ASSERT_TRUE (run.updater.startInstallerDownload (info, {}));
+    EXPECT_EQ (run.waitForResult(), 1);
+    EXPECT_EQ (folder.file ("setup").loadFileAsString(), "abc");
+    EXPECT_EQ (f.settings.getValue (SettingKeys::autoUpdateDir), folder.get().getFullPathName());
+}
+
+TEST (InstallerDownload, CancelAndDeletionMidDownload)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route r;
+    r.body = installerBytes (100000);
+    r.delivery = Delivery::stall;
+    r.sendBytes = 5000;
+    f.server.setRoute ("/dl/setup", r);
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    WebRequest::Options slow;
+    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    {
+        ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
+        ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
+        ASSERT_TRUE (f.server.waitForRequests (1));
+        updater.cancelDownload();
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                updater.pollDownload();
+                return updater.getDownloadResult() >= 0;
+            }));
+        EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadCancelled);
+    }
+
+    // Deleting the owner mid-download ends the request rather than waiting out the stall.
+    auto updater = std::make_unique<ORBAutoUpdate> (2, 1, 0, 0, &f.settings, juce::String(), slow);
+    ASSERT_TRUE (updater->startInstallerDownloadInto (folder.get(), info, {}));
+    ASSERT_TRUE (f.server.waitForRequests (2));
+    std::atomic<bool> deleted{false};
+    std::thread deleter (
+        [&]
+        {
+            updater.reset();
+            deleted = true;
+        });
+    EXPECT_TRUE (
+        waitUntil ([&] { return deleted.load(); }, std::chrono::milliseconds (LoopbackHttpServer::maxWaitMs / 2)));
+    f.server.releaseWaits();
+    deleter.join();
+    EXPECT_FALSE (folder.file ("setup").exists());
+}
+
+//==============================================================================
+/** A wrapped installer as the service makes it, with a test key pair. */
+struct WrappedInstaller
+{
+    WrappedInstaller (const std::string& plainHead, const std::string& rest, bool padToOddLength)
+    {
+        juce::RSAKey::createKeyPair (publicKey, privateKey, 256, nullptr, 0);
+        juce::BigInteger value;
+        value.loadFromMemoryBlock (juce::MemoryBlock (plainHead.data(), plainHead.size()));
+        privateKey.applyToValue (value);
+        auto head = value.toMemoryBlock();
+        if (padToOddLength == (head.getSize() % 2 == 0))
+            head.append ("\0", 1); // a zero top byte leaves the number as it is
+
+        const auto n = static_cast<juce::uint32> (head.getSize());
+        juce::uint32 check = 0;
+        const auto* h = static_cast<const juce::uint8*> (head.getData());
+        for (juce::uint32 i = 0; i + 1 < n; i += 2)
+            check ^= juce::uint32 (h[i]) | (juce::uint32 (h[i + 1]) << 8);
+
+        juce::MemoryOutputStream out (wrapped, false);
+        out.writeIntBigEndian (1);
+        out.writeIntBigEndian ((int)n);
+        out.writeIntBigEndian ((int)check);
+        out.write (head.getData(), head.getSize());
+        out.write (rest.data(), rest.size());
+        out.flush();
+    }
+
+    std::string bytes() const { return std::string (static_cast<const char*> (wrapped.getData()), wrapped.getSize()); }
+
+    juce::RSAKey publicKey, privateKey;
+    juce::MemoryBlock wrapped;
+};
+
+TEST (InstallerUnwrap, WrappedInstallersUnwrap)
+{
+    const std::string head = "#!ZQ3 installer head\x7f";
+    const std::string rest = installerBytes (5000, 3);
+    for (bool odd : {false, true})
+    {
+        WrappedInstaller w (head, rest, odd);
+        ASSERT_EQ (w.wrapped.getSize() % 2, odd ? 1u : 0u) << "fixture";
+        auto data = w.wrapped;
+        ASSERT_TRUE (unwrapInstaller (w.publicKey.toString(), data)) << odd;
+        EXPECT_EQ (std::string (static_cast<const char*> (data.getData()), data.getSize()), head + rest) << odd;
+    }
+}
+
+TEST (InstallerUnwrap, BadWrappingIsRefusedAndLeavesTheData)
+{
+    WrappedInstaller w ("head bytes\x01", "rest", false);
+    const auto key = w.publicKey.toString();
+    const auto withByte = [&w] (size_t at, char value)
+    {
+        auto b = w.bytes();
+        b[at] = value;
+        return b;
+    };
+    auto largeN = w.bytes();
+    largeN[4] = largeN[5] = largeN[6] = largeN[7] = '\xff';
+    // A head just over 64 KB with a matching check value: only the cap refuses it.
+    auto bigButPresent = std::string ("\0\0\0\1\0\1\0\1\0\0\0\1", 12) + std::string (65536 + 16, '\0');
+    bigButPresent[12] = '\1';
+
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        juce::String key;
+    } cases[] = {
+        {"empty key", w.bytes(), ""},
+        {"key without modulus", w.bytes(), "10001"},
+        {"key of one", w.bytes(), "3,1"},
+        {"not hex", w.bytes(), "zz,yy"},
+        {"bad tag", withByte (3, 2), key},
+        {"short file", w.bytes().substr (0, 11), key},
+        {"head longer than the file", w.bytes().substr (0, 14), key},
+        {"large N", largeN, key},
+        {"N over 64 KB", bigButPresent, key},
+        {"bad check", withByte (11, static_cast<char> (w.bytes()[11] ^ 1)), key},
+        {"zero head", std::string ("\0\0\0\1\0\0\0\2\0\0\0\0\0\0", 14), key},
+    };
+    for (const auto& c : cases)
+    {
+        juce::MemoryBlock data (c.bytes.data(), c.bytes.size());
+        const auto before = data;
+        EXPECT_FALSE (unwrapInstaller (c.key, data)) << c.name;
+        EXPECT_EQ (data, before) << c.name;
+    }
+}
+
+TEST (InstallerUnwrap, FailureIsShownByTheWatchAndCancels)
+{
+    UpdateServiceFixture f;
+    WrappedInstaller w ("head\x02", "rest", false);
+    f.server.setBody ("/dl/setup", w.bytes());
+    TempFolder folder;
+    ScriptedUiServices ui;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+    info.encrypted = true;
+
+    {
+        InstallerRun run (f);
+        ASSERT_TRUE (run.start (folder.get(), info, w.publicKey.toString()));
+        EXPECT_EQ (run.waitForResult(), ORBAutoUpdate::downloadDone);
+        EXPECT_EQ (folder.file ("setup").loadFileAsString(), "head\x02rest");
+        EXPECT_TRUE (ui.getCalls().empty());
+    }
+    ASSERT_TRUE (folder.file ("setup").deleteFile());
+
+    InstallerRun run (f);
+    ASSERT_TRUE (run.start (folder.get(), info, {}));
+    EXPECT_EQ (run.waitForResult(), ORBAutoUpdate::downloadCancelled);
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].kind, "message");
+    EXPECT_EQ (ui.getCalls()[0].icon, UiServices::Icon::warning);
+    EXPECT_EQ (ui.getCalls()[0].text, ORBAutoUpdate::unwrapFailedText);
+    EXPECT_FALSE (folder.file ("setup").exists());
+}
+} // namespace
