@@ -1,7 +1,6 @@
 #include "updates/ORBAutoUpdate.h"
 
 #include "model/GlobalConfiguration.h"
-#include "platform/Folders.h"
 #include "platform/UiServices.h"
 #include "updates/InstallerFile.h"
 #include "updates/ORBAutoUpdateDownloadThread.h"
@@ -168,16 +167,7 @@ void ORBAutoUpdate::loadSettings()
 {
     if (settings == nullptr)
         return;
-    const auto stored = settings->getValue (SettingKeys::autoUpdateDir);
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
-    {
-        installerFolder = stored;
-    }
-    else
-    {
-        installerFolder = Folders::userHome().getFullPathName();
-        settings->setValue (SettingKeys::autoUpdateDir, installerFolder);
-    }
+    installerFolder = UpdateSettings::folderOrHome (*settings, SettingKeys::autoUpdateDir);
     skipCheck = settings->getBoolValue (SettingKeys::autoUpdateSkipCheck, false);
 }
 

@@ -2,7 +2,6 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/GlobalConfiguration.h"
-#include "platform/Folders.h"
 #include "updates/ORBFirmwareUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"
@@ -50,16 +49,7 @@ void ORBFirmwareUpdate::loadSettings()
 {
     if (settings == nullptr)
         return;
-    const auto stored = settings->getValue (SettingKeys::firmwareUpdateDir);
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
-    {
-        firmwareFolder = stored;
-    }
-    else
-    {
-        firmwareFolder = Folders::userHome().getFullPathName();
-        settings->setValue (SettingKeys::firmwareUpdateDir, firmwareFolder);
-    }
+    firmwareFolder = UpdateSettings::folderOrHome (*settings, SettingKeys::firmwareUpdateDir);
     skipCheck = settings->getBoolValue (SettingKeys::firmwareUpdateSkipCheck, false);
 }
 

@@ -1,6 +1,7 @@
 #include "updates/UpdateSettings.h"
 
 #include "model/GlobalConfiguration.h"
+#include "platform/Folders.h"
 #include "platform/WebAddressRule.h"
 
 namespace UpdateSettings
@@ -33,5 +34,15 @@ juce::String supportAddress (const juce::PropertySet& settings)
 {
     const auto address = settings.getValue (SettingKeys::supportUrl).trim();
     return WebAddressRule::check (address).isEmpty() ? address : juce::String();
+}
+
+juce::String folderOrHome (juce::PropertySet& settings, const juce::String& key)
+{
+    const auto stored = settings.getValue (key);
+    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).exists())
+        return stored;
+    const auto home = Folders::userHome().getFullPathName();
+    settings.setValue (key, home);
+    return home;
 }
 } // namespace UpdateSettings

@@ -19,6 +19,10 @@ juce::String feedSegment (const juce::PropertySet& settings);
 /** SUPPORT_URL when the address rule allows it, or empty. */
 juce::String supportAddress (const juce::PropertySet& settings);
 
+/** The folder stored under `key` when it is an absolute path that exists; otherwise the
+    user's profile folder, which is stored in its place. */
+juce::String folderOrHome (juce::PropertySet& settings, const juce::String& key);
+
 /** The base address checked and trimmed as serviceBase does. */
 juce::String normaliseBase (const juce::String& address);
 } // namespace UpdateSettings

@@ -150,16 +150,7 @@ void PollingThread::runPolling()
 {
     while (!threadShouldExit())
     {
-        bool skipPresetState, skipBlockStates;
-        juce::uint32 lastPreset, lastBlocks, lastBypass;
-        {
-            const juce::ScopedLock sl (publishedLock);
-            skipPresetState = presetStatePollingSkipped;
-            skipBlockStates = blockStatePollingSkipped;
-            lastPreset = lastPresetStatePoll;
-            lastBlocks = lastBlockStatePoll;
-            lastBypass = lastBypassPoll;
-        }
+        const auto [skipPresetState, skipBlockStates, lastPreset, lastBlocks, lastBypass] = readSchedule();
 
         const auto now = Clock::nowMs();
         bool changed = false;
@@ -208,6 +199,13 @@ void PollingThread::runPolling()
     }
 }
 
+PollingThread::Schedule PollingThread::readSchedule() const
+{
+    const juce::ScopedLock sl (publishedLock);
+    return {presetStatePollingSkipped, blockStatePollingSkipped, lastPresetStatePoll, lastBlockStatePoll,
+            lastBypassPoll};
+}
+
 int PollingThread::millisecondsUntilDue() const
 {
     // Nothing is read before a poll is due, so the thread sleeps until then instead of
@@ -215,16 +213,7 @@ int PollingThread::millisecondsUntilDue() const
     // writes the intervals, and at once when a poll is asked for or a switch changes. While
     // polling is paused (every interval 0, as during a job) it keeps its millisecond passes:
     // the first poll after a job, which shows what the job did, must not wait for a tick.
-    bool skipPresetState, skipBlockStates;
-    juce::uint32 lastPreset, lastBlocks, lastBypass;
-    {
-        const juce::ScopedLock sl (publishedLock);
-        skipPresetState = presetStatePollingSkipped;
-        skipBlockStates = blockStatePollingSkipped;
-        lastPreset = lastPresetStatePoll;
-        lastBlocks = lastBlockStatePoll;
-        lastBypass = lastBypassPoll;
-    }
+    const auto [skipPresetState, skipBlockStates, lastPreset, lastBlocks, lastBypass] = readSchedule();
 
     const auto now = Clock::nowMs();
     int wait = maxWaitMs;

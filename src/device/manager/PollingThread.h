@@ -45,8 +45,16 @@ public:
     static constexpr juce::uint32 requestTimeoutMs = 3000;
 
 private:
+    /** The switches and the last poll times, read together under `publishedLock`. */
+    struct Schedule
+    {
+        bool skipPresetState = false, skipBlockStates = false;
+        juce::uint32 lastPreset = 0, lastBlocks = 0, lastBypass = 0;
+    };
+
     void run() override;
     void runPolling();
+    Schedule readSchedule() const;
     void pollPresetState();
     bool publishPresetState();
     void pollBlockStates();
