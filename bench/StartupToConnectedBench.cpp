@@ -3,24 +3,22 @@
 // device is connected, then on through "Initialization" and the full definitions read of a
 // fresh cache, watching the gaps between the timer's ticks. Needs a display.
 
-#include "app/ApplicationContext.h"
-#include "app/MainAppWindow.h"
-#include "app/ZQ3EditApplication.h"
-#include "sim/SimulatorSession.h"
+#include "EditorOnSimulator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <unistd.h>
 
+using benchrig::noApplication;
+using benchrig::nowMs;
+using benchrig::runUntil;
+using benchrig::TimedWindow;
+
 namespace
 {
 constexpr int latencyMs = 2;
 constexpr double idleTimeoutMs = 120000.0;
-
-juce::JUCEApplicationBase* noApplication() { return nullptr; }
-
-double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
 /** Points HOME at a fresh folder while it lives, so the definitions cache starts empty. */
 class FreshHome
@@ -45,37 +43,6 @@ private:
     juce::String previous;
     juce::File folder;
 };
-
-/** The real window, with the moment of each tick noted. */
-class TimedWindow final : public MainAppWindow
-{
-public:
-    using MainAppWindow::MainAppWindow;
-
-    void timerCallback() override
-    {
-        const auto t = nowMs();
-        if (last > 0.0)
-            maxGapMs = juce::jmax (maxGapMs, t - last);
-        last = t;
-        MainAppWindow::timerCallback();
-    }
-
-    double last = 0.0, maxGapMs = 0.0;
-};
-
-/** Runs the message loop until the condition holds or the time is up. */
-bool runUntil (const std::function<bool()>& condition, double timeoutMs)
-{
-    const auto end = nowMs() + timeoutMs;
-    while (!condition())
-    {
-        if (nowMs() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
-    return true;
-}
 } // namespace
 
 static void BM_StartupToConnected (benchmark::State& state)
