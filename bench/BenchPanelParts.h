@@ -5,10 +5,10 @@
 // layouts, a factory that makes no controls and a command manager without commands.
 
 #include "editors/PanelContext.h"
-#include "editors/ParameterControlFactory.h"
-#include "model/LocalisedTextStore.h"
-#include "model/ZQ3EffectLayoutManager.h"
-#include "model/ZQ3ImageDepot.h"
+#include "editors/pages/ParameterControlFactory.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/layouts/ZQ3EffectLayoutManager.h"
+#include "model/texts/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
 
 #include "skin/SkinParsers.h"

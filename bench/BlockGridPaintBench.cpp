@@ -6,10 +6,10 @@
 #include "EmbeddedEditorSkin.h"
 #include "TestScreenHost.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/GridUnitContent.h"
-#include "model/BlockCatalogue.h"
-#include "model/ZQ3GlobalConfiguration.h"
-#include "model/ZQ3ImageDepot.h"
+#include "editors/grid/GridUnitContent.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "skin/SkinManager.h"
 
 #include <benchmark/benchmark.h>

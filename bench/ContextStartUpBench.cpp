@@ -1,7 +1,7 @@
 // Start-up on the embedded skin: the context built and the application initialised up
 // to the main window, against the same run's skin load plus both shipped layout files.
 
-#include "app/ZQ3EditApplication.h"
+#include "app/startup/ZQ3EditApplication.h"
 #include "skin/SkinParsers.h"
 
 #include <benchmark/benchmark.h>

@@ -4,14 +4,14 @@
 // under 20 ms).
 
 #include "GenericControlsSkin.h"
-#include "controls/ZQ3ControlManager.h"
+#include "controls/factory/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/EditorControl.h"
-#include "model/LayoutVocabulary.h"
-#include "model/PageLayout.h"
-#include "model/ZQ3EffectManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/ZQ3EffectManager.h"
+#include "model/layouts/EditorControl.h"
+#include "model/layouts/LayoutVocabulary.h"
+#include "model/layouts/PageLayout.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <benchmark/benchmark.h>
 

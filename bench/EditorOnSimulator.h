@@ -5,12 +5,12 @@
 // window's ticks timed. Shared by the benchmarks of the first connection and of the editor
 // at rest. Needs a display.
 
-#include "app/ApplicationContext.h"
-#include "app/MainAppWindow.h"
-#include "app/MainContentComponent.h"
-#include "app/ZQ3EditApplication.h"
+#include "app/content/MainContentComponent.h"
+#include "app/startup/ApplicationContext.h"
+#include "app/startup/ZQ3EditApplication.h"
+#include "app/window/MainAppWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/GridUnitContent.h"
+#include "editors/grid/GridUnitContent.h"
 #include "sim/SimulatorSession.h"
 
 #include <cstdlib>

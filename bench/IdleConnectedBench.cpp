@@ -6,7 +6,7 @@
 // at most. Needs a display.
 
 #include "EditorOnSimulator.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <benchmark/benchmark.h>
 

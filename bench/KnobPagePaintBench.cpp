@@ -2,8 +2,8 @@
 // value arcs, value field and name) into an image, at zoom 1 and 2. One item is one frame;
 // a page should paint at 120 frames per second or more at zoom 1.
 
-#include "controls/KnobProps.h"
-#include "controls/V3RotaryKnob.h"
+#include "controls/knobs/KnobProps.h"
+#include "controls/knobs/V3RotaryKnob.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // layout model. Reports pages per second. BM_ShippedLayoutLoad loads the skin's own files,
 // standard (0) and expert (1), as start-up does.
 
-#include "app/EmbeddedResources.h"
-#include "model/BlockCatalogue.h"
-#include "model/LayoutVocabulary.h"
-#include "model/ZQ3EffectLayoutManager.h"
+#include "app/startup/EmbeddedResources.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/layouts/LayoutVocabulary.h"
+#include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "skin/SkinParsers.h"
 
 #include <benchmark/benchmark.h>

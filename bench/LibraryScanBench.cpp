@@ -5,9 +5,9 @@
 #include "data/BlockFile.h"
 #include "data/LibraryBlock.h"
 #include "data/ZQ3BlockLibraryManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <benchmark/benchmark.h>
 

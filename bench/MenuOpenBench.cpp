@@ -2,8 +2,8 @@
 // every item, against a device manager connected to the simulated device. Aim: 300 menus/s or
 // more, so that opening a menu costs under a tenth of a 33 ms tick.
 
-#include "app/ApplicationContext.h"
-#include "app/ZQ3MenuBarModel.h"
+#include "app/menus/ZQ3MenuBarModel.h"
+#include "app/startup/ApplicationContext.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 

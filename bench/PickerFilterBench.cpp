@@ -4,11 +4,11 @@
 // items_per_second are filters per second; aim at least 200, so typing stays instant.
 
 #include "EmbeddedEditorSkin.h"
-#include "app/EmbeddedResources.h"
-#include "controls/DropDownCtrl.h"
-#include "controls/PickerWindow.h"
-#include "model/ZQ3GlobalConfiguration.h"
-#include "model/ZQ3ImageDepot.h"
+#include "app/startup/EmbeddedResources.h"
+#include "controls/dropdowns/DropDownCtrl.h"
+#include "controls/picker/PickerWindow.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "skin/SkinManager.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 

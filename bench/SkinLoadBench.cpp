@@ -1,8 +1,8 @@
 // Loading the embedded editor skin as start-up does: open the archive, parse the tree,
 // decode every entry, then read the widget factory's control templates from it.
 
-#include "app/EmbeddedResources.h"
-#include "controls/ZQ3ControlManager.h"
+#include "app/startup/EmbeddedResources.h"
+#include "controls/factory/ZQ3ControlManager.h"
 #include "skin/SkinManager.h"
 
 #include <benchmark/benchmark.h>

@@ -26,21 +26,21 @@ set(ZQ3_UNITY_ALONE
     src/device/workers/DeviceManagerThreadPresetTasks.cpp
     src/device/workers/DeviceManagerThreadSlotTasks.cpp
     src/skin/celllist/ScrollableListCell.cpp
-    tests/app/ApplicationContextTests.cpp
-    tests/app/SingleInstanceChannelTests.cpp
+    tests/app/startup/ApplicationContextTests.cpp
+    tests/app/startup/SingleInstanceChannelTests.cpp
     tests/data/Gen3BlockDumpTests.cpp
     tests/data/cabinets/CabinetWordsAndDumpsTests.cpp
     tests/data/dsp/MinimumPhaseStageTests.cpp
-    tests/device/ChangeCounterProtocolTests.cpp
-    tests/device/ComponentCommDeviceTests.cpp
-    tests/device/ComponentCommDispatchTests.cpp
-    tests/device/DefinitionTaskTests.cpp
-    tests/device/DeviceManagerBlockTasksTests.cpp
-    tests/device/DeviceManagerThreadTests.cpp
-    tests/device/ParameterLaneTests.cpp
-    tests/device/ParameterUndoTests.cpp
-    tests/device/PresetTaskTests.cpp
-    tests/device/SlotTaskTests.cpp
+    tests/device/comm/ChangeCounterProtocolTests.cpp
+    tests/device/comm/ComponentCommDeviceTests.cpp
+    tests/device/comm/ComponentCommDispatchTests.cpp
+    tests/device/jobs/DefinitionTaskTests.cpp
+    tests/device/manager/DeviceManagerBlockTasksTests.cpp
+    tests/device/workers/DeviceManagerThreadTests.cpp
+    tests/device/comm/ParameterLaneTests.cpp
+    tests/device/comm/ParameterUndoTests.cpp
+    tests/device/jobs/PresetTaskTests.cpp
+    tests/device/jobs/SlotTaskTests.cpp
     tests/model/EffectValueAndNameTests.cpp
     tests/model/LayoutFileReaderTests.cpp
     tests/sim/SimFaultCrossCheckTests.cpp

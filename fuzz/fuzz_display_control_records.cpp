@@ -4,9 +4,9 @@
 
 #include "FuzzSkin.h"
 #include "FuzzSupport.h"
-#include "controls/ParamValueBubble.h"
-#include "controls/V3GraphCtrl.h"
-#include "controls/V3MeterCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/readouts/ParamValueBubble.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // stands in for the device manager and keeps what would be pasted.
 
 #include "FuzzSupport.h"
-#include "app/ImportFileDecision.h"
+#include "app/commands/ImportFileDecision.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,8 +2,8 @@
 // its end and never sends a value that is not finite, also once scaled by a definition.
 
 #include "FuzzSupport.h"
-#include "editors/EditorValueScaling.h"
-#include "editors/ParamImportScript.h"
+#include "editors/pages/EditorValueScaling.h"
+#include "editors/pages/ParamImportScript.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // record is built into its widget and painted small. Nothing may crash or hang.
 
 #include "FuzzSupport.h"
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "skin/ORBWindowSplitter.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/CircleProps.h"

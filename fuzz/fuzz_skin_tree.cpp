@@ -2,10 +2,10 @@
 // "__components.xml" taken from the input and every other entry from the real skin archive.
 
 #include "FuzzSupport.h"
-#include "app/EmbeddedResources.h"
-#include "app/ZQ3LookAndFeel.h"
-#include "controls/GenericDialogContent.h"
-#include "controls/ORBDrawableButton.h"
+#include "app/startup/EmbeddedResources.h"
+#include "app/window/ZQ3LookAndFeel.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/dialogs/GenericDialogContent.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,13 +4,13 @@
 // bits, and the factory's lists equal to the builder's entries.
 
 #include "FuzzSupport.h"
-#include "controls/ParameterValueList.h"
-#include "controls/ZQ3ControlManager.h"
+#include "controls/factory/ParameterValueList.h"
+#include "controls/factory/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/ParameterDefinition.h"
-#include "model/ZQ3EffectManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/ParameterDefinition.h"
+#include "model/definitions/ZQ3EffectManager.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <cstring>
 #include <memory>

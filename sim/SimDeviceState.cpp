@@ -1,6 +1,6 @@
 #include "sim/SimDeviceState.h"
 
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
 #include "sim/SimPresetImage.h"
 
 #include <algorithm>

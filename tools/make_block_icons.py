@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the skin's block icons and writes their "BlockIcons" section.
 
-One icon set per block-kind name the image depot knows (src/model/ZQ3ImageDepot.cpp): a
+One icon set per block-kind name the image depot knows (src/model/catalogues/ZQ3ImageDepot.cpp): a
 menu tile (PNG, the kind's short name on its two-colour gradient) and two SVG overlays for
 the block cells, one normal and one bypassed (dimmed and struck through). The section in
 resources/skin/__components.xml between the two marker comments is replaced. Needs
@@ -33,7 +33,7 @@ SHORT = {
 
 def depot_names():
     """The kind names of the depot's table, in its order, then the shunts."""
-    text = (ROOT / "src" / "model" / "ZQ3ImageDepot.cpp").read_text(encoding="utf-8")
+    text = (ROOT / "src" / "model" / "catalogues" / "ZQ3ImageDepot.cpp").read_text(encoding="utf-8")
     names = re.findall(r'\{"([^"]+)", \{', text)
     if '"shunt"' in text:
         names.append("shunt")

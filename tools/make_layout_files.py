@@ -70,17 +70,17 @@ def read_tables(path):
 
 class Vocabulary:
     def __init__(self):
-        names, _ = read_tables(MODEL / "LayoutVocabulary.cpp")
+        names, _ = read_tables(MODEL / "layouts" / "LayoutVocabulary.cpp")
         self.effect_types = names["effectTypes"]
         self.control_types = {n for _, n in names["controlTypes"]}
         self.block_ids = {n: i for i, n in reversed(names["blockIds"])}
         self.layout_types = {n for _, n in names["layoutTypes"]}
         self.common = names["commonParameters"]
-        tables, text = read_tables(MODEL / "LayoutParameterNames.cpp")
+        tables, text = read_tables(MODEL / "layouts" / "LayoutParameterNames.cpp")
         self.params = {}
         for number, table in re.findall(r"\{ (\d+), (params\w+) \}", text):
             self.params[int(number)] = tables[table]
-        catalogue = (MODEL / "EffectCatalogue.cpp").read_text(encoding="utf-8")
+        catalogue = (MODEL / "catalogues" / "EffectCatalogue.cpp").read_text(encoding="utf-8")
         self.type_parameter = {int(t): int(p) for t, p in
                                re.findall(r"\{ (\d+), \d+, \d+, \d+, (-?\d+), \{", catalogue)}
         if len(self.effect_types) != 60 or not self.params or not self.type_parameter:

@@ -2,8 +2,8 @@
 
 #include "data/LibraryBlock.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/StreamReading.h"
-#include "model/StringHelpers.h"
+#include "model/definitions/StreamReading.h"
+#include "model/texts/StringHelpers.h"
 #include "platform/UiServices.h"
 
 namespace

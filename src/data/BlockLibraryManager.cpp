@@ -1,9 +1,9 @@
 #include "data/BlockLibraryManager.h"
 
 #include "data/BlockFile.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/UiServices.h"
 
 #include <algorithm>

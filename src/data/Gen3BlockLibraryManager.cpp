@@ -5,7 +5,7 @@
 #include "data/presets/Gen3FormatWords.h"
 #include "data/presets/PresetTranslatorGen3.h"
 #include "link/messages/BlockDataMessages.h"
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 
 namespace
 {

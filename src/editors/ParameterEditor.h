@@ -1,15 +1,15 @@
 #pragma once
 
-#include "controls/ControlModeListener.h"
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3ParamBatchSetter.h"
+#include "controls/factory/ControlModeListener.h"
+#include "controls/picker/PickerWindow.h"
+#include "controls/picker/ZQ3ParamBatchSetter.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/PanelContext.h"
-#include "editors/ParameterControlFactory.h"
 #include "editors/ScreenHost.h"
-#include "editors/UndoManagerClient.h"
+#include "editors/frame/UndoManagerClient.h"
+#include "editors/pages/ParameterControlFactory.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/TimedFlag.h"
+#include "model/state/TimedFlag.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

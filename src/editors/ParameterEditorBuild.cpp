@@ -3,14 +3,14 @@
 
 #include "editors/ParameterEditor.h"
 
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3DropDownCtrl.h"
-#include "controls/ZQ3RectTextBtn.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/SequencerDialog.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/EffectLayoutManager.h"
+#include "editors/pages/SequencerDialog.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/layouts/EffectLayoutManager.h"
 
 namespace
 {

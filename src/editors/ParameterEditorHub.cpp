@@ -1,18 +1,18 @@
 // The parameter editor's event hub for the services it listens to (the device manager's
 // job notices, the main window's pause notice, the picker's result), the typed-value
 // path, the cabinet picker and the modifier editor.
-#include "editors/EditorValueScaling.h"
 #include "editors/ParameterEditor.h"
+#include "editors/pages/EditorValueScaling.h"
 
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/CommandIds.h"
-#include "model/EffectCatalogue.h"
-#include "model/EffectManager.h"
-#include "model/ORBEffectParam.h"
-#include "model/StringHelpers.h"
-#include "model/ZQ3ImageDepot.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/CommandIds.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/definitions/EffectManager.h"
+#include "model/definitions/ORBEffectParam.h"
+#include "model/texts/StringHelpers.h"
 
 namespace
 {

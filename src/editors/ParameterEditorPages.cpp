@@ -4,9 +4,9 @@
 
 #include "editors/ParameterEditor.h"
 
-#include "controls/RectTextButton.h"
-#include "controls/SkinButtonFactories.h"
-#include "model/EffectLayoutManager.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
+#include "model/layouts/EffectLayoutManager.h"
 
 namespace
 {

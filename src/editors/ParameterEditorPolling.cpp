@@ -2,13 +2,13 @@
 // the values of controls whose block changed, for modifier states, meters and graph curves.
 #include "editors/ParameterEditor.h"
 
-#include "controls/V3GraphCtrl.h"
-#include "controls/V3MeterCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/ORBEffectParam.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/definitions/ORBEffectParam.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 
 namespace

@@ -2,12 +2,12 @@
 
 #include "editors/ParameterEditor.h"
 
-#include "controls/FlexiCabControl.h"
-#include "controls/ORBRotaryKnob.h"
-#include "editors/EditorValueScaling.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/ORBEffectParam.h"
+#include "controls/cabinet/FlexiCabControl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "editors/pages/EditorValueScaling.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/definitions/ORBEffectParam.h"
 
 void ParameterEditor::showControlInfo (ORBEffectParam* control)
 {

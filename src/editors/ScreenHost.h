@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/AmpChannelColorPalette.h"
+#include "controls/blocks/AmpChannelColorPalette.h"
 #include "skin/widgets/FieldBoxProps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

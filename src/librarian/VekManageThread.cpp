@@ -8,8 +8,8 @@
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/PresetLocations.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/PresetLocations.h"
 
 #include <cstring>
 

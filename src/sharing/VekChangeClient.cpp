@@ -1,6 +1,6 @@
 #include "sharing/VekChangeClient.h"
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/SafeJson.h"
 #include "platform/TextDecoding.h"
 #include "platform/WebAddressRule.h"

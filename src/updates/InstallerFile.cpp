@@ -1,6 +1,6 @@
 #include "updates/InstallerFile.h"
 
-#include "model/StringHelpers.h"
+#include "model/texts/StringHelpers.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

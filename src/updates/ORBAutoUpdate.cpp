@@ -1,6 +1,6 @@
 #include "updates/ORBAutoUpdate.h"
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/UiServices.h"
 #include "updates/InstallerFile.h"
 #include "updates/ORBAutoUpdateDownloadThread.h"

@@ -1,7 +1,7 @@
 #include "updates/ORBFirmwareUpdate.h"
 
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "updates/ORBFirmwareUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"

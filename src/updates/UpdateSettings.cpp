@@ -1,6 +1,6 @@
 #include "updates/UpdateSettings.h"
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/Folders.h"
 #include "platform/WebAddressRule.h"
 

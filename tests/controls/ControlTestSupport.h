@@ -4,7 +4,7 @@
 // painting into an image. Header only, so that the headless and the window runner both
 // take it.
 
-#include "model/ORBEffectParam.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "skin/SkinManager.h"
 #include "support/SkinFixtures.h"
 

@@ -5,7 +5,7 @@
 #include "data/BlockFile.h"
 #include "data/LibraryBlock.h"
 #include "data/ZQ3BlockLibraryManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

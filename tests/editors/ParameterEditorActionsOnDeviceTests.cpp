@@ -2,9 +2,9 @@
 // knob change the device's value, a page button's messages arrive in order, and a MIDI-CC
 // control's raw Control Change goes out as it is without holding up the link.
 
-#include "ActionTestSupport.h"
+#include "editors/frame/ActionTestSupport.h"
 
-#include "controls/ORBRotaryKnob.h"
+#include "controls/knobs/ORBRotaryKnob.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
 #include "sim/SimContent.h"

@@ -2,15 +2,15 @@
 // effect type, steps, typed numbers, the context menu and "Set In Multiple Presets", the
 // FlexiCab microphone's lanes and the double click.
 
-#include "ActionTestSupport.h"
+#include "editors/frame/ActionTestSupport.h"
 
 #include "controls/ControlTestSupport.h"
-#include "controls/FlexiCabControl.h"
-#include "controls/ORBDrawableButton.h"
-#include "controls/ORBRotaryKnob.h"
-#include "controls/ORBSliderComponent.h"
-#include "controls/V3ToggleCtrl.h"
-#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/V3ToggleCtrl.h"
+#include "controls/cabinet/FlexiCabControl.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/sliders/ORBSliderComponent.h"
 
 using namespace editortest;
 

@@ -1,10 +1,10 @@
 // The editor-side buttons of particular blocks: scene MIDI, cabinet copy and alignment, tap
 // learning, the sequencer's grid, the harmony readouts, the output page and "Zero All".
 
-#include "ActionTestSupport.h"
+#include "editors/frame/ActionTestSupport.h"
 
-#include "controls/ORBSliderComponent.h"
-#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/sliders/ORBSliderComponent.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 using namespace editortest;

@@ -1,13 +1,13 @@
 // The dependent controls of a page: each rule of the effect types as device values arrive.
 
-#include "FollowTestSupport.h"
+#include "editors/frame/FollowTestSupport.h"
 
-#include "controls/ORBPaintedButton.h"
-#include "controls/ORBRotaryKnob.h"
-#include "controls/ORBSliderComponent.h"
-#include "controls/V3GraphCtrl.h"
-#include "controls/V3MeterCtrl.h"
-#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/sliders/ORBSliderComponent.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 #include "skin/widgets/ORBLabelComponent.h"
 

@@ -1,10 +1,10 @@
 // An open page follows the simulated ZQ3 through the real link: a front-panel edit reaches
 // its control once, and a graph curve follows the block's values.
 
-#include "FollowTestSupport.h"
+#include "editors/frame/FollowTestSupport.h"
 
-#include "controls/ORBRotaryKnob.h"
-#include "controls/V3GraphCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
 #include "skin/widgets/ORBGraphDisplay.h"

@@ -1,10 +1,10 @@
 // The editor's hub for the services it follows: the device manager's job notices, the main
 // window's pause notice and the picker's cabinet results; typed values; the modifier editor.
 
-#include "FollowTestSupport.h"
+#include "editors/frame/FollowTestSupport.h"
 
-#include "controls/PickerTestSupport.h"
-#include "controls/RectTextButton.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/picker/PickerTestSupport.h"
 #include "device/jobs/DeviceJobs.h"
 #include "model/EffectTestSupport.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"

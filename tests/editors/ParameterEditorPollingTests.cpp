@@ -1,10 +1,10 @@
 // The update cycle's timing and throttles: intervals by the refresh rate, the queue guard,
 // latches, the change counters and the per-type limits of what is asked.
 
-#include "FollowTestSupport.h"
+#include "editors/frame/FollowTestSupport.h"
 
-#include "controls/V3GraphCtrl.h"
-#include "controls/V3MeterCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
 
 using namespace editortest;
 

@@ -1,13 +1,13 @@
 // Answers of the device: cached and written into the controls by class, the reply overrides
 // of pitch and looper parameters, the type selector, curves, modifiers and meters.
 
-#include "FollowTestSupport.h"
+#include "editors/frame/FollowTestSupport.h"
 
-#include "controls/ORBRotaryKnob.h"
-#include "controls/V3GraphCtrl.h"
-#include "controls/V3MeterCtrl.h"
-#include "controls/ZQ3DropDownCtrl.h"
-#include "model/BlockCatalogue.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 
 #include <cstring>

@@ -3,10 +3,10 @@
 
 #include "ParameterEditorTestSupport.h"
 
-#include "controls/ORBRotaryKnob.h"
-#include "controls/ParamValueBubble.h"
-#include "controls/VekFxReadout.h"
-#include "editors/ZQ3ControlFactory.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/readouts/ParamValueBubble.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "editors/pages/ZQ3ControlFactory.h"
 #include "skin/SkinManager.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/WindowTestSupport.h"

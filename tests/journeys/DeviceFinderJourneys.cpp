@@ -2,10 +2,10 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "app/ZQ3DeviceEnumerator.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/EffectStandardEditor.h"
-#include "editors/GridUnitContent.h"
+#include "app/startup/ZQ3DeviceEnumerator.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/grid/GridUnitContent.h"
+#include "editors/pages/EffectStandardEditor.h"
 
 namespace journey
 {

@@ -3,7 +3,7 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "app/MenuBarHost.h"
+#include "app/menus/MenuBarHost.h"
 #include "sim/SimContent.h"
 #include "sim/SimWire.h"
 

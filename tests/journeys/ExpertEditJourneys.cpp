@@ -3,9 +3,9 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/ORBSlider.h"
-#include "controls/ORBSliderBar.h"
-#include "editors/ControlUnitContent.h"
+#include "controls/sliders/ORBSlider.h"
+#include "controls/sliders/ORBSliderBar.h"
+#include "editors/strip/ControlUnitContent.h"
 #include "sim/SimContent.h"
 
 namespace journey

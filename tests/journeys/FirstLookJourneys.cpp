@@ -3,18 +3,18 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "app/MainContentComponent.h"
-#include "app/MenuBarHost.h"
-#include "app/ReleaseNotesViewer.h"
-#include "app/ZQ3CommandTarget.h"
-#include "app/ZQ3LookAndFeel.h"
-#include "controls/GenericDialogContent.h"
-#include "controls/ORBToggleButton.h"
-#include "controls/V3BubbleMessage.h"
+#include "app/commands/ZQ3CommandTarget.h"
+#include "app/content/MainContentComponent.h"
+#include "app/menus/MenuBarHost.h"
+#include "app/window/ReleaseNotesViewer.h"
+#include "app/window/ZQ3LookAndFeel.h"
+#include "controls/buttons/ORBToggleButton.h"
+#include "controls/dialogs/GenericDialogContent.h"
+#include "controls/readouts/V3BubbleMessage.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "support/RecordingShell.h"
-#include "tools/PresetLevelingWindow.h"
+#include "tools/leveling/PresetLevelingWindow.h"
 
 namespace journey
 {

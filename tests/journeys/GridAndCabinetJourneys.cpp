@@ -3,12 +3,12 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3CabNameLabel.h"
+#include "controls/cabinet/ZQ3CabNameLabel.h"
+#include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/EffectStandardEditor.h"
-#include "editors/GridUnitContent.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/grid/GridUnitContent.h"
+#include "editors/pages/EffectStandardEditor.h"
 
 namespace journey
 {

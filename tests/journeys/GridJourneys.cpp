@@ -2,7 +2,7 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "editors/GridUnitContent.h"
+#include "editors/grid/GridUnitContent.h"
 
 namespace journey
 {

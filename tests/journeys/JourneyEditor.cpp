@@ -1,9 +1,9 @@
 #include "journeys/JourneyEditor.h"
 
-#include "app/StartUpTestSupport.h"
+#include "app/startup/StartUpTestSupport.h"
 #include "device/comm/ZQ3ComponentComm.h"
-#include "editors/GridUnitContent.h"
-#include "model/DefinitionCacheFile.h"
+#include "editors/grid/GridUnitContent.h"
+#include "model/definitions/DefinitionCacheFile.h"
 #include "support/WindowTestSupport.h"
 
 #include <cstdlib>

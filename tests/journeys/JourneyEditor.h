@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZQ3EditApplication.h"
+#include "app/startup/ZQ3EditApplication.h"
 #include "sim/SimulatorSession.h"
 #include "support/TempFolder.h"
 

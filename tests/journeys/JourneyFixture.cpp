@@ -1,9 +1,9 @@
 #include "journeys/JourneyFixture.h"
 
-#include "app/MenuBarHost.h"
-#include "editors/ControlUnitContent.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/GridUnitContent.h"
+#include "app/menus/MenuBarHost.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/grid/GridUnitContent.h"
+#include "editors/strip/ControlUnitContent.h"
 
 namespace journey
 {

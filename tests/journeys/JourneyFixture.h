@@ -66,7 +66,7 @@
 //   what start-up chose, so a journey clicks the block it works on.
 // Each journey runs in a process of its own (ctest), so nothing is left over from another.
 
-#include "app/MainAppWindow.h"
+#include "app/window/MainAppWindow.h"
 #include "journeys/JourneyEditor.h"
 #include "journeys/JourneyInput.h"
 #include "journeys/JourneyScreen.h"

@@ -1,9 +1,9 @@
 #include "journeys/JourneyScreen.h"
 
-#include "controls/BlockComponent.h"
-#include "controls/VekFxReadout.h"
-#include "controls/ZQ3DropDownCtrl.h"
-#include "model/ORBEffectParam.h"
+#include "controls/blocks/BlockComponent.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "skin/celllist/ScrollableListCell.h"
 #include "skin/widgets/ORBLabelComponent.h"
 

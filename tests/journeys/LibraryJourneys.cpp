@@ -2,10 +2,10 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/ZQ3DropDownCtrl.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "data/ZQ3BlockLibraryManager.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/ZQ3BlockLibrarySaveDlg.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/library/ZQ3BlockLibrarySaveDlg.h"
 
 namespace journey
 {

@@ -3,18 +3,18 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/BlockComponent.h"
-#include "controls/ZQ3RectTextBtn.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/GridUnitContent.h"
-#include "model/BlockCatalogue.h"
-#include "model/ORBEffectParam.h"
+#include "controls/blocks/BlockComponent.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/grid/GridUnitContent.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "sim/SimContent.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/PaintHelpers.h"
-#include "tools/MixRoutingPanel.h"
-#include "tools/SceneManagerPanel.h"
+#include "tools/mixrouting/MixRoutingPanel.h"
+#include "tools/scenes/SceneManagerPanel.h"
 
 namespace journey
 {

@@ -3,8 +3,8 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/PickerWindow.h"
-#include "editors/ControlUnitContent.h"
+#include "controls/picker/PickerWindow.h"
+#include "editors/strip/ControlUnitContent.h"
 
 namespace journey
 {

@@ -4,9 +4,9 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/PickerWindow.h"
-#include "controls/RectTextButton.h"
-#include "controls/ZQ3RectTextBtn.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/picker/PickerWindow.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/celllist/ScrollableListCell.h"
 #include "skin/widgets/ORBLabelComponent.h"

@@ -2,10 +2,10 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/ORBSliderComponent.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/EffectStandardEditor.h"
-#include "editors/SequencerDialog.h"
+#include "controls/sliders/ORBSliderComponent.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/pages/EffectStandardEditor.h"
+#include "editors/pages/SequencerDialog.h"
 #include "sim/SimContent.h"
 #include "sim/SimWire.h"
 

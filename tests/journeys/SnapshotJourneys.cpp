@@ -3,7 +3,7 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "editors/ControlUnitContent.h"
+#include "editors/strip/ControlUnitContent.h"
 
 namespace journey
 {

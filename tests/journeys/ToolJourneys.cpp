@@ -2,14 +2,14 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "app/PausedCommContent.h"
-#include "controls/ORBDrawableButton.h"
-#include "controls/VekFxReadout.h"
-#include "controls/ZQ3RectTextBtn.h"
-#include "editors/ControlUnitContent.h"
+#include "app/window/PausedCommContent.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "editors/strip/ControlUnitContent.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "tools/SceneManagerPanel.h"
-#include "tools/TunerContent.h"
+#include "tools/scenes/SceneManagerPanel.h"
+#include "tools/tuner/TunerContent.h"
 
 namespace journey
 {

@@ -3,7 +3,7 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "model/ORBEffectParam.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 namespace journey

@@ -5,10 +5,10 @@
 #include "data/CabinetData.h"
 #include "data/LibraryFolderFixture.h"
 #include "data/presets/PresetTranslatorGen3.h"
-#include "device/WorkerTaskFixture.h"
+#include "device/jobs/WorkerTaskFixture.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "librarian/VekManageThread.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 #include "support/ScriptedUiServices.h"
 #include "support/SimDefinitions.h"
 

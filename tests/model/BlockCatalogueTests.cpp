@@ -1,6 +1,6 @@
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/PresetLocations.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/catalogues/PresetLocations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Block images: sets found by block id, the ZQ3's name-to-id table, ownership.
 
-#include "model/ZQ3ImageDepot.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The static vocabularies: sizes, order and sampled rows, checked against the
 // device's documented tables.
 
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
 
 #include <gtest/gtest.h>
 

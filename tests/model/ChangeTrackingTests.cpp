@@ -1,7 +1,7 @@
 // Change tracking: counters per block and the decision whether a control may be refreshed.
 
-#include "model/ORBEffectParam_Impl.h"
-#include "model/ObjectSetCnt.h"
+#include "model/definitions/ORBEffectParam_Impl.h"
+#include "model/state/ObjectSetCnt.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The colour-assignment store and its file form: round trips, the empty file, and damaged
 // or hostile files that must leave the store as it was.
 
-#include "model/ColorAssignments.h"
+#include "model/catalogues/ColorAssignments.h"
 
 #include <gtest/gtest.h>
 

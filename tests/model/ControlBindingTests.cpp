@@ -1,7 +1,7 @@
 // The control binding: timed holds, event delivery, hover text, step events, units,
 // ranges and value labels.
 
-#include "model/ORBEffectParam_Impl.h"
+#include "model/definitions/ORBEffectParam_Impl.h"
 #include "platform/Clock.h"
 #include "support/WaitUntil.h"
 

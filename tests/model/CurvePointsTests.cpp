@@ -1,6 +1,6 @@
 // Reading a device curve's point array: 32 little-endian floats, as many as arrived.
 
-#include "model/CurvePoints.h"
+#include "model/definitions/CurvePoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EffectTestSupport.h"
-#include "model/DefinitionCacheFile.h"
+#include "model/definitions/DefinitionCacheFile.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"

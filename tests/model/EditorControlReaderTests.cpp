@@ -2,7 +2,7 @@
 // controls are kept, and in which effect type parameter names resolve.
 
 #include "LayoutTestSupport.h"
-#include "model/LayoutVocabulary.h"
+#include "model/layouts/LayoutVocabulary.h"
 
 #include <functional>
 

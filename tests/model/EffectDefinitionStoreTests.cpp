@@ -3,7 +3,7 @@
 // a worker rebuilding the definitions while the message thread reads them.
 
 #include "EffectTestSupport.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ZQ3EffectManager.h"
+#include "model/definitions/ZQ3EffectManager.h"
 
 #include <cstring>
 #include <vector>

@@ -2,8 +2,8 @@
 // files and the texts that describe modifiers.
 
 #include "EffectTestSupport.h"
-#include "model/BlockCatalogue.h"
-#include "model/ZQ3EffectLayoutManager.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "skin/SkinParsers.h"
 #include "support/TempFolder.h"
 

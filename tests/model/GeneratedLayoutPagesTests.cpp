@@ -2,7 +2,7 @@
 // pages for every block, a variant for every selector value, the variants and pages the
 // editors open by name, and controls bound only to parameters the device defines.
 
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedLayouts.h"
 

@@ -1,7 +1,7 @@
 // The layout model on its own: version gates, the choice of variant, look-ups by name and
 // the controlling-value rules of pages and tables.
 
-#include "model/EffectLayout.h"
+#include "model/layouts/EffectLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ZQ3EffectLayoutManager.h"
+#include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "skin/SkinParsers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The value rules of the layout files: integers, decimals, booleans, pairs, placements,
 // colours and lists, including hostile text.
 
-#include "model/LayoutValues.h"
+#include "model/layouts/LayoutValues.h"
 
 #include <gtest/gtest.h>
 

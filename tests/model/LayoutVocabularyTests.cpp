@@ -2,7 +2,7 @@
 // empty parameter tables, and parameter-name resolution.
 
 #include "LayoutTestSupport.h"
-#include "model/LayoutVocabulary.h"
+#include "model/layouts/LayoutVocabulary.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Localised texts: built-in defaults by id, the language-file override, unknown ids.
 
-#include "model/LocalisedTextStore.h"
+#include "model/texts/LocalisedTextStore.h"
 #include "platform/Folders.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "model/OrbStateMachine.h"
+#include "model/state/OrbStateMachine.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

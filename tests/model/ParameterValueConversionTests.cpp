@@ -1,7 +1,7 @@
 // Turning device values into integers, typed entries into device values, the display scale,
 // and which value string belongs to which integer value.
 
-#include "model/ParameterValueConversion.h"
+#include "model/definitions/ParameterValueConversion.h"
 
 #include <gtest/gtest.h>
 

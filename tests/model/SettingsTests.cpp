@@ -1,7 +1,7 @@
 // Settings: construction values, load rules, save/load round trips, the delayed atomic
 // write, polling intervals and the colour file beside the settings file.
 
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "support/ScriptedUiServices.h"

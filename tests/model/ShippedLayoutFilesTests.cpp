@@ -2,10 +2,10 @@
 // start-up: they pass the checks and every control they name is read.
 
 #include "LayoutTestSupport.h"
-#include "app/EmbeddedResources.h"
-#include "model/BlockCatalogue.h"
-#include "model/LayoutValues.h"
-#include "model/LayoutVocabulary.h"
+#include "app/startup/EmbeddedResources.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/layouts/LayoutValues.h"
+#include "model/layouts/LayoutVocabulary.h"
 #include "support/ScriptedUiServices.h"
 
 namespace

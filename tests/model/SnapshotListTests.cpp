@@ -1,7 +1,7 @@
 // The snapshot list and its "Load Snapshot" sub-menu.
 
-#include "model/CommandIds.h"
-#include "model/SnapshotList.h"
+#include "model/catalogues/CommandIds.h"
+#include "model/state/SnapshotList.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

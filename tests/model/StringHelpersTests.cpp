@@ -1,6 +1,6 @@
-#include "model/BlockCatalogue.h"
-#include "model/StringHelpers.h"
-#include "model/TextWidth.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/texts/StringHelpers.h"
+#include "model/texts/TextWidth.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

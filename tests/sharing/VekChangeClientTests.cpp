@@ -1,4 +1,4 @@
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "sharing/VekChangeClient.h"
 #include "support/LoopbackHttpServer.h"
 

@@ -6,9 +6,9 @@
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/BlockCatalogue.h"
-#include "model/CurvePoints.h"
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/definitions/CurvePoints.h"
 
 #include <cstring>
 #include <limits>

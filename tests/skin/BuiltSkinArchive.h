@@ -3,7 +3,7 @@
 // The skin archive the program is built with, opened in memory, with its component tree and
 // a skin manager loaded from it for the checks that run the real readers.
 
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "skin/SkinManager.h"
 
 #include <gtest/gtest.h>

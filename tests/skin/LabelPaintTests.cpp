@@ -1,4 +1,4 @@
-#include "model/TextWidth.h"
+#include "model/texts/TextWidth.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/PaintHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "model/TextWidth.h"
+#include "model/texts/TextWidth.h"
 #include "skin/TestSkin.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"

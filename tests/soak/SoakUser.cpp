@@ -5,17 +5,17 @@
 
 #include "soak/SoakOptions.h"
 
-#include "app/PausedCommContent.h"
-#include "controls/PickerWindow.h"
-#include "controls/RectTextButton.h"
-#include "controls/ZQ3DropDownCtrl.h"
-#include "editors/ControlUnitContent.h"
-#include "editors/EffectEditorContent.h"
-#include "editors/GridUnitContent.h"
-#include "model/ORBEffectParam.h"
-#include "tools/PreferencesDialog.h"
-#include "tools/SceneManagerPanel.h"
-#include "tools/TunerContent.h"
+#include "app/window/PausedCommContent.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/picker/PickerWindow.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/grid/GridUnitContent.h"
+#include "editors/strip/ControlUnitContent.h"
+#include "model/definitions/ORBEffectParam.h"
+#include "tools/preferences/PreferencesDialog.h"
+#include "tools/scenes/SceneManagerPanel.h"
+#include "tools/tuner/TunerContent.h"
 
 namespace soak
 {

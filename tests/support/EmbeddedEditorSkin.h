@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "skin/SkinManager.h"
 
 #include <juce_core/juce_core.h>

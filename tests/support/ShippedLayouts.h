@@ -3,10 +3,10 @@
 // The layout files of the shipped editor skin, read as start-up reads them (real block
 // catalogue, skin colours, page geometry), with what the simulated device offers.
 
-#include "app/EmbeddedResources.h"
-#include "model/BlockCatalogue.h"
-#include "model/LayoutVocabulary.h"
-#include "model/ZQ3EffectLayoutManager.h"
+#include "app/startup/EmbeddedResources.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/layouts/LayoutVocabulary.h"
+#include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "sim/SimContent.h"
 #include "sim/SimResponder.h"
 #include "skin/SkinParsers.h"

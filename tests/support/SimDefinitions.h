@@ -3,7 +3,7 @@
 // The simulated ZQ3's parameter definitions put into an effect manager as a definition read
 // from the device leaves them.
 
-#include "model/EffectManager.h"
+#include "model/definitions/EffectManager.h"
 #include "sim/SimContent.h"
 
 namespace simdefinitions

@@ -1,6 +1,6 @@
 #include "support/SkinFixtures.h"
 
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 
 namespace SkinFixtures
 {

@@ -5,13 +5,13 @@
 // queue-only link with its own effect cache), each of which a test may point at its own
 // before the context is first taken.
 
-#include "device/ComponentCommTestSupport.h"
-#include "device/DeviceManagerTestSupport.h"
+#include "device/comm/ComponentCommTestSupport.h"
+#include "device/manager/DeviceManagerTestSupport.h"
 #include "editors/PanelContext.h"
-#include "editors/ParameterControlFactory.h"
+#include "editors/pages/ParameterControlFactory.h"
 #include "model/LayoutTestSupport.h"
-#include "model/LocalisedTextStore.h"
-#include "model/ZQ3ImageDepot.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/texts/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
 
 #include <memory>

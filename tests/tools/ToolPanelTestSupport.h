@@ -3,17 +3,17 @@
 // The tuner and the scene manager on the shipped skin, their requests over the real link to
 // the simulated device, with a device manager whose polled state (or poller) the test sets.
 
-#include "device/DeviceManagerModelFixture.h"
-#include "device/DeviceManagerOperationTestSupport.h"
 #include "device/comm/MidiProcessingLink.h"
+#include "device/manager/DeviceManagerModelFixture.h"
+#include "device/manager/DeviceManagerOperationTestSupport.h"
 #include "link/LinkFixture.h"
-#include "model/ZQ3EffectManager.h"
+#include "model/definitions/ZQ3EffectManager.h"
 #include "sim/SimWire.h"
 #include "support/ShippedEditorSkin.h"
 #include "support/TestPanelContext.h"
 #include "support/TestScreenHost.h"
-#include "tools/SceneManagerPanel.h"
-#include "tools/TunerContent.h"
+#include "tools/scenes/SceneManagerPanel.h"
+#include "tools/tuner/TunerContent.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "updates/InstallerFile.h"
 #include "updates/ORBAutoUpdate.h"
 #include "updates/ORBAutoUpdateThread.h"

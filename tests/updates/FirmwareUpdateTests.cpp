@@ -1,4 +1,4 @@
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "updates/ORBFirmwareUpdate.h"
 #include "updates/UpdateTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
 

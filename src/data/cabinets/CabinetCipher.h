@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 
 #include <juce_core/juce_core.h>
 

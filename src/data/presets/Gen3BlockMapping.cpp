@@ -2,8 +2,8 @@
 
 #include "data/presets/Gen3FormatWords.h"
 #include "link/messages/DeviceModels.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
 
 #include <cmath>
 #include <map>

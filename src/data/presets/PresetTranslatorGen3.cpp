@@ -2,7 +2,7 @@
 
 #include "data/presets/HuffmanCodec.h"
 #include "link/wire/SysExFraming.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "data/presets/Gen3FormatWords.h"
 #include "data/presets/HuffmanCodec.h"
 #include "data/presets/PresetTranslatorGen3.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/EffectManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/definitions/EffectManager.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/transport/SysExTransaction.h"
 #include "link/wire/SysExFraming.h"
-#include "model/ParameterValueConversion.h"
+#include "model/definitions/ParameterValueConversion.h"
 #include "platform/UiServices.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "link/messages/BlockDataMessages.h"
 #include "link/messages/DeviceCommand.h"
 #include "link/messages/DeviceCommandDecoders.h"
-#include "model/ObjectSetCnt.h"
+#include "model/state/ObjectSetCnt.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -2,7 +2,7 @@
 
 #include "device/jobs/DeviceJobs.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 

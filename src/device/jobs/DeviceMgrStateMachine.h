@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/OrbStateMachine.h"
+#include "model/state/OrbStateMachine.h"
 
 /** One device-manager job: the step machine plus the arguments its operation writes
     after starting it, and the hold and loop rules of its steps. Message thread only. */

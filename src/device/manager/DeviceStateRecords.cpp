@@ -1,6 +1,6 @@
 #include "device/manager/DeviceStateRecords.h"
 
-#include "model/EffectCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
 
 juce::String readDeviceTextField (const juce::uint8* field, int fieldSize)
 {

@@ -4,8 +4,8 @@
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>

@@ -6,9 +6,9 @@
 #include "device/workers/DeviceManagerThread.h"
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/ParameterDefinition.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/ParameterDefinition.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "device/workers/DeviceManagerThread.h"
 #include "link/messages/DeviceCommand.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/EffectManager.h"
+#include "model/definitions/EffectManager.h"
 
 #include <juce_events/juce_events.h>
 

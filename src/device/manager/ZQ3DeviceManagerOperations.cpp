@@ -1,7 +1,7 @@
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/BlockCatalogue.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 
 namespace

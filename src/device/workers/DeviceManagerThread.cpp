@@ -5,7 +5,7 @@
 #include "link/messages/BlockDataMessages.h"
 #include "link/transport/SysExMultiMsgTimer.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "data/LibraryBlock.h"
 #include "device/workers/DeviceManagerThread.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectManager.h"
-#include "model/ParameterDefinition.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/EffectManager.h"
+#include "model/definitions/ParameterDefinition.h"
 
 #include <cstring>
 

@@ -2,10 +2,10 @@
 
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectCatalogue.h"
-#include "model/EffectManager.h"
-#include "model/ParameterDefinition.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/EffectCatalogue.h"
+#include "model/definitions/EffectManager.h"
+#include "model/definitions/ParameterDefinition.h"
 
 #include <cmath>
 #include <limits>

@@ -4,10 +4,10 @@
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/messages/DeviceCommandDecoders.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
-#include "model/EffectManager.h"
-#include "model/ParameterDefinition.h"
-#include "model/PresetLocations.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/PresetLocations.h"
+#include "model/definitions/EffectManager.h"
+#include "model/definitions/ParameterDefinition.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "data/LibraryBlock.h"
 #include "device/workers/DeviceManagerThread.h"
 #include "link/transport/SysExTransaction.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 #include "device/workers/DeviceManagerThread.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 // Tasks that change several places of the current preset one command at a time: a block's
 // channel or bypass in every scene, the bypass of every placed block, and moving a block

@@ -1,6 +1,6 @@
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
-#include "model/TextWidth.h"
+#include "model/texts/TextWidth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "skin/celllist/ScrollableListCell.h"
 
-#include "model/TextWidth.h"
+#include "model/texts/TextWidth.h"
 #include "platform/UiServices.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 

@@ -1,6 +1,6 @@
 #include "skin/widgets/ORBLabelComponent.h"
 
-#include "model/TextWidth.h"
+#include "model/texts/TextWidth.h"
 
 #include <cmath>
 

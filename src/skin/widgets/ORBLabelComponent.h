@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ORBEffectParam_Impl.h"
+#include "model/definitions/ORBEffectParam_Impl.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/LabelProps.h"
 

@@ -4,7 +4,7 @@
 #include "data/CabinetData.h"
 #include "data/cabinets/CabinetFixtures.h"
 #include "data/cabinets/IrConverter.h"
-#include "device/JobsOnDeviceFixture.h"
+#include "device/jobs/JobsOnDeviceFixture.h"
 #include "support/TempFolder.h"
 
 using namespace devicetest;

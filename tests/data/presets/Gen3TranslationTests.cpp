@@ -8,7 +8,7 @@
 #include "data/presets/Gen3FormatWords.h"
 #include "data/presets/PresetTranslatorGen3.h"
 #include "link/messages/DeviceModels.h"
-#include "model/BlockCatalogue.h"
+#include "model/catalogues/BlockCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#include "InterimCommands.h"
+
+#include "model/catalogues/CommandIds.h"
+
+namespace
+{
+struct IdRange
+{
+    int first, last;
+};
+
+// Inclusive ranges, grouped by the receiver they wait for.
+constexpr IdRange awaitingReceiver[] = {
+    // Preset and cabinet manager with its browser, backup and firmware tool
+    {CommandIds::corvaneBot, CommandIds::corvaneBot},
+    {CommandIds::managePresets, CommandIds::manageCabs},
+    {CommandIds::browserShowHide, CommandIds::browserShowInFolder},
+    {CommandIds::browserSortFileDate, CommandIds::browserSortFileName},
+    // Editor and firmware update checks: their deferred actions end at once until the update
+    // checks are built
+    {CommandIds::checkEditorUpdates, CommandIds::checkEditorUpdates},
+    {CommandIds::checkFirmwareUpdates, CommandIds::checkFirmwareUpdates},
+};
+} // namespace
+
+namespace InterimCommands
+{
+bool isAwaitingReceiver (int commandId) noexcept
+{
+    const int id = commandId & 0xFFFF;
+    for (const auto& range : awaitingReceiver)
+        if (id >= range.first && id <= range.last)
+            return true;
+    return false;
+}
+} // namespace InterimCommands

@@ -1,0 +1,132 @@
+// What the panels ask of the main screen, beyond what the main content's other files
+// answer: the main window's notices, the command target's commands and menus, and the
+// block editing the grid and the strip start.
+
+#include "MainContentComponent.h"
+
+#include "app/commands/CommandTables.h"
+#include "app/commands/ZQ3CommandTarget.h"
+#include "app/menus/BlockMenus.h"
+#include "app/startup/ApplicationContext.h"
+#include "app/window/MainAppWindow.h"
+#include "editors/grid/GridUnitContent.h"
+#include "link/transport/MidiProcessing.h"
+
+// The quick-build palette, the expert editor, the frame's mix and routing panel and the grid
+// are not answered to the control strip and the grid yet: these read as absent, as they did
+// before the screen had one host.
+bool MainContentComponent::isQuickBuildVisible() const { return false; }
+bool MainContentComponent::isQuickBuildActive() const { return false; }
+void MainContentComponent::hideQuickBuild() {}
+bool MainContentComponent::isExpertEditorVisible() const { return false; }
+bool MainContentComponent::isMixRoutingShown() const { return false; }
+int MainContentComponent::getMixRoutingPage() const { return -1; }
+int MainContentComponent::getEditorBlockId() const { return 0; }
+int MainContentComponent::getEditorPageIndex() const { return 0; }
+bool MainContentComponent::hasGrid() const { return false; }
+bool MainContentComponent::getSelectedGridColumn (int&) const { return false; }
+void MainContentComponent::clearGridSelection() {}
+void MainContentComponent::selectGridColumn (int) {}
+void MainContentComponent::setGridExpertMode (bool) {}
+
+//==============================================================================
+juce::ChangeBroadcaster* MainContentComponent::getWindowBroadcaster() { return mainWindow; }
+
+int MainContentComponent::getWindowNotificationCode() const
+{
+    return mainWindow != nullptr ? mainWindow->getNotificationCode() : 0;
+}
+
+bool MainContentComponent::isCommunicationPaused() const { return link != nullptr && link->isPaused(); }
+
+//==============================================================================
+bool MainContentComponent::invokeCommand (int commandId)
+{
+    return commandTarget != nullptr && commandTarget->invokeCommand (commandId);
+}
+
+bool MainContentComponent::invokeCommandIfEnabled (int commandId)
+{
+    return commandTarget != nullptr && commandTarget->invokeDirectly (commandId, false);
+}
+
+juce::String MainContentComponent::getCommandTooltip (int commandId)
+{
+    juce::String text;
+    if (commandTarget != nullptr)
+        commandTarget->getCommandTooltip (commandId, text);
+    return text;
+}
+
+bool MainContentComponent::openFile (const juce::String& path, bool rememberFolder)
+{
+    return commandTarget != nullptr && commandTarget->openFile (path, rememberFolder);
+}
+
+void MainContentComponent::rebuildMenus()
+{
+    if (menuBar != nullptr)
+        menuBar->getModel().rebuildMenus();
+}
+
+const MenuItemDefinition* MainContentComponent::getMenuTable (Menu menu) const
+{
+    using Table = CommandTables::Table;
+    switch (menu)
+    {
+        case Menu::blockContext:
+            return CommandTables::get (Table::blockContextPopup);
+        case Menu::blockChannel:
+            return CommandTables::get (Table::blockChannelPopup);
+        case Menu::ampChannel:
+            return CommandTables::get (Table::ampAndCabPopup);
+        case Menu::blockLibrary:
+            return CommandTables::get (Table::blockLibraryPopup);
+        case Menu::scenes:
+            return CommandTables::get (Table::scenePopup);
+        case Menu::snapshots:
+            return CommandTables::get (Table::snapshotPopup);
+    }
+    return nullptr;
+}
+
+//==============================================================================
+bool MainContentComponent::invokeEditBlock (int blockId)
+{
+    return commandTarget != nullptr && commandTarget->invokeEditBlock (blockId);
+}
+
+bool MainContentComponent::showBlockInEditor (int blockId)
+{
+    // Until the command target selects blocks itself, the frame shows the block at once.
+    if (effectEditor == nullptr || !juce::isPositiveAndBelow (blockId, 0x10000))
+        return false;
+    effectEditor->setEffect (static_cast<juce::uint16> (blockId), true);
+    return true;
+}
+
+void MainContentComponent::invokeInsertBlock (int blockType)
+{
+    if (commandTarget != nullptr)
+        commandTarget->invokeInsertBlock (blockType);
+}
+
+void MainContentComponent::invokeLibraryInsert (int entry)
+{
+    if (commandTarget != nullptr)
+        commandTarget->invokeLibraryInsert (entry);
+}
+
+std::unique_ptr<juce::PopupMenu> MainContentComponent::createLibraryMenu (int selectedBlockId)
+{
+    auto sources = BlockMenus::Sources::fromContext (appContext);
+    sources.selectedBlockId = selectedBlockId;
+    return BlockMenus (sources).createLibraryRecallMenu();
+}
+
+void MainContentComponent::addInsertMenuItems (juce::PopupMenu& menu, int selectedBlockId)
+{
+    auto sources = BlockMenus::Sources::fromContext (appContext);
+    sources.selectedBlockId = selectedBlockId;
+    BlockMenus (sources).addInsertBlockMenuItems (menu);
+}

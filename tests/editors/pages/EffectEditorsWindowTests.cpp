@@ -1,0 +1,123 @@
+// The standard editor in a real window against the simulated ZQ3: a knob dragged with the
+// real mouse reaches the device, and Tab, handed to the window, walks the page's controls in
+// their focus order.
+
+#include "editors/frame/EffectEditorTestSupport.h"
+
+#include "support/WindowTestSupport.h"
+
+using namespace effecttest;
+
+namespace
+{
+constexpr int editorWindowX = 40, editorWindowY = 40;
+
+class EffectEditorsWindow : public EffectEditorsOnDevice
+{
+protected:
+    void TearDown() override
+    {
+        if (standard != nullptr)
+            window.removeChildComponent (standard.get());
+        window.removeFromDesktop();
+        EffectEditorsOnDevice::TearDown();
+    }
+
+    /** The amp's first standard page in a focused desktop window, its values read. */
+    EffectStandardEditor& showAmpPage()
+    {
+        presetWithAmp (0);
+        auto& editor = makeStandard();
+        window.setSize (editor.getWidth(), editor.getHeight());
+        window.addAndMakeVisible (editor);
+        window.setTopLeftPosition (editorWindowX, editorWindowY);
+        EXPECT_TRUE (showFocusedTestWindow (window));
+        window.setTopLeftPosition (editorWindowX, editorWindowY);
+        editor.setEffect (ID_DISTORT1, true);
+        return editor;
+    }
+
+    /** Which page control holds the keyboard focus (itself or one of its parts). */
+    ORBEffectParam* focusedControl() const
+    {
+        for (auto* c = juce::Component::getCurrentlyFocusedComponent(); c != nullptr; c = c->getParentComponent())
+            if (auto* binding = dynamic_cast<ORBEffectParam*> (c);
+                binding != nullptr && standard->getControls().contains (binding))
+                return binding;
+        return nullptr;
+    }
+
+    juce::Component window;
+};
+} // namespace
+
+TEST_F (EffectEditorsWindow, AKnobDraggedWithTheMouseReachesTheDevice)
+{
+    auto& editor = showAmpPage();
+
+    ORBRotaryKnob* knob = nullptr;
+    for (auto* c : editor.getControls())
+        if (auto* k = dynamic_cast<ORBRotaryKnob*> (c); k != nullptr && knob == nullptr && k->isShowing())
+            if (const auto* def = SimContent::findParameter (ID_DISTORT1, k->getParameterId());
+                def != nullptr && def->isContinuous() && k->getBlockId() == ID_DISTORT1)
+                knob = k;
+    ASSERT_NE (knob, nullptr);
+    const int parameter = knob->getParameterId();
+    ASSERT_TRUE (tickUntil (editor, [&] { return knob->editHold.replyCount > 0; }));
+    const float before = deviceValue (ID_DISTORT1, parameter);
+
+    // Up when the value is low, down when it is high: the drag must move it either way.
+    const auto centre = knob->localPointToGlobal (knob->getLocalBounds().getCentre());
+    const int dy = before < 0.5f ? -60 : 60;
+    ASSERT_TRUE (runXdotool (pointerTo (centre)));
+    ASSERT_TRUE (runXdotool ({"mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step)
+        ASSERT_TRUE (runXdotool (pointerTo (centre + juce::Point<int> (0, dy * step / 6))));
+    ASSERT_TRUE (runXdotool ({"mouseup", "1"}));
+
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            editor.poll();
+            return std::abs (deviceValue (ID_DISTORT1, parameter) - before) > 0.01f;
+        }))
+        << "the device still holds " << before;
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            editor.poll();
+            return std::abs (deviceValue (ID_DISTORT1, parameter) - knob->getNormalisedValue()) < 1.0e-3f;
+        }))
+        << "the device ends where the knob was left";
+    EXPECT_EQ (before<0.5f, deviceValue (ID_DISTORT1, parameter)> before) << "dragged up raises the value";
+}
+
+TEST_F (EffectEditorsWindow, TabWalksTheControlsInTheirFocusOrder)
+{
+    auto& editor = showAmpPage();
+
+    std::vector<ORBEffectParam*> expected;
+    for (auto* c : editor.getControls())
+        if (auto* component = dynamic_cast<juce::Component*> (c);
+            component != nullptr && component->getWantsKeyboardFocus() && component->isShowing())
+            expected.push_back (c);
+    ASSERT_GE (expected.size(), 3u);
+    for (size_t i = 1; i < expected.size(); ++i)
+        EXPECT_LT (dynamic_cast<juce::Component*> (expected[i - 1])->getExplicitFocusOrder(),
+                   dynamic_cast<juce::Component*> (expected[i])->getExplicitFocusOrder());
+
+    dynamic_cast<juce::Component*> (expected[0])->grabKeyboardFocus();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return focusedControl() == expected[0]; }));
+
+    for (size_t i = 1; i < juce::jmin<size_t> (expected.size(), 6); ++i)
+    {
+        SCOPED_TRACE (i);
+        // The key goes in through the window's peer, as the window system hands it over (X
+        // under a loaded sanitizer run may lose a synthetic key press).
+        ASSERT_NE (window.getPeer(), nullptr);
+        window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return focusedControl() == expected[i]; }))
+            << "focus is on " << (focusedControl() != nullptr ? focusedControl()->getName() : juce::String ("nothing"))
+            << ", not " << expected[i]->getName();
+    }
+}
