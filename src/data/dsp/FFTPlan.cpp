@@ -122,6 +122,25 @@ FFTPlan::FFTPlan (int size, bool inverseDirection)
         factor.radix = p;
         factor.length = m;
     }
+
+    size_t total = 0;
+    for (int i = 0, stride = 1; i < maxFactors && stride < n; stride *= factors[i].radix, ++i)
+    {
+        stageOffset[i] = static_cast<int> (total);
+        if (factors[i].radix == 2 || factors[i].radix == 4)
+            total += static_cast<size_t> (factors[i].length) * static_cast<size_t> (factors[i].radix - 1);
+    }
+    stageTwiddles.reset (new Complex[total == 0 ? 1 : total]);
+    for (int i = 0, stride = 1; i < maxFactors && stride < n; stride *= factors[i].radix, ++i)
+    {
+        const int p4 = factors[i].radix;
+        if (p4 != 2 && p4 != 4)
+            continue;
+        Complex* out = stageTwiddles.get() + stageOffset[i];
+        for (int k = 0; k < factors[i].length; ++k)
+            for (int j = 1; j < p4; ++j)
+                *out++ = twiddles[static_cast<size_t> (j) * static_cast<size_t> (k) * static_cast<size_t> (stride)];
+    }
 }
 
 void FFTPlan::execute (const Complex* input, Complex* output) const noexcept
@@ -174,15 +193,16 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
                                in + static_cast<size_t> (i) * stride, stride * p, factor + 1);
     }
 
+    const Complex* stageTw = stageTwiddles.get() + stageOffset[factor - factors];
     switch (p)
     {
         case 1:
             break;
         case 2:
-            butterfly2 (out, stride, m);
+            butterfly2 (out, stageTw, m);
             break;
         case 4:
-            butterfly4<inverseTurn> (out, stride, m);
+            butterfly4<inverseTurn> (out, stageTw, m);
             break;
         default:
             butterflyGeneric (out, stride, m, p);
@@ -190,37 +210,30 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
     }
 }
 
-void FFTPlan::butterfly2 (Complex* out, int stride, int m) const noexcept
+void FFTPlan::butterfly2 (Complex* out, const Complex* tw, int m) const noexcept
 {
     Complex* upper = out + m;
-    const Complex* tw = twiddles.get();
     for (int k = 0; k < m; ++k)
     {
-        const Complex t = mul (upper[k], *tw);
-        tw += stride;
+        const Complex t = mul (upper[k], tw[k]);
         upper[k] = out[k] - t;
         out[k] += t;
     }
 }
 
 template <bool inverseTurn>
-void FFTPlan::butterfly4 (Complex* out, int stride, int m) const noexcept
+void FFTPlan::butterfly4 (Complex* out, const Complex* tw, int m) const noexcept
 {
-    const Complex* tw1 = twiddles.get();
-    const Complex* tw2 = tw1;
-    const Complex* tw3 = tw1;
     Complex* o1 = out + m;
     Complex* o2 = out + 2 * m;
     Complex* o3 = out + 3 * m;
 
     for (int k = 0; k < m; ++k)
     {
-        const Pair s0 = mul (load (o1 + k), load (tw1));
-        const Pair s1 = mul (load (o2 + k), load (tw2));
-        const Pair s2 = mul (load (o3 + k), load (tw3));
-        tw1 += stride;
-        tw2 += 2 * stride;
-        tw3 += 3 * stride;
+        const Pair s0 = mul (load (o1 + k), load (tw));
+        const Pair s1 = mul (load (o2 + k), load (tw + 1));
+        const Pair s2 = mul (load (o3 + k), load (tw + 2));
+        tw += 3;
 
         const Pair x = load (out + k);
         const Pair s5 = x - s1;

@@ -35,15 +35,20 @@ public:
 private:
     template <bool inverseTurn>
     void work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept;
-    void butterfly2 (Complex* out, int stride, int m) const noexcept;
+    void butterfly2 (Complex* out, const Complex* tw, int m) const noexcept;
     template <bool inverseTurn>
-    void butterfly4 (Complex* out, int stride, int m) const noexcept;
+    void butterfly4 (Complex* out, const Complex* tw, int m) const noexcept;
     void butterflyGeneric (Complex* out, int stride, int m, int p) const noexcept;
 
     int n;
     bool inverse;
     Factor factors[maxFactors];
     std::unique_ptr<Complex[]> twiddles;
+    // Per radix-2 and radix-4 stage, its twiddles in the order its butterflies read them
+    // (w^k, then w^2k and w^3k for radix 4), copied from `twiddles`: one contiguous walk
+    // instead of three strided ones.
+    std::unique_ptr<Complex[]> stageTwiddles;
+    int stageOffset[maxFactors] = {};
 };
 
 } // namespace ORB::dsp
