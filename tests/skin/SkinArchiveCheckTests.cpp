@@ -57,6 +57,9 @@ const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
 // The quick-build palette, the sequencer dialog and the preset leveling panel.
 const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
 
+// The sharing browser's tables and its details pane.
+const juce::StringArray sharingSections{"VekChangeDlg"};
+
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
                                             "PreferencesCache",  "PreferencesPrompts", "PreferencesCabImport"};
@@ -146,6 +149,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     sections.addArray (toolPanelSections);
     sections.addArray (editorViewSections);
     sections.addArray (buildPanelSections);
+    sections.addArray (sharingSections);
     sections.addArray (plainHexSections);
     checkTree (archive, "editor", sections);
     EXPECT_NE (archive.zip.getEntry ("Fonts/Roboto-Regular.ttf"), nullptr);
@@ -711,3 +715,33 @@ TEST (SkinArchiveCheck, EditorPanelsFitTheirFrames)
                "Drop files here to add them to the Browser.");
 }
 } // namespace
+
+// A result table copies its column bindings when its model is read: a model listed before
+// the header would leave every cell blank.
+TEST (SkinArchiveCheck, SharingTablesListTheirHeaderBeforeTheirModel)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    const auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* section = root->getChildByName ("VekChangeDlg");
+    ASSERT_NE (section, nullptr);
+    for (const auto* name : {"tableListBoxPresets", "tableListBoxCabs"})
+    {
+        const auto* table = SkinManager::findWidget (section, name);
+        ASSERT_NE (table, nullptr) << name;
+        juce::StringArray order;
+        for (auto* child : table->getChildWithTagNameIterator ("Widget"))
+            order.add (child->getStringAttribute ("name"));
+        EXPECT_EQ (order, juce::StringArray ({"tableHeader", "tableModel"})) << name;
+        const auto* header = SkinManager::findWidget (table, "tableHeader");
+        ASSERT_NE (header, nullptr);
+        EXPECT_EQ (header->getIntAttribute ("headerHeight"), 21) << name;
+        for (auto* column : header->getChildWithTagNameIterator ("Column"))
+        {
+            EXPECT_TRUE (column->getStringAttribute ("identifier").isNotEmpty()) << name;
+            EXPECT_TRUE (
+                juce::StringArray ({"string", "int", "bool"}).contains (column->getStringAttribute ("identifierType")))
+                << name << "/" << column->getStringAttribute ("identifier");
+        }
+    }
+}
