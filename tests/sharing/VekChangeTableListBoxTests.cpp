@@ -1,3 +1,4 @@
+#include "sharing/DispatchUntil.h"
 #include "sharing/VekChangeTableListBox.h"
 #include "sharing/VekChangeTableListBoxModel.h"
 #include "support/ShippedEditorSkin.h"
@@ -90,19 +91,6 @@ juce::MouseEvent clickOn (juce::Component& c)
 {
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, juce::Time(), {}, juce::Time(), 1, false);
-}
-
-/** Runs the message loop until the condition holds or a real-time deadline has passed. */
-bool runDispatchUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
 }
 
 const juce::XmlElement* shippedTable (const char* name)

@@ -58,7 +58,7 @@ const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
 const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
 
 // The sharing browser's tables and its details pane.
-const juce::StringArray sharingSections{"VekChangeDlg"};
+const juce::StringArray sharingSections{"VekChangeDlg", "VekChangeDetailsComponent"};
 
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
@@ -744,4 +744,34 @@ TEST (SkinArchiveCheck, SharingTablesListTheirHeaderBeforeTheirModel)
                 << name << "/" << column->getStringAttribute ("identifier");
         }
     }
+}
+
+// The details pane reads its widgets by name; its description keeps a 6-pixel margin above
+// the bottom of the pane's rectangle.
+TEST (SkinArchiveCheck, SharingDetailsPaneHoldsEveryWidgetItReads)
+{
+    Archive archive (EmbeddedResources::editorSkinArchive());
+    const auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const auto* section = root->getChildByName ("VekChangeDetailsComponent");
+    ASSERT_NE (section, nullptr);
+    for (const auto* name : {"btnPreviousPreset", "btnNextPreset", "labelSelectedItemIndex", "labelAuditionTo",
+                             "ddAuditionTo", "autoAuditionCheckbox", "btnAudition", "btnSaveToDisk", "btnSaveToDevice",
+                             "labelName", "labelAuthor", "labelArtist", "labelSong", "labelInstrument",
+                             "descriptionText", "detailsDividerRect", "detailsTopRect", "detailsBottomRect"})
+        EXPECT_NE (SkinManager::findWidget (section, name), nullptr) << name;
+    for (const auto* name : {"detailsDividerRect", "detailsTopRect", "detailsBottomRect"})
+    {
+        const auto* rect = SkinManager::findWidget (section, name);
+        ASSERT_NE (rect, nullptr) << name;
+        EXPECT_EQ (rect->getStringAttribute ("color").length(), 8) << name;
+    }
+
+    const auto* bottom = SkinManager::findWidget (section, "detailsBottomRect");
+    const auto* description = SkinManager::findWidget (section, "descriptionText");
+    ASSERT_NE (bottom, nullptr);
+    ASSERT_NE (description, nullptr);
+    const auto pane = parseSkinRectangle (bottom->getStringAttribute ("bounds"));
+    const auto text = parseSkinRectangle (description->getStringAttribute ("bounds"));
+    EXPECT_EQ (pane.getHeight() - text.getBottom(), 6);
 }
