@@ -1,7 +1,12 @@
 // A search reply of 10,000 results read as the sharing client reads it (SafeJson's checks,
-// the parse, the records), against JUCE's bare JSON parse of the same text in the same run.
+// the parse, the records) and shown in the shipped presets table (its model takes the page
+// and every cell is written as the table paints it), against JUCE's bare JSON parse of the
+// same text in the same run.
 
+#include "EmbeddedEditorSkin.h"
 #include "sharing/VekChangeClient.h"
+#include "sharing/VekChangeTableListBox.h"
+#include "sharing/VekChangeTableListBoxModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +34,26 @@ juce::String makeReply (int results)
     return text;
 }
 
+/** Reads the reply into a page and shows it in the table: every cell's text once. */
+bool readAndShow (const juce::String& text, VekChangeTableListBox& table, int expectedResults)
+{
+    VekChangePage page;
+    if (!VekChangeClient::parseSearchResults (text, VekChangeClient::kindPresets, 0, page) ||
+        page.records.size() != static_cast<size_t> (expectedResults))
+        return false;
+    table.setResults (page.results, false);
+    auto* model = table.getResultsModel();
+    if (model == nullptr || model->getNumResults() != expectedResults)
+        return false;
+    int characters = 0;
+    for (int row = 0; row < model->getNumResults(); ++row)
+        for (int column = 0; column < model->getNumColumns(); ++column)
+            characters += model->getCellText (row, column).length();
+    benchmark::DoNotOptimize (characters);
+    benchmark::DoNotOptimize (page.records.data());
+    return true;
+}
+
 double secondsOf (const std::function<void()>& work)
 {
     double best = 1e300;
@@ -47,27 +72,27 @@ static void BM_SharingSearchReply (benchmark::State& state)
     constexpr int results = 10000;
     const auto text = makeReply (results);
 
+    SkinManager skin;
+    if (const auto error = loadEmbeddedEditorSkin (skin); error.isNotEmpty())
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+    VekChangeTableListBox table (SkinManager::findWidget (skin.getSection ("VekChangeDlg"), "tableListBoxPresets"),
+                                 &skin);
+
     for (auto _ : state)
     {
-        VekChangePage page;
-        if (!VekChangeClient::parseSearchResults (text, VekChangeClient::kindPresets, 0, page) ||
-            page.records.size() != static_cast<size_t> (results))
+        if (!readAndShow (text, table, results))
         {
-            state.SkipWithError ("the reply was not read");
+            state.SkipWithError ("the reply was not read and shown");
             break;
         }
-        benchmark::DoNotOptimize (page.records.data());
     }
     state.SetItemsProcessed (static_cast<std::int64_t> (state.iterations()) * results);
     state.SetBytesProcessed (static_cast<std::int64_t> (state.iterations()) * text.getNumBytesAsUTF8());
 
-    const double client = secondsOf (
-        [&]
-        {
-            VekChangePage page;
-            VekChangeClient::parseSearchResults (text, VekChangeClient::kindPresets, 0, page);
-            benchmark::DoNotOptimize (page.records.data());
-        });
+    const double client = secondsOf ([&] { readAndShow (text, table, results); });
     const double bare = secondsOf (
         [&]
         {
