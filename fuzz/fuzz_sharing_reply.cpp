@@ -1,11 +1,15 @@
 // Arbitrary bytes as a sharing service's search reply: the safe parse, the page and its
-// records for both kinds and page sizes, every cell as the result tables read it, and the
+// records for both kinds and page sizes, every cell as the result table's model writes it, and the
 // file-name rule with the escaped path segment of every name it lets through.
 
 #include "FuzzSupport.h"
-#include "platform/SafeJson.h"
 #include "platform/WebRequest.h"
 #include "sharing/VekChangeClient.h"
+#include "sharing/VekChangeTableListBox.h"
+#include "sharing/VekChangeTableListBoxModel.h"
+#include "skin/SkinManager.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -35,6 +39,33 @@ constexpr Column columns[] = {
     {"lumora", "bool"},
 };
 
+/** One table with every column of both shipped tables, made once after JUCE. */
+VekChangeTableListBox& resultTable()
+{
+    static SkinManager skin;
+    static VekChangeTableListBox table (
+        []
+        {
+            static juce::XmlElement element ("Widget");
+            auto* header = element.createNewChildElement ("Widget");
+            header->setAttribute ("name", "tableHeader");
+            header->setAttribute ("headerHeight", 21);
+            for (const auto& column : columns)
+            {
+                auto* c = header->createNewChildElement ("Column");
+                c->setAttribute ("text", column.identifier);
+                c->setAttribute ("width", 50);
+                c->setAttribute ("identifier", column.identifier);
+                c->setAttribute ("identifierType", column.type);
+                c->setAttribute ("columnProperties", 31);
+            }
+            element.createNewChildElement ("Widget")->setAttribute ("name", "tableModel");
+            return &element;
+        }(),
+        &skin);
+    return table;
+}
+
 bool isPlainSegment (const juce::String& escaped)
 {
     return escaped.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_.~%");
@@ -57,17 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 page.records.size() != static_cast<size_t> (page.results.size()))
                 __builtin_trap();
 
-            for (const auto& element : *page.results.getArray())
-                for (const auto& column : columns)
-                {
-                    const juce::String type (column.type);
-                    if (type == "int")
-                        juce::String (SafeJson::getInt32 (element, column.identifier));
-                    else if (type == "bool")
-                        juce::String (SafeJson::getBool (element, column.identifier) ? "Y" : "N");
-                    else
-                        SafeJson::getString (element, column.identifier).length();
-                }
+            auto& table = resultTable();
+            table.setResults (page.results, false);
+            auto* model = table.getResultsModel();
+            if (model == nullptr || model->getNumResults() != page.results.size() ||
+                model->getNumRows() != std::max (15, model->getNumResults()))
+                __builtin_trap();
+            std::size_t characters = 0;
+            for (int row = 0; row < model->getNumRows(); ++row)
+                for (int column = 0; column < model->getNumColumns(); ++column)
+                    characters += static_cast<std::size_t> (model->getCellText (row, column).length());
+            static volatile std::size_t sink;
+            sink = characters;
 
             for (const auto& record : page.records)
             {

@@ -79,6 +79,6 @@ juce::String VekChangeNavigation::resultsPerPageText (int pageSize)
 
 juce::String VekChangeNavigation::resultsPerPageButtonText (int pageSize)
 {
-    const juce::juce_wchar dropDownMark = 0x00D6;
-    return resultsPerPageText (pageSize) + (pageSize < 100 ? "  " : " ") + juce::String::charToString (dropDownMark);
+    const juce::juce_wchar menuMark = 0x00D6;
+    return resultsPerPageText (pageSize) + (pageSize < 100 ? "  " : " ") + juce::String::charToString (menuMark);
 }
