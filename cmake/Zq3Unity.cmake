@@ -26,6 +26,7 @@ set(ZQ3_UNITY_ALONE
     src/device/workers/DeviceManagerThreadPresetTasks.cpp
     src/device/workers/DeviceManagerThreadSlotTasks.cpp
     src/skin/celllist/ScrollableListCell.cpp
+    bench/BrowserScanBench.cpp
     tests/app/startup/ApplicationContextTests.cpp
     tests/app/startup/SingleInstanceChannelTests.cpp
     tests/data/Gen3BlockDumpTests.cpp

@@ -4,11 +4,10 @@
 #include "data/cabinets/IrConverter.h"
 #include "data/presets/PresetTranslator.h"
 #include "librarian/BrowserFileDecision.h"
+#include "librarian/LibrarianTexts.h"
 #include "link/messages/DeviceModels.h"
 #include "link/wire/SysExFraming.h"
 #include "model/GlobalConfiguration.h"
-#include "model/LocalisedTextStore.h"
-#include "model/LocalisedTextTables.h"
 #include "platform/UiServices.h"
 
 SlotImport::SlotImport (SlotList& slotList, int whichTab, GlobalConfiguration* config,
@@ -24,16 +23,7 @@ SlotImport::SlotImport (SlotList& slotList, int whichTab, GlobalConfiguration* c
 
 SlotImport::~SlotImport() = default;
 
-juce::String SlotImport::text (int id) const
-{
-    juce::String result;
-    if (texts != nullptr && texts->getLocalisedText (id, result))
-        return result;
-    for (const auto* row = localisedTextDefaults; row->id != -1; ++row)
-        if (row->id == id)
-            return row->text;
-    return {};
-}
+juce::String SlotImport::text (int id) const { return librarianText (texts, id); }
 
 bool SlotImport::refuse (const juce::String& message)
 {

@@ -145,6 +145,7 @@ TEST (SkinArchiveCheck, EditorSkinIsComplete)
     Archive archive (EmbeddedResources::editorSkinArchive());
     juce::StringArray sections (mainScreenSections);
     sections.add ("BlockLibraryNameDialog");
+    sections.add ("BrowserDialog");
     sections.addArray (preferencesSections);
     sections.addArray (toolPanelSections);
     sections.addArray (editorViewSections);
@@ -207,6 +208,17 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"BlockLibraryNameDialog", "btnSave", {"labelFont"}},
         {"BlockLibraryNameDialog", "slotCancelButton", {}},
         {"BlockLibraryNameDialog", "btnCancel", {"labelFont"}},
+        {"BrowserDialog", "labelTitle", {"font"}},
+        {"BrowserDialog", "labelDescription", {"font"}},
+        {"BrowserDialog", "labelDirectory", {"font"}},
+        {"BrowserDialog", "progressLabel", {"font"}},
+        {"BrowserDialog", "swatchProgress", {}},
+        {"BrowserDialog", "progressBar", {}},
+        {"BrowserDialog", "checkRecursive", {"font"}},
+        {"BrowserDialog", "checkBankFiles", {"font"}},
+        {"BrowserDialog", "btnBrowse", {"labelFont"}},
+        {"BrowserDialog", "btnCancel", {"labelFont"}},
+        {"BrowserDialog", "btnClose", {"labelFont"}},
         {"PreferencesDialog", "labelTitle", {"font"}},
         {"PreferencesDialog", "btnClose", {"upImage", "overImage", "downImage"}},
         {"PreferencesGeneral", "btnMidiIn", {"upImage", "labelFont"}},
