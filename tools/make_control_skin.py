@@ -649,7 +649,18 @@ def modifier_dialog():
 
 
 def browser_list():
+    # The base list's vocabulary first, then the device's three widgets.
     return El("BrowserList", {}, [
+        W("backgroundFill", {"color": PANEL}),
+        W("searchBackground", {"color": "FF33373D", "height": "30"}),
+        drawable_button("searchClear", rect(184, 6, 18, 18), "search_clear", "Clear the search"),
+        readout("searchField", rect(8, 4, 172, 22), size=14, justify="centredLeft", background="00000000",
+                strokeWidth="0", toolTip="Search the names"),
+        W("list", {"viewportRect": rect(0, 30, 211, 560), "fontNumber": MEDIUM, "fontPresetName": REGULAR,
+                   "fontBold": BOLD, "fontItalic": REGULAR, "fontItalicBold": BOLD, "numbersFontSize": "13",
+                   "namesFontSize": "14", "cellHeight": "20", "cellWidth": "195", "columnWidthSpacer": "0",
+                   "mouseOverColor": "FF3A3E45", "selectionColor": "FF3D5A80", "overlappingColor": "7F00CCFF",
+                   "namesColor": TEXT, "numbersColor": TEXT_DIM, "imageLike": "png/dot-red.png"}),
         field_box("fieldSearch", "4,2,203,26", fill="ff262626", radius=4, stroke=1, stroke_colour="FF3A3E45"),
         drawable_button("btnSearchClear", rect(184, 6, 18, 18), "search_clear", "Clear the search"),
         label("emptyListText", rect(10, 40, 190, 60), font=REGULAR, size=14, colour=TEXT_DIM,

@@ -219,6 +219,11 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
         {"BrowserDialog", "btnBrowse", {"labelFont"}},
         {"BrowserDialog", "btnCancel", {"labelFont"}},
         {"BrowserDialog", "btnClose", {"labelFont"}},
+        {"BrowserList", "searchClear", {"imageNormal", "imageOver", "imageDown"}},
+        {"BrowserList", "searchField", {"font"}},
+        {"BrowserList",
+         "list",
+         {"fontNumber", "fontPresetName", "fontBold", "fontItalic", "fontItalicBold", "imageLike"}},
         {"PreferencesDialog", "labelTitle", {"font"}},
         {"PreferencesDialog", "btnClose", {"upImage", "overImage", "downImage"}},
         {"PreferencesGeneral", "btnMidiIn", {"upImage", "labelFont"}},
@@ -563,7 +568,9 @@ TEST (SkinArchiveCheck, EditorViewSectionsHoldEveryWidgetTheViewsRead)
         {"EffectStandardEditor", {"mixerDivider", "btnPage", "labelChannel", "fieldChannels", "btnChannel"}},
         {"EffectExpertEditor", {"btnPage", "fieldParams", "btnClose"}},
         {"ModifierDialog", {"dlgBasic", "dlgExpert", "btnClose", "labelTitle", "btnExpertMode", "btnSourceEdit"}},
-        {"BrowserList", {"fieldSearch", "btnSearchClear", "emptyListText"}},
+        {"BrowserList",
+         {"backgroundFill", "searchBackground", "searchClear", "searchField", "list", "fieldSearch", "btnSearchClear",
+          "emptyListText"}},
         {"BlockLibraryMenu", {"menuBlock", "menuChannel"}},
     };
     for (const auto& row : expected)
