@@ -14,6 +14,7 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "editors/pages/SequencerDialog.h"
 #include "editors/strip/ControlUnitContent.h"
+#include "librarian/ZQ3BrowserChooserDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/leveling/PresetLevelingWindow.h"
@@ -277,7 +278,9 @@ void MainContentComponent::createChildren (ApplicationContext* context)
         createToolPanels();
         createModifierDialog();
 
-        // Manager and scan dialog.
+        // The scan dialog; the manager comes here with its window.
+        browserChooser = std::make_unique<ZQ3BrowserChooserDlg> (textStore, configuration, skinManager);
+        addChildComponent (*browserChooser);
 
         preferences = std::make_unique<PreferencesDialog> (*panelContext, *this, link);
         addChildComponent (*preferences);
@@ -323,7 +326,7 @@ void MainContentComponent::resized()
 
     for (ORBResizableComponent* child : std::initializer_list<ORBResizableComponent*>{
              pausedPanel.get(), preferences.get(), sequencerDialog.get(), picker.get(), deviceFinder.get(),
-             progressBar.get(), quickBuild.get(), helpOverlay.get(), grid.get()})
+             progressBar.get(), quickBuild.get(), helpOverlay.get(), grid.get(), browserChooser.get()})
         if (child != nullptr)
             child->setScale (zoom, true);
 
@@ -363,7 +366,7 @@ juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
     for (juce::Component* panel : std::initializer_list<juce::Component*>{
              picker.get(), tuner.get(), preferences.get(), modifierDialog.get(), sequencerDialog.get(),
-             librarySaveDialog.get(), deviceFinder.get(), helpOverlay.get()})
+             librarySaveDialog.get(), browserChooser.get(), deviceFinder.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -429,6 +432,9 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
         librarySaveDialog->notifyCancel();
         librarySaveDialog->closeDialog();
     }
+    // Closed as cancelled: a running scan is asked to stop, and what it still finds is dropped.
+    if (browserChooser != nullptr && browserChooser->isVisible())
+        browserChooser->closeDialog (true);
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
         deviceFinder->closeWithResult (true);
     overlayClosed (helpOverlay.get());

@@ -30,6 +30,7 @@ class TunerContent;
 class ControlUnitContent;
 class GridUnitContent;
 class ZQ3BlockLibrarySaveDlg;
+class ZQ3BrowserChooserDlg;
 class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
@@ -147,9 +148,12 @@ private:
     std::unique_ptr<GridUnitContent> grid;
     juce::uint16 keptBlockId = 0;
     std::unique_ptr<ZQ3BlockLibrarySaveDlg> librarySaveDialog;
+    /** The browser's scan dialog: kept hidden for the whole run, handed to the manager. */
+    std::unique_ptr<ZQ3BrowserChooserDlg> browserChooser;
 
 public:
     ZQ3BlockLibrarySaveDlg* getLibrarySaveDialog() const noexcept { return librarySaveDialog.get(); }
+    ZQ3BrowserChooserDlg* getBrowserChooser() const noexcept { return browserChooser.get(); }
 
 public:
     // The modifier dialog (MainContentModifier.cpp).
