@@ -2,7 +2,7 @@
 // the same files in the same run. Aims: at most 1.5 times the raw read (raw_read_ratio) and at
 // least 1,000 files per second.
 
-#include "librarian/BrowserWorkerThread.h"
+#include "librarian/browser/BrowserWorkerThread.h"
 #include "link/messages/PresetDumpMessages.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 #include "data/presets/PresetTranslator.h"
-#include "librarian/BrowserFileDecision.h"
 #include "librarian/SlotImport.h"
+#include "librarian/browser/BrowserFileDecision.h"
 #include "platform/UiServices.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "librarian/LibrarianTexts.h"
 
-#include "model/LocalisedTextStore.h"
-#include "model/LocalisedTextTables.h"
+#include "model/texts/LocalisedTextStore.h"
+#include "model/texts/LocalisedTextTables.h"
 
 juce::String librarianText (const LocalisedTextStore* texts, int id)
 {

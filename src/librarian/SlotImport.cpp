@@ -3,11 +3,11 @@
 #include "data/CabinetData.h"
 #include "data/cabinets/IrConverter.h"
 #include "data/presets/PresetTranslator.h"
-#include "librarian/BrowserFileDecision.h"
 #include "librarian/LibrarianTexts.h"
+#include "librarian/browser/BrowserFileDecision.h"
 #include "link/messages/DeviceModels.h"
 #include "link/wire/SysExFraming.h"
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "platform/UiServices.h"
 
 SlotImport::SlotImport (SlotList& slotList, int whichTab, GlobalConfiguration* config,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "librarian/BrowserEntry.h"
 #include "librarian/SlotList.h"
+#include "librarian/browser/BrowserEntry.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "BrowserFixtures.h"
+#include "browser/BrowserFixtures.h"
 #include "data/cabinets/CabinetFixtures.h"
 #include "librarian/SlotImport.h"
 #include "link/messages/DeviceModels.h"
-#include "model/LocalisedTextTables.h"
+#include "model/texts/LocalisedTextTables.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
 

@@ -14,7 +14,7 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "editors/pages/SequencerDialog.h"
 #include "editors/strip/ControlUnitContent.h"
-#include "librarian/ZQ3BrowserChooserDlg.h"
+#include "librarian/browser/ZQ3BrowserChooserDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/leveling/PresetLevelingWindow.h"

@@ -2,7 +2,7 @@
 // it, one of the modal panels, and closed as cancelled with them.
 
 #include "MainContentTestSupport.h"
-#include "librarian/ZQ3BrowserChooserDlg.h"
+#include "librarian/browser/ZQ3BrowserChooserDlg.h"
 
 using namespace maincontent;
 

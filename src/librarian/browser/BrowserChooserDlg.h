@@ -1,6 +1,6 @@
 #pragma once
 
-#include "librarian/BrowserWorkerThread.h"
+#include "librarian/browser/BrowserWorkerThread.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

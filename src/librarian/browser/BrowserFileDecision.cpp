@@ -1,4 +1,4 @@
-#include "librarian/BrowserFileDecision.h"
+#include "librarian/browser/BrowserFileDecision.h"
 
 #include "data/CabinetData.h"
 #include "data/cabinets/IrConverter.h"

@@ -3,7 +3,7 @@
 // buttons and keys, JUCE's drag-and-drop running in process.
 
 #include "BrowserFixtures.h"
-#include "librarian/ZQ3BrowserList.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedEditorSkin.h"

@@ -1,4 +1,4 @@
-#include "librarian/ZQ3BrowserChooserDlg.h"
+#include "librarian/browser/ZQ3BrowserChooserDlg.h"
 
 ZQ3BrowserChooserDlg::ZQ3BrowserChooserDlg (const LocalisedTextStore* textStore, GlobalConfiguration* config,
                                             const SkinManager* skinToUse)

@@ -1,6 +1,6 @@
-#include "librarian/ZQ3BrowserList.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 
-#include "controls/ORBDrawableButton.h"
+#include "controls/buttons/ORBDrawableButton.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/LabelProps.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "librarian/BrowserChooserDlg.h"
+#include "librarian/browser/BrowserChooserDlg.h"
 
 /** The device's scan dialog: the same, with the device's rectangular text buttons. */
 class ZQ3BrowserChooserDlg : public BrowserChooserDlg

@@ -4,7 +4,7 @@
 // writer, and a helper that runs one scan to its end.
 
 #include "data/cabinets/CabinetDumps.h"
-#include "librarian/BrowserWorkerThread.h"
+#include "librarian/browser/BrowserWorkerThread.h"
 #include "link/DumpFixtures.h"
 #include "support/WaitUntil.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "librarian/BrowserListComponent.h"
+#include "librarian/browser/BrowserListComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
 
 /** The device's browser list, the one the manager builds: its own search box, clear button

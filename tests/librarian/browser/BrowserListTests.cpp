@@ -1,6 +1,6 @@
 #include "BrowserFixtures.h"
-#include "librarian/BrowserChooserDlg.h"
-#include "librarian/ZQ3BrowserList.h"
+#include "librarian/browser/BrowserChooserDlg.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 #include "link/messages/DeviceModels.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "support/RecordingShell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "librarian/BrowserEntry.h"
+#include "librarian/browser/BrowserEntry.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "skin/ORBResizableComponent.h"
 

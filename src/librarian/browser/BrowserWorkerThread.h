@@ -1,6 +1,6 @@
 #pragma once
 
-#include "librarian/BrowserFileDecision.h"
+#include "librarian/browser/BrowserFileDecision.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "librarian/BrowserWorkerThread.h"
+#include "librarian/browser/BrowserWorkerThread.h"
 
 #include "data/presets/PresetTranslator.h"
 

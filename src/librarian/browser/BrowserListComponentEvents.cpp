@@ -1,8 +1,8 @@
 // The browser list's reports, drops, keys and drawing.
 
-#include "controls/VekFxReadout.h"
-#include "librarian/BrowserListComponent.h"
-#include "model/ORBEffectParam.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "librarian/browser/BrowserListComponent.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
 void BrowserListComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
