@@ -95,7 +95,11 @@ bool BrowserFileDecision::isWantedPresetModel (int deviceModel, int fileModel) n
 
 bool BrowserFileDecision::isWantedSysExFile (const juce::MemoryBlock& blob, const Options& options)
 {
-    const auto kind = classifySysExFile (blob);
+    return isWantedKind (blob, classifySysExFile (blob), options);
+}
+
+bool BrowserFileDecision::isWantedKind (const juce::MemoryBlock& blob, SysExFileKind kind, const Options& options)
+{
     const auto fileModel = fileModelOf (blob);
     switch (kind)
     {
@@ -148,12 +152,14 @@ void BrowserFileDecision::addPreset (const juce::MemoryBlock& blob, int model, P
 void BrowserFileDecision::decideSysEx (const juce::MemoryBlock& bytes, const Options& options,
                                        PresetTranslator& translator, std::vector<Found>& found)
 {
-    if (!isWantedSysExFile (bytes, options))
+    // Classified once: the classification reads every message of the file.
+    const auto kind = classifySysExFile (bytes);
+    if (!isWantedKind (bytes, kind, options))
         return;
 
     const auto model = fileModelOf (bytes);
     std::vector<std::unique_ptr<juce::MemoryBlock>> pieces;
-    switch (classifySysExFile (bytes))
+    switch (kind)
     {
         case SysExFileKind::cabinet:
             addCab (bytes, found);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "librarian/browser/BrowserEntry.h"
+#include "link/messages/DeviceModels.h"
 
 #include <memory>
 #include <vector>
@@ -73,6 +74,7 @@ public:
     static bool isWantedSysExFile (const juce::MemoryBlock& blob, const Options& options);
 
 private:
+    static bool isWantedKind (const juce::MemoryBlock& blob, SysExFileKind kind, const Options& options);
     static void addCab (const juce::MemoryBlock& blob, std::vector<Found>& found);
     static void addPreset (const juce::MemoryBlock& blob, int model, PresetTranslator& translator,
                            std::vector<Found>& found);
