@@ -9,25 +9,70 @@
 #include "app/menus/BlockMenus.h"
 #include "app/startup/ApplicationContext.h"
 #include "app/window/MainAppWindow.h"
+#include "editors/frame/EffectEditorContent.h"
+#include "editors/frame/MixRoutingView.h"
 #include "editors/grid/GridUnitContent.h"
+#include "editors/grid/QuickBuildPanel.h"
+#include "editors/pages/EffectExpertEditor.h"
 #include "link/transport/MidiProcessing.h"
 
-// The quick-build palette, the expert editor, the frame's mix and routing panel and the grid
-// are not answered to the control strip and the grid yet: these read as absent, as they did
-// before the screen had one host.
-bool MainContentComponent::isQuickBuildVisible() const { return false; }
-bool MainContentComponent::isQuickBuildActive() const { return false; }
-void MainContentComponent::hideQuickBuild() {}
-bool MainContentComponent::isExpertEditorVisible() const { return false; }
-bool MainContentComponent::isMixRoutingShown() const { return false; }
-int MainContentComponent::getMixRoutingPage() const { return -1; }
-int MainContentComponent::getEditorBlockId() const { return 0; }
-int MainContentComponent::getEditorPageIndex() const { return 0; }
-bool MainContentComponent::hasGrid() const { return false; }
-bool MainContentComponent::getSelectedGridColumn (int&) const { return false; }
-void MainContentComponent::clearGridSelection() {}
-void MainContentComponent::selectGridColumn (int) {}
-void MainContentComponent::setGridExpertMode (bool) {}
+// The palette, the expert editor, the frame and the grid as the control strip and the grid
+// read them.
+bool MainContentComponent::isQuickBuildVisible() const { return quickBuild != nullptr && quickBuild->isVisible(); }
+bool MainContentComponent::isQuickBuildActive() const { return isQuickBuildVisible() && quickBuild->getOpenMode(); }
+
+void MainContentComponent::hideQuickBuild()
+{
+    if (quickBuild != nullptr)
+        quickBuild->hide();
+}
+
+bool MainContentComponent::isExpertEditorVisible() const
+{
+    return expertEditor != nullptr && expertEditor->isVisible();
+}
+bool MainContentComponent::isMixRoutingShown() const
+{
+    return effectEditor != nullptr && effectEditor->isMixRoutingShown();
+}
+
+int MainContentComponent::getMixRoutingPage() const
+{
+    auto* view = effectEditor != nullptr ? effectEditor->getMixRoutingView() : nullptr;
+    return view != nullptr && isMixRoutingShown() ? view->getCurrentPage() : -1;
+}
+
+int MainContentComponent::getEditorBlockId() const
+{
+    return effectEditor != nullptr ? effectEditor->getShownBlockId() : 0;
+}
+int MainContentComponent::getEditorPageIndex() const
+{
+    return effectEditor != nullptr ? effectEditor->getCurrentPageIndex() : 0;
+}
+bool MainContentComponent::hasGrid() const { return grid != nullptr; }
+bool MainContentComponent::getSelectedGridColumn (int& column) const
+{
+    return grid != nullptr && grid->getSelectedSlot (column);
+}
+
+void MainContentComponent::clearGridSelection()
+{
+    if (grid != nullptr)
+        grid->clearSelection();
+}
+
+void MainContentComponent::selectGridColumn (int column)
+{
+    if (grid != nullptr)
+        grid->selectColumn (column, true);
+}
+
+void MainContentComponent::setGridExpertMode (bool expert)
+{
+    if (grid != nullptr)
+        grid->setExpertMode (expert);
+}
 
 //==============================================================================
 juce::ChangeBroadcaster* MainContentComponent::getWindowBroadcaster() { return mainWindow; }
