@@ -3,6 +3,7 @@
 
 #include "ZQ3CommandTarget.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
+#include "app/window/DeferredActions.h"
 
 bool ZQ3CommandTarget::performWindowCommand (int id)
 {
@@ -16,10 +17,10 @@ bool ZQ3CommandTarget::performWindowCommand (int id)
             applyTooltipSetting();
             break;
         case CommandIds::checkEditorUpdates:
-            queueUpdateCheck (2);
+            queueUpdateCheck (DeferredActions::checkSoftwareUpdate);
             break;
         case CommandIds::checkFirmwareUpdates:
-            queueUpdateCheck (3);
+            queueUpdateCheck (DeferredActions::checkFirmwareUpdate);
             break;
         case CommandIds::showAbout:
             showAbout();
