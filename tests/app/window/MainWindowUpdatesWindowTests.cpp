@@ -527,7 +527,9 @@ TEST_F (MainWindowUpdates, ADevicePluggedInWhileTheUpdateWindowShowsIsQueriedAft
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
 
     sim->getDevice().replug();
-    runUntil ([] { return false; }, 1500); // the port reopening runs once a second
+    // The ports open again (the lamp shows it) while the window's state waits.
+    ASSERT_TRUE (runUntil ([&] { return context->deviceManager->isConnected(); }));
+    runUntil ([] { return false; }, 500);
     EXPECT_FALSE (window->isConnected());
     EXPECT_EQ (countRequests (versionFunction), 0);
 
