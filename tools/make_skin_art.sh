@@ -128,6 +128,25 @@ dropdown "$skin/dropdown_down.png" '#dde6f0'
 convert -size 18x18 xc:none -stroke '#2e8b3a' -strokewidth 3 -fill none -draw 'polyline 3,9 7,13 15,4' \
     -strip "PNG32:$skin/png/icon-check.png"
 
+# The update dialogs' OK and Cancel (both skins) and the info button of the firmware rows.
+updbtn() { # FILE FILL EDGE TEXT TEXT-COLOUR
+    convert -size 80x28 xc:none -fill "$2" -stroke "$3" -strokewidth 1 -draw 'roundrectangle 0,0 79,27 5,5' \
+        -stroke none -fill "$5" -font DejaVu-Sans-Bold -pointsize 13 -gravity center -annotate +0+0 "$4" \
+        -strip "PNG32:$1"
+}
+for dir in "$skin" "$tool"; do
+    updbtn "$dir/auto-update-btn-ok.png" '#3d7ec8' '#24508a' 'OK' '#ffffff'
+    updbtn "$dir/auto-update-btn-ok-down.png" '#24508a' '#163a66' 'OK' '#ffffff'
+    updbtn "$dir/auto-update-btn-cancel.png" '#f0f0f0' '#8a8f96' 'Cancel' '#222222'
+    updbtn "$dir/auto-update-btn-cancel-down.png" '#c8c8c8' '#6a6f76' 'Cancel' '#222222'
+done
+infobtn() { # FILE FILL
+    convert -size 22x22 xc:none -fill "$2" -draw 'circle 10.5,10.5 10.5,0.5' -fill '#ffffff' \
+        -font DejaVu-Serif-Bold -pointsize 15 -gravity center -annotate +0+1 'i' -strip "PNG32:$1"
+}
+infobtn "$tool/btn-info.png" '#3d7ec8'
+infobtn "$tool/btn-info-down.png" '#24508a'
+
 # The controls' vector art and the control templates and editor sections.
 python3 tools/make_control_skin.py
 
