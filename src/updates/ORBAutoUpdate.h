@@ -72,6 +72,7 @@ public:
     bool readFeed (const juce::String& urlKey);
 
     const AutoUpdateInfo& getInfo() const noexcept { return info; }
+    int getProductCode() const noexcept { return productCode; }
     UpdateVersion getRunningVersion() const noexcept { return running; }
     juce::String getReadFailure() const;
 

@@ -236,6 +236,8 @@ void ORBFirmwareUpdate::cancelDownload()
         downloadThread->cancel();
 }
 
+bool ORBFirmwareUpdate::isDownloading() const { return downloadThread != nullptr && downloadThread->isThreadRunning(); }
+
 bool ORBFirmwareUpdate::getDownloadedData (juce::MemoryBlock& out) const
 {
     return downloadThread != nullptr && downloadThread->getData (out);

@@ -75,6 +75,7 @@ public:
     bool startDownload (const FirmwareUpdateInfo& entry);
     bool startDownload() { return startDownload (info); }
     void cancelDownload();
+    bool isDownloading() const;
     double getProgress() const noexcept { return progress.load(); }
 
     /** The downloaded bytes, exactly; false when there is no finished download. */

@@ -115,16 +115,18 @@ public:
                 break;
 
             case Delivery::chunked:
-                res.set_chunked_content_provider (route.contentType,
-                                                  [body, piece] (size_t offset, httplib::DataSink& sink)
-                                                  {
-                                                      if (offset < body->size())
-                                                          sink.write (body->data() + offset,
-                                                                      std::min (piece, body->size() - offset));
-                                                      else
-                                                          sink.done();
-                                                      return true;
-                                                  });
+                res.set_chunked_content_provider (
+                    route.contentType,
+                    [this, body, piece, interval = route.pieceIntervalMs] (size_t offset, httplib::DataSink& sink)
+                    {
+                        if (offset > 0 && interval > 0 && !pause (interval))
+                            return false;
+                        if (offset < body->size())
+                            sink.write (body->data() + offset, std::min (piece, body->size() - offset));
+                        else
+                            sink.done();
+                        return true;
+                    });
                 break;
 
             case Delivery::cutShort:

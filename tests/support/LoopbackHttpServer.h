@@ -22,7 +22,7 @@ public:
     enum class Delivery
     {
         whole,    // Content-Length and the whole body
-        chunked,  // chunked transfer coding, in pieces of `pieceBytes`
+        chunked,  // chunked transfer coding, in pieces of `pieceBytes`, `pieceIntervalMs` apart
         cutShort, // declares the whole length, sends `sendBytes`, then closes the connection
         drip,     // the whole body in pieces of `pieceBytes`, `pieceIntervalMs` apart
         stall     // declares `declaredLength` (or the body's), sends `sendBytes`, then goes silent
