@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int latencyMs = 2;
+constexpr int workerLatencyMs = 2;
 constexpr int numPresets = 104;
 constexpr int numUserCabinets = 256;
 
@@ -103,7 +103,7 @@ static void BM_ManagerWritePresets (benchmark::State& state)
     LinkToSimulator rig;
     if (!rig.ready (state))
         return;
-    rig.device.setLatencyMs (latencyMs);
+    rig.device.setLatencyMs (workerLatencyMs);
     MidiProcessingLink managerLink (rig.link);
     FirmwareVersionInfo version;
     version.modelId = 21;
@@ -163,7 +163,7 @@ static void BM_ManagerReadCabs (benchmark::State& state)
     LinkToSimulator rig;
     if (!rig.ready (state))
         return;
-    rig.device.setLatencyMs (latencyMs);
+    rig.device.setLatencyMs (workerLatencyMs);
     // Every user slot holds a cabinet of 1024 words: four data messages each.
     rig.device.frontPanelEdit (
         [] (SimDeviceState& s)
