@@ -1,7 +1,7 @@
 #include "updates/ORBAutoUpdateView.h"
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

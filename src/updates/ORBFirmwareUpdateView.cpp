@@ -1,7 +1,7 @@
 #include "updates/ORBFirmwareUpdateView.h"
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
 #include "platform/Shell.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"

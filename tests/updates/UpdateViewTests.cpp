@@ -1,7 +1,7 @@
 // The update dialog and the firmware notice built from the editor's skin, with the modal
 // run answered by the test; the real dialogs run in UpdateViewWindowTests.
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
 #include "updates/ORBAutoUpdate.h"

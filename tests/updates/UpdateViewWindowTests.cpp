@@ -1,7 +1,7 @@
 // The update dialog, the firmware notice and the progress view run for real on the
 // display: modal dialogs driven by a timer inside their loops, one click by the real mouse.
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "skin/SkinManager.h"
 #include "updates/ORBAutoUpdateView.h"
 #include "updates/ORBFirmwareUpdateView.h"

@@ -15,7 +15,8 @@
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "tools/preferences/PreferencesDialog.h"
-#include "updates/ORBFirmwareUpdate.h"
+#include "updates/ORBAutoUpdateView.h"
+#include "updates/ORBFirmwareUpdateView.h"
 #include "updates/ZQ3AutoUpdateThread.h"
 
 #include <cstdlib>
@@ -126,9 +127,7 @@ MainAppWindow::~MainAppWindow()
     connectedLamp.reset();
     disconnectedLamp.reset();
     firmwareCheck.reset();
-    if (updater != nullptr)
-        updater->removeChangeListener (this);
-    updater.reset(); // cancels a download; nothing is written
+    dropUpdateObject(); // cancels a download; nothing is written
     oneShotTask.reset();
     clearContentComponent();
 }

@@ -14,7 +14,8 @@
 
 class ApplicationContext;
 class LocalisedTextStore;
-class ORBFirmwareUpdate;
+class ORBAutoUpdateView;
+class ORBFirmwareUpdateView;
 class ORBLabelComponent;
 class ZQ3AutoUpdate;
 class ZQ3AutoUpdateThread;
@@ -102,11 +103,13 @@ public:
     void checkSoftwareUpdate();
     /** The check of the device's firmware feed and its prompt. */
     void checkFirmwareUpdate();
-    /** True while the editor's update window shows (its download runs). */
+    /** True while the editor's update dialog or its "ZQ3-Edit Update" window shows. */
     bool isUpdateWindowShowing() const;
     bool isToolLaunchedForFirmware() const noexcept { return toolLaunchedForFirmware; }
     bool hasOneShotTask() const noexcept { return oneShotTask != nullptr; }
     ZQ3AutoUpdate* getUpdater() const noexcept { return updater.get(); }
+    /** The update dialog and the installer's progress view of the last software check. */
+    ORBAutoUpdateView* getUpdateView() const noexcept { return updateView.get(); }
     /** The request options of every update check from now on (tests shorten time-outs). */
     void setUpdateRequestOptions (const WebRequest::Options& options) { updateRequestOptions = options; }
 
@@ -197,6 +200,7 @@ private:
     void collectOneShotTask();
     void handleDownloadResult (int result);
     void finishSoftwareCheck();
+    void dropUpdateObject();
     juce::PropertiesFile* getUpdateSettings() const;
     void handleDeviceNotification (int code);
     void checkVersionQueryEnd();
@@ -248,7 +252,8 @@ private:
     // the last firmware check and the new firmware's version.
     std::unique_ptr<ZQ3AutoUpdateThread> oneShotTask;
     std::unique_ptr<ZQ3AutoUpdate> updater;
-    std::unique_ptr<ORBFirmwareUpdate> firmwareCheck;
+    std::unique_ptr<ORBAutoUpdateView> updateView; // shows `updater`: goes first
+    std::unique_ptr<ORBFirmwareUpdateView> firmwareCheck;
     juce::String newFirmwareText;
     int newFirmwareMajor = 0, newFirmwareRevision = 0;
     WebRequest::Options updateRequestOptions;

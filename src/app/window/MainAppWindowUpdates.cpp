@@ -8,7 +8,9 @@
 #include "app/content/MainContentComponent.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
-#include "updates/ORBFirmwareUpdate.h"
+#include "updates/ORBAutoUpdateView.h"
+#include "updates/ORBFirmwareUpdateView.h"
+#include "updates/UpdateDialogSupport.h"
 #include "updates/UpdateSettings.h"
 #include "updates/ZQ3AutoUpdateThread.h"
 
@@ -17,6 +19,7 @@ namespace
 constexpr const char* softwareTitle = "Software Update";
 constexpr const char* firmwareTitle = "Firmware Update";
 constexpr const char* unreadableText = "The update information could not be read: ";
+constexpr const char* progressTitle = "ZQ3-Edit Update";
 
 const UpdateVersion runningVersion{static_cast<juce::uint32> (FirmwareCompatibility::editorMajor),
                                    static_cast<juce::uint32> (FirmwareCompatibility::editorMinor),
@@ -35,7 +38,18 @@ juce::PropertiesFile* MainAppWindow::getUpdateSettings() const
     return configuration != nullptr ? configuration->getUserSettings() : nullptr;
 }
 
-bool MainAppWindow::isUpdateWindowShowing() const { return updater != nullptr && updater->isDownloading(); }
+bool MainAppWindow::isUpdateWindowShowing() const { return updateView != nullptr && updateView->isWindowShowing(); }
+
+void MainAppWindow::dropUpdateObject()
+{
+    // The progress window shows the view without owning it: it is closed first.
+    if (updateView != nullptr)
+        closeEnclosingDialog (updateView.get(), 0);
+    updateView.reset();
+    if (updater != nullptr)
+        updater->removeChangeListener (this);
+    updater.reset();
+}
 
 //==============================================================================
 void MainAppWindow::startBackgroundUpdateCheck()
@@ -96,49 +110,47 @@ void MainAppWindow::checkSoftwareUpdate()
         return;
     }
 
-    if (updater != nullptr)
-        updater->removeChangeListener (this);
-    updater.reset();
+    dropUpdateObject();
     updater = std::make_unique<ZQ3AutoUpdate> (runningVersion.major, runningVersion.minor, runningVersion.revision,
                                                settings, updateRequestOptions);
     updater->addChangeListener (this);
+    updateView = std::make_unique<ORBAutoUpdateView> (skinManager, *updater);
 
     auto& ui = UiServices::get();
-    if (!updater->readFeed ({}))
+    switch (updateView->showUpdateAvailable ({}))
     {
-        ui.showMessage (UiServices::Icon::info, softwareTitle, unreadableText + updater->getReadFailure(), this);
-        finishSoftwareCheck();
-        return;
-    }
-
-    const auto& offer = updater->getInfo();
-    if (!offer.version.isNewerThan (runningVersion))
-    {
-        ui.showMessage (UiServices::Icon::info, softwareTitle, "No update available.", this);
-        finishSoftwareCheck();
-        return;
-    }
-
-    const auto line =
-        juce::String::formatted ("Version %d.%0.2d.%0.2d is available. You have version %d.%0.2d.%0.2d installed.",
-                                 (int)offer.version.major, (int)offer.version.minor, (int)offer.version.revision,
-                                 (int)runningVersion.major, (int)runningVersion.minor, (int)runningVersion.revision);
-    const bool accepted = ui.askOkCancel (UiServices::Icon::info, softwareTitle,
-                                          line + "\n\nClick OK to download and install the update.", {}, {}, this);
-    if (accepted && !offer.compatibility)
-    {
-        ui.showMessage (UiServices::Icon::info, softwareTitle,
-                        "The available update must be installed manually.\n\nPlease download the latest version "
-                        "of ZQ3-Edit from " +
-                            supportSiteText (settings),
-                        this);
-    }
-    else if (accepted && !updater->startInstallerDownload())
-    {
-        // A cancelled folder choice says nothing; an installer that cannot be fetched says why.
-        const auto reason = updater->getDownloadFailure();
-        if (reason.isNotEmpty())
-            ui.showMessage (UiServices::Icon::warning, softwareTitle, reason, this);
+        case ORBAutoUpdateView::acceptedAutomatic:
+        {
+            juce::Component::SafePointer<juce::DialogWindow> progress (
+                UpdateDialogSupport::launchProgressDialog (progressTitle, *updateView, this));
+            if (!updater->startInstallerDownload())
+            {
+                if (progress != nullptr)
+                    progress->exitModalState (0);
+                // A cancelled folder choice says nothing; an installer that cannot be fetched says why.
+                const auto reason = updater->getDownloadFailure();
+                if (reason.isNotEmpty())
+                    ui.showMessage (UiServices::Icon::warning, softwareTitle, reason, this);
+            }
+            break;
+        }
+        case ORBAutoUpdateView::acceptedManual:
+            ui.showMessage (UiServices::Icon::info, softwareTitle,
+                            "The available update must be installed manually.\n\nPlease download the latest "
+                            "version of ZQ3-Edit from " +
+                                supportSiteText (settings),
+                            this);
+            break;
+        case ORBAutoUpdateView::noUpdateShown:
+        {
+            const auto reason = updater->getReadFailure();
+            ui.showMessage (UiServices::Icon::info, softwareTitle,
+                            reason.isNotEmpty() ? unreadableText + reason : juce::String ("No update available."),
+                            this);
+            break;
+        }
+        default:
+            break; // declined, or the end-of-life notice was shown
     }
     finishSoftwareCheck();
 }
@@ -212,8 +224,10 @@ void MainAppWindow::checkFirmwareUpdate()
     juce::String model, versionText;
     deviceVersion.getModelAndVersionText (model, versionText);
     firmwareCheck.reset();
-    firmwareCheck = std::make_unique<ORBFirmwareUpdate> (
-        deviceVersion.modelId, deviceVersion.major, deviceVersion.minor, versionText, settings, updateRequestOptions);
+    // With the editor's skin, so that an end-of-life notice has its widgets.
+    firmwareCheck =
+        std::make_unique<ORBFirmwareUpdateView> (skinManager, deviceVersion.modelId, deviceVersion.major,
+                                                 deviceVersion.minor, versionText, settings, updateRequestOptions);
     const int answer = firmwareCheck->checkForUpdate (nullptr);
     firmwareCheck->getNewVersionText (newFirmwareText, newFirmwareMajor, newFirmwareRevision);
 

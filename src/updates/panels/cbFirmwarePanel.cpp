@@ -1,9 +1,9 @@
 #include "updates/panels/cbFirmwarePanel.h"
 
-#include "controls/ORBPaintedButton.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "model/ORBEffectParam.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"

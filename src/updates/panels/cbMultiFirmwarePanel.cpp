@@ -1,9 +1,9 @@
 #include "updates/panels/cbMultiFirmwarePanel.h"
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/ORBPaintedButton.h"
-#include "controls/SkinButtonFactories.h"
-#include "model/ORBEffectParam.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "skin/ORBProgressBar.h"

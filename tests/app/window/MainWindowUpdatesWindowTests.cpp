@@ -11,8 +11,11 @@
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
+#include "updates/ORBAutoUpdateView.h"
 #include "updates/UpdateSettings.h"
 #include "updates/ZQ3AutoUpdate.h"
+
+#include <deque>
 
 #include <unistd.h>
 
@@ -48,6 +51,68 @@ std::string firmwareOffer (const std::string& versionAttributes)
 {
     return "<rss><PRODUCT modelID=\"21\" name=\"ZQ3\"><VERSION " + versionAttributes + "/></PRODUCT></rss>";
 }
+
+/** Answers the editor's modal update dialogs from a timer inside their loops, as a user
+    would: OK or Cancel by the "Software Update" dialog's own buttons (Cancel when no answer
+    was given), any other dialog closed as by Escape. Records the title and text of each.
+    The "ZQ3-Edit Update" progress window is left alone. */
+class DialogAnswerer : private juce::Timer
+{
+public:
+    explicit DialogAnswerer (std::function<ORBAutoUpdateView*()> viewToAnswer)
+        : view (std::move (viewToAnswer))
+    {
+        startTimer (20);
+    }
+    ~DialogAnswerer() override { stopTimer(); }
+
+    void answer (bool ok) { answers.push_back (ok); }
+
+    juce::StringArray shownTitled (const juce::String& title) const
+    {
+        juce::StringArray list;
+        for (const auto& s : shown)
+            if (s.title == title)
+                list.add (s.text);
+        return list;
+    }
+
+    struct Shown
+    {
+        juce::String title, text;
+    };
+    std::vector<Shown> shown;
+
+private:
+    void timerCallback() override
+    {
+        auto* modal = dynamic_cast<juce::DialogWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (modal == nullptr || modal->getName() == "ZQ3-Edit Update")
+        {
+            answered = nullptr;
+            return;
+        }
+        if (modal == answered)
+            return; // its answer is on its way
+        answered = modal;
+
+        const bool ok = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        auto* v = view();
+        const bool software = modal->getName() == "Software Update" && v != nullptr;
+        shown.push_back ({modal->getName(), software ? v->getInfoText() : juce::String()});
+        auto* button = software ? (ok ? v->getOkButton() : v->getCancelButton()) : nullptr;
+        if (button != nullptr && button->isShowing())
+            button->triggerClick();
+        else
+            modal->exitModalState (0);
+    }
+
+    std::function<ORBAutoUpdateView*()> view;
+    std::deque<bool> answers;
+    juce::DialogWindow* answered = nullptr;
+};
 
 class MainWindowUpdates : public ::testing::Test
 {
@@ -172,6 +237,7 @@ protected:
     std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
     bool skinLoaded = false;
     std::unique_ptr<MainAppWindow> window;
+    DialogAnswerer dialogs{[this] { return window != nullptr ? window->getUpdateView() : nullptr; }};
 };
 
 //==============================================================================
@@ -200,10 +266,13 @@ TEST_F (MainWindowUpdates, QuietCheckPassesTheDevicesFirmwareWithoutItsBetaMark)
 
         // An offer reads the feed again for its dialog; a firmware too old ends in silence.
         EXPECT_EQ (requestsFor (editorFeed), c.offered ? 2u : 1u);
-        EXPECT_EQ (callsTitled ("Software Update").size(), c.offered ? 1 : 0) << ui.getTexts().joinIntoString ("|");
+        const auto offers = dialogs.shownTitled ("Software Update");
+        ASSERT_EQ (offers.size(), c.offered ? 1 : 0) << ui.getTexts().joinIntoString ("|");
         if (c.offered)
-            EXPECT_TRUE (callsTitled ("Software Update")[0].contains ("Version 1.02.03 is available. You have version "
-                                                                      "1.00.09 installed."));
+            EXPECT_TRUE (offers[0].contains ("Version 1.02.03 is available. You have version 1.00.09 installed."))
+                << offers[0];
+        EXPECT_TRUE (ui.getCalls().empty()) << ui.getTexts().joinIntoString ("|");
+        dialogs.shown.clear();
         window.reset();
         sim->getDevice().replug();
     }
@@ -254,6 +323,7 @@ TEST_F (MainWindowUpdates, QuietResultsOtherThanAnOfferEndTheActionWithoutABox)
         EXPECT_EQ (requestsFor (editorFeed), 1u);
     }
     EXPECT_TRUE (ui.getCalls().empty()) << ui.getTexts().joinIntoString ("|");
+    EXPECT_TRUE (dialogs.shown.empty());
 }
 
 TEST_F (MainWindowUpdates, QuietCheckWithoutADeviceVersionPassesAnUnknownFirmware)
@@ -264,7 +334,7 @@ TEST_F (MainWindowUpdates, QuietCheckWithoutADeviceVersionPassesAnUnknownFirmwar
     open();
     window->queueDeferredAction (DeferredActions::backgroundUpdateCheck);
     ASSERT_TRUE (runUntil ([&] { return requestsFor (editorFeed) == 2 && idle(); }));
-    EXPECT_EQ (callsTitled ("Software Update").size(), 1);
+    EXPECT_EQ (dialogs.shownTitled ("Software Update").size(), 1);
 }
 
 //==============================================================================
@@ -306,7 +376,7 @@ TEST_F (MainWindowUpdates, ManualCheckAnswersEveryKindOfFeed)
             server.setBody (editorFeed, c.feed, "text/xml");
         if (c.asks)
         {
-            ui.answerBool (true);
+            dialogs.answer (true);
             ui.answerFile (folder.get());
         }
         command (CommandIds::checkEditorUpdates);
@@ -329,7 +399,7 @@ TEST_F (MainWindowUpdates, ADownloadedInstallerIsRevealedNeverStartedAndTheEdito
                     editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
                     "text/xml");
     open();
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
 
@@ -357,10 +427,14 @@ TEST_F (MainWindowUpdates, ACancelledOrUnsavedDownloadSaysSo)
                     "text/xml");
     open();
 
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
+    auto* progress = window->getUpdateView()->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE (progress, nullptr);
+    EXPECT_EQ (progress->getName(), "ZQ3-Edit Update");
+    EXPECT_TRUE (progress->isShowing());
     window->getUpdater()->cancelDownload();
     ASSERT_TRUE (runUntil ([&] { return callsTitled ("Software Update").contains ("message: Update canceled."); }))
         << ui.getTexts().joinIntoString ("|");
@@ -370,7 +444,7 @@ TEST_F (MainWindowUpdates, ACancelledOrUnsavedDownloadSaysSo)
     server.setBody (installerPath, "installer", "application/octet-stream");
     const auto inTheWay = folder.get().getChildFile ("zq3-edit-1.2.3.tar.gz");
     ASSERT_TRUE (inTheWay.createDirectory());
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil (
@@ -449,6 +523,9 @@ TEST_F (MainWindowUpdates, FirmwareAnswersTable)
             EXPECT_TRUE (shown.size() == 1 && shown[0].startsWith (c.expected)) << shown.joinIntoString ("|");
         if (juce::String (c.name) == "manual")
             EXPECT_TRUE (shown[0].contains (server.address ("/support"))) << shown[0];
+        // Only the end of life brings the check's own notice.
+        EXPECT_EQ (dialogs.shownTitled ("Firmware Update").size(), c.expected.isEmpty() ? 1 : 0);
+        dialogs.shown.clear();
         EXPECT_EQ (window->isToolLaunchedForFirmware(), c.toolLaunched);
         if (c.toolLaunched)
             EXPECT_EQ (window->getContent()->getPendingToolFile(), juce::String());
@@ -479,7 +556,7 @@ TEST_F (MainWindowUpdates, AQueuedCheckWaitsForTheUpdateWindowAndTheFirmwareChec
                     editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
                     "text/xml");
     open();
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
@@ -496,8 +573,8 @@ TEST_F (MainWindowUpdates, AQueuedCheckWaitsForTheUpdateWindowAndTheFirmwareChec
     window->getUpdater()->cancelDownload();
     server.releaseWaits();
     ASSERT_TRUE (runUntil ([&] { return requestsFor (editorFeed) == 2 && idle(); }));
-    const auto texts = ui.getTexts();
-    EXPECT_LT (texts.indexOf ("Update canceled."), texts.size() - 1) << "the second check came after the first window";
+    EXPECT_TRUE (ui.getTexts().contains ("Update canceled."));
+    EXPECT_EQ (dialogs.shownTitled ("Software Update").size(), 2) << "the second check ran once the window had gone";
 
     // 2303 then 2300 while the firmware check runs: the software check starts after it ends.
     ui.clear();
@@ -521,7 +598,7 @@ TEST_F (MainWindowUpdates, ADevicePluggedInWhileTheUpdateWindowShowsIsQueriedAft
                     "text/xml");
     sim->getDevice().unplug();
     open (true);
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
@@ -574,7 +651,7 @@ TEST_F (MainWindowUpdates, ClosingDuringADownloadCancelsItAndLeavesNoFile)
                     "text/xml");
     open();
     window->setUpdateRequestOptions ({});
-    ui.answerBool (true);
+    dialogs.answer (true);
     ui.answerFile (folder.get());
     command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing() && requestsFor (installerPath) == 1; }));

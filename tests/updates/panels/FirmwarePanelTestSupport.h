@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "skin/SkinManager.h"
 #include "updates/cbPanel.h"
 

@@ -1,7 +1,7 @@
 #include "updates/panels/FirmwarePanelTestSupport.h"
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/ORBPaintedButton.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/ORBPaintedButton.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
