@@ -8,9 +8,9 @@
 
 #include "EditorOnSimulator.h"
 #include "LoopbackHttpServer.h"
-#include "app/DeferredActions.h"
-#include "model/GlobalConfiguration.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "app/window/DeferredActions.h"
+#include "model/settings/GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 #include <benchmark/benchmark.h>
 

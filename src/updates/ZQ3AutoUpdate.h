@@ -12,15 +12,15 @@ public:
 
     /** The interactive check's form: the running version, and no installer key (a wrapped
         installer is refused at the key step). */
-    ZQ3AutoUpdate (juce::uint32 major, juce::uint32 minor, juce::uint32 revision, juce::PropertySet* settings,
+    ZQ3AutoUpdate (juce::uint32 major, juce::uint32 minor, juce::uint32 revision, juce::PropertySet* settingsFile,
                    const WebRequest::Options& options = {})
-        : ORBAutoUpdate (productCode, major, minor, revision, settings, {}, options)
+        : ORBAutoUpdate (productCode, major, minor, revision, settingsFile, {}, options)
     {
     }
 
     /** The quiet check's form: running version 0.0.0. */
-    explicit ZQ3AutoUpdate (juce::PropertySet* settings, const WebRequest::Options& options = {})
-        : ORBAutoUpdate (productCode, settings, options)
+    explicit ZQ3AutoUpdate (juce::PropertySet* settingsFile, const WebRequest::Options& options = {})
+        : ORBAutoUpdate (productCode, settingsFile, options)
     {
     }
 

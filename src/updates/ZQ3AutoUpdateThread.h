@@ -10,8 +10,8 @@ public:
     using ORBAutoUpdateThread::ORBAutoUpdateThread;
 
     /** The plain form of the editor's updater; the product code is always the editor's. */
-    std::unique_ptr<ORBAutoUpdate> createUpdater (int, juce::PropertySet* settings) override
+    std::unique_ptr<ORBAutoUpdate> createUpdater (int, juce::PropertySet* settingsFile) override
     {
-        return std::make_unique<ZQ3AutoUpdate> (settings, requestOptions);
+        return std::make_unique<ZQ3AutoUpdate> (settingsFile, requestOptions);
     }
 };

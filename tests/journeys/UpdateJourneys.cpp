@@ -3,7 +3,7 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
