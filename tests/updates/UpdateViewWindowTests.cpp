@@ -249,4 +249,49 @@ TEST (UpdateProgressWindow, CancelEndsTheDownloadAndTheWindow)
     EXPECT_EQ (update.getDownloadResult(), ORBAutoUpdate::downloadCancelled);
     EXPECT_FALSE (folder.get().getChildFile ("zq3.tar.gz").exists());
 }
+
+TEST (FirmwareProgressWindow, ClosesWhenTheFirmwareIsInMemory)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/fw.bin", std::string (300000, 'f'));
+    ORBFirmwareUpdateView view (&editorSkin(), 16, 3, 1, "3.01", &f.settings, UpdateServiceFixture::shortTimeouts());
+    juce::Component::SafePointer<juce::DialogWindow> window (
+        UpdateDialogSupport::launchProgressDialog ("Firmware Update", view, nullptr));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return view.isShowing(); }));
+    EXPECT_EQ (view.getDownloadLabelText(), "Downloading update...");
+
+    FirmwareUpdateInfo entry;
+    entry.compatibility = true;
+    entry.file.url = f.server.address ("/fw.bin");
+    ASSERT_TRUE (view.startDownload (entry));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return window == nullptr; }));
+    EXPECT_EQ (view.getDownloadResult(), 1);
+    juce::MemoryBlock data;
+    EXPECT_TRUE (view.getDownloadedData (data));
+    EXPECT_EQ (data.getSize(), 300000u);
+}
+
+TEST (FirmwareProgressWindow, ClosingTheWindowCancelsTheDownload)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route stall;
+    stall.body = std::string (100000, 'f');
+    stall.delivery = LoopbackHttpServer::Delivery::stall;
+    stall.sendBytes = 1000;
+    f.server.setRoute ("/fw.bin", stall);
+    ORBFirmwareUpdateView view (&editorSkin(), 16, 3, 1, "3.01", &f.settings, UpdateServiceFixture::shortTimeouts());
+    juce::Component::SafePointer<juce::DialogWindow> window (
+        UpdateDialogSupport::launchProgressDialog ("Firmware Update", view, nullptr));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return view.isShowing(); }));
+
+    FirmwareUpdateInfo entry;
+    entry.compatibility = true;
+    entry.file.url = f.server.address ("/fw.bin");
+    ASSERT_TRUE (view.startDownload (entry));
+    ASSERT_TRUE (f.server.waitForRequests (1));
+    // The user closes the window: the next watch cancels what it showed.
+    window->exitModalState (0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return view.getDownloadResult() >= 0; }));
+    EXPECT_EQ (view.getDownloadResult(), 2);
+}
 } // namespace
