@@ -2,8 +2,8 @@
 // main window, and the converter settings of the cabinet browser.
 
 #include "ZQ3CommandTarget.h"
-#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "app/window/DeferredActions.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 bool ZQ3CommandTarget::performWindowCommand (int id)
 {

@@ -2,10 +2,10 @@
 // connects, the editor's own update check with its installer download, and the firmware
 // check with its prompt to open the backup and firmware tool.
 
-#include "app/startup/ApplicationContext.h"
-#include "app/startup/FirmwareCompatibility.h"
 #include "MainAppWindow.h"
 #include "app/content/MainContentComponent.h"
+#include "app/startup/ApplicationContext.h"
+#include "app/startup/FirmwareCompatibility.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "updates/ORBAutoUpdateView.h"

@@ -3,8 +3,8 @@
 // that a running job is left alone.
 
 #include "CommandTestSupport.h"
-#include "model/texts/LocalisedTextStore.h"
 #include "app/window/DeferredActions.h"
+#include "model/texts/LocalisedTextStore.h"
 #include "support/ScriptedUiServices.h"
 
 using namespace commandtest;

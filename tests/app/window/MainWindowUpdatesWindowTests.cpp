@@ -3,9 +3,9 @@
 // the order of the queued checks and closing the window while a check or a download runs.
 // Every feed and installer comes from a loopback server of the test's own.
 
+#include "app/commands/ZQ3CommandTarget.h"
 #include "app/startup/StartUpTestSupport.h"
 #include "app/window/MainAppWindow.h"
-#include "app/commands/ZQ3CommandTarget.h"
 #include "sim/SimulatorSession.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingShell.h"
