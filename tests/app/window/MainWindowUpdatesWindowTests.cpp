@@ -269,8 +269,10 @@ TEST_F (MainWindowUpdates, QuietCheckPassesTheDevicesFirmwareWithoutItsBetaMark)
         const auto offers = dialogs.shownTitled ("Software Update");
         ASSERT_EQ (offers.size(), c.offered ? 1 : 0) << ui.getTexts().joinIntoString ("|");
         if (c.offered)
+        {
             EXPECT_TRUE (offers[0].contains ("Version 1.02.03 is available. You have version 1.00.09 installed."))
                 << offers[0];
+        }
         EXPECT_TRUE (ui.getCalls().empty()) << ui.getTexts().joinIntoString ("|");
         dialogs.shown.clear();
         window.reset();
@@ -385,7 +387,9 @@ TEST_F (MainWindowUpdates, ManualCheckAnswersEveryKindOfFeed)
             << ui.getTexts().joinIntoString ("|");
         ASSERT_TRUE (runUntil ([&] { return idle() && !window->isUpdateWindowShowing(); }));
         if (juce::String (c.name) == "manual")
+        {
             EXPECT_TRUE (callsTitled ("Software Update").joinIntoString ("|").contains (server.address ("/support")));
+        }
     }
     EXPECT_TRUE (shell.calls.empty());
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 0);
@@ -522,13 +526,17 @@ TEST_F (MainWindowUpdates, FirmwareAnswersTable)
         else
             EXPECT_TRUE (shown.size() == 1 && shown[0].startsWith (c.expected)) << shown.joinIntoString ("|");
         if (juce::String (c.name) == "manual")
+        {
             EXPECT_TRUE (shown[0].contains (server.address ("/support"))) << shown[0];
+        }
         // Only the end of life brings the check's own notice.
         EXPECT_EQ (dialogs.shownTitled ("Firmware Update").size(), c.expected.isEmpty() ? 1 : 0);
         dialogs.shown.clear();
         EXPECT_EQ (window->isToolLaunchedForFirmware(), c.toolLaunched);
         if (c.toolLaunched)
+        {
             EXPECT_EQ (window->getContent()->getPendingToolFile(), juce::String());
+        }
     }
 }
 
