@@ -96,10 +96,7 @@ bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInf
     if (!readFirmwareFeed (*feed, model, entry,
                            [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
                            { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); }))
-    {
-        setFailure ("The firmware feed has no entry for this device.");
-        return false;
-    }
+        return false; // read, but nothing for this model: no newer firmware, not a failure
     return true;
 }
 

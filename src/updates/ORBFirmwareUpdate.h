@@ -92,6 +92,8 @@ public:
     juce::uint32 getDeviceMajor() const noexcept { return deviceMajor; }
     bool getSkipCheck() const noexcept { return skipCheck; }
     juce::String getFirmwareFolder() const { return firmwareFolder; }
+    /** Why the last feed read failed (no service, unreachable, not XML); empty when the
+        feed was read, also when it has no entry for the model. */
     juce::String getReadFailure() const;
     /** The maker's support page, or empty when none is set (its link is then hidden). */
     juce::String getSupportAddress() const;

@@ -30,6 +30,11 @@ juce::String feedSegment (const juce::PropertySet& settings)
     return segment;
 }
 
+bool isConfigured (const juce::PropertySet& settings)
+{
+    return serviceBase (settings).isNotEmpty() && feedSegment (settings).isNotEmpty();
+}
+
 juce::String supportAddress (const juce::PropertySet& settings)
 {
     const auto address = settings.getValue (SettingKeys::supportUrl).trim();

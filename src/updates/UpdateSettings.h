@@ -10,6 +10,14 @@ namespace UpdateSettings
 {
 inline constexpr int feedSegmentLength = 14;
 
+/** What the update checks say while the service is not configured. */
+inline constexpr const char* notConfiguredText =
+    "No update service is configured. Set UPDATE_SERVICE_URL and UPDATE_FEED_SEGMENT in the settings file "
+    "to check for updates.";
+
+/** Both the service's base and its segment are set and valid. */
+bool isConfigured (const juce::PropertySet& settings);
+
 /** UPDATE_SERVICE_URL without trailing "/", or empty. */
 juce::String serviceBase (const juce::PropertySet& settings);
 

@@ -9,8 +9,9 @@ class ZQ3AutoUpdateThread : public ORBAutoUpdateThread
 public:
     using ORBAutoUpdateThread::ORBAutoUpdateThread;
 
-    std::unique_ptr<ORBAutoUpdate> createUpdater (int product, juce::PropertySet* settings) override
+    /** The plain form of the editor's updater; the product code is always the editor's. */
+    std::unique_ptr<ORBAutoUpdate> createUpdater (int, juce::PropertySet* settingsFile) override
     {
-        return std::make_unique<ZQ3AutoUpdate> (product, settings, requestOptions);
+        return std::make_unique<ZQ3AutoUpdate> (settingsFile, requestOptions);
     }
 };

@@ -145,7 +145,35 @@ TEST (AutoUpdateQuietCheck, TheEditorReadsItsOwnFeed)
     int code = -1;
     ASSERT_TRUE (waitUntil ([&] { return thread.getResult (code); }));
     EXPECT_EQ (code, UpdateCheckResult::offerUpdate);
-    EXPECT_EQ (ZQ3AutoUpdate (0, &f.settings).getProductFolderName(), "ZQ3-Edit");
+    EXPECT_EQ (ZQ3AutoUpdate (&f.settings).getProductFolderName(), "ZQ3-Edit");
+}
+
+TEST (AutoUpdateQuietCheck, TheEditorsFeedAddressNeedsTheServiceAndItsSegment)
+{
+    {
+        UpdateServiceFixture f;
+        juce::URL url;
+        ASSERT_TRUE (ZQ3AutoUpdate (1, 0, 9, &f.settings).buildFeedUrl (url));
+        EXPECT_EQ (url.toString (true), f.server.address ("/svc/rss/abcdefghijklmn/ZQ3-Edit/zq3-edit.xml"));
+    }
+
+    for (const char* key : {SettingKeys::updateServiceUrl, SettingKeys::updateFeedSegment})
+    {
+        UpdateServiceFixture f;
+        f.server.setBody (UpdateServiceFixture::feedPath ("ZQ3-Edit", "zq3-edit.xml"),
+                          "<f><VERSION major=\"9\" compatibility=\"1\"/></f>", "text/xml");
+        f.settings.removeValue (key);
+        juce::URL url;
+        EXPECT_FALSE (ZQ3AutoUpdate (&f.settings).buildFeedUrl (url)) << key;
+
+        // Whatever product code the thread is given, it reads the editor's feed, and here none.
+        ZQ3AutoUpdateThread thread (UpdateServiceFixture::shortTimeouts());
+        ASSERT_TRUE (thread.start (2, &f.settings, {1, 0, 9}, {unknownFirmwareMajor, 0, 0}, {}));
+        int code = -1;
+        ASSERT_TRUE (waitUntil ([&] { return thread.getResult (code); }));
+        EXPECT_EQ (code, UpdateCheckResult::none) << key;
+        EXPECT_EQ (f.server.getRequestCount(), 0u) << key;
+    }
 }
 
 TEST (AutoUpdateQuietCheck, CancelEndsAStalledRequest)

@@ -88,8 +88,7 @@ TEST (UpdateDialog, AnswersByFeedAndButton)
     {
         UpdateServiceFixture f;
         f.server.setBody (editorFeedPath, c.feed, "text/xml");
-        ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {},
-                              UpdateServiceFixture::shortTimeouts());
+        ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
         AnsweredUpdateView view (&editorSkin(), update);
         view.answer = c.ok;
         EXPECT_EQ (view.showUpdateAvailable ({}), c.expected) << c.name;
@@ -104,7 +103,7 @@ TEST (UpdateDialog, NewerVersionShowsPreambleAndVersionLine)
                       versionFeed ("major=\"1\" minor=\"2\" revision=\"3\" compatibility=\"1\"",
                                    "linux=\"http://127.0.0.1:1/zq3.tar.gz\"", "<RELEASENOTES url=\"\"/>"),
                       "text/xml");
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
     view.showUpdateAvailable ({});
     EXPECT_EQ (view.shownText, preamble + "Version 1.02.03 is available. You have version 1.00.09 installed.");
@@ -118,7 +117,7 @@ TEST (UpdateDialog, EndOfLifeHidesCancelAndCentresOk)
     UpdateServiceFixture f;
     f.server.setBody (editorFeedPath, versionFeed ("major=\"1\" minor=\"0\" revision=\"9\" eol=\"1\"", "") + "",
                       "text/xml");
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
     view.answer = true;
     EXPECT_EQ (view.showUpdateAvailable ({}), ORBAutoUpdateView::declined);
@@ -143,7 +142,7 @@ TEST (UpdateDialog, WithoutSkinNothingIsBuiltAndTheAnswerStillComes)
     UpdateServiceFixture f;
     f.server.setBody (editorFeedPath, versionFeed ("major=\"2\" compatibility=\"1\"", "linux=\"http://h/x\""),
                       "text/xml");
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (nullptr, update);
     view.answer = true;
     EXPECT_EQ (view.getOkButton(), nullptr);
@@ -159,7 +158,7 @@ TEST (UpdateDialog, DownloadWithoutItsWindowIsCancelled)
     slow.delivery = LoopbackHttpServer::Delivery::stall;
     slow.sendBytes = 1024;
     f.server.setRoute ("/zq3.tar.gz", slow);
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
     TempFolder folder;
     AutoUpdateInfo offer;
@@ -186,7 +185,7 @@ TEST (UpdateDialog, FullProgressShowsProcessing)
     noLength.pieceBytes = 1024;
     noLength.pieceIntervalMs = 100;
     f.server.setRoute ("/zq3.tar.gz", noLength);
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
     ASSERT_NE (view.getProgressCancelButton(), nullptr);
     EXPECT_EQ (view.getDownloadLabelText(), ORBAutoUpdateView::downloadingText);

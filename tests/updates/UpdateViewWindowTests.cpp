@@ -81,7 +81,7 @@ struct SoftwareDialog
 {
     explicit SoftwareDialog (const std::string& feed) { f.server.setBody (softwareFeed, feed, "text/xml"); }
     UpdateServiceFixture f;
-    ZQ3AutoUpdate update{ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts()};
+    ZQ3AutoUpdate update{1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts()};
     ORBAutoUpdateView view{&editorSkin(), update};
 
     bool dialogShowing() { return view.getInfoComponent().isShowing(); }
@@ -208,7 +208,7 @@ TEST (UpdateProgressWindow, ClosesWhenTheInstallerIsWritten)
 {
     UpdateServiceFixture f;
     f.server.setBody ("/zq3.tar.gz", std::string (200000, 'z'));
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     ORBAutoUpdateView view (&editorSkin(), update);
     juce::Component::SafePointer<juce::DialogWindow> window (
         UpdateDialogSupport::launchProgressDialog ("ZQ3-Edit Update", view, nullptr));
@@ -233,7 +233,7 @@ TEST (UpdateProgressWindow, CancelEndsTheDownloadAndTheWindow)
     stall.delivery = LoopbackHttpServer::Delivery::stall;
     stall.sendBytes = 1000;
     f.server.setRoute ("/zq3.tar.gz", stall);
-    ZQ3AutoUpdate update (ZQ3AutoUpdate::productCode, 1, 0, 9, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
+    ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     ORBAutoUpdateView view (&editorSkin(), update);
     juce::Component::SafePointer<juce::DialogWindow> window (
         UpdateDialogSupport::launchProgressDialog ("ZQ3-Edit Update", view, nullptr));

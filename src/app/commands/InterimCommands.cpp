@@ -16,10 +16,6 @@ constexpr IdRange awaitingReceiver[] = {
     {CommandIds::managePresets, CommandIds::manageCabs},
     {CommandIds::browserShowHide, CommandIds::browserShowInFolder},
     {CommandIds::browserSortFileDate, CommandIds::browserSortFileName},
-    // Editor and firmware update checks: their deferred actions end at once until the update
-    // checks are built
-    {CommandIds::checkEditorUpdates, CommandIds::checkEditorUpdates},
-    {CommandIds::checkFirmwareUpdates, CommandIds::checkFirmwareUpdates},
 };
 } // namespace
 

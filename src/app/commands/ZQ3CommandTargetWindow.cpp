@@ -2,6 +2,7 @@
 // main window, and the converter settings of the cabinet browser.
 
 #include "ZQ3CommandTarget.h"
+#include "app/window/DeferredActions.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 
 bool ZQ3CommandTarget::performWindowCommand (int id)
@@ -16,10 +17,10 @@ bool ZQ3CommandTarget::performWindowCommand (int id)
             applyTooltipSetting();
             break;
         case CommandIds::checkEditorUpdates:
-            queueUpdateCheck (2);
+            queueUpdateCheck (DeferredActions::checkSoftwareUpdate);
             break;
         case CommandIds::checkFirmwareUpdates:
-            queueUpdateCheck (3);
+            queueUpdateCheck (DeferredActions::checkFirmwareUpdate);
             break;
         case CommandIds::showAbout:
             showAbout();

@@ -15,6 +15,9 @@
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "tools/preferences/PreferencesDialog.h"
+#include "updates/ORBAutoUpdateView.h"
+#include "updates/ORBFirmwareUpdateView.h"
+#include "updates/ZQ3AutoUpdateThread.h"
 
 #include <cstdlib>
 
@@ -104,6 +107,10 @@ MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
 MainAppWindow::~MainAppWindow()
 {
     stopTimer();
+    // The quiet check may wait on a silent server: its request is ended first, so the
+    // thread ends within a second rather than at the request's time-out.
+    if (oneShotTask != nullptr)
+        oneShotTask->cancel();
     if (auto* commands = context.commandManager.get())
         removeKeyListener (commands->getKeyMappings());
     if (auto* target = context.commandTarget)
@@ -119,6 +126,9 @@ MainAppWindow::~MainAppWindow()
     statusLabel.reset();
     connectedLamp.reset();
     disconnectedLamp.reset();
+    firmwareCheck.reset();
+    dropUpdateObject(); // cancels a download; nothing is written
+    oneShotTask.reset();
     clearContentComponent();
 }
 
@@ -312,9 +322,8 @@ void MainAppWindow::timerCallback()
 void MainAppWindow::runTick()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    collectOneShotTask();
     const bool toolOpen = isBackupToolOpen();
-
-    // The one-shot update task is collected here once the update checks exist.
 
     bool linkPaused = false;
     if (link != nullptr && deviceManager != nullptr)
@@ -405,23 +414,26 @@ void MainAppWindow::setConnected (bool isNowConnected)
             updateConnectionStatus();
         }
 
-        // (The editor's update window, once it exists, holds the change back while it shows.)
-        if (isNowConnected && deviceManager != nullptr)
-            awaitingVersion = deviceManager->queryDeviceVersion() || awaitingVersion;
-        connected = isNowConnected;
-        if (content != nullptr)
-            content->setGridConnected (isNowConnected);
-
-        if (!isNowConnected)
+        // While the update window shows, the change waits: the next tick tries again.
+        if (!isUpdateWindowShowing())
         {
-            // Queued actions belong to the device that went: a definitions read would wait
-            // for an end that never comes.
-            deferred.clear();
-            awaitingVersion = false;
+            if (isNowConnected && deviceManager != nullptr)
+                awaitingVersion = deviceManager->queryDeviceVersion() || awaitingVersion;
+            connected = isNowConnected;
             if (content != nullptr)
+                content->setGridConnected (isNowConnected);
+
+            if (!isNowConnected)
             {
-                content->closeModalPanels (false, false);
-                content->hideQuickBuildAndScenePanels();
+                // Queued actions belong to the device that went: a definitions read would wait
+                // for an end that never comes.
+                deferred.clear();
+                awaitingVersion = false;
+                if (content != nullptr)
+                {
+                    content->closeModalPanels (false, false);
+                    content->hideQuickBuildAndScenePanels();
+                }
             }
         }
     }
@@ -515,6 +527,14 @@ void MainAppWindow::updatePollingIntervals (bool linkPaused, bool toolOpen)
 
 void MainAppWindow::runDeferredActions (bool toolOpen)
 {
+    if (deferred.getCurrent() != DeferredActions::checkSoftwareUpdate)
+        softwareCheckWaiting = false;
+    else if (softwareCheckWaiting && !isUpdateWindowShowing())
+    {
+        softwareCheckWaiting = false;
+        checkSoftwareUpdate();
+    }
+
     const bool definitionsRunning =
         deviceManager != nullptr && deviceManager->getJob (DeviceJob::queryAllParamDefinitions).isRunning();
     deferred.checkCompletion (definitionsRunning, toolLaunchedForFirmware, toolOpen);
@@ -531,10 +551,19 @@ void MainAppWindow::carryOutAction (int code)
             if (deviceManager != nullptr)
                 deviceManager->queryAllParamDefinitions();
             break;
-        // The update checks and prompts are not built yet: their actions end at once.
         case DeferredActions::checkSoftwareUpdate:
+            // A new check would replace the object that the update window shows.
+            if (isUpdateWindowShowing())
+                softwareCheckWaiting = true;
+            else
+                checkSoftwareUpdate();
+            break;
         case DeferredActions::backgroundUpdateCheck:
+            startBackgroundUpdateCheck();
+            break;
         case DeferredActions::checkFirmwareUpdate:
+            checkFirmwareUpdate();
+            break;
         default:
             deferred.complete (code);
             break;

@@ -7,13 +7,18 @@
 #include "app/startup/SavedPortReopener.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/catalogues/CommandIds.h"
+#include "platform/WebRequest.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ApplicationContext;
 class LocalisedTextStore;
+class ORBAutoUpdateView;
+class ORBFirmwareUpdateView;
 class ORBLabelComponent;
+class ZQ3AutoUpdate;
+class ZQ3AutoUpdateThread;
 class ZQ3DeviceManager;
 class ZQ3GlobalConfiguration;
 
@@ -88,6 +93,25 @@ public:
     /** True after a device whose version could not be read: its ports are closed and not
         reopened for the rest of this run, unless the user chooses ports again. */
     bool isPortReopeningStopped() const noexcept { return reopeningStopped; }
+
+    //==============================================================================
+    // Update checks (deferred actions 5, 2 and 3)
+    /** Starts the quiet check of the editor's feed on its own thread, unless one runs; when
+        none starts (no update service configured), action 5 ends at once. */
+    void startBackgroundUpdateCheck();
+    /** The interactive check of the editor's feed, its dialog and the installer download. */
+    void checkSoftwareUpdate();
+    /** The check of the device's firmware feed and its prompt. */
+    void checkFirmwareUpdate();
+    /** True while the editor's update dialog or its "ZQ3-Edit Update" window shows. */
+    bool isUpdateWindowShowing() const;
+    bool isToolLaunchedForFirmware() const noexcept { return toolLaunchedForFirmware; }
+    bool hasOneShotTask() const noexcept { return oneShotTask != nullptr; }
+    ZQ3AutoUpdate* getUpdater() const noexcept { return updater.get(); }
+    /** The update dialog and the installer's progress view of the last software check. */
+    ORBAutoUpdateView* getUpdateView() const noexcept { return updateView.get(); }
+    /** The request options of every update check from now on (tests shorten time-outs). */
+    void setUpdateRequestOptions (const WebRequest::Options& options) { updateRequestOptions = options; }
 
     void showAboutBox() override;
     void applyTooltips (bool on) override;
@@ -173,6 +197,11 @@ private:
     void handlePauseToggle();
     void runDeferredActions (bool toolOpen);
     void carryOutAction (int code);
+    void collectOneShotTask();
+    void handleDownloadResult (int result);
+    void finishSoftwareCheck();
+    void dropUpdateObject();
+    juce::PropertiesFile* getUpdateSettings() const;
     void handleDeviceNotification (int code);
     void checkVersionQueryEnd();
     void startInitialization();
@@ -218,6 +247,17 @@ private:
     bool commSuspended = false;
     bool returnToKeptBlock = false; // the device is back after a suspension: show the user's block again
     bool inTick = false;            // a modal box inside a tick runs a nested loop in which the timer fires again
+
+    // Update checks: the quiet check's thread, the editor's update object (its download),
+    // the last firmware check and the new firmware's version.
+    std::unique_ptr<ZQ3AutoUpdateThread> oneShotTask;
+    std::unique_ptr<ZQ3AutoUpdate> updater;
+    std::unique_ptr<ORBAutoUpdateView> updateView; // shows `updater`: goes first
+    std::unique_ptr<ORBFirmwareUpdateView> firmwareCheck;
+    juce::String newFirmwareText;
+    int newFirmwareMajor = 0, newFirmwareRevision = 0;
+    WebRequest::Options updateRequestOptions;
+    bool softwareCheckWaiting = false; // action 2 waits for the update window to close
 
     int notificationCode = 0;
     juce::CriticalSection notificationLock;

@@ -9,6 +9,7 @@
 #include "controls/dialogs/GenericDialogContent.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "updates/ZQ3AutoUpdate.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ void MainAppWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (deviceManager != nullptr && source == deviceManager)
         handleDeviceNotification (deviceManager->getNotificationCode());
+    else if (updater != nullptr && source == updater.get())
+        handleDownloadResult (updater->getDownloadResult());
 }
 
 void MainAppWindow::handleDeviceNotification (int code)

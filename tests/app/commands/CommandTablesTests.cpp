@@ -322,7 +322,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                // the preset list window
                                1117, 1119, 2691,
                                // the preset leveling window
-                               2515};
+                               2515,
+                               // the editor and firmware update checks
+                               2300, 2303};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, About and
     // converter settings commands.
     const std::pair<int, int> builtRanges[] = {

@@ -3,6 +3,7 @@
 // that a running job is left alone.
 
 #include "CommandTestSupport.h"
+#include "app/window/DeferredActions.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "support/ScriptedUiServices.h"
 
@@ -324,7 +325,7 @@ TEST_F (PresetCommandTest, WindowCommandsReachTheMainWindow)
 // The update checks have nothing behind them yet: the user sees "Check for Editor Updates..."
 // and "Check for Firmware Updates..." greyed beside an enabled "About", and choosing one
 // through the menus or keys does nothing.
-TEST_F (PresetCommandTest, UpdateChecksAreGreyedUntilTheyHaveAReceiver)
+TEST_F (PresetCommandTest, UpdateChecksQueueTheirDeferredActions)
 {
     struct UpdateWindow final : CommandWindow
     {
@@ -347,15 +348,16 @@ TEST_F (PresetCommandTest, UpdateChecksAreGreyedUntilTheyHaveAReceiver)
         withTexts.getCommandInfo (id, info);
         return (info.flags & juce::ApplicationCommandInfo::isDisabled) != 0;
     };
-    EXPECT_TRUE (greyed (2300));
-    EXPECT_TRUE (greyed (2303));
+    EXPECT_FALSE (greyed (2300));
+    EXPECT_FALSE (greyed (2303));
     EXPECT_FALSE (greyed (2301));
 
     commandManager.registerAllCommandsForTarget (&withTexts);
     commandManager.setFirstCommandTarget (&withTexts);
-    EXPECT_FALSE (commandManager.invokeDirectly (2300, false));
-    EXPECT_FALSE (commandManager.invokeDirectly (2303, false));
-    EXPECT_TRUE (updateWindow.queued.isEmpty());
+    EXPECT_TRUE (commandManager.invokeDirectly (2303, false));
+    EXPECT_TRUE (commandManager.invokeDirectly (2300, false));
+    EXPECT_EQ (updateWindow.queued,
+               (juce::Array<int>{DeferredActions::checkFirmwareUpdate, DeferredActions::checkSoftwareUpdate}));
 }
 
 TEST_F (PresetCommandTest, ConverterSettingsCommandsSetTheirValues)
