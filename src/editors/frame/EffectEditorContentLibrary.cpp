@@ -102,6 +102,11 @@ void EffectEditorContent::chooseLibraryEntry()
         return;
 
     const auto value = libraryDropDown->getPendingValue();
+    // An arrow key on an empty list steps to no entry: nothing to insert.
+    juce::Array<juce::int16> entries;
+    libraryDropDown->getValueLabelValues (entries);
+    if (!entries.contains (value))
+        return;
     libraryDropDown->setValue (value);
     host.invokeLibraryInsert (static_cast<juce::uint16> (value));
 }

@@ -394,3 +394,22 @@ TEST_F (EffectEditorFrame, TheMixRoutingPanelNamesTheBlockCommandsActOn)
     EXPECT_FALSE (f.isMixRoutingShown());
     EXPECT_EQ (f.getCurrentEffectId(), 58);
 }
+
+// With no library entry of the shown block's type the list is empty: an arrow key on it
+// chooses nothing, so nothing is inserted (and no "not found" warning follows).
+TEST_F (EffectEditorFrame, AnArrowOnAnEmptyLibraryListInsertsNothing)
+{
+    publish ({58, 0, 0, 0}, {block (58, 0, 4)});
+    auto& f = makeFrame();
+    f.setEffect (58, true);
+    auto* library = f.getLibraryDropDown();
+    ASSERT_NE (library, nullptr);
+    ASSERT_TRUE (library->isVisible());
+
+    for (const int code : {juce::KeyPress::downKey, juce::KeyPress::upKey})
+    {
+        EXPECT_TRUE (library->keyPressed (juce::KeyPress (code)));
+        library->dispatchPendingMessages();
+    }
+    EXPECT_TRUE (host.libraryInserts.isEmpty()) << host.libraryInserts[0];
+}
