@@ -62,10 +62,14 @@ void SoakRun::runFor (double minutes)
         }
         if (now >= nextProgress)
         {
+            // The simulated device logs every request it gets; nothing here reads the log, so it
+            // is emptied once a minute lest it count as the editor's memory.
+            const auto requests = device().getRequestLog().size();
+            device().clearRequestLog();
             std::cout << juce::String ((now - startedMs) / 60000.0, 1) << " min: " << figures.actions << " actions, "
                       << figures.faultsInjected << " faults, " << figures.replugs << " replugs, longest tick "
-                      << juce::String (figures.longestTickMs, 0) << " ms, " << residentBytes() / 1024 << " KiB"
-                      << std::endl;
+                      << juce::String (figures.longestTickMs, 0) << " ms, " << residentBytes() / 1024 << " KiB, "
+                      << requests << " requests to the device since the last line" << std::endl;
             nextProgress += 60000;
         }
     }
