@@ -1,0 +1,337 @@
+// What may be sent and what a backup reply must hold: every message whole before anything
+// reaches the device or a file.
+#include "updates/tool/ZQ3Device.h"
+
+#include "data/CabinetData.h"
+#include "link/messages/CabinetDumpMessages.h"
+#include "link/messages/PresetDumpMessages.h"
+#include "link/transport/SysExTransaction.h"
+
+#include <vector>
+
+namespace
+{
+constexpr int transferChunkBytes = 1024;
+
+struct MessageSpan
+{
+    size_t offset = 0;
+    int length = 0;
+    int function = 0;
+};
+
+juce::String hexByte (int v) { return "0x" + juce::String::toHexString (v).paddedLeft ('0', 2).toUpperCase(); }
+
+/** The functions a file of this kind may hold; empty for a kind that is never sent. */
+std::vector<int> functionsOfKind (ToolFileKind kind)
+{
+    switch (kind)
+    {
+        case toolFilePreset:
+        case toolFilePresetBank:
+        case toolFileAllPresetBanks:
+            return {0x77, 0x78, 0x79};
+        case toolFileCab:
+        case toolFileCabBank:
+            return {0x7A, 0x7B, 0x7C, 0x5A, 0x5B, 0x5C};
+        case toolFileSystem:
+            return {0x51, 0x52, 0x53};
+        case toolFileFirmware:
+            return {0x7D, 0x7E, 0x7F};
+        case toolFileFlexiCab:
+            return {0x5D, 0x5E, 0x5F};
+        case toolFileFirmware60:
+            return {0x60, 0x61, 0x62};
+        case toolFileFirmware71:
+            return {0x71, 0x72, 0x73};
+        default:
+            return {};
+    }
+}
+
+/** Cuts a blob into messages that lie back to back, each with the maker header, the model,
+    a right checksum and an allowed function. */
+bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::vector<int>& allowed,
+                   std::vector<MessageSpan>& out, juce::String& whyNot)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    const auto size = blob.getSize();
+    size_t pos = 0;
+    while (pos < size)
+    {
+        const auto number = juce::String (static_cast<int> (out.size()) + 1);
+        if (bytes[pos] != 0xF0)
+        {
+            whyNot = "The file holds bytes outside its messages (at byte " +
+                     juce::String (static_cast<juce::int64> (pos)) + ").";
+            return false;
+        }
+        size_t end = pos + 1;
+        while (end < size && bytes[end] < 0x80)
+            ++end;
+        if (end >= size || bytes[end] != 0xF7)
+        {
+            whyNot = "Message " + number + " of the file is cut short.";
+            return false;
+        }
+        const auto length = end - pos + 1;
+        if (length < 8 || !hasMakerHeader (bytes + pos, length))
+        {
+            whyNot = "Message " + number + " of the file is not a message of this device.";
+            return false;
+        }
+        if (bytes[pos + 4] != model)
+        {
+            auto name = cbDevice::modelName (bytes[pos + 4]);
+            whyNot = "Message " + number + " of the file is for " +
+                     (name.isNotEmpty() ? "the " + name : "another device") + ".";
+            return false;
+        }
+        if (computeSysExChecksum (bytes + pos, length - 2) != bytes[end - 1])
+        {
+            whyNot = "Message " + number + " of the file has a bad checksum.";
+            return false;
+        }
+        const int function = bytes[pos + 5];
+        if (std::find (allowed.begin(), allowed.end(), function) == allowed.end())
+        {
+            whyNot = "Message " + number + " of the file (function " + hexByte (function) +
+                     ") does not belong in a file of this kind.";
+            return false;
+        }
+        out.push_back ({pos, static_cast<int> (length), function});
+        pos = end + 1;
+    }
+    return true;
+}
+
+juce::MidiMessage messageAt (const juce::MemoryBlock& blob, const MessageSpan& span)
+{
+    return juce::MidiMessage (static_cast<const juce::uint8*> (blob.getData()) + span.offset, span.length, 0.0);
+}
+
+/** The messages from one header to the next. */
+std::vector<std::pair<size_t, size_t>> groupAtHeaders (const std::vector<MessageSpan>& messages,
+                                                       std::initializer_list<int> headers)
+{
+    std::vector<std::pair<size_t, size_t>> groups;
+    for (size_t i = 0; i < messages.size(); ++i)
+    {
+        const bool isHeader = std::find (headers.begin(), headers.end(), messages[i].function) != headers.end();
+        if (isHeader || groups.empty())
+            groups.emplace_back (i, i + 1);
+        else
+            groups.back().second = i + 1;
+    }
+    return groups;
+}
+
+bool presetDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first,
+                        size_t last, juce::uint8 model)
+{
+    SysExTransaction reading (3000u);
+    buildPresetRequest (reading, {}, model);
+    reading.setExpectedReplyCount (std::numeric_limits<int>::max());
+    for (auto i = first; i < last; ++i)
+        reading.addReply (messageAt (blob, messages[i]));
+    reading.setExpectedReplyCount (reading.getNumReplies());
+    PresetDumpData dump;
+    return messages[first].function == PresetDumpFunction::header && readPresetDumpReplies (reading, dump);
+}
+
+bool cabDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first, size_t last)
+{
+    const int head = messages[first].function;
+    const int tail = messages[last - 1].function;
+    if (head != CabinetFunction::header && head != CabinetFunction::imageHeader)
+        return false;
+
+    CabDumpHeader header;
+    if (head == CabinetFunction::header && parseCabDumpHeader (messageAt (blob, messages[first]), header) &&
+        header.wordCount == 0)
+    {
+        // An empty slot: a header announcing nothing, at most a footer after it.
+        return last - first == 1 || (last - first == 2 && tail == CabinetFunction::footer);
+    }
+    if (tail != CabinetFunction::footer && tail != CabinetFunction::imageFooter)
+        return false;
+
+    juce::MemoryBlock piece, words;
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    const auto end = messages[last - 1].offset + static_cast<size_t> (messages[last - 1].length);
+    piece.append (bytes + messages[first].offset, end - messages[first].offset);
+    return parseCabDump (piece, words);
+}
+
+/** One start, as many data messages as its length needs at 1024 bytes each, one end. */
+bool transferIsWhole (const std::vector<juce::MidiMessage>& messages, juce::String& whyNot)
+{
+    juce::uint32 length = 0;
+    if (messages.empty() || !parseTransferStart (messages.front(), length))
+    {
+        whyNot = "The system data does not begin with its start message.";
+        return false;
+    }
+    const auto dataMessages = (static_cast<juce::uint64> (length) + transferChunkBytes - 1) / transferChunkBytes;
+    if (messages.size() != dataMessages + 2)
+    {
+        whyNot = "The system data holds " + juce::String (static_cast<int> (messages.size()) - 2) +
+                 " data messages where its length needs " + juce::String (static_cast<juce::int64> (dataMessages)) +
+                 ".";
+        return false;
+    }
+    for (size_t i = 1; i + 1 < messages.size(); ++i)
+        if (!isSysExFunction (messages[i], SysExFunction::transferData))
+        {
+            whyNot = "The system data is interrupted by another message.";
+            return false;
+        }
+    if (!isSysExFunction (messages.back(), SysExFunction::transferEnd))
+    {
+        whyNot = "The system data does not end with its end message.";
+        return false;
+    }
+    return true;
+}
+
+bool isWholeMessage (const juce::MidiMessage& m)
+{
+    const auto size = m.getRawDataSize();
+    const auto* bytes = m.getRawData();
+    return size >= 8 && bytes[0] == 0xF0 && bytes[size - 1] == 0xF7 &&
+           computeSysExChecksum (bytes, static_cast<size_t> (size - 2)) == bytes[size - 2];
+}
+} // namespace
+
+bool ZQ3Device::checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const
+{
+    whyNot.clear();
+    if (blob.isEmpty())
+    {
+        whyNot = "The file is empty.";
+        return false;
+    }
+    if (blob.getSize() > maxFileBytes)
+    {
+        whyNot = "The file is larger than 64 MB.";
+        return false;
+    }
+    const auto allowed = functionsOfKind (kind);
+    if (allowed.empty())
+    {
+        whyNot = "This file cannot be sent to the " + connectedModelName() + ".";
+        return false;
+    }
+
+    std::vector<MessageSpan> messages;
+    if (!readMessages (blob, connectedModelId, allowed, messages, whyNot))
+        return false;
+
+    switch (kind)
+    {
+        case toolFilePreset:
+        case toolFilePresetBank:
+        case toolFileAllPresetBanks:
+        {
+            const auto groups = groupAtHeaders (messages, {PresetDumpFunction::header});
+            for (size_t g = 0; g < groups.size(); ++g)
+                if (!presetDumpIsWhole (blob, messages, groups[g].first, groups[g].second, connectedModelId))
+                {
+                    whyNot =
+                        "Preset " + juce::String (static_cast<int> (g) + 1) + " of the file is damaged or incomplete.";
+                    return false;
+                }
+            const auto n = static_cast<int> (groups.size());
+            const bool countFits = kind == toolFilePreset           ? n == 1
+                                   : kind == toolFileAllPresetBanks ? n >= numPresets
+                                                                    : n >= 2 && n < numPresets;
+            if (!countFits)
+            {
+                whyNot = "The file holds " + juce::String (n) + " presets, which does not match its kind.";
+                return false;
+            }
+            return true;
+        }
+        case toolFileCab:
+        case toolFileCabBank:
+        {
+            const auto groups = groupAtHeaders (messages, {CabinetFunction::header, CabinetFunction::imageHeader});
+            for (size_t g = 0; g < groups.size(); ++g)
+                if (!cabDumpIsWhole (blob, messages, groups[g].first, groups[g].second))
+                {
+                    whyNot =
+                        "Cab " + juce::String (static_cast<int> (g) + 1) + " of the file is damaged or incomplete.";
+                    return false;
+                }
+            const auto n = static_cast<int> (groups.size());
+            if (kind == toolFileCab ? n != 1 : (n < 2 || n > numUserCabs))
+            {
+                whyNot = "The file holds " + juce::String (n) + " cabs, which does not match its kind.";
+                return false;
+            }
+            return true;
+        }
+        case toolFileSystem:
+        {
+            std::vector<juce::MidiMessage> all;
+            all.reserve (messages.size());
+            for (const auto& m : messages)
+                all.push_back (messageAt (blob, m));
+            return transferIsWhole (all, whyNot);
+        }
+        default:
+            return true;
+    }
+}
+
+bool ZQ3Device::checkBackupReplies (const SysExTransaction& request, juce::String* whyNot)
+{
+    auto fail = [whyNot] (const juce::String& text)
+    {
+        if (whyNot != nullptr)
+            *whyNot = text;
+        return false;
+    };
+
+    const int replies = request.getNumReplies();
+    std::vector<juce::MidiMessage> messages;
+    for (int i = 0; i < replies; ++i)
+    {
+        juce::MidiMessage m;
+        if (!request.getReply (i, m) || !isWholeMessage (m))
+            return fail ("A reply is damaged.");
+        messages.push_back (m);
+    }
+    if (messages.empty() || replies < request.getExpectedReplyCount())
+        return fail ("The reply is incomplete.");
+
+    switch (request.getFunctionId())
+    {
+        case PresetDumpFunction::request:
+        {
+            PresetDumpData dump;
+            if (!readPresetDumpReplies (request, dump))
+                return fail ("The preset reply is damaged or incomplete.");
+            return true;
+        }
+        case CabinetFunction::request:
+        {
+            for (const auto& m : messages)
+                if (isSysExFunction (m, SysExFunction::status))
+                    return fail ("The device refused the cab request.");
+            CabDumpData cab;
+            if (!readCabDumpReplies (request, cab))
+                return fail ("The cab reply is damaged or incomplete.");
+            return true;
+        }
+        case SysExFunction::systemDataRequest:
+        {
+            juce::String text;
+            if (!transferIsWhole (messages, text))
+                return fail (text);
+            return true;
+        }
+        default:
+            return fail ("The request is not part of a backup.");
+    }
+}
