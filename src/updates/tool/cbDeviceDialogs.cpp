@@ -66,6 +66,15 @@ void showSlotText (ORBPaintedDropDown* dd, const juce::String& text)
     dd->setDisplayText (text);
 }
 
+/** The id of the item a drop-down shows, 0 when none. */
+int selectedItemId (const ORBPaintedDropDown* dd)
+{
+    if (dd == nullptr)
+        return 0;
+    const auto* item = dd->getItem (dd->getSelectedIndex());
+    return item != nullptr ? juce::jmax (0, item->id) : 0;
+}
+
 bool isTicked (const ORBCheckBox* box) { return box != nullptr && box->getToggleState(); }
 } // namespace
 
@@ -413,7 +422,7 @@ void cbDevice::confirmCabDestination()
     chosen.toUserLocation = isTicked (cabDialog.checkUser.get());
     if (chosen.toUserLocation)
     {
-        chosen.bank = cabDialog.ddBank != nullptr ? juce::jmax (0, cabDialog.ddBank->getSelectedId()) : 0;
+        chosen.bank = selectedItemId (cabDialog.ddBank.get());
         const auto typed = cabDialog.ddSlot != nullptr ? cabDialog.ddSlot->getDisplayText().trim() : juce::String();
         const bool digitsOnly = typed.isNotEmpty() && typed.length() <= 4 && typed.containsOnly ("0123456789");
         chosen.slot = digitsOnly ? typed.getIntValue() : 0;
@@ -430,7 +439,7 @@ void cbDevice::confirmCabDestination()
     else
     {
         chosen.bank = 0;
-        chosen.slot = cabDialog.ddScratchpad != nullptr ? juce::jmax (0, cabDialog.ddScratchpad->getSelectedId()) : 0;
+        chosen.slot = selectedItemId (cabDialog.ddScratchpad.get());
     }
     confirmedCab = chosen;
     endDialog (cabDialog.dialog.get(), 1);

@@ -186,6 +186,19 @@ inline std::vector<size_t> messageStarts (const juce::MemoryBlock& blob)
     return starts;
 }
 
+/** The messages of a blob, each from its F0 to the next. */
+inline std::vector<juce::MidiMessage> messagesOf (const juce::MemoryBlock& blob)
+{
+    std::vector<juce::MidiMessage> out;
+    const auto starts = messageStarts (blob);
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const auto end = i + 1 < starts.size() ? starts[i + 1] : blob.getSize();
+        out.emplace_back (static_cast<const juce::uint8*> (blob.getData()) + starts[i], (int)(end - starts[i]), 0.0);
+    }
+    return out;
+}
+
 /** A ZQ3 description connected to a ZQ3, whose dialogs run by a script: the script presses
     the dialog's own buttons; a dialog its script did not close counts as closed (0). */
 class ScriptedZQ3Device : public ZQ3Device
@@ -213,6 +226,8 @@ public:
     {
         return dynamic_cast<ORBPaintedDropDown*> (findDialogWidget (Dialog::cab, name));
     }
+
+    bool hasClosedCode() const { return getClosedCode().has_value(); }
 
     juce::StringArray titles;
     std::vector<Script> scripts;
