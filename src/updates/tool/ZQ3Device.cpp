@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const appTitle = "ZQ3-Edit";
+const char* const refusalTitle = "ZQ3-Edit";
 constexpr juce::uint32 backupRequestTimeoutMs = 3000;
 constexpr juce::uint32 dumpEndTimeoutMs = 10000;
 constexpr juce::uint32 firmwareEndTimeoutMs = 120000;
@@ -75,7 +75,7 @@ void ZQ3Device::setConnectedDevice (juce::uint8 modelId, const FirmwareVersionIn
 
 void ZQ3Device::refuse (const juce::String& text) const
 {
-    UiServices::get().showMessage (UiServices::Icon::warning, appTitle, text);
+    UiServices::get().showMessage (UiServices::Icon::warning, refusalTitle, text);
 }
 
 //==============================================================================

@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const appTitle = "ZQ3-Edit";
+const char* const warningTitle = "ZQ3-Edit";
 const char* const chooseDestinationText = "Please select a destination.";
 
 std::unique_ptr<ORBLabelComponent> makeLabel (const SkinManager* skin, const juce::XmlElement* widget,
@@ -409,7 +409,7 @@ void cbDevice::confirmBankDestination()
 {
     if (selectedBankIndex < 0)
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, appTitle, chooseDestinationText,
+        UiServices::get().showMessage (UiServices::Icon::warning, warningTitle, chooseDestinationText,
                                        bankDialog.dialog.get());
         return;
     }
@@ -429,7 +429,7 @@ void cbDevice::confirmCabDestination()
         if (chosen.slot < 1 || chosen.slot > highestSlot)
         {
             UiServices::get().showMessage (
-                UiServices::Icon::warning, appTitle,
+                UiServices::Icon::warning, warningTitle,
                 juce::String::formatted ("Please enter a slot between 1 and %d.", highestSlot), cabDialog.dialog.get());
             if (cabDialog.ddSlot != nullptr && cabDialog.ddSlot->isShowing())
                 cabDialog.ddSlot->grabKeyboardFocus();
