@@ -7,6 +7,8 @@
 #include "link/transport/SysExTransaction.h"
 #include "platform/UiServices.h"
 
+#include <cstring>
+
 namespace
 {
 const char* const refusalTitle = "ZQ3-Edit";
@@ -27,6 +29,36 @@ juce::String systemWarning()
            "Control Settings. A System Backup file does NOT overwrite presets or firmware.\n\n" +
            "Please ensure the target system has the same firmware version as the system where the backup was "
            "created.";
+}
+
+/** The blob cut at each header of (model, function), as splitSysExBlob does, looking only
+    at F0 bytes; bytes before the first header form a piece of their own. */
+std::vector<juce::MemoryBlock> splitAtHeaders (const juce::MemoryBlock& blob, int function, int model)
+{
+    const juce::uint8 pattern[] = {
+        0xF0, sysExMakerId[0], sysExMakerId[1], sysExMakerId[2], (juce::uint8)model, (juce::uint8)function};
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    const auto size = blob.getSize();
+    std::vector<size_t> starts;
+    for (size_t at = 0; at + 6 <= size;)
+    {
+        const auto* f0 = static_cast<const juce::uint8*> (std::memchr (bytes + at, 0xF0, size - at));
+        if (f0 == nullptr)
+            break;
+        at = static_cast<size_t> (f0 - bytes);
+        if (at + 6 <= size && std::memcmp (bytes + at, pattern, 6) == 0)
+            starts.push_back (at);
+        ++at;
+    }
+    std::vector<juce::MemoryBlock> pieces;
+    if (starts.empty() || starts.front() > 0)
+        pieces.emplace_back (bytes, starts.empty() ? size : starts.front());
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const auto end = i + 1 < starts.size() ? starts[i + 1] : size;
+        pieces.emplace_back (bytes + starts[i], end - starts[i]);
+    }
+    return pieces;
 }
 
 bool startsWithMakerHeader (const juce::MemoryBlock& blob)
@@ -275,13 +307,20 @@ bool ZQ3Device::renumberBankPresets (const juce::MemoryBlock& blob, int firstInd
     const auto size = static_cast<juce::int64> (result.getSize());
 
     int index = firstIndex;
-    juce::int64 from = 0;
-    while (from < size)
+    juce::int64 at = 0;
+    while (at + 6 <= size)
     {
-        const auto found = findBytePattern (bytes + from, size - from, pattern, 6);
-        if (found < 0)
+        // Messages start at F0: look only there, not at every byte.
+        const auto* f0 =
+            static_cast<const juce::uint8*> (std::memchr (bytes + at, 0xF0, static_cast<size_t> (size - at)));
+        if (f0 == nullptr)
             break;
-        const auto at = from + found;
+        at = f0 - bytes;
+        if (at + 6 > size || std::memcmp (bytes + at, pattern, 6) != 0)
+        {
+            ++at;
+            continue;
+        }
 
         // The old header, up to its own F7.
         juce::int64 end = at + 1;
@@ -306,7 +345,7 @@ bool ZQ3Device::renumberBankPresets (const juce::MemoryBlock& blob, int firstInd
         std::memcpy (bytes + at, rebuilt.getRawData(), static_cast<size_t> (oldLength));
 
         ++index;
-        from = at + oldLength;
+        at += oldLength;
     }
     out = std::move (result);
     return true;
@@ -319,8 +358,7 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
         return false;
 
     const int fileModel = static_cast<juce::uint8> (blob[4]);
-    std::vector<std::unique_ptr<juce::MemoryBlock>> pieces;
-    splitSysExBlob (blob, CabinetFunction::header, fileModel, pieces);
+    const auto pieces = splitAtHeaders (blob, CabinetFunction::header, fileModel);
 
     const bool imageFormat = connectedVersion.modelId == 16 && (connectedVersion.major & ~0x40u) >= 22;
     juce::MemoryBlock converted;
@@ -328,7 +366,7 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
     for (const auto& piece : pieces)
     {
         juce::uint8 function = 0;
-        if (piece == nullptr || !readBlockFunctionId (*piece, function) || function != CabinetFunction::header)
+        if (!readBlockFunctionId (piece, function) || function != CabinetFunction::header)
         {
             ++failedCabs;
             continue;
@@ -336,16 +374,16 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
         const int index = bankIndex * numUserCabs + position++;
 
         CabDumpHeader header;
-        const auto* p = static_cast<const juce::uint8*> (piece->getData());
+        const auto* p = static_cast<const juce::uint8*> (piece.getData());
         int headerEnd = 0;
-        while (headerEnd < static_cast<int> (piece->getSize()) && p[headerEnd] != 0xF7)
+        while (headerEnd < static_cast<int> (piece.getSize()) && p[headerEnd] != 0xF7)
             ++headerEnd;
-        if (headerEnd < static_cast<int> (piece->getSize()) &&
+        if (headerEnd < static_cast<int> (piece.getSize()) &&
             parseCabDumpHeader (juce::MidiMessage (p, headerEnd + 1, 0.0), header) && header.wordCount == 0)
             continue; // an empty slot
 
         juce::MemoryBlock words, dump;
-        const bool ok = parseCabDump (*piece, words) &&
+        const bool ok = parseCabDump (piece, words) &&
                         (imageFormat ? buildCabDump5A (words, connectedModelId, cabDestinationUserBank, index, dump)
                                      : buildCabDump7A (words, cabDestinationUserBank, index, connectedVersion,
                                                        &connectedSystemInfo, dump));

@@ -6,6 +6,10 @@
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
+#include "link/wire/SysExLayouts.h"
+
+#include <array>
+#include <cstring>
 
 #include <vector>
 
@@ -49,6 +53,30 @@ std::vector<int> functionsOfKind (ToolFileKind kind)
     }
 }
 
+/** The XOR and the OR of n bytes, eight at a time. */
+void foldBytes (const juce::uint8* p, size_t n, juce::uint8& xorOut, juce::uint8& orOut)
+{
+    juce::uint64 x = 0, o = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        juce::uint64 v;
+        std::memcpy (&v, p + i, 8);
+        x ^= v;
+        o |= v;
+    }
+    for (int b = 0; b < 8; ++b)
+    {
+        xorOut ^= (juce::uint8) (x >> (8 * b));
+        orOut |= (juce::uint8) (o >> (8 * b));
+    }
+    for (; i < n; ++i)
+    {
+        xorOut ^= p[i];
+        orOut |= p[i];
+    }
+}
+
 /** Cuts a blob into messages that lie back to back, each with the maker header, the model,
     a right checksum and an allowed function. */
 bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::vector<int>& allowed,
@@ -66,10 +94,17 @@ bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::
                      juce::String (static_cast<juce::int64> (pos)) + ").";
             return false;
         }
-        size_t end = pos + 1;
-        while (end < size && bytes[end] < 0x80)
-            ++end;
-        if (end >= size || bytes[end] != 0xF7)
+        const auto* f7 = static_cast<const juce::uint8*> (std::memchr (bytes + pos + 1, 0xF7, size - pos - 1));
+        const size_t end = f7 != nullptr ? static_cast<size_t> (f7 - bytes) : size;
+        // One pass over the message: no byte with the top bit (another F0 would cut it) and
+        // the checksum of everything before the checksum byte.
+        juce::uint8 topBits = 0, sum = 0;
+        if (end < size && end >= pos + 2)
+        {
+            foldBytes (bytes + pos + 1, end - 1 - (pos + 1), sum, topBits);
+            topBits |= bytes[end - 1];
+        }
+        if (end >= size || (topBits & 0x80) != 0)
         {
             whyNot = "Message " + number + " of the file is cut short.";
             return false;
@@ -87,7 +122,7 @@ bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::
                      (name.isNotEmpty() ? "the " + name : "another device") + ".";
             return false;
         }
-        if (computeSysExChecksum (bytes + pos, length - 2) != bytes[end - 1])
+        if (((sum ^ 0xF0) & 0x7F) != bytes[end - 1])
         {
             whyNot = "Message " + number + " of the file has a bad checksum.";
             return false;
@@ -126,17 +161,88 @@ std::vector<std::pair<size_t, size_t>> groupAtHeaders (const std::vector<Message
     return groups;
 }
 
+/** One dump read straight from the file's bytes: a header announcing n words, data messages
+    each holding the words it announces, a footer whose check is the XOR of the words. The XOR
+    of words whose septets do not overlap is the XOR of each septet lane, so no word is built. */
+struct WordDumpShape
+{
+    int headerFunction, dataFunction, footerFunction;
+    int countOffset, wordsOffset, septetsPerWord;
+    juce::uint32 wordMask;
+};
+
+/** The XOR of each septet lane of `count` words of S septets, eight words (S machine
+    words) at a time. */
+template <int S>
+void xorLanes (const juce::uint8* w, int count, std::array<juce::uint8, 5>& lanes)
+{
+    std::array<juce::uint64, S> acc{};
+    int k = 0;
+    for (; k + 8 <= count; k += 8, w += 8 * S)
+        for (int j = 0; j < S; ++j)
+        {
+            juce::uint64 v;
+            std::memcpy (&v, w + 8 * j, 8);
+            acc[(size_t)j] ^= v;
+        }
+    std::array<juce::uint8, 8 * S> folded;
+    std::memcpy (folded.data(), acc.data(), folded.size());
+    for (size_t b = 0; b < folded.size(); ++b)
+        lanes[b % S] ^= folded[b];
+    for (; k < count; ++k, w += S)
+        for (int s = 0; s < S; ++s)
+            lanes[(size_t)s] ^= w[s];
+}
+
+bool wordDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first,
+                      size_t last, const WordDumpShape& shape, juce::uint32 announced, juce::uint32 check)
+{
+    if (last - first < 2 || messages[first].function != shape.headerFunction ||
+        messages[last - 1].function != shape.footerFunction)
+        return false;
+
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    std::array<juce::uint8, 5> lanes{};
+    juce::uint64 words = 0;
+    for (auto i = first + 1; i + 1 < last; ++i)
+    {
+        const auto& m = messages[i];
+        if (m.function != shape.dataFunction)
+            return false;
+        const auto* p = bytes + m.offset;
+        const int count = p[shape.countOffset] | (p[shape.countOffset + 1] << 7);
+        // Every announced word lies inside the message, before its checksum.
+        if (shape.wordsOffset + count * shape.septetsPerWord > m.length - 2)
+            return false;
+        if (shape.septetsPerWord == 3)
+            xorLanes<3> (p + shape.wordsOffset, count, lanes);
+        else
+            xorLanes<5> (p + shape.wordsOffset, count, lanes);
+        words += (juce::uint64)count;
+    }
+    juce::uint32 sum = 0;
+    for (int s = 0; s < shape.septetsPerWord; ++s)
+        sum |= (juce::uint32)lanes[(size_t)s] << (7 * s);
+    return words == announced && (sum & shape.wordMask) == check;
+}
+
 bool presetDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first,
                         size_t last, juce::uint8 model)
 {
-    SysExTransaction reading (3000u);
-    buildPresetRequest (reading, {}, model);
-    reading.setExpectedReplyCount (std::numeric_limits<int>::max());
-    for (auto i = first; i < last; ++i)
-        reading.addReply (messageAt (blob, messages[i]));
-    reading.setExpectedReplyCount (reading.getNumReplies());
-    PresetDumpData dump;
-    return messages[first].function == PresetDumpFunction::header && readPresetDumpReplies (reading, dump);
+    PresetDumpHeader header;
+    juce::uint16 check = 0;
+    if (!parsePresetDumpHeader (messageAt (blob, messages[first]), header) ||
+        !parsePresetDumpFooter (messageAt (blob, messages[last - 1]), check))
+        return false;
+    const auto* table = SysExLayouts::presetDumpData (model);
+    const WordDumpShape shape{PresetDumpFunction::header,
+                              PresetDumpFunction::data,
+                              PresetDumpFunction::footer,
+                              layoutFieldOffset (table, 0),
+                              layoutFieldOffset (table, 1),
+                              3,
+                              0xFFFFu};
+    return wordDumpIsWhole (blob, messages, first, last, shape, header.wordCount, check);
 }
 
 bool cabDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first, size_t last)
@@ -155,6 +261,16 @@ bool cabDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpa
     }
     if (tail != CabinetFunction::footer && tail != CabinetFunction::imageFooter)
         return false;
+
+    juce::uint32 check = 0;
+    if (head == CabinetFunction::header && tail == CabinetFunction::footer && header.wordCount > 0 &&
+        parseCabDumpFooter (messageAt (blob, messages[last - 1]), check))
+    {
+        // The device's own format: count at byte 6, words of five septets from byte 8.
+        const WordDumpShape shape{
+            CabinetFunction::header, CabinetFunction::data, CabinetFunction::footer, 6, 8, 5, 0xFFFFFFFFu};
+        return wordDumpIsWhole (blob, messages, first, last, shape, header.wordCount, check);
+    }
 
     juce::MemoryBlock piece, words;
     const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
