@@ -25,3 +25,24 @@ destination() { # FILE FILL
 destination "$ui/destination_up.png" '#ffffff'
 destination "$ui/destination_over.png" '#f0f4f8'
 destination "$ui/destination_down.png" '#dfe5ec'
+
+# The backup panel's OK and Cancel (80 x 26, the word drawn in) and the spin controls'
+# step buttons (24 x 14, a plus or a minus).
+panelbtn() { # FILE FILL TEXT
+    convert -size 80x26 xc:none -fill "$2" -stroke '#4a4a4a' -strokewidth 1 -draw 'roundrectangle 0,0 79,25 4,4' \
+        -stroke none -fill '#111111' -font DejaVu-Sans -pointsize 13 -gravity center -annotate +0+0 "$3" \
+        -strip "PNG32:$1"
+}
+panelbtn "$tool/btn-ok.png" '#f4f4f4' 'OK'
+panelbtn "$tool/btn-ok-down.png" '#cfcfcf' 'OK'
+panelbtn "$tool/btn-cancel.png" '#f4f4f4' 'Cancel'
+panelbtn "$tool/btn-cancel-down.png" '#cfcfcf' 'Cancel'
+
+stepbtn() { # FILE FILL GLYPH-DRAW
+    convert -size 24x14 xc:none -fill "$2" -stroke '#5a5a5a' -strokewidth 1 -draw 'rectangle 0,0 23,13' \
+        -stroke '#202020' -strokewidth 2 -draw "$3" -strip "PNG32:$1"
+}
+stepbtn "$tool/plus.png" '#ececec' 'line 8,7 16,7 line 12,3 12,11'
+stepbtn "$tool/plus-down.png" '#c4c4c4' 'line 8,7 16,7 line 12,3 12,11'
+stepbtn "$tool/minus.png" '#ececec' 'line 8,7 16,7'
+stepbtn "$tool/minus-down.png" '#c4c4c4' 'line 8,7 16,7'

@@ -6,6 +6,7 @@
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/UiServices.h"
+#include "updates/tool/ZQ3BackupDialog.h"
 
 #include <cstring>
 
@@ -97,7 +98,11 @@ ZQ3Device::ZQ3Device()
 
 ZQ3Device::~ZQ3Device() = default;
 
-void ZQ3Device::buildSendDialogs (const SkinManager* skin) { cbDevice::buildSendDialogs (skin); }
+void ZQ3Device::buildSendDialogs (const SkinManager* skin)
+{
+    backupPanel = std::make_unique<ZQ3BackupDialog> (skin);
+    cbDevice::buildSendDialogs (skin);
+}
 
 void ZQ3Device::setConnectedDevice (juce::uint8 modelId, const FirmwareVersionInfo& version,
                                     const DeviceSystemInfo& systemInfo)
@@ -399,12 +404,12 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
 }
 
 //==============================================================================
-cbBackupPanel* ZQ3Device::getBackupPanel() { return nullptr; }
+cbBackupPanel* ZQ3Device::getBackupPanel() { return backupPanel.get(); }
 
 void ZQ3Device::queueBackupItems()
 {
-    if (getBackupPanel() == nullptr)
-        return;
+    if (backupPanel != nullptr)
+        queueBackupItems (backupPanel->getOptions());
 }
 
 void ZQ3Device::queueBackupItems (const BackupOptions& options)

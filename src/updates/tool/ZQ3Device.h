@@ -2,6 +2,8 @@
 
 #include "updates/tool/cbDevice.h"
 
+class ZQ3BackupDialog;
+
 /** The description of the ZQ3 (model 21) for the backup tool. */
 class ZQ3Device : public cbDevice
 {
@@ -61,6 +63,7 @@ private:
     juce::StringArray cabDialogBanks;
     juce::StringArray cabBankFileBanks;
     CabDestination lastCabDestination;
+    std::unique_ptr<ZQ3BackupDialog> backupPanel;
     BackupOptions backupOptions;
     juce::String backupTimestamp;
     juce::Array<juce::int32> backupQueue;
