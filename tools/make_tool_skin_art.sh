@@ -46,3 +46,15 @@ stepbtn "$tool/plus.png" '#ececec' 'line 8,7 16,7 line 12,3 12,11'
 stepbtn "$tool/plus-down.png" '#c4c4c4' 'line 8,7 16,7 line 12,3 12,11'
 stepbtn "$tool/minus.png" '#ececec' 'line 8,7 16,7'
 stepbtn "$tool/minus-down.png" '#c4c4c4' 'line 8,7 16,7'
+
+# Title-bar buttons of the tool's windows (20 x 18): close (a cross) and minimise (a bar),
+# each up, over and down.
+winbtn() { # FILE FILL GLYPH-DRAW
+    convert -size 20x18 xc:none -fill "$2" -draw 'roundrectangle 0,0 19,17 3,3' \
+        -stroke '#d8d8d8' -strokewidth 2 -fill none -draw "$3" -strip "PNG32:$1"
+}
+for state in '':'#2c2c2c' -over:'#4a4a4a' -down:'#161616'; do
+    s=${state%%:*}; c=${state#*:}
+    winbtn "$tool/btn-window-close$s.png" "$(test "$s" = -over && echo '#a8382a' || echo "$c")" 'line 6,5 13,12 line 13,5 6,12'
+    winbtn "$tool/btn-window-min$s.png" "$c" 'line 6,12 13,12'
+done

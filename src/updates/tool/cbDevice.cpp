@@ -2,6 +2,7 @@
 
 #include "link/messages/DeviceModels.h"
 #include "link/wire/SysExBlobReader.h"
+#include "updates/panels/cbMultiFirmwarePanel.h"
 
 juce::String makeBackupTimestamp (const juce::Time& now)
 {
@@ -9,6 +10,7 @@ juce::String makeBackupTimestamp (const juce::Time& now)
 }
 
 cbDevice::cbDevice()
+    : multiFirmwarePanel (std::make_unique<cbMultiFirmwarePanel>())
 {
     launchOptions.dialogBackgroundColour = juce::Colour (0xFFD3D3D3);
     launchOptions.componentToCentreAround = nullptr;
@@ -19,6 +21,8 @@ cbDevice::cbDevice()
 }
 
 cbDevice::~cbDevice() = default;
+
+cbMultiFirmwarePanel* cbDevice::getMultiFirmwarePanel() { return multiFirmwarePanel.get(); }
 
 void cbDevice::getAfterTransferMessage (int, juce::MidiMessage& out) const { out = SendPlan::noMessage(); }
 

@@ -15,6 +15,7 @@ class ORBDrawableButton;
 class ORBCheckBox;
 class ORBPaintedDropDown;
 class cbBackupPanel;
+class cbMultiFirmwarePanel;
 
 /** The current local time as "yymmdd-HHMMSS", the stamp a backup's files share. */
 juce::String makeBackupTimestamp (const juce::Time& now = juce::Time::getCurrentTime());
@@ -65,6 +66,8 @@ public:
     virtual void firmwareCompleteText (juce::String& text) const;
     virtual cbBackupPanel* getBackupPanel() = 0;
     virtual void queueBackupItems() = 0;
+    /** The owned panel for firmware packages of several files. */
+    virtual cbMultiFirmwarePanel* getMultiFirmwarePanel();
 
     /** The next request of the queued backup, or null when it is done. The caller owns it. */
     virtual std::unique_ptr<SysExTransaction> nextBackupRequest (juce::String& namePrefix, juce::String& itemFileName,
@@ -146,6 +149,8 @@ protected:
     juce::int32 presetNumberOffset = 0;
 
 private:
+    std::unique_ptr<cbMultiFirmwarePanel> multiFirmwarePanel;
+
     struct SendDialogWidgets
     {
         std::unique_ptr<juce::Component> dialog;

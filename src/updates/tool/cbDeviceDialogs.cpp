@@ -9,6 +9,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "updates/panels/cbMultiFirmwarePanel.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ void cbDevice::SendDialogWidgets::clear()
 
 void cbDevice::buildSendDialogs (const SkinManager* skin)
 {
+    multiFirmwarePanel->buildFromSkin (skin);
     buildDialog (skin, "SendFileSystem", "System Dialog", systemDialog);
     buildDialog (skin, "SendFileBank", "Bank Dialog", bankDialog);
     buildDialog (skin, "SendFileCab", "Cab File Dialog", cabDialog);
