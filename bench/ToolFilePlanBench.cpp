@@ -3,7 +3,7 @@
 // time over the link's own file classification of the same bytes, in the same run.
 
 #include "CpuTime.h"
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "data/CabinetData.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceModels.h"

@@ -4,7 +4,7 @@
 // as it will be sent, and a bank may never reach past Z4.
 
 #include "FuzzSupport.h"
-#include "app/EmbeddedResources.h"
+#include "app/startup/EmbeddedResources.h"
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/UiServices.h"

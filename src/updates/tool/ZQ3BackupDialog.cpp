@@ -1,9 +1,9 @@
 #include "updates/tool/ZQ3BackupDialog.h"
 
-#include "controls/ORBPaintedButton.h"
-#include "controls/SkinButtonFactories.h"
-#include "model/ORBEffectParam.h"
-#include "model/PresetLocations.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
+#include "model/catalogues/PresetLocations.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "platform/UiServices.h"
 #include "skin/ORBMultiLineLabelComponent.h"
 #include "skin/SkinManager.h"

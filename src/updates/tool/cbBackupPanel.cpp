@@ -1,7 +1,7 @@
 #include "updates/tool/cbBackupPanel.h"
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
 #include "skin/SkinManager.h"
 
 cbBackupPanel::cbBackupPanel() = default;

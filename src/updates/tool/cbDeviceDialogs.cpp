@@ -1,10 +1,10 @@
 // The send dialogs of cbDevice: built from the tool skin, run through runDialog.
 #include "updates/tool/cbDevice.h"
 
-#include "controls/ORBCheckBox.h"
-#include "controls/ORBDrawableButton.h"
-#include "controls/ORBPaintedDropDown.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBCheckBox.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
+#include "controls/dropdowns/ORBPaintedDropDown.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

@@ -3,8 +3,8 @@
 // Synthesised .syx files for the backup tool's device description, the tool skin as shipped,
 // and a description whose dialogs are answered by a script pressing their own buttons.
 
-#include "app/EmbeddedResources.h"
-#include "controls/ORBPaintedDropDown.h"
+#include "app/startup/EmbeddedResources.h"
+#include "controls/dropdowns/ORBPaintedDropDown.h"
 #include "data/CabinetData.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/PresetDumpMessages.h"
