@@ -152,3 +152,6 @@ python3 tools/make_control_skin.py
 
 # The application icon for the desktop menu, from the same art.
 python3 tools/make_app_icon.py
+
+# The backup tool's own art.
+tools/make_tool_skin_art.sh

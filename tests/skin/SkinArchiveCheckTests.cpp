@@ -435,7 +435,72 @@ TEST (SkinArchiveCheck, PickerWindowSection)
 TEST (SkinArchiveCheck, ToolSkinIsComplete)
 {
     Archive archive (EmbeddedResources::toolSkinArchive());
-    checkTree (archive, "tool", {});
+    checkTree (archive, "tool",
+               {"SendFileSystem", "SendFileBank", "SendFileCab", "InformationDlg", "cbBackupPanel", "ZQ3BackupSkin",
+                "FirmwareUpdateSkin", "cbFirmwarePanel", "cbMultiFirmwarePanel"});
+
+    // Every widget the send dialogs and the backup panels read, with the sizes they are laid out in.
+    auto root = archive.tree();
+    ASSERT_NE (root, nullptr);
+    const struct
+    {
+        const char* section;
+        int width, height;
+        juce::StringArray widgets;
+    } dialogs[] = {
+        {"SendFileSystem",
+         375,
+         285,
+         {"labelFileName", "labelFileType", "labelInfo", "labelBackground", "btnSend", "btnCancel"}},
+        {"SendFileBank",
+         375,
+         285,
+         {"labelFileName", "labelFileType", "labelInfo", "btnBank", "labelBackground", "btnSend", "btnCancel"}},
+        {"SendFileCab",
+         375,
+         285,
+         {"labelFileName", "labelFileType", "labelDirections", "labelWarning", "checkUser", "ddBank", "ddSlot",
+          "checkScratchpad", "ddScratchpad", "labelBackground", "btnSend", "btnCancel"}},
+        {"InformationDlg", 375, 475, {"labelFileName", "labelInfo", "labelBackground", "btnSend", "btnCancel"}},
+        {"cbBackupPanel", 0, 0, {"btnOkay", "btnCancel"}},
+        {"ZQ3BackupSkin",
+         0,
+         0,
+         {"divider1", "divider2", "divider3", "selectAllButton", "deselectAllButton", "invertSelectionButton",
+          "BackUpAllToggle", "PresetBankAllToggle", "CabBank1Toggle", "SystemToggle", "SystemDescription",
+          "PresetToggle", "PresetSpinControl", "PresetCurrentToggle", "UserCabToggle", "UserCabBankCombo",
+          "UserCabSlotSpin"}},
+    };
+    for (const auto& d : dialogs)
+    {
+        const auto* section = root->getChildByName (d.section);
+        ASSERT_NE (section, nullptr) << d.section;
+        if (d.width > 0)
+        {
+            EXPECT_EQ (section->getIntAttribute ("width"), d.width) << d.section;
+            EXPECT_EQ (section->getIntAttribute ("height"), d.height) << d.section;
+        }
+        for (const auto& w : d.widgets)
+            EXPECT_NE (SkinManager::findWidget (section, w), nullptr) << d.section << " lacks " << w;
+    }
+    const auto* backup = root->getChildByName ("ZQ3BackupSkin");
+    EXPECT_EQ (SkinManager::findWidget (backup, "divider1")->getStringAttribute ("point"), "25,260");
+    EXPECT_EQ (SkinManager::findWidget (backup, "divider2")->getStringAttribute ("point"), "25,297");
+    EXPECT_EQ (SkinManager::findWidget (backup, "divider3")->getStringAttribute ("point"), "25,327");
+    EXPECT_EQ (SkinManager::findWidget (backup, "selectAllButton")->getStringAttribute ("bounds"), "161,40,70,18");
+    EXPECT_EQ (SkinManager::findWidget (backup, "deselectAllButton")->getStringAttribute ("bounds"), "230,40,70,18");
+    EXPECT_EQ (SkinManager::findWidget (backup, "invertSelectionButton")->getStringAttribute ("bounds"),
+               "299,40,70,18");
+    const auto* ok = SkinManager::findWidget (root->getChildByName ("cbBackupPanel"), "btnOkay");
+    EXPECT_EQ (ok->getIntAttribute ("positionX"), 186);
+    EXPECT_EQ (ok->getIntAttribute ("positionY"), 435);
+    EXPECT_EQ (ok->getStringAttribute ("upImage"), "btn-ok.png");
+    const auto* slot = SkinManager::findWidget (backup, "UserCabSlotSpin");
+    EXPECT_EQ (slot->getIntAttribute ("minVal"), 1);
+    EXPECT_EQ (slot->getIntAttribute ("maxVal"), 256);
+    EXPECT_EQ (slot->getIntAttribute ("initialValue"), 1);
+    for (const char* image : {"plus.png", "plus-down.png", "minus.png", "minus-down.png"})
+        EXPECT_NE (archive.zip.getEntry (image), nullptr) << image;
 }
 
 TEST (SkinArchiveCheck, EditorSkinLoadsWithEveryEntryDecoded)

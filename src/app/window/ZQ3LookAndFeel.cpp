@@ -140,25 +140,6 @@ void ZQ3LookAndFeel::loadAlertWindowSkin()
     alertMessageFont.setHeight (alertMessageFontSize);
 }
 
-void ZQ3LookAndFeel::readTitleButton (const juce::XmlElement& w, TitleButtonImages& record, bool withOnImages)
-{
-    static const char* const names[] = {"upImage", "overImage", "downImage", "upImageOn", "overImageOn", "downImageOn"};
-    const size_t count = withOnImages ? 6 : 3;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto path = w.getStringAttribute (names[i]);
-        if (path.isEmpty())
-            continue;
-        const auto image = skin->getImage (SkinManager::imageKey (path));
-        auto drawable = std::make_unique<juce::DrawableImage>();
-        drawable->setImage (image);
-        record.images[i] = std::move (drawable);
-    }
-    record.toolTip = w.getStringAttribute ("toolTip");
-    record.positionX = w.getIntAttribute ("positionX");
-    record.positionY = w.getIntAttribute ("positionY");
-}
-
 void ZQ3LookAndFeel::loadTitlebarSkin()
 {
     if (skin == nullptr || skin->getSkinXml() == nullptr)
@@ -214,15 +195,15 @@ void ZQ3LookAndFeel::loadTitlebarSkin()
         }
         else if (name == "closeButton")
         {
-            readTitleButton (*w, closeButtonImages, false);
+            closeButtonImages.readFromSkin (*skin, *w, false);
         }
         else if (name == "minimizeButton")
         {
-            readTitleButton (*w, minimiseButtonImages, false);
+            minimiseButtonImages.readFromSkin (*skin, *w, false);
         }
         else if (name == "maximizeButton")
         {
-            readTitleButton (*w, maximiseButtonImages, true);
+            maximiseButtonImages.readFromSkin (*skin, *w, true);
         }
     }
 }
@@ -540,30 +521,16 @@ juce::Button* ZQ3LookAndFeel::createDocumentWindowButton (int buttonType)
     if (record == nullptr)
         return juce::LookAndFeel_V2::createDocumentWindowButton (buttonType);
 
-    const auto& im = record->images;
-    auto* button = new juce::DrawableButton (record->toolTip, juce::DrawableButton::ImageRaw);
-    const bool maximise = buttonType == juce::DocumentWindow::maximiseButton;
-    button->setImages (im[0].get(), im[1].get(), im[2].get(), im[2].get(), maximise ? im[3].get() : im[0].get(),
-                       maximise ? im[4].get() : im[1].get(), maximise ? im[5].get() : im[2].get(), nullptr);
-    return button;
+    return record->createButton (buttonType == juce::DocumentWindow::maximiseButton).release();
 }
 
 void ZQ3LookAndFeel::positionDocumentWindowButtons (juce::DocumentWindow&, int, int, int titleBarW, int,
                                                     juce::Button* minimiseButton, juce::Button* maximiseButton,
                                                     juce::Button* closeButton, bool)
 {
-    const auto place = [titleBarW] (juce::Button* button, const TitleButtonImages& record)
-    {
-        if (button == nullptr)
-            return;
-        const auto* up = record.images[0].get();
-        const int bw = up != nullptr ? up->getImage().getWidth() : 0;
-        const int bh = up != nullptr ? up->getImage().getHeight() : 0;
-        button->setBounds (titleBarW + record.positionX, record.positionY, bw, bh);
-    };
-    place (closeButton, closeButtonImages);
-    place (maximiseButton, maximiseButtonImages);
-    place (minimiseButton, minimiseButtonImages);
+    closeButtonImages.place (closeButton, titleBarW);
+    maximiseButtonImages.place (maximiseButton, titleBarW);
+    minimiseButtonImages.place (minimiseButton, titleBarW);
 }
 
 void ZQ3LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

@@ -2,6 +2,7 @@
 
 #include "controls/dialogs/GenericDialogProps.h"
 #include "device/jobs/JobInterfaces.h"
+#include "skin/TitleButtonImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,15 +32,7 @@ public:
         juce::Rectangle<int> bounds;
     };
 
-    /** Images (up, over, down, up-on, over-on, down-on), tooltip and position of a window
-        button; positionX is an offset from the title bar's right end. */
-    struct TitleButtonImages
-    {
-        std::array<std::unique_ptr<juce::DrawableImage>, 6> images;
-        juce::String toolTip;
-        int positionX = 0;
-        int positionY = 0;
-    };
+    using TitleButtonImages = ::TitleButtonImages;
 
     ZQ3LookAndFeel();
     ~ZQ3LookAndFeel() override;
@@ -145,7 +138,6 @@ private:
     void loadTableHeaderSkin();
     void loadGenericDialogSkin();
     void releaseTitleBarButtons();
-    void readTitleButton (const juce::XmlElement& widget, TitleButtonImages& record, bool withOnImages);
     void readFont (const juce::XmlElement& e, const char* name, juce::Font& font) const;
 
     bool busy = false;
