@@ -9,7 +9,7 @@
 #include "app/startup/EmbeddedResources.h"
 #include "controls/factory/ZQ3ControlManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/definitions/ZQ3EffectManager.h"

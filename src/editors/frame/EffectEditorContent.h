@@ -7,7 +7,7 @@
 #include "controls/factory/ControlModeListener.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "editors/library/BlockLibrarySaveDlg.h"
 #include "editors/library/BlockLibraryWorkflows.h"
 #include "link/messages/DeviceInfoMessages.h"

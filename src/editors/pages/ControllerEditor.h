@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/buttons/ORBDrawableButton.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "skin/widgets/LabelProps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

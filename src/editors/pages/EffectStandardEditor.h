@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "editors/frame/RemoteAssignmentView.h"
 
 #include <array>

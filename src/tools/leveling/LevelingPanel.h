@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/manager/DeviceStateRecords.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

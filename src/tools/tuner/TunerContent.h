@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/comm/ZQ3ComponentComm.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "model/state/TimedFlag.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 /** The tuner's settings page: the parameter page of the Tuner block in the tuner dialog.
     It has neither a type nor a variant selector, and its ten page buttons stay hidden:

@@ -4,7 +4,7 @@
 // a device manager whose polled preset and block states the tests publish, a recording host
 // and scripted menus and questions.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "device/manager/DeviceManagerModelFixture.h"
 #include "model/EffectTestSupport.h"

@@ -2,7 +2,7 @@
 
 // An editor that follows the device, with real control classes placed directly on its page.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "controls/graphs/V3MeterCtrl.h"
 #include "controls/picker/PickerWindow.h"

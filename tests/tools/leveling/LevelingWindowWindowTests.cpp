@@ -6,7 +6,7 @@
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/factory/ZQ3ControlManager.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLedComponent.h"

@@ -5,7 +5,7 @@
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/ShippedLayouts.h"

@@ -1,6 +1,6 @@
 // Parameters that change how other controls of the page look or behave: after a device
 // value has reached its controls, the rules of its block's effect type and parameter run.
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/cabinet/ZQ3CabNameLabel.h"

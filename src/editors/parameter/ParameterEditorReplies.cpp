@@ -1,6 +1,6 @@
 // The parameter editor's answers from the device: each value is cached and written into
 // every control bound to it, by the control's class; curves, modifiers and meters.
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "editors/pages/EditorValueScaling.h"
 
 #include "controls/buttons/ORBDrawableButton.h"

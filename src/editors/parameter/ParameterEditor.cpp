@@ -1,4 +1,4 @@
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"

@@ -1,6 +1,6 @@
 // What a page does with a control's event and its modifier action.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/cabinet/FlexiCabControl.h"
 #include "controls/knobs/ORBRotaryKnob.h"

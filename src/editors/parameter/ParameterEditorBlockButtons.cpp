@@ -3,7 +3,7 @@
 // page's levels help and EQ zeroing, "Zero All", tap learning, the pitch scales, the
 // sequencer's "Set All" and "Grid Highlight", and the Control block's Modifiers list.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/sliders/ORBSliderComponent.h"

@@ -1,7 +1,7 @@
 // The parameter editor's event hub for the services it listens to (the device manager's
 // job notices, the main window's pause notice, the picker's result), the typed-value
 // path, the cabinet picker and the modifier editor.
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "editors/pages/EditorValueScaling.h"
 
 #include "device/jobs/DeviceJobs.h"

@@ -2,7 +2,7 @@
 // the context menu with "Set In Multiple Presets" and "Edit Modifier...", and the FlexiCab
 // microphone's two lanes.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/buttons/V3ToggleCtrl.h"
 #include "controls/cabinet/FlexiCabControl.h"
