@@ -201,3 +201,10 @@ void V3ToggleCtrl::rescale (bool apply)
     if (label != nullptr)
         label->setScale (scale, apply);
 }
+
+//==============================================================================
+void V3ToggleCtrl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    updateFromDevice (info.intValue, 0, info.text);
+}

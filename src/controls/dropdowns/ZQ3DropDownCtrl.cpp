@@ -572,3 +572,10 @@ ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)
     control->repaint();
     return control;
 }
+
+//==============================================================================
+void ZQ3DropDownCtrl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setValue (static_cast<juce::int16> (info.intValue));
+}

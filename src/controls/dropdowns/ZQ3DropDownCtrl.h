@@ -59,6 +59,7 @@ public:
 
     ZQ3DropDownCtrl();
     ~ZQ3DropDownCtrl() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void setProps (const ZQ3DropDownCtrlProps& newProps) { props = newProps; }
     const ZQ3DropDownCtrlProps& getProps() const noexcept { return props; }

@@ -501,3 +501,13 @@ void ORBRotaryKnob::rescale (bool apply)
     if (globalMixButton != nullptr)
         globalMixButton->setScale (scale, apply);
 }
+
+//==============================================================================
+void ORBRotaryKnob::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    if (!isDragging())
+        setNormalisedValue (info.floatValue);
+    setValueText (info.text);
+    updateTooltip();
+}

@@ -207,7 +207,6 @@ private:
     void sendControlValue (ORBEffectParam& control);
     void sendTypedValue (ORBEffectParam& control);
     void handleDeviceNotification (int code);
-    void applyValueToControl (ORBEffectParam& control, const ParameterValueInfo& info);
     void performCommand (int commandId);
     int readAmpColourIndex (int channel) const;
     void readBlockRecord (juce::uint16 forBlockId, BlockState& record) const;

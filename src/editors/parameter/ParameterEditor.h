@@ -337,7 +337,6 @@ protected:
     int getWaitingRequestCount() const;
 
 private:
-    void applyToControl (ORBEffectParam& target, const ParameterValueInfo& info);
     void setOpacity (juce::uint16 forBlockId, std::initializer_list<int> parameterIds, float alpha);
     juce::Component* componentOf (juce::uint16 forBlockId, juce::uint16 parameterId);
     void updateModifierLabel (ORBEffectParam* label, juce::uint16 forBlockId);
