@@ -3,6 +3,8 @@
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/ParameterEditor.h"
 
+#include "editors/parameter/DependentControlRules.h"
+
 #include "controls/readouts/ParamValueBubble.h"
 #include "controls/graphs/V3GraphCtrl.h"
 #include "controls/graphs/V3MeterCtrl.h"
@@ -124,6 +126,11 @@ void ParameterEditor::applyValueToControls (ORBEffectParam* control, const Param
     }
 
     updateGraphMarkers (info);
+}
+
+void ParameterEditor::updateDependentControls (ORBEffectParam* control, const ParameterValueInfo& info)
+{
+    dependentRules->apply (control, info);
 }
 
 //==============================================================================
