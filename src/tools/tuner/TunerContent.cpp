@@ -1,6 +1,5 @@
 #include "TunerContent.h"
 
-#include "TunerEditor.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -10,6 +9,7 @@
 #include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "editors/parameter/FixedBlockEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -58,7 +58,7 @@ TunerContent::TunerContent (const PanelContext& context, ScreenHost& host)
 
     buildFromSkin();
 
-    settingsEditor = std::make_unique<TunerEditor> (context, host);
+    settingsEditor = std::make_unique<FixedBlockEditor> (context, host, FixedBlockEditor::tunerStyle());
     settingsEditor->createPageButtons();
     settingsEditor->buildFromSkin();
     settingsEditor->setBounds (settingsBounds);
