@@ -3,28 +3,28 @@
 // the end fails when a control class has no row here.
 
 #include "ControlTestSupport.h"
-#include "controls/cabinet/CabNumReadout.h"
-#include "controls/dropdowns/DropDownCtrl.h"
-#include "controls/cabinet/FlexiCabControl.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ORBPaintedButton.h"
-#include "controls/dropdowns/ORBPaintedDropDown.h"
-#include "controls/knobs/ORBRotaryKnob.h"
-#include "controls/sliders/ORBSliderBar.h"
-#include "controls/sliders/ORBSliderComponent.h"
 #include "controls/buttons/ORBToggleButton.h"
 #include "controls/buttons/RectTextButton.h"
-#include "controls/sliders/TriStateSlider.h"
-#include "controls/graphs/V3GraphCtrl.h"
-#include "controls/graphs/V3MeterCtrl.h"
-#include "controls/knobs/V3RotaryKnob.h"
-#include "controls/sliders/V3SliderComponent.h"
 #include "controls/buttons/V3ToggleCtrl.h"
-#include "controls/readouts/VekFxReadout.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/cabinet/CabNumReadout.h"
+#include "controls/cabinet/FlexiCabControl.h"
 #include "controls/cabinet/ZQ3CabNameLabel.h"
 #include "controls/cabinet/ZQ3CabNumReadout.h"
+#include "controls/dropdowns/DropDownCtrl.h"
+#include "controls/dropdowns/ORBPaintedDropDown.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/knobs/V3RotaryKnob.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "controls/sliders/ORBSliderBar.h"
+#include "controls/sliders/ORBSliderComponent.h"
+#include "controls/sliders/TriStateSlider.h"
+#include "controls/sliders/V3SliderComponent.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/ORBMeter.h"
 
@@ -84,10 +84,7 @@ const std::array<TriStatePosition, 3> triStatePositions{{{"Off", 0}, {"Half", 5}
 constexpr float deviceFloat = 0.5f;
 constexpr juce::int32 deviceInt = 1;
 
-ParameterValueInfo deviceValue()
-{
-    return {5, 3, "-6.0 dB", deviceFloat, deviceInt};
-}
+ParameterValueInfo deviceValue() { return {5, 3, "-6.0 dB", deviceFloat, deviceInt}; }
 
 /** A control class: how to build it and what it shows of deviceValue() beyond the texts
     every control takes (none for classes that show nothing more). */
@@ -127,7 +124,8 @@ std::unique_ptr<ORBEffectParam> cabNumber (TestSkin& skin, bool zq3)
 
 std::vector<ControlCase> controlCases()
 {
-    const auto knobShows = [] (ORBEffectParam& c) { EXPECT_FLOAT_EQ (as<ORBRotaryKnob> (c).getNormalisedValue(), deviceFloat); };
+    const auto knobShows = [] (ORBEffectParam& c)
+    { EXPECT_FLOAT_EQ (as<ORBRotaryKnob> (c).getNormalisedValue(), deviceFloat); };
     const auto sliderShows = [] (ORBEffectParam& c)
     { EXPECT_FLOAT_EQ (as<ORBSliderComponent> (c).getThumbProportion(), deviceFloat); };
 
@@ -190,7 +188,8 @@ std::vector<ControlCase> controlCases()
              V3ToggleCtrlProps props;
              readV3ToggleCtrlProps (&skin.skin, widget (toggleXml).get(), props);
              return std::unique_ptr<ORBEffectParam> (createV3ToggleCtrl (props));
-         }, [] (ORBEffectParam& c) { EXPECT_TRUE (as<V3ToggleCtrl> (c).getToggleState()); }},
+         },
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<V3ToggleCtrl> (c).getToggleState()); }},
         {"ZQ3CabNumReadout", [] (TestSkin& skin) { return cabNumber (skin, true); },
          [] (ORBEffectParam& c)
          {
@@ -235,14 +234,18 @@ std::vector<ControlCase> controlCases()
         {"ORBPaintedDropDown", plain<ORBPaintedDropDown>, nullptr},
         {"DropDownCtrl", plain<DropDownCtrl>, nullptr},
         {"ORBToggleButton",
-         [] (TestSkin&) { return std::make_unique<ORBToggleButton> (juce::Rectangle<int> (0, 0, 20, 20), 0, 0, juce::Image(), juce::Image()); },
+         [] (TestSkin&) {
+             return std::make_unique<ORBToggleButton> (juce::Rectangle<int> (0, 0, 20, 20), 0, 0, juce::Image(),
+                                                       juce::Image());
+         },
          nullptr},
         {"V3GraphCtrl", plain<V3GraphCtrl>, nullptr},
         {"VekFxReadout",
          [] (TestSkin&)
          {
-             return std::make_unique<VekFxReadout> (0, 0, 60, 20, "r", juce::Image(), nullptr, 12.0f, juce::Colours::white,
-                                                    juce::Justification::centred, juce::Rectangle<int> (0, 0, 60, 20));
+             return std::make_unique<VekFxReadout> (0, 0, 60, 20, "r", juce::Image(), nullptr, 12.0f,
+                                                    juce::Colours::white, juce::Justification::centred,
+                                                    juce::Rectangle<int> (0, 0, 60, 20));
          },
          nullptr},
         {"ORBLabelComponent", plain<ORBLabelComponent>, nullptr},

@@ -55,14 +55,15 @@ void readDropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
     for (auto* child : element->getChildIterator())
         DropDownDecorations::readLabelImage (skin, *child, props.labelImages);
 
-    readNamedWidgets (*element, {
-                                    {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
-                                    {"labelValue", [&] (const auto& w) { readLabelProps (skin, &w, props.valueLabel); }},
-                                    {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.imageLabel); }},
-                                    {"field", [&] (const auto& w) { readFieldBoxProps (&w, props.field); }},
-                                    {"fieldDisabled", [&] (const auto& w) { readFieldBoxProps (&w, props.fieldDisabled); }},
-                                    {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
-                                });
+    readNamedWidgets (*element,
+                      {
+                          {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
+                          {"labelValue", [&] (const auto& w) { readLabelProps (skin, &w, props.valueLabel); }},
+                          {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.imageLabel); }},
+                          {"field", [&] (const auto& w) { readFieldBoxProps (&w, props.field); }},
+                          {"fieldDisabled", [&] (const auto& w) { readFieldBoxProps (&w, props.fieldDisabled); }},
+                          {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
+                      });
 }
 
 DropDownCtrl* createDropDownCtrl (const DropDownCtrlProps& props)

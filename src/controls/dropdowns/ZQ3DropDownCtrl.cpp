@@ -3,8 +3,8 @@
 #include "controls/DropDownDecorations.h"
 #include "controls/factory/ControlInput.h"
 
-#include "controls/picker/PickerWindow.h"
 #include "controls/buttons/RectTextButton.h"
+#include "controls/picker/PickerWindow.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/texts/StringHelpers.h"
 #include "platform/UiServices.h"
@@ -528,12 +528,13 @@ void readZQ3DropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* 
             d.fontSize = readSkinFloat (w, "master_label_font_size", d.fontSize);
     };
 
-    readNamedWidgets (*element, {
-                                    {"dropdown", readDropdown},
-                                    {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
-                                    {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.labelImage); }},
-                                    {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
-                                });
+    readNamedWidgets (*element,
+                      {
+                          {"dropdown", readDropdown},
+                          {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
+                          {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.labelImage); }},
+                          {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
+                      });
 }
 
 ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)

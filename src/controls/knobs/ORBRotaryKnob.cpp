@@ -2,8 +2,8 @@
 #include "controls/ChildSlots.h"
 #include "controls/factory/ControlInput.h"
 
-#include "controls/buttons/ORBDrawableButton.h"
 #include "TravelMapping.h"
+#include "controls/buttons/ORBDrawableButton.h"
 #include "controls/readouts/VekFxReadout.h"
 #include "skin/widgets/ORBLabelComponent.h"
 

@@ -44,9 +44,18 @@ public:
     {
     }
 
-    bool takeClick (ORBEffectParam& c, juce::uint16 p) override { return first->takeClick (c, p) || second->takeClick (c, p); }
-    bool takeValue (ORBEffectParam& c, juce::uint16 p) override { return first->takeValue (c, p) || second->takeValue (c, p); }
-    bool takeStep (ORBEffectParam& c, juce::uint16 p) override { return first->takeStep (c, p) || second->takeStep (c, p); }
+    bool takeClick (ORBEffectParam& c, juce::uint16 p) override
+    {
+        return first->takeClick (c, p) || second->takeClick (c, p);
+    }
+    bool takeValue (ORBEffectParam& c, juce::uint16 p) override
+    {
+        return first->takeValue (c, p) || second->takeValue (c, p);
+    }
+    bool takeStep (ORBEffectParam& c, juce::uint16 p) override
+    {
+        return first->takeStep (c, p) || second->takeStep (c, p);
+    }
     bool takeDoubleClick (ORBEffectParam& c, juce::uint16 p) override
     {
         return first->takeDoubleClick (c, p) || second->takeDoubleClick (c, p);
@@ -55,7 +64,10 @@ public:
     {
         return first->takeTypedEntry (c, p, typed) || second->takeTypedEntry (c, p, typed);
     }
-    bool takeFocus (ORBEffectParam& c, juce::uint16 p) override { return first->takeFocus (c, p) || second->takeFocus (c, p); }
+    bool takeFocus (ORBEffectParam& c, juce::uint16 p) override
+    {
+        return first->takeFocus (c, p) || second->takeFocus (c, p);
+    }
     bool takePageFocus (ORBEffectParam& c) override { return first->takePageFocus (c) || second->takePageFocus (c); }
 
 private:

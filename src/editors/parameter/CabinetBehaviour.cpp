@@ -5,10 +5,10 @@
 #include "editors/parameter/ParameterEditor.h"
 #include "model/catalogues/CommandIds.h"
 #include "model/catalogues/EffectCatalogue.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
 #include "model/definitions/EffectManager.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "model/texts/StringHelpers.h"
-#include "model/catalogues/ZQ3ImageDepot.h"
 
 namespace
 {

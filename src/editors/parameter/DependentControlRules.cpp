@@ -3,18 +3,18 @@
 #include "editors/parameter/DependentControlRules.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
-#include "controls/knobs/ORBRotaryKnob.h"
-#include "controls/sliders/ORBSliderComponent.h"
-#include "controls/graphs/V3GraphCtrl.h"
-#include "controls/graphs/V3MeterCtrl.h"
 #include "controls/cabinet/ZQ3CabNameLabel.h"
 #include "controls/cabinet/ZQ3CabNumReadout.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/sliders/ORBSliderComponent.h"
 #include "editors/parameter/ParameterEditor.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectManager.h"
-#include "model/layouts/EffectPage.h"
 #include "model/definitions/ORBEffectParam.h"
+#include "model/layouts/EffectPage.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 #include <cmath>

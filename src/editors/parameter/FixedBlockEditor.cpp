@@ -55,8 +55,7 @@ FixedBlockEditor::FixedBlockEditor (const PanelContext& context, ScreenHost& hos
 
 FixedBlockEditor::~FixedBlockEditor() = default;
 
-void FixedBlockEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
-                                               juce::int16& variantParameter)
+void FixedBlockEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter, juce::int16& variantParameter)
 {
     typeParameter = -1;
     variantParameter = -1;

@@ -39,7 +39,7 @@ bool OutputLevelsBehaviour::takeValue (ORBEffectParam&, juce::uint16 parameterId
 }
 
 void OutputLevelsBehaviour::makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
-                                      juce::Array<ScreenHost::HelpText>& texts)
+                                            juce::Array<ScreenHost::HelpText>& texts)
 {
     box = {};
     box.radius = 20.0f;

@@ -352,4 +352,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
 };
-

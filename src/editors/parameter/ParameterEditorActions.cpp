@@ -4,13 +4,13 @@
 
 #include "editors/parameter/ParameterEditor.h"
 
+#include "controls/buttons/V3ToggleCtrl.h"
 #include "controls/cabinet/FlexiCabControl.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/picker/ZQ3ParamBatchSetter.h"
 #include "controls/sliders/ORBSliderBar.h"
 #include "controls/sliders/ORBSliderComponent.h"
-#include "controls/buttons/V3ToggleCtrl.h"
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/picker/ZQ3ParamBatchSetter.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/BlockBehaviour.h"
@@ -18,9 +18,9 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectManager.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "model/definitions/ORBEffectParam.h"
 #include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 
@@ -36,7 +36,6 @@ constexpr juce::int32 messageIncrCoarse = 4;
 constexpr juce::int32 messageDecr = 5;
 constexpr juce::int32 messageDecrCoarse = 6;
 constexpr juce::int32 messageToggle = 7;
-
 
 constexpr int editModifierItem = 100;
 constexpr int allChannelsItem = 101;

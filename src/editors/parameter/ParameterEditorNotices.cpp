@@ -12,7 +12,6 @@
 #include "model/definitions/EffectManager.h"
 #include "model/definitions/ORBEffectParam.h"
 
-
 //==============================================================================
 void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
 {

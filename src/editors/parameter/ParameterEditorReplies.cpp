@@ -5,16 +5,16 @@
 
 #include "editors/parameter/DependentControlRules.h"
 
-#include "controls/readouts/ParamValueBubble.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/graphs/V3GraphCtrl.h"
 #include "controls/graphs/V3MeterCtrl.h"
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/readouts/ParamValueBubble.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "model/definitions/CurvePoints.h"
 #include "model/catalogues/EffectCatalogue.h"
-#include "model/layouts/EffectLayout.h"
+#include "model/definitions/CurvePoints.h"
 #include "model/definitions/EffectManager.h"
 #include "model/definitions/ORBEffectParam.h"
+#include "model/layouts/EffectLayout.h"
 #include "skin/widgets/ORBGraphDisplay.h"
 
 #include <cmath>

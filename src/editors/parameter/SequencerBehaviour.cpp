@@ -1,7 +1,7 @@
 #include "editors/parameter/SequencerBehaviour.h"
 
-#include "controls/sliders/ORBSliderComponent.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/sliders/ORBSliderComponent.h"
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/ParameterEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
@@ -84,11 +84,11 @@ void SequencerBehaviour::setAllSteps()
             definition =
                 effects->findParameterDefinition (static_cast<juce::int16> (blockId), static_cast<juce::int16> (step));
 
-        auto message = definition != nullptr
-                           ? EditorValueScaling::typedValueMessage (blockId, step, info.floatValue * 100.0f,
-                                                                    definition.get())
-                           : ParameterMessage{static_cast<juce::int16> (blockId), step, EditorValueScaling::messageSet,
-                                              info.floatValue};
+        auto message =
+            definition != nullptr
+                ? EditorValueScaling::typedValueMessage (blockId, step, info.floatValue * 100.0f, definition.get())
+                : ParameterMessage{static_cast<juce::int16> (blockId), step, EditorValueScaling::messageSet,
+                                   info.floatValue};
         send (message, true);
     }
 }

@@ -3,13 +3,13 @@
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/parameter/FixedBlockEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "editors/parameter/FixedBlockEditor.h"
 
 #include <cmath>
 #include <limits>

@@ -9,8 +9,8 @@
 #include "device/manager/DeviceManagerModelFixture.h"
 #include "editors/parameter/CabinetBehaviour.h"
 #include "editors/parameter/SceneMidiBehaviour.h"
-#include "model/catalogues/EffectCatalogue.h"
 #include "model/EffectTestSupport.h"
+#include "model/catalogues/EffectCatalogue.h"
 #include "support/MenuLines.h"
 #include "support/ScriptedUiServices.h"
 

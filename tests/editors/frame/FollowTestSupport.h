@@ -4,9 +4,9 @@
 
 #include "editors/parameter/ParameterEditorTestSupport.h"
 
-#include "controls/readouts/ParamValueBubble.h"
-#include "controls/picker/PickerWindow.h"
 #include "controls/graphs/V3MeterCtrl.h"
+#include "controls/picker/PickerWindow.h"
+#include "controls/readouts/ParamValueBubble.h"
 #include "editors/parameter/CabinetBehaviour.h"
 #include "model/layouts/EffectPage.h"
 

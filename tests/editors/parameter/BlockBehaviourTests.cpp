@@ -4,8 +4,8 @@
 
 #include "editors/frame/ActionTestSupport.h"
 
-#include "controls/sliders/ORBSliderComponent.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/sliders/ORBSliderComponent.h"
 #include "editors/parameter/PitchBehaviour.h"
 #include "editors/parameter/TapLearningBehaviour.h"
 #include "model/catalogues/EffectCatalogue.h"

@@ -5,11 +5,11 @@
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
+#include "editors/parameter/FixedBlockEditor.h"
 #include "editors/parameter/ParameterEditorTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/ShippedLayouts.h"
-#include "editors/parameter/FixedBlockEditor.h"
 
 #include <cmath>
 #include <limits>
