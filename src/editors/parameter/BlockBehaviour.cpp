@@ -11,6 +11,7 @@
 #include "editors/parameter/TapLearningBehaviour.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectManager.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 
