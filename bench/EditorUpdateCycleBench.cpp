@@ -3,7 +3,7 @@
 #include "TestScreenHost.h"
 #include "device/comm/MidiProcessingLink.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "link/transport/MidiProcessing.h"
 #include "model/definitions/ORBEffectParam_Impl.h"
 #include "model/definitions/ZQ3EffectManager.h"

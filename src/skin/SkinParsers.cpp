@@ -1,5 +1,7 @@
 #include "skin/SkinParsers.h"
 
+#include "model/layouts/LayoutValues.h"
+
 #include <cmath>
 #include <limits>
 
@@ -55,14 +57,7 @@ juce::uint32 parseSkinColour (const juce::String& text)
         if (text == c.name)
             return c.argb;
 
-    juce::uint32 value = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const int digit = juce::CharacterFunctions::getHexDigitValue (*p);
-        if (digit >= 0)
-            value = (value << 4) | static_cast<juce::uint32> (digit);
-    }
-    return value;
+    return LayoutValues::readHexColour (text);
 }
 
 int parseJustification (const juce::String& text)
@@ -132,4 +127,18 @@ juce::Rectangle<int> readSkinBounds (const juce::XmlElement& widget)
 
     return {widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"),
             widget.getIntAttribute ("width"), widget.getIntAttribute ("height")};
+}
+
+void readNamedWidgets (const juce::XmlElement& section, std::initializer_list<NamedWidgetReader> readers)
+{
+    for (auto* child : section.getChildWithTagNameIterator ("Widget"))
+    {
+        const auto name = child->getStringAttribute ("name");
+        for (const auto& reader : readers)
+            if (name == reader.name)
+            {
+                reader.read (*child);
+                break;
+            }
+    }
 }

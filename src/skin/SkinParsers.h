@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <initializer_list>
+
 /** How every reader of the skin tree turns attribute texts into values. */
 
 /** A named colour ("orbYellow", "black", ...) or hexadecimal ARGB; characters that are
@@ -36,3 +39,15 @@ juce::Justification readSkinJustification (const juce::XmlElement& e, juce::Stri
 /** A widget's placement: "bounds" or, when that is missing or empty, the four
     "positionX", "positionY", "width" and "height" attributes. */
 juce::Rectangle<int> readSkinBounds (const juce::XmlElement& widget);
+
+/** The reader of one widget name of a section. */
+struct NamedWidgetReader
+{
+    const char* name;
+    std::function<void (const juce::XmlElement& widget)> read;
+};
+
+/** Runs, for each "Widget" child of a section, the reader of its name, in the children's
+    order; other children and names without a reader are skipped. Readers look widgets up
+    here rather than through chains of name comparisons. */
+void readNamedWidgets (const juce::XmlElement& section, std::initializer_list<NamedWidgetReader> readers);

@@ -290,3 +290,10 @@ ORBDrawableButton* createDrawableButton (const DrawableButtonProps& props)
         button->setOpacities (props.useOpacity, props.opacityNormal, props.opacityDown, props.opacityOver);
     return button;
 }
+
+//==============================================================================
+void ORBDrawableButton::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setToggleState (info.intValue != 0, juce::dontSendNotification);
+}

@@ -35,6 +35,7 @@ public:
 
     ORBDrawableButton (const juce::String& buttonName, juce::DrawableButton::ButtonStyle buttonStyle);
     ~ORBDrawableButton() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     /** Creates the child label "label" once and places it (a width or height of 0 means
         the button's); all three label colours become `colour`. */

@@ -1,4 +1,5 @@
 #include "V3ToggleCtrl.h"
+#include "controls/ChildSlots.h"
 #include "controls/factory/ControlInput.h"
 
 #include "skin/SkinParsers.h"
@@ -40,23 +41,14 @@ V3ToggleCtrl::V3ToggleCtrl() { setWantsKeyboardFocus (true); }
 V3ToggleCtrl::~V3ToggleCtrl()
 {
     if (svgButton != nullptr)
-    {
-        svgButton->removeListener (this);
-        svgButton->removeMouseListener (this);
-    }
+        unhookChild (*this, *svgButton);
     if (label != nullptr)
-        label->removeMouseListener (this);
+        unhookChild (*this, *label);
 }
 
 void V3ToggleCtrl::setupSvgButton (const DrawableButtonProps& props)
 {
-    if (svgButton != nullptr)
-    {
-        svgButton->removeListener (this);
-        svgButton->removeMouseListener (this);
-        removeChildComponent (svgButton.get());
-        svgButton.reset();
-    }
+    dropChild (*this, svgButton);
 
     svgButton.reset (createDrawableButton (props));
     if (svgButton == nullptr)
@@ -75,12 +67,7 @@ void V3ToggleCtrl::setupSvgButton (const DrawableButtonProps& props)
 
 void V3ToggleCtrl::setupLabel (const LabelProps& props)
 {
-    if (label != nullptr)
-    {
-        label->removeMouseListener (this);
-        removeChildComponent (label.get());
-        label.reset();
-    }
+    dropChild (*this, label);
 
     label = std::make_unique<ORBLabelComponent>();
     label->applyProps (props);
@@ -200,4 +187,11 @@ void V3ToggleCtrl::rescale (bool apply)
         svgButton->setScale (scale, apply);
     if (label != nullptr)
         label->setScale (scale, apply);
+}
+
+//==============================================================================
+void V3ToggleCtrl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    updateFromDevice (info.intValue, 0, info.text);
 }

@@ -38,6 +38,7 @@ class V3ToggleCtrl : public juce::Component,
 public:
     V3ToggleCtrl();
     ~V3ToggleCtrl() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void setupSvgButton (const DrawableButtonProps& props);
     void setupLabel (const LabelProps& props);

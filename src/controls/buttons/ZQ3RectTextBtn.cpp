@@ -254,3 +254,10 @@ ZQ3RectTextBtn* createZQ3RectTextBtn (const ZQ3RectTextBtnProps& props, bool wan
     button->setWantsKeyboardFocus (wantsKeyboardFocus);
     return button;
 }
+
+//==============================================================================
+void ZQ3RectTextBtn::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setToggleState (info.floatValue != 0.0f, juce::dontSendNotification);
+}

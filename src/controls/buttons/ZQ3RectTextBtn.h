@@ -67,6 +67,7 @@ class ZQ3RectTextBtn : public RectTextButton
 public:
     explicit ZQ3RectTextBtn (const juce::String& buttonName);
     ~ZQ3RectTextBtn() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     static ZQ3RectTextBtn* createFromProps (const ZQ3RectTextBtnProps& props);
 

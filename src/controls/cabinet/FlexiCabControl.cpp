@@ -211,3 +211,11 @@ FlexiCabControl* createFlexiCabControl (const FlexiCabControlProps& props)
     control->setupMic (props.micColour, props.ringDiameter, props.centreDiameter, props.travelBounds, props.topIsZero);
     return control;
 }
+
+//==============================================================================
+void FlexiCabControl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    if (!isHandleHeld())
+        setAxisFromDevice (info.parameterId, info.floatValue);
+}

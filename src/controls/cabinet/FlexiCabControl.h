@@ -36,6 +36,7 @@ class FlexiCabControl : public juce::Component, public ORBEffectParam_Impl
 public:
     FlexiCabControl();
     ~FlexiCabControl() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     /** Keeps a copy of the drawable (none for null). */
     void setSpeakerImage (const juce::Drawable* drawable, juce::Rectangle<int> placement);

@@ -75,3 +75,11 @@ bool ZQ3CabNumReadout::keyPressed (const juce::KeyPress& key)
     }
     return CabNumReadout::keyPressed (key);
 }
+
+//==============================================================================
+void ZQ3CabNumReadout::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    // The device counts cabinets from 0, the readout from 1.
+    setValueText (juce::String (static_cast<juce::int64> (info.intValue) + 1));
+}

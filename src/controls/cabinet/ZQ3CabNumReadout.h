@@ -12,6 +12,7 @@ class ZQ3CabNumReadout : public CabNumReadout
 public:
     ZQ3CabNumReadout();
     ~ZQ3CabNumReadout() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     /** The manager the cabinet kinds come from; it outlives the field. */
     void setDeviceManager (ZQ3DeviceManager* manager) noexcept { deviceManager = manager; }

@@ -1,5 +1,7 @@
 #include "DropDownCtrl.h"
 
+#include "controls/DropDownDecorations.h"
+
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -20,8 +22,7 @@ void DropDownCtrl::setImageLabelDrawable (const juce::Drawable* drawable, juce::
 
 void DropDownCtrl::setModifierGlyph (const ModifierGlyph& glyph)
 {
-    modifierGlyph = glyph;
-    placeModifierGlyphOnBox (modifierGlyph, props.field.bounds);
+    modifierGlyph = DropDownDecorations::placeGlyph (glyph, props.field.bounds);
     repaint();
 }
 
@@ -29,23 +30,16 @@ void DropDownCtrl::valueChanged()
 {
     ORBPaintedDropDown::valueChanged();
 
+    // The selected item's id chooses the picture.
     const auto* item = getItem (getSelectedIndex());
-    const int k = item != nullptr ? item->id : 0;
-
-    // Only ids that index the list choose a picture; others (negative ones included) leave it.
-    if (imageLabel == nullptr || k < 0 || k >= static_cast<int> (props.labelImages.size()))
-        return;
-
-    const auto* drawable = props.labelImages[static_cast<size_t> (k)];
-    const auto& r = props.imageLabel.bounds;
-    imageLabel->setBackgroundDrawable (drawable, {0, 0, r.getWidth(), r.getHeight()});
+    DropDownDecorations::showLabelImage (imageLabel.get(), props.labelImages, item != nullptr ? item->id : 0,
+                                         props.imageLabel.bounds);
 }
 
 void DropDownCtrl::paint (juce::Graphics& g)
 {
     ORBPaintedDropDown::paint (g);
-    if (hasModifier())
-        paintModifierGlyph (g, modifierGlyph, isModifierEnabled());
+    DropDownDecorations::paintGlyph (g, modifierGlyph, hasModifier(), isModifierEnabled());
 }
 
 //==============================================================================
@@ -59,33 +53,17 @@ void readDropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
     props.accessibilityLabel = element->getStringAttribute ("accessibilityLabel");
 
     for (auto* child : element->getChildIterator())
-    {
-        if (child->hasTagName ("LabelImage"))
-        {
-            const auto image = child->getStringAttribute ("image");
-            props.labelImages.push_back (image.isEmpty() ? nullptr : skin->getDrawable (image, false));
-            continue;
-        }
-        if (!child->hasTagName ("Widget"))
-            continue;
+        DropDownDecorations::readLabelImage (skin, *child, props.labelImages);
 
-        const auto name = child->getStringAttribute ("name");
-        if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "labelValue")
-            readLabelProps (skin, child, props.valueLabel);
-        else if (name == "labelImage")
-            readLabelProps (skin, child, props.imageLabel);
-        else if (name == "field")
-            readFieldBoxProps (child, props.field);
-        else if (name == "fieldDisabled")
-            readFieldBoxProps (child, props.fieldDisabled);
-        else if (name == "modifier")
-        {
-            props.modifier = ModifierGlyph();
-            readModifierGlyph (child, props.modifier);
-        }
-    }
+    readNamedWidgets (*element,
+                      {
+                          {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
+                          {"labelValue", [&] (const auto& w) { readLabelProps (skin, &w, props.valueLabel); }},
+                          {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.imageLabel); }},
+                          {"field", [&] (const auto& w) { readFieldBoxProps (&w, props.field); }},
+                          {"fieldDisabled", [&] (const auto& w) { readFieldBoxProps (&w, props.fieldDisabled); }},
+                          {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
+                      });
 }
 
 DropDownCtrl* createDropDownCtrl (const DropDownCtrlProps& props)

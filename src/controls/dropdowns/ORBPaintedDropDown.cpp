@@ -211,21 +211,6 @@ void ORBPaintedDropDown::setFieldBox (const FieldBoxProps& props, bool enabledSt
 }
 
 //==============================================================================
-void ORBPaintedDropDown::replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& props)
-{
-    if (slot != nullptr)
-    {
-        slot->removeMouseListener (this);
-        removeChildComponent (slot.get());
-        slot.reset();
-    }
-
-    slot = std::make_unique<ORBLabelComponent>();
-    slot->applyProps (props);
-    slot->addMouseListener (this, true);
-    addAndMakeVisible (*slot);
-}
-
 void ORBPaintedDropDown::createValueLabel (const LabelProps& props)
 {
     if (valueLabel != nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ChildSlots.h"
 #include "model/definitions/ORBEffectParam_Impl.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -124,8 +125,11 @@ public:
     void timerCallback() override;
 
 protected:
-    /** Replaces `slot` by a label built from `props`, listened to and shown. */
-    void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& props);
+    /** Replaces `slot` by a label built from `props`, whose mouse the drop-down hears. */
+    void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& props)
+    {
+        replaceChildLabel (*this, slot, props, this);
+    }
     /** The field box that paint draws now. */
     const FieldBoxProps& currentFieldBox() const;
 

@@ -1,4 +1,6 @@
 #include "ZQ3DropDownCtrl.h"
+#include "controls/ChildSlots.h"
+#include "controls/DropDownDecorations.h"
 #include "controls/factory/ControlInput.h"
 
 #include "controls/buttons/RectTextButton.h"
@@ -347,22 +349,16 @@ void ZQ3DropDownCtrl::setNumbered (bool shouldBeNumbered)
     valueChanged();
 }
 
-void ZQ3DropDownCtrl::replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& labelProps)
+// The labels let clicks through to the drop-down.
+void ZQ3DropDownCtrl::setLabelProps (const LabelProps& labelProps)
 {
-    if (slot != nullptr)
-    {
-        removeChildComponent (slot.get());
-        slot.reset();
-    }
-    slot = std::make_unique<ORBLabelComponent>();
-    slot->applyProps (labelProps);
-    slot->setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (*slot);
+    replaceChildLabel (*this, nameLabel, labelProps, nullptr);
 }
 
-void ZQ3DropDownCtrl::setLabelProps (const LabelProps& labelProps) { replaceLabel (nameLabel, labelProps); }
-
-void ZQ3DropDownCtrl::setLabelImageProps (const LabelProps& labelProps) { replaceLabel (labelImageLabel, labelProps); }
+void ZQ3DropDownCtrl::setLabelImageProps (const LabelProps& labelProps)
+{
+    replaceChildLabel (*this, labelImageLabel, labelProps, nullptr);
+}
 
 void ZQ3DropDownCtrl::setLabelImageDrawable (const juce::Drawable* drawable, juce::Rectangle<int> placement)
 {
@@ -372,8 +368,7 @@ void ZQ3DropDownCtrl::setLabelImageDrawable (const juce::Drawable* drawable, juc
 
 void ZQ3DropDownCtrl::setModifierGlyph (const ModifierGlyph& glyph)
 {
-    modifierGlyph = glyph;
-    placeModifierGlyphOnBox (modifierGlyph, props.dropdown.bounds);
+    modifierGlyph = DropDownDecorations::placeGlyph (glyph, props.dropdown.bounds);
     repaint();
 }
 
@@ -426,13 +421,7 @@ void ZQ3DropDownCtrl::valueChanged()
 {
     const int v = getValue();
 
-    // Only values that index the list choose a picture; a negative one would index before it.
-    if (labelImageLabel != nullptr && v >= 0 && v < static_cast<int> (props.labelImages.size()))
-    {
-        const auto& r = props.labelImage.bounds;
-        labelImageLabel->setBackgroundDrawable (props.labelImages[static_cast<size_t> (v)],
-                                                {0, 0, r.getWidth(), r.getHeight()});
-    }
+    DropDownDecorations::showLabelImage (labelImageLabel.get(), props.labelImages, v, props.labelImage.bounds);
 
     auto text = getLabelForValue (static_cast<juce::int16> (v));
     if (numbered)
@@ -463,8 +452,7 @@ void ZQ3DropDownCtrl::mouseDown (const juce::MouseEvent& e)
 
 void ZQ3DropDownCtrl::paint (juce::Graphics& g)
 {
-    if (hasModifier())
-        paintModifierGlyph (g, modifierGlyph, isModifierEnabled());
+    DropDownDecorations::paintGlyph (g, modifierGlyph, hasModifier(), isModifierEnabled());
 }
 
 bool ZQ3DropDownCtrl::keyPressed (const juce::KeyPress& key)
@@ -525,39 +513,28 @@ void readZQ3DropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
     for (auto* child : element->getChildIterator())
-    {
-        if (child->hasTagName ("LabelImage"))
-        {
-            const auto image = child->getStringAttribute ("image");
-            props.labelImages.push_back (image.isEmpty() ? nullptr : skin->getDrawable (image, false));
-            continue;
-        }
-        if (!child->hasTagName ("Widget"))
-            continue;
+        DropDownDecorations::readLabelImage (skin, *child, props.labelImages);
 
-        const auto name = child->getStringAttribute ("name");
-        if (name == "dropdown")
-        {
-            auto& d = props.dropdown;
-            d = DropDownWidgetProps();
-            d.bounds = parseSkinRectangleF (child->getStringAttribute ("bounds"));
-            d.drawArrow = readSkinFlag (*child, "drawArrow");
-            if (child->hasAttribute ("master_label_font"))
-                d.font = skin->getFont (child->getStringAttribute ("master_label_font"), d.font.getHeight());
-            const auto size = child->getStringAttribute ("master_label_font_size");
-            if (size.isNotEmpty())
-                d.fontSize = readSkinFloat (*child, "master_label_font_size", d.fontSize);
-        }
-        else if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "labelImage")
-            readLabelProps (skin, child, props.labelImage);
-        else if (name == "modifier")
-        {
-            props.modifier = ModifierGlyph();
-            readModifierGlyph (child, props.modifier);
-        }
-    }
+    const auto readDropdown = [&] (const juce::XmlElement& w)
+    {
+        auto& d = props.dropdown;
+        d = DropDownWidgetProps();
+        d.bounds = parseSkinRectangleF (w.getStringAttribute ("bounds"));
+        d.drawArrow = readSkinFlag (w, "drawArrow");
+        if (w.hasAttribute ("master_label_font"))
+            d.font = skin->getFont (w.getStringAttribute ("master_label_font"), d.font.getHeight());
+        const auto size = w.getStringAttribute ("master_label_font_size");
+        if (size.isNotEmpty())
+            d.fontSize = readSkinFloat (w, "master_label_font_size", d.fontSize);
+    };
+
+    readNamedWidgets (*element,
+                      {
+                          {"dropdown", readDropdown},
+                          {"label", [&] (const auto& w) { readLabelProps (skin, &w, props.label); }},
+                          {"labelImage", [&] (const auto& w) { readLabelProps (skin, &w, props.labelImage); }},
+                          {"modifier", [&] (const auto& w) { props.modifier = DropDownDecorations::readGlyph (&w); }},
+                      });
 }
 
 ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)
@@ -571,4 +548,11 @@ ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)
     control->setModifierGlyph (props.modifier);
     control->repaint();
     return control;
+}
+
+//==============================================================================
+void ZQ3DropDownCtrl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setValue (static_cast<juce::int16> (info.intValue));
 }

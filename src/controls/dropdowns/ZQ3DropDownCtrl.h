@@ -59,6 +59,7 @@ public:
 
     ZQ3DropDownCtrl();
     ~ZQ3DropDownCtrl() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void setProps (const ZQ3DropDownCtrlProps& newProps) { props = newProps; }
     const ZQ3DropDownCtrlProps& getProps() const noexcept { return props; }
@@ -153,7 +154,6 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
 private:
-    void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& labelProps);
     void showPopup (const juce::Array<ValueLabel>& labels, juce::int16 current);
     void showPicker (const juce::Array<ValueLabel>& labels, juce::int16 current);
     /** Closes the list when it is open for this control and stops listening to the picker. */

@@ -211,3 +211,10 @@ void V3MeterCtrl::rescale (bool apply)
     if (label != nullptr)
         label->setScale (scale, apply);
 }
+
+//==============================================================================
+void V3MeterCtrl::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setValueAndText (info.floatValue, {});
+}

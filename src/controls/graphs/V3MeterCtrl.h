@@ -43,6 +43,7 @@ class V3MeterCtrl : public juce::Component,
 public:
     V3MeterCtrl();
     ~V3MeterCtrl() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void setupReadout (const VekFxReadoutProps& props);
     void setupMeter (const MeterProps& props, const CircleProps& slot);

@@ -1,4 +1,5 @@
 #include "ORBRotaryKnob.h"
+#include "controls/ChildSlots.h"
 #include "controls/factory/ControlInput.h"
 
 #include "TravelMapping.h"
@@ -24,22 +25,17 @@ ORBRotaryKnob::ORBRotaryKnob()
 ORBRotaryKnob::~ORBRotaryKnob()
 {
     if (valueField != nullptr)
-        valueField->removeChangeListener (this);
+        unhookChild (*this, *valueField);
     if (globalMixButton != nullptr)
-        globalMixButton->removeListener (this);
+        unhookChild (*this, *globalMixButton);
     if (label != nullptr)
-        label->removeMouseListener (this);
+        unhookChild (*this, *label);
 }
 
 //==============================================================================
 void ORBRotaryKnob::createValueField (const KnobFieldProps& props)
 {
-    if (valueField != nullptr)
-    {
-        valueField->removeChangeListener (this);
-        removeChildComponent (valueField.get());
-        valueField.reset();
-    }
+    dropChild (*this, valueField);
 
     const auto& r = props.bounds;
     valueField = std::make_unique<VekFxReadout> (r.getX(), r.getY(), r.getWidth(), r.getHeight(), juce::String(),
@@ -166,12 +162,7 @@ bool ORBRotaryKnob::beginTextEntry()
 void ORBRotaryKnob::createLabel (juce::Rectangle<int> bounds, juce::Justification justification, const juce::Font& font,
                                  juce::Colour textColour, float fontHeight)
 {
-    if (label != nullptr)
-    {
-        label->removeMouseListener (this);
-        removeChildComponent (label.get());
-        label.reset();
-    }
+    dropChild (*this, label);
 
     auto r = bounds;
     if (r.getWidth() == 0)
@@ -193,12 +184,7 @@ void ORBRotaryKnob::createLabel (juce::Rectangle<int> bounds, juce::Justificatio
 void ORBRotaryKnob::createGlobalMixButton (const juce::Drawable* normal, const juce::Drawable* over,
                                            const juce::Drawable* down, juce::Rectangle<int> bounds)
 {
-    if (globalMixButton != nullptr)
-    {
-        globalMixButton->removeListener (this);
-        removeChildComponent (globalMixButton.get());
-        globalMixButton.reset();
-    }
+    dropChild (*this, globalMixButton);
 
     globalMixButton = std::make_unique<ORBDrawableButton> ("Global Mix", juce::DrawableButton::ImageStretched);
     globalMixButton->setImages (normal, over, down, normal, down, down, down, down);
@@ -500,4 +486,14 @@ void ORBRotaryKnob::rescale (bool apply)
         label->setScale (scale, apply);
     if (globalMixButton != nullptr)
         globalMixButton->setScale (scale, apply);
+}
+
+//==============================================================================
+void ORBRotaryKnob::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    if (!isDragging())
+        setNormalisedValue (info.floatValue);
+    setValueText (info.text);
+    updateTooltip();
 }

@@ -31,6 +31,7 @@ class ORBRotaryKnob : public juce::Component,
 public:
     ORBRotaryKnob();
     ~ORBRotaryKnob() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     // The knob's own virtual operations.
     virtual void createValueField (const KnobFieldProps& props);

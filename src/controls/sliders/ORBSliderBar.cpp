@@ -329,3 +329,11 @@ ORBSliderBar* createSliderBar (const SliderBarProps& props)
     bar->createSlider (props.style);
     return bar;
 }
+
+//==============================================================================
+void ORBSliderBar::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setValueAndText (juce::jlimit (0.0f, 1.0f, info.floatValue), info.text);
+    updateTooltip();
+}

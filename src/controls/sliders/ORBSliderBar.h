@@ -79,6 +79,7 @@ public:
 
     ORBSliderBar();
     ~ORBSliderBar() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void createSlider (const SliderBarStyle& style);
     ORBSlider* getSlider() const noexcept { return slider.get(); }

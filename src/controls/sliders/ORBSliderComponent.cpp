@@ -523,3 +523,10 @@ void ORBSliderComponent::rescale (bool apply)
     if (readout != nullptr)
         readout->setScale (scale, apply);
 }
+
+//==============================================================================
+void ORBSliderComponent::applyDeviceValue (const ParameterValueInfo& info)
+{
+    ORBEffectParam::applyDeviceValue (info);
+    setValueAndText (info.floatValue, info.text);
+}

@@ -37,6 +37,7 @@ public:
     ORBSliderComponent (juce::Rectangle<int> bounds, const juce::String& tooltip, const juce::Image& backgroundImage,
                         const juce::Image& thumbImage, const juce::Image& thumbDownImage);
     ~ORBSliderComponent() override;
+    void applyDeviceValue (const ParameterValueInfo& info) override;
 
     void setBackgroundImage (const juce::Image& image, juce::Rectangle<int> bounds);
     void setSlotAndThumb (const juce::Drawable* slotDrawable, juce::Rectangle<int> slotBounds,

@@ -7,9 +7,9 @@
 #include "controls/factory/ControlModeListener.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
-#include "editors/ParameterEditor.h"
 #include "editors/library/BlockLibrarySaveDlg.h"
 #include "editors/library/BlockLibraryWorkflows.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/state/TimedFlag.h"
 #include "skin/ORBResizableComponent.h"
@@ -207,7 +207,6 @@ private:
     void sendControlValue (ORBEffectParam& control);
     void sendTypedValue (ORBEffectParam& control);
     void handleDeviceNotification (int code);
-    void applyValueToControl (ORBEffectParam& control, const ParameterValueInfo& info);
     void performCommand (int commandId);
     int readAmpColourIndex (int channel) const;
     void readBlockRecord (juce::uint16 forBlockId, BlockState& record) const;

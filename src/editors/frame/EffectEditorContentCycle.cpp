@@ -497,43 +497,10 @@ void EffectEditorContent::onParameterValue (const ParameterValueInfo& info)
             continue;
 
         if (control->getParameterId() == info.parameterId)
-            applyValueToControl (*control, info);
+            control->applyDeviceValue (info);
         else if (control->getSecondaryParameterId() == info.parameterId)
             if (auto* secondary = control->getSecondaryParam())
-                applyValueToControl (*secondary, info);
-    }
-}
-
-void EffectEditorContent::applyValueToControl (ORBEffectParam& control, const ParameterValueInfo& info)
-{
-    auto& record = control.editHold;
-    record.previousValue = record.currentValue;
-    record.currentValue = info.intValue;
-    ++record.replyCount;
-    record.clear();
-    control.setValueText (info.text);
-
-    const auto unit = findUnitInText (info.text);
-    if (unit != control.getUnitText())
-    {
-        control.setUnitText (unit);
-        control.unitsChanged();
-    }
-
-    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&control))
-    {
-        if (!knob->isDragging())
-            knob->setNormalisedValue (info.floatValue);
-        knob->setValueText (info.text);
-        knob->updateTooltip();
-    }
-    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&control))
-    {
-        dropDown->setValue (static_cast<juce::int16> (info.intValue));
-    }
-    else if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&control))
-    {
-        button->setToggleState (info.floatValue != 0.0f, juce::dontSendNotification);
+                secondary->applyDeviceValue (info);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "device/comm/ZQ3ComponentComm.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -14,53 +14,12 @@ constexpr juce::uint32 editorOverlayColour = 0x7F000000, editorOuterColour = 0xF
 } // namespace
 
 //==============================================================================
-ControllerEditor::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
-    : ParameterEditor (context, host)
-{
-    blockId = ID_CONTROL;
-}
-
-void ControllerEditor::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
-                                                                  juce::int16& variantParameter)
-{
-    typeParameter = -1;
-    variantParameter = -1;
-}
-
-void ControllerEditor::MyParameterEditor::createPageButtons()
-{
-    for (auto& entry : pageButtons)
-    {
-        if (entry.button != nullptr)
-            continue;
-        auto button = std::make_unique<RectTextButton> ("page");
-        button->addListener (this);
-        addChildComponent (*button);
-        entry.button = std::move (button);
-    }
-}
-
-void ControllerEditor::MyParameterEditor::showControlInfo (ORBEffectParam*)
-{
-    UiServices::get().showMessageAsync (UiServices::Icon::info, infoTitle, infoText, this);
-}
-
-void ControllerEditor::MyParameterEditor::handleControlEvent (ORBEffectParam& source)
-{
-    if (source.getEventCode() == ORBEvent::modifierMenu)
-    {
-        showControlInfo (&source);
-        return;
-    }
-    ParameterEditor::handleControlEvent (source);
-}
-
 //==============================================================================
 ControllerEditor::ControllerEditor (const PanelContext& context, ScreenHost& host)
     : pageRects{{{259, 266, 1020, 390}, {260, 293, 1018, 362}, {261, 294, 1016, 360}}}
     , sequencerRects{{{167, 224, 1204, 475}, {168, 251, 1202, 447}, {169, 252, 1200, 445}}}
 {
-    editor = std::make_unique<MyParameterEditor> (context, host);
+    editor = std::make_unique<FixedBlockEditor> (context, host, FixedBlockEditor::controllerStyle());
     editor->createPageButtons();
     editor->setBounds (pageRects[2]);
     addAndMakeVisible (*editor);

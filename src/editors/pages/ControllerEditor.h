@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/buttons/ORBDrawableButton.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/FixedBlockEditor.h"
 #include "skin/widgets/LabelProps.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,29 +18,6 @@ class ORBLabelComponent;
 class ControllerEditor : public juce::Component, public juce::Button::Listener
 {
 public:
-    /** The page editor: a parameter editor fixed on the controllers block. */
-    class MyParameterEditor : public ParameterEditor
-    {
-    public:
-        MyParameterEditor (const PanelContext& context, ScreenHost& host);
-
-        void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
-                                     juce::int16& variantParameter) override;
-        void createPageButtons() override;
-        /** The modifier action of a control here explains itself instead of opening a
-            modifier: this page already edits one's source. */
-        void showControlInfo (ORBEffectParam* control) override;
-
-        static constexpr const char* infoTitle = "ZQ3-Edit";
-        static constexpr const char* infoText =
-            "You are currently editing the controller Source of a Modifier.\n\nTo add a new modifier on this "
-            "controller, finish editing this one and then add a new one by opening \"Controllers\" from the main "
-            "ZQ3-Edit window.";
-
-    protected:
-        void handleControlEvent (ORBEffectParam& source) override;
-    };
-
     /** Outer panel, inner panel and editor area. */
     using RectSet = std::array<juce::Rectangle<int>, 3>;
 
@@ -61,7 +38,7 @@ public:
     const RectSet& getCurrentRects() const noexcept { return isSequencerPage ? sequencerRects : pageRects; }
     const RectSet& getPageRects() const noexcept { return pageRects; }
     const RectSet& getSequencerRects() const noexcept { return sequencerRects; }
-    MyParameterEditor& getEditor() noexcept { return *editor; }
+    FixedBlockEditor& getEditor() noexcept { return *editor; }
     ORBLabelComponent* getTitleLabel() const noexcept { return titleLabel.get(); }
     ORBDrawableButton* getCloseButton() const noexcept { return closeButton.get(); }
 
@@ -69,7 +46,7 @@ private:
     RectSet pageRects;
     RectSet sequencerRects;
     bool isSequencerPage = false;
-    std::unique_ptr<MyParameterEditor> editor;
+    std::unique_ptr<FixedBlockEditor> editor; // fixed on the controllers block
     std::unique_ptr<ORBDrawableButton> closeButton;
     std::unique_ptr<ORBLabelComponent> titleLabel;
 

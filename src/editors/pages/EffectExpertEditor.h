@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editors/ParameterEditor.h"
 #include "editors/frame/RemoteAssignmentView.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "EditorValueScaling.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/definitions/EffectManager.h"
 #include "model/layouts/EffectLayoutManager.h"

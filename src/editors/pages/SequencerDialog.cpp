@@ -9,21 +9,6 @@
 #include "skin/widgets/ORBLabelComponent.h"
 
 //==============================================================================
-SequencerDialog::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
-    : ParameterEditor (context, host)
-{
-    blockId = static_cast<juce::uint16> (ID_CONTROL);
-}
-
-void SequencerDialog::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
-                                                                 juce::int16& variantParameter)
-{
-    typeParameter = -1;
-    variantParameter = -1;
-}
-
-void SequencerDialog::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
-
 //==============================================================================
 SequencerDialog::SequencerDialog (const PanelContext& context, ScreenHost& host)
 {
@@ -33,7 +18,7 @@ SequencerDialog::SequencerDialog (const PanelContext& context, ScreenHost& host)
 
     buildFromSkin (&context.skin);
 
-    editor = std::make_unique<MyParameterEditor> (context, host);
+    editor = std::make_unique<FixedBlockEditor> (context, host, FixedBlockEditor::sequencerStyle());
     editor->createPageButtons();
     editor->setBounds (getEditorBounds());
     editor->setViewBounds (getEditorBounds().withZeroOrigin());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/FixedBlockEditor.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,19 +20,6 @@ public:
     static constexpr int dialogWidth = 1538;
     static constexpr int dialogHeight = 922;
     static constexpr const char* pageName = "Sequencer";
-
-    /** The embedded page editor: no type or variant selector, the variant and the page given
-        by show(). Its block is the Control block. */
-    class MyParameterEditor : public ParameterEditor
-    {
-    public:
-        MyParameterEditor (const PanelContext& context, ScreenHost& host);
-
-        void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
-                                     juce::int16& variantParameter) override;
-        void selectVariant() override {}
-        void createPageButtons() override;
-    };
 
     SequencerDialog (const PanelContext& context, ScreenHost& host);
     ~SequencerDialog() override;
@@ -57,7 +44,7 @@ public:
     static juce::Rectangle<int> getInnerBox() noexcept { return {168, 251, 1202, 447}; }
     static juce::Rectangle<int> getEditorBounds() noexcept { return {169, 252, 1200, 445}; }
 
-    MyParameterEditor& getEditor() noexcept { return *editor; }
+    FixedBlockEditor& getEditor() noexcept { return *editor; }
     juce::Button* getCloseButton() const noexcept;
     ORBLabelComponent* getTitle() const noexcept { return title.get(); }
 
@@ -66,7 +53,7 @@ private:
 
     std::unique_ptr<ORBLabelComponent> title;
     std::unique_ptr<ORBDrawableButton> closeButton;
-    std::unique_ptr<MyParameterEditor> editor;
+    std::unique_ptr<FixedBlockEditor> editor; // the Control block's page, given by show()
     juce::Component::SafePointer<ParameterEditor> opener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerDialog)

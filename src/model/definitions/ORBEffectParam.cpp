@@ -1,5 +1,7 @@
 #include "ORBEffectParam.h"
 
+#include "model/catalogues/EffectCatalogue.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -18,6 +20,22 @@ constexpr UnitRow unitTable[] = {
 } // namespace
 
 ORBEffectParam::ORBEffectParam() = default;
+
+void ORBEffectParam::applyDeviceValue (const ParameterValueInfo& info)
+{
+    editHold.previousValue = editHold.currentValue;
+    editHold.currentValue = info.intValue;
+    ++editHold.replyCount;
+    editHold.clear();
+    setValueText (info.text);
+
+    const auto unit = findUnitInText (info.text);
+    if (unit != unitText)
+    {
+        setUnitText (unit);
+        unitsChanged();
+    }
+}
 
 ORBEffectParam::~ORBEffectParam() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterValueInfo.h"
 #include "model/state/TimedFlag.h"
 
 #include <juce_events/juce_events.h>
@@ -89,6 +90,11 @@ public:
     /** Stores the code and value under the lock, then sends a change message: synchronous
         when asked, otherwise asynchronous (coalescing, only when someone listens). */
     virtual void notify (juce::int32 code, bool synchronous, juce::int32 value);
+
+    /** The one way a device value reaches a control: the reply is counted, the hold
+        released and the value and unit texts taken here; each control class then shows
+        the value its own way (and calls this first). */
+    virtual void applyDeviceValue (const ParameterValueInfo& info);
 
     //==============================================================================
     juce::int32 getEventCode() const;

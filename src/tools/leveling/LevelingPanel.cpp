@@ -10,29 +10,13 @@
 #include "skin/widgets/SkinWidgetFactories.h"
 
 //==============================================================================
-LevelingPanel::MyParameterEditor::MyParameterEditor (const PanelContext& context, ScreenHost& host)
-    : ParameterEditor (context, host)
-{
-    // The block showLayoutPage fills the page for.
-    blockId = static_cast<juce::uint16> (ID_OUTPUT1);
-}
-
-void LevelingPanel::MyParameterEditor::getSpecialParameterIds (juce::uint16, juce::int16& typeParameter,
-                                                               juce::int16& variantParameter)
-{
-    typeParameter = -1;
-    variantParameter = -1;
-}
-
-void LevelingPanel::MyParameterEditor::createPageButtons() { createHiddenPageButtons(); }
-
 //==============================================================================
 LevelingPanel::LevelingPanel (const PanelContext& context, ScreenHost& host)
     : skin (&context.skin)
     , deviceManager (&context.deviceManager)
     , screen (host)
 {
-    editor = std::make_unique<MyParameterEditor> (context, host);
+    editor = std::make_unique<FixedBlockEditor> (context, host, FixedBlockEditor::levelingStyle());
     editor->createPageButtons();
     buildFromSkin();
 }

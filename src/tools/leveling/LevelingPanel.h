@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/manager/DeviceStateRecords.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/FixedBlockEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,19 +22,6 @@ public:
     static constexpr const char* pageName = "Config";
     static constexpr juce::uint32 backgroundColour = 0xFF191919;
 
-    /** The page editor: its block fixed to the first output, its page chosen only by
-        showLayoutPage. */
-    class MyParameterEditor : public ParameterEditor
-    {
-    public:
-        MyParameterEditor (const PanelContext& context, ScreenHost& host);
-
-        void getSpecialParameterIds (juce::uint16 forBlockId, juce::int16& typeParameter,
-                                     juce::int16& variantParameter) override;
-        void selectVariant() override {}
-        void createPageButtons() override;
-    };
-
     LevelingPanel (const PanelContext& context, ScreenHost& host);
     ~LevelingPanel() override;
 
@@ -51,7 +38,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
-    MyParameterEditor& getEditor() noexcept { return *editor; }
+    FixedBlockEditor& getEditor() noexcept { return *editor; }
     ZQ3RectTextBtn* getSaveButton() const noexcept { return saveButton.get(); }
     ORBLedComponent* getSaveLed() const noexcept { return saveLed.get(); }
     bool isPresetStateValid() const noexcept { return presetStateValid; }
@@ -69,7 +56,7 @@ private:
     // The LED is a child of the button: it goes first.
     std::unique_ptr<ZQ3RectTextBtn> saveButton;
     std::unique_ptr<ORBLedComponent> saveLed;
-    std::unique_ptr<MyParameterEditor> editor;
+    std::unique_ptr<FixedBlockEditor> editor; // the first output's page, chosen only by showLayoutPage
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelingPanel)
 };

@@ -1,9 +1,9 @@
 #include "TunerContent.h"
 
-#include "TunerEditor.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/parameter/FixedBlockEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
@@ -58,7 +58,7 @@ TunerContent::TunerContent (const PanelContext& context, ScreenHost& host)
 
     buildFromSkin();
 
-    settingsEditor = std::make_unique<TunerEditor> (context, host);
+    settingsEditor = std::make_unique<FixedBlockEditor> (context, host, FixedBlockEditor::tunerStyle());
     settingsEditor->createPageButtons();
     settingsEditor->buildFromSkin();
     settingsEditor->setBounds (settingsBounds);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/comm/ZQ3ComponentComm.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "model/state/TimedFlag.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -14,7 +14,7 @@
 class ORBDrawableButton;
 class ORBLabelComponent;
 class SkinManager;
-class TunerEditor;
+class FixedBlockEditor;
 class ZQ3DeviceManager;
 class ZQ3RectTextBtn;
 
@@ -122,7 +122,7 @@ public:
     ZQ3RectTextBtn* getSettingsButton() const noexcept { return btnSettings.get(); }
     ZQ3RectTextBtn* getMuteButton() const noexcept { return btnMute.get(); }
     ORBDrawableButton* getCloseButton() const noexcept { return btnClose.get(); }
-    TunerEditor* getSettingsEditor() const noexcept { return settingsEditor.get(); }
+    FixedBlockEditor* getSettingsEditor() const noexcept { return settingsEditor.get(); }
     const FieldBoxProps& getTunerField() const noexcept { return tunerField; }
     const Arrow& getFlatArrow() const noexcept { return arrowFlat; }
     const Arrow& getSharpArrow() const noexcept { return arrowSharp; }
@@ -180,7 +180,7 @@ private:
     std::unique_ptr<ORBLabelComponent> labelFrequency;
     std::unique_ptr<ORBLabelComponent> labelOffsets;
     std::unique_ptr<ORBLabelComponent> labelCents;
-    std::unique_ptr<TunerEditor> settingsEditor;
+    std::unique_ptr<FixedBlockEditor> settingsEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerContent)
 };

@@ -4,10 +4,13 @@
 // a device manager whose polled preset and block states the tests publish, a recording host
 // and scripted menus and questions.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "device/manager/DeviceManagerModelFixture.h"
+#include "editors/parameter/CabinetBehaviour.h"
+#include "editors/parameter/SceneMidiBehaviour.h"
 #include "model/EffectTestSupport.h"
+#include "model/catalogues/EffectCatalogue.h"
 #include "support/MenuLines.h"
 #include "support/ScriptedUiServices.h"
 
@@ -50,8 +53,11 @@ public:
     juce::int32 bypassParameter = -1;
 
     void setLastPageIndex (int type, int index) { lastPageIndex[(size_t)type] = index; }
-    const juce::Array<float>& getCopiedValues() const { return copiedValues; }
-    const CabPickerState& getCabPicker() const { return cabPicker; }
+    const juce::Array<float>& getCopiedValues()
+    {
+        return dynamic_cast<SceneMidiBehaviour&> (behaviourFor (EffectType::patch)).getCopiedValues();
+    }
+    const CabinetBehaviour::PickerState& getCabPicker() { return getCabinetBehaviour().getPickerState(); }
 };
 
 /** A host that records the help overlay, the modifier dialogs and the frame's notices. */

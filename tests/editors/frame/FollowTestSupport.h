@@ -2,11 +2,12 @@
 
 // An editor that follows the device, with real control classes placed directly on its page.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "controls/graphs/V3MeterCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "controls/readouts/ParamValueBubble.h"
+#include "editors/parameter/CabinetBehaviour.h"
 #include "model/layouts/EffectPage.h"
 
 namespace editortest
@@ -38,12 +39,11 @@ public:
 
     void setTypeParameter (juce::int16 id) { typeParamId = id; }
     juce::uint32 getPollTime (int index) const { return pollTimes[(size_t)index]; }
-    const CabPickerState& getCabPicker() const { return cabPicker; }
+    const CabinetBehaviour::PickerState& getCabPicker() { return getCabinetBehaviour().getPickerState(); }
     /** The control that gets keyboard focus back when the cabinet picker closes. */
     void setCabPickerFocus (juce::uint16 block, int parameter)
     {
-        cabPicker.focusBlock = static_cast<juce::int16> (block);
-        cabPicker.focusParameter = static_cast<juce::int16> (parameter);
+        getCabinetBehaviour().setFocus (static_cast<juce::int16> (block), static_cast<juce::int16> (parameter));
     }
 
     EffectPage testPage;

@@ -198,7 +198,7 @@ TEST_F (ModifierDialogOnDevice, TheModifierKeyInTheControllerEditorExplainsAndOp
     ASSERT_EQ (ui.getCalls().size(), 1u);
     EXPECT_EQ (ui.getCalls()[0].kind, "messageAsync");
     EXPECT_EQ (ui.getCalls()[0].title, "ZQ3-Edit");
-    EXPECT_EQ (ui.getCalls()[0].text, ControllerEditor::MyParameterEditor::infoText);
+    EXPECT_EQ (ui.getCalls()[0].text, FixedBlockEditor::controllerSourceInfo);
     EXPECT_EQ (std::make_pair (d.getTargetEffect(), d.getTargetParameter()), target) << "no modifier dialog opened";
     EXPECT_TRUE (d.getControllerEditor().isVisible());
 }

@@ -3,7 +3,7 @@
 // The modifier dialog on the shipped skin, layouts and widgets, talking to the simulated
 // ZQ3 through the real link on the manual clock.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/factory/ZQ3ControlManager.h"

@@ -78,10 +78,10 @@ private:
 
 /** A parameter page whose controls' menus offer "Edit Modifier...", as the editors' control
     actions do. */
-class MenuEditor final : public TestParameterEditor
+class MenuEditor final : public editortest::TestParameterEditor
 {
 public:
-    using TestParameterEditor::TestParameterEditor;
+    using editortest::TestParameterEditor::TestParameterEditor;
 
     void handleControlEvent (ORBEffectParam& source) override
     {

@@ -67,7 +67,7 @@ TEST_F (CabPickerWindow, ClosingWithoutAChoiceGivesTheFocusBackToTheCabinetContr
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing(); }));
     other->grabKeyboardFocus();
     editor.setCabPickerFocus (cab1, 0xFF04);
-    editor.openCabPicker ((juce::int16)cab1, (juce::int16)0xFF04);
+    editor.getCabinetBehaviour().openPicker ((juce::int16)cab1, (juce::int16)0xFF04);
     ASSERT_TRUE (picker().isShowing());
 
     f.clock.advance (PickerWindow::openingGuardMs + 1);
@@ -82,7 +82,7 @@ TEST_F (CabPickerWindow, ClosingWithoutAChoiceGivesTheFocusBackToTheCabinetContr
 TEST_F (CabPickerWindow, AChoiceInTheShownPickerSendsTheCabinet)
 {
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing(); }));
-    editor.openCabPicker ((juce::int16)cab1, (juce::int16)0xFF05);
+    editor.getCabinetBehaviour().openPicker ((juce::int16)cab1, (juce::int16)0xFF05);
     ASSERT_TRUE (picker().isShowing());
     EXPECT_EQ (PickerTest::visibleIds (picker()), (std::vector<int>{0, 1, 2, 3}));
 

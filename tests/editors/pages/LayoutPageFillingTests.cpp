@@ -2,7 +2,7 @@
 // share, controlled controls, a page that does not exist, a fixed page's editor-side cabinet
 // value and how a fixed page's values arrive.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 using namespace editortest;
 

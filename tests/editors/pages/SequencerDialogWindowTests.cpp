@@ -2,7 +2,7 @@
 // page hands it to the dialog, which fills itself from the shipped layout file and closes
 // on ESC or its close button.
 
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "editors/pages/SequencerDialog.h"
 #include "skin/widgets/ORBLabelComponent.h"

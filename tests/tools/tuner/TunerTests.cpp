@@ -5,11 +5,11 @@
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
-#include "editors/ParameterEditorTestSupport.h"
+#include "editors/parameter/FixedBlockEditor.h"
+#include "editors/parameter/ParameterEditorTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/ShippedLayouts.h"
-#include "tools/tuner/TunerEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -243,7 +243,7 @@ TEST (TunerSettingsPage, ShowsTheGlobalTunerSettingsOfTheShippedLayout)
     panels.controlFactory = &factory;
     panels.layouts = &layouts.manager;
     TestScreenHost host;
-    TunerEditor editor (panels.get(), host);
+    FixedBlockEditor editor (panels.get(), host, FixedBlockEditor::tunerStyle());
     editor.createPageButtons();
     editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
 
@@ -282,7 +282,7 @@ TEST (TunerSettingsPage, LeavesTheFramesLibraryEntryAlone)
     panels.controlFactory = &factory;
     panels.layouts = &layouts.manager;
     TestScreenHost host;
-    TunerEditor editor (panels.get(), host);
+    FixedBlockEditor editor (panels.get(), host, FixedBlockEditor::tunerStyle());
     editor.createPageButtons();
     editor.setViewBounds (TunerContent::settingsBounds.withZeroOrigin());
 

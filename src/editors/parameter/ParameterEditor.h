@@ -14,10 +14,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
+class BlockBehaviour;
+class CabinetBehaviour;
 class ControlTable;
+class DependentControlRules;
 class FlexiCabControl;
 class EditorControl;
 class EffectLayout;
@@ -49,6 +53,8 @@ class ParameterEditor : public juce::Component,
 public:
     static constexpr int numPageButtons = 10;
     static constexpr int numEffectTypes = 64;
+    static constexpr int maxWaitingRequests = 50;
+    static constexpr juce::uint16 meterParameter = 0xFFF0;
     static constexpr juce::uint16 noParameter = 0xFFFF;
     static constexpr juce::uint16 cabAlignParameter = 0xFF0C;
     static constexpr juce::uint16 modifierSelectParameter = 0xFFFA;
@@ -62,22 +68,6 @@ public:
     {
         std::unique_ptr<juce::Button> button; // the editor's child
         EffectPage* page = nullptr;           // the layout manager's
-    };
-
-    /** What the cabinet picker keeps while it is open for a control. */
-    struct CabPickerState
-    {
-        std::vector<juce::String> items;
-        std::vector<juce::int32> banks;
-        juce::int16 requestBlock = 0;
-        juce::int16 requestParameter = -1;
-        juce::int16 focusBlock = 0;
-        juce::int16 focusParameter = -1;
-        juce::int16 pickerBlock = 0;
-        juce::int16 bankParameter = -1;
-        juce::int16 numberParameter = -1;
-        bool pinned = false;
-        juce::String searchText;
     };
 
     /** The skin's mixer divider, with its skin x kept apart from the x it is drawn at. */
@@ -203,6 +193,58 @@ public:
     /** The page index last chosen for an effect type; 0 for a type outside 0..63. */
     int getLastPageIndexForType (int type) const noexcept;
 
+    //==============================================================================
+    // Following the device: polling, replies and the dependent controls.
+    void pollControls();
+    void pollModifiers();
+    void pollMeters();
+    void pollGraphs();
+    void updateControllingVisibility (ORBEffectParam* control);
+    void updateGraphMarkers (const ParameterValueInfo& info);
+    void updateCurveStatus (int forBlockId, int curve, juce::int32 status);
+    void refreshDynamicDropDowns (juce::uint16 forBlockId, juce::uint16 parameterId);
+
+    // Replies of the request mix-in.
+    void onParameterValue (const ParameterValueInfo& info) override;
+    void onParameterIntValue (const ParameterValueInfo& info) override;
+    void onChannelStatus (int forBlockId, int curve, juce::int32 status) override;
+    void onChannelData (int forBlockId, int curve, const juce::uint8* data, int size) override;
+    void onModifierValue (int forBlockId, int parameterId, juce::int32 value) override;
+    void onMeterValues (int forBlockId, float& a, float& b, float& c, float& d) override;
+
+    //==============================================================================
+    // Control actions. Each takes the reporting control; null does nothing.
+
+    /** The value action of a click or a value change: the message by the control's class,
+        then the MIDI controller change, the block's behaviour or the device. */
+    void sendControlValue (ORBEffectParam* control);
+    /** A step of the device's own size; the device answers with the new value. */
+    void stepControlValue (ORBEffectParam* control, bool up, bool coarse);
+    /** A number typed into a readout. */
+    void handleTypedEntry (ORBEffectParam* control);
+    /** A control took the focus (a mouse-down on a label or a readout). */
+    void handleControlFocus (ORBEffectParam* control);
+    /** The context menu: "Set In Multiple Presets" (with Shift) and "Edit Modifier...". */
+    void showControlMenu (ORBEffectParam* control);
+    /** Hands the control's cached value to the batch setter for a channel (0..3, -1 all). */
+    void setInMultiplePresets (ORBEffectParam* control, int channel);
+    /** Both microphone coordinates on their own lanes, or both back to their defaults. */
+    void sendFlexiCabPosition (FlexiCabControl* control, bool reset);
+    /** Sends a value typed in display units, undoably. */
+    void sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed);
+    /** Opens the modifier dialog for a parameter, when the main window has one. */
+    void openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name);
+
+    ZQ3ParamBatchSetter* getBatchSetter() const noexcept { return batchSetter.get(); }
+
+    //==============================================================================
+    // The behaviours of particular blocks.
+
+    /** The behaviour of an effect type's page, made on first use. */
+    BlockBehaviour& behaviourFor (int type);
+    /** The cabinet pickers and the cabinet page's buttons: one per editor. */
+    CabinetBehaviour& getCabinetBehaviour() noexcept { return *cabinet; }
+
 protected:
     /** The current channel of a block, 0 when the device manager does not know it. */
     int getCurrentChannel (juce::uint16 forBlockId) const;
@@ -219,6 +261,18 @@ protected:
     /** The binding of a change message's source when it is one of the editor's controls or
         watched bindings; null for anything else. */
     ORBEffectParam* findKnownBinding (const juce::ChangeBroadcaster* source) const;
+
+    /** The halves for the services the editor listens to: the device manager's job notices,
+        the main window's pause notice and the picker's result while this editor opened it. */
+    void handleDeviceNotice (juce::int32 code);
+    void handleWindowNotice();
+    void handlePickerResult();
+    /** The link's waiting requests, 0 without a link. */
+    int getWaitingRequestCount() const;
+
+    /** The bypass parameter of a block's effect type, -1 for none (every type of the served
+        device has none, so the bypass warning belongs to devices that do). */
+    virtual juce::int32 bypassParameterOf (juce::uint16 forBlockId) const;
 
     //==============================================================================
     ParameterControlFactory* controlManager = nullptr;
@@ -248,14 +302,12 @@ protected:
     EffectPage* builtPage = nullptr;
 
     TimedFlag typeParamLatch;
-    CabPickerState cabPicker;
 
     bool presetStateValid = false;
     PresetStateRecord presetState{};
 
     std::array<juce::uint32, 3> pollTimes{};
     bool pageBuilt = false;
-    juce::Array<float> copiedValues;
     std::array<int, numEffectTypes> lastPageIndex{};
     EffectPage* pageBeforeSequencer = nullptr; // the last page built here, the Sequencer aside
 
@@ -274,6 +326,8 @@ protected:
 
     std::array<PageButtonEntry, numPageButtons> pageButtons{};
 
+    std::unique_ptr<ZQ3ParamBatchSetter> batchSetter;
+
 private:
     void addControl (std::unique_ptr<ORBEffectParam> binding, const EditorControl& entry);
     void growParamView (const juce::Component& control);
@@ -286,135 +340,15 @@ private:
     void rememberFocus();
     juce::uint16 resolveBlock (juce::uint16 id) const noexcept { return id == 0 ? blockId : id; }
     static std::vector<EditorControl*> asList (const std::vector<std::unique_ptr<EditorControl>>& items);
-
-    //==============================================================================
-    // Following the device: job notices, the cabinet picker, polling, replies and the
-    // dependent controls (ParameterEditorHub.cpp, ParameterEditorPolling.cpp,
-    // ParameterEditorReplies.cpp, ParameterEditorDependents.cpp).
-public:
-    static constexpr int maxWaitingRequests = 50;
-    static constexpr juce::uint16 meterParameter = 0xFFF0;
-
-    /** Sends a value typed in display units, undoably. */
-    void sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed);
-
-    /** Opens the main window's picker on the user cabinets for a cabinet control. */
-    void openCabPicker (juce::int16 forBlockId, juce::int16 pseudoParameterId);
-    void fillCabPickerList (int current);
-    /** The picked block's cabinet as bank × 256 + number; false without both values. */
-    bool readCabNumber (int& number) const;
-    void clearCabPickerLists();
-    bool isCabPickerOpen() const noexcept { return cabPicker.requestParameter != -1; }
-    /** Opens the modifier dialog for a parameter, when the main window has one. */
-    void openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name);
-    /** The picker's rows as the cabinet picker last filled them. */
-    const std::vector<ScrollableListItem>& getCabPickerItems() const noexcept { return cabPickerItems; }
-
-    void pollControls();
-    void pollModifiers();
-    void pollMeters();
-    void pollGraphs();
-    void updateControllingVisibility (ORBEffectParam* control);
-    void updateGraphMarkers (const ParameterValueInfo& info);
-    void updateCurveStatus (int forBlockId, int curve, juce::int32 status);
-    void refreshDynamicDropDowns (juce::uint16 forBlockId, juce::uint16 parameterId);
-
-    // Replies of the request mix-in.
-    void onParameterValue (const ParameterValueInfo& info) override;
-    void onParameterIntValue (const ParameterValueInfo& info) override;
-    void onChannelStatus (int forBlockId, int curve, juce::int32 status) override;
-    void onChannelData (int forBlockId, int curve, const juce::uint8* data, int size) override;
-    void onModifierValue (int forBlockId, int parameterId, juce::int32 value) override;
-    void onMeterValues (int forBlockId, float& a, float& b, float& c, float& d) override;
-
-protected:
-    /** The hub's halves for the services it listens to: the device manager's job notices,
-        the main window's pause notice and the picker's result while this editor opened it. */
-    void handleDeviceNotice (juce::int32 code);
-    void handleWindowNotice();
-    void handlePickerResult();
-    /** The link's waiting requests, 0 without a link. */
-    int getWaitingRequestCount() const;
-
-private:
-    void applyToControl (ORBEffectParam& target, const ParameterValueInfo& info);
-    void setOpacity (juce::uint16 forBlockId, std::initializer_list<int> parameterIds, float alpha);
-    juce::Component* componentOf (juce::uint16 forBlockId, juce::uint16 parameterId);
-    void updateModifierLabel (ORBEffectParam* label, juce::uint16 forBlockId);
-    void updateCabinetDependents (ORBEffectParam* control, const ParameterValueInfo& info);
     int effectTypeOf (juce::uint16 forBlockId) const;
-
-    std::vector<ScrollableListItem> cabPickerItems;
-    std::vector<PickerBank> cabPickerBanks;
-
-    //==============================================================================
-    // Control actions and block-specific page buttons (ParameterEditorActions.cpp,
-    // ParameterEditorBlockButtons.cpp). Each takes the reporting control; null does nothing.
-public:
-    static constexpr int maxTapTimes = 11;
-
-    /** The value action of a click or a value change: the message by the control's class,
-        then the MIDI controller change, the block's editor-side button or the device. */
-    void sendControlValue (ORBEffectParam* control);
-    /** A step of the device's own size; the device answers with the new value. */
-    void stepControlValue (ORBEffectParam* control, bool up, bool coarse);
-    /** A number typed into a readout. */
-    void handleTypedEntry (ORBEffectParam* control);
-    /** A control took the focus (a mouse-down on a label or a readout). */
-    void handleControlFocus (ORBEffectParam* control);
-    /** The context menu: "Set In Multiple Presets" (with Shift) and "Edit Modifier...". */
-    void showControlMenu (ORBEffectParam* control);
-    /** Hands the control's cached value to the batch setter for a channel (0..3, -1 all). */
-    void setInMultiplePresets (ORBEffectParam* control, int channel);
-    /** Both microphone coordinates on their own lanes, or both back to their defaults. */
-    void sendFlexiCabPosition (FlexiCabControl* control, bool reset);
-    /** The sequencer's "Grid Highlight": colours every g-th step slider; reset clears them. */
-    void applyGridHighlight (ORBEffectParam* control, bool reset);
-
-    /** The cabinet page's pickers, alignment switch and copy menus; true when taken. */
-    bool handleCabinetControl (ORBEffectParam* control);
-    void handleSceneMidiButton (ORBEffectParam* control);
-    void showSceneMidiMenu (ORBEffectParam* control);
-    void handleOutputButton (ORBEffectParam* control);
-    void zeroGraphicEq (ORBEffectParam* control);
-    void zeroAmpEq (ORBEffectParam* control);
-    /** A tap of the ten-tap delay's learn button, or its reset. */
-    void learnTapTime (bool reset);
-    void setAllPitchScale (ORBEffectParam* control);
-    /** A number typed into a harmony readout selects the value label it starts. */
-    void sendMatchingLabelIndex (ORBEffectParam* control);
-    /** The sequencer's "Set All": every step takes the editor-side value, undoably. */
-    void setAllSequencerSteps (juce::uint16 parameterId);
-
-    /** The leading integer of a value label (an optional sign and digits); 0 for none.
-        Long digit runs saturate at the int range. */
-    static int leadingInteger (const juce::String& label) noexcept;
-
-    ZQ3ParamBatchSetter* getBatchSetter() const noexcept { return batchSetter.get(); }
-    int getTapCount() const noexcept { return tapCount; }
-
-protected:
-    /** The bypass parameter of a block's effect type, -1 for none (every type of the served
-        device has none, so the bypass warning belongs to devices that do). */
-    virtual juce::int32 bypassParameterOf (juce::uint16 forBlockId) const;
-
-    /** The help of the output page's levels button: its box and its two texts. */
-    static void makeLevelsHelp (const SkinManager* skinManager, FieldBoxProps& box,
-                                juce::Array<ScreenHost::HelpText>& texts);
-
-    std::array<juce::uint32, maxTapTimes> tapTimes{};
-    int tapCount = 0;
-    std::unique_ptr<ZQ3ParamBatchSetter> batchSetter;
-
-private:
-    void handleModifiersListFocus (ORBEffectParam* control);
-    void toggleCabinetAlignment (ORBEffectParam* control);
-    void showCabinetCopyMenu (ORBEffectParam* control, bool firstCabinet);
-    void sendDefaults (juce::uint16 forBlockId, int firstParameter, int lastParameter, float value);
     int channelCountOf (juce::uint16 forBlockId) const;
-    /** The editor-side value of a pseudo parameter on a block's current channel. */
-    void storeEditorSideValue (juce::uint16 forBlockId, juce::uint16 parameterId, int channel,
-                               const ParameterValueInfo& info);
+
+    // The behaviours reach the editor's state through their base.
+    friend class BlockBehaviour;
+
+    std::unique_ptr<CabinetBehaviour> cabinet;
+    std::unique_ptr<DependentControlRules> dependentRules;
+    std::map<int, std::unique_ptr<BlockBehaviour>> behaviours;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterEditor)
 };

@@ -4,7 +4,7 @@
 #include "controls/factory/ZQ3ControlManager.h"
 #include "device/comm/ComponentCommTestSupport.h"
 #include "device/manager/DeviceManagerTestSupport.h"
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "model/LayoutTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"

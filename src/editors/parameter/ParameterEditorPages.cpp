@@ -2,7 +2,7 @@
 // how the buttons are labelled, the last page per effect type, and when a value the device
 // reports forces the page to be built again.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/SkinButtonFactories.h"

@@ -1,6 +1,6 @@
 // The parameter editor's update cycle: at the configured intervals it asks the device for
 // the values of controls whose block changed, for modifier states, meters and graph curves.
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/graphs/V3GraphCtrl.h"
 #include "controls/graphs/V3MeterCtrl.h"

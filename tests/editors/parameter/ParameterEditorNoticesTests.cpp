@@ -1,5 +1,5 @@
-// The editor's hub for the services it follows: the device manager's job notices, the main
-// window's pause notice and the picker's cabinet results; typed values; the modifier editor.
+// The notices of the services the editor follows: the device manager's job notices, the main
+// window's pause notice and the cabinet picker's results; typed values; the modifier editor.
 
 #include "editors/frame/FollowTestSupport.h"
 
@@ -13,10 +13,10 @@ using namespace editortest;
 
 namespace
 {
-class HubTest : public ::testing::Test
+class NoticesTest : public ::testing::Test
 {
 protected:
-    HubTest()
+    NoticesTest()
     {
         editor.showBlock (amp1);
         knob = &editor.adopt (std::make_unique<PlainControl>(), amp1, 12);
@@ -41,7 +41,7 @@ int updateUiRequests (const FollowFixture& f, size_t from, int block)
 }
 } // namespace
 
-TEST_F (HubTest, APresetChangeCancelsAndDisablesAtItsStartAndReReadsTheBlockAtItsEnd)
+TEST_F (NoticesTest, APresetChangeCancelsAndDisablesAtItsStartAndReReadsTheBlockAtItsEnd)
 {
     struct Case
     {
@@ -66,7 +66,7 @@ TEST_F (HubTest, APresetChangeCancelsAndDisablesAtItsStartAndReReadsTheBlockAtIt
     }
 }
 
-TEST_F (HubTest, SceneNamesCopiesSwapsAndBypassLeaveThePageEnabledButASceneChangeDoesNot)
+TEST_F (NoticesTest, SceneNamesCopiesSwapsAndBypassLeaveThePageEnabledButASceneChangeDoesNot)
 {
     for (int code : {notifySceneNameStarted, notifyCopySceneStarted, notifySwapScenesStarted, notifyBypassStarted,
                      notifyBlockCopyStarted, notifyExportUserCabStarted})
@@ -84,7 +84,7 @@ TEST_F (HubTest, SceneNamesCopiesSwapsAndBypassLeaveThePageEnabledButASceneChang
     EXPECT_TRUE (knob->isEnabled());
 }
 
-TEST_F (HubTest, JobStartsDisableAndTheirEndsEnable)
+TEST_F (NoticesTest, JobStartsDisableAndTheirEndsEnable)
 {
     const int starts[] = {3,  7,  9,  11, 13, 15, 19, 21, 29, 31, 33, 35, 37,
                           39, 41, 47, 55, 57, 59, 63, 67, 69, 79, 83, 85, 113};
@@ -107,7 +107,7 @@ TEST_F (HubTest, JobStartsDisableAndTheirEndsEnable)
     }
 }
 
-TEST_F (HubTest, TheChannelResetEndReReadsAndOnlyKnownSourcesAreHeard)
+TEST_F (NoticesTest, TheChannelResetEndReReadsAndOnlyKnownSourcesAreHeard)
 {
     auto sent = f.comm.link.sent.size();
     notice (notifyResetChannelEnded);
@@ -122,7 +122,7 @@ TEST_F (HubTest, TheChannelResetEndReReadsAndOnlyKnownSourcesAreHeard)
     EXPECT_EQ (f.comm.link.sent.size(), sent);
 }
 
-TEST_F (HubTest, ThePauseNoticeOfTheMainWindowEnablesOrDisablesThePage)
+TEST_F (NoticesTest, ThePauseNoticeOfTheMainWindowEnablesOrDisablesThePage)
 {
     f.followHost.code = 1;
     f.followHost.paused = true;
@@ -141,7 +141,7 @@ TEST_F (HubTest, ThePauseNoticeOfTheMainWindowEnablesOrDisablesThePage)
 }
 
 //==============================================================================
-TEST_F (HubTest, TypedValuesAreScaledByTheDefinitionAndUndoable)
+TEST_F (NoticesTest, TypedValuesAreScaledByTheDefinitionAndUndoable)
 {
     InfoReply zeroToTen;
     zeroToTen.valueType = 5;
@@ -179,7 +179,7 @@ TEST_F (HubTest, TypedValuesAreScaledByTheDefinitionAndUndoable)
     }
 }
 
-TEST_F (HubTest, TheModifierEditorIsTitledWithTheBlockAndParameterNames)
+TEST_F (NoticesTest, TheModifierEditorIsTitledWithTheBlockAndParameterNames)
 {
     juce::String blockName;
     ASSERT_TRUE (blockNameForId (amp1, blockName, false));
@@ -194,7 +194,7 @@ TEST_F (HubTest, TheModifierEditorIsTitledWithTheBlockAndParameterNames)
 //==============================================================================
 namespace
 {
-class CabPickerTest : public HubTest
+class CabPickerTest : public NoticesTest
 {
 protected:
     CabPickerTest()
@@ -223,7 +223,7 @@ protected:
 
     void open()
     {
-        editor.openCabPicker ((juce::int16)cab1, (juce::int16)0xFF04);
+        editor.getCabinetBehaviour().openPicker ((juce::int16)cab1, (juce::int16)0xFF04);
         f.clock.advance (PickerWindow::openingGuardMs + 1);
     }
 
@@ -242,13 +242,13 @@ TEST_F (CabPickerTest, OpensOnTheUserCabinetsWithTheCurrentOneAndSendsAChoiceAsB
 {
     open();
     ASSERT_TRUE (picker().isVisible());
-    EXPECT_TRUE (editor.isCabPickerOpen());
+    EXPECT_TRUE (editor.getCabinetBehaviour().isPickerOpen());
     EXPECT_EQ (picker().getCurrentItemId(), 2);
     EXPECT_EQ (picker().getListKind(), 11);
-    ASSERT_EQ (editor.getCabPickerItems().size(), 8u);
-    EXPECT_EQ (editor.getCabPickerItems()[5].nameText, "<EMPTY>");
-    EXPECT_TRUE (editor.getCabPickerItems()[5].hasNameColour);
-    EXPECT_EQ (editor.getCabPickerItems()[3].nameText, "Cab 3");
+    ASSERT_EQ (editor.getCabinetBehaviour().getPickerItems().size(), 8u);
+    EXPECT_EQ (editor.getCabinetBehaviour().getPickerItems()[5].nameText, "<EMPTY>");
+    EXPECT_TRUE (editor.getCabinetBehaviour().getPickerItems()[5].hasNameColour);
+    EXPECT_EQ (editor.getCabinetBehaviour().getPickerItems()[3].nameText, "Cab 3");
 
     const auto sent = f.comm.link.sent.size();
     choose (3);
@@ -260,7 +260,7 @@ TEST_F (CabPickerTest, OpensOnTheUserCabinetsWithTheCurrentOneAndSendsAChoiceAsB
     EXPECT_FLOAT_EQ (getCommandFloat (f.comm.link.fieldsOf (sent + 1)), 3.0f);
     EXPECT_FALSE (editor.getUndoManager().canUndo());
     EXPECT_FALSE (picker().isVisible()) << "an unpinned picker closes after a choice";
-    EXPECT_FALSE (editor.isCabPickerOpen());
+    EXPECT_FALSE (editor.getCabinetBehaviour().isPickerOpen());
 }
 
 TEST_F (CabPickerTest, APinnedPickerStaysOpenAfterAChoice)
@@ -269,7 +269,7 @@ TEST_F (CabPickerTest, APinnedPickerStaysOpenAfterAChoice)
     picker().setPinned (true);
     choose (4);
     EXPECT_TRUE (picker().isVisible());
-    EXPECT_TRUE (editor.isCabPickerOpen());
+    EXPECT_TRUE (editor.getCabinetBehaviour().isPickerOpen());
 }
 
 TEST_F (CabPickerTest, RefreshReopensWithTheSameSearchTextAndPin)
@@ -288,7 +288,7 @@ TEST_F (CabPickerTest, RefreshReopensWithTheSameSearchTextAndPin)
     ASSERT_TRUE (picker().isVisible());
     EXPECT_TRUE (picker().isPinned());
     EXPECT_EQ (picker().getSearchText(), "Cab");
-    EXPECT_EQ (editor.getCabPickerItems()[5].nameText, "New");
+    EXPECT_EQ (editor.getCabinetBehaviour().getPickerItems()[5].nameText, "New");
     EXPECT_EQ (editor.getCabPicker().requestParameter, (juce::int16)0xFF04);
 }
 
@@ -307,7 +307,7 @@ TEST_F (CabPickerTest, ClosingForgetsTheRequestAndAnotherEditorsPickerIsNotHeard
     picker().cancel();
     deliver();
     EXPECT_FALSE (picker().isVisible());
-    EXPECT_FALSE (editor.isCabPickerOpen());
+    EXPECT_FALSE (editor.getCabinetBehaviour().isPickerOpen());
 }
 
 TEST_F (CabPickerTest, ImportingAUserCabReopensAnOpenPickerAndReReadsACabinetPage)
@@ -316,7 +316,7 @@ TEST_F (CabPickerTest, ImportingAUserCabReopensAnOpenPickerAndReReadsACabinetPag
     const auto sent = f.comm.link.sent.size();
     notice (notifyImportUserCabEnded);
     EXPECT_TRUE (picker().isVisible());
-    EXPECT_TRUE (editor.isCabPickerOpen());
+    EXPECT_TRUE (editor.getCabinetBehaviour().isPickerOpen());
     EXPECT_EQ (updateUiRequests (f, sent, cab1), 1);
 
     // Behind a modal panel the page is not read.
@@ -335,5 +335,5 @@ TEST_F (CabPickerTest, ManageClosesThePickerAndRunsManageCabs)
     deliver();
     EXPECT_EQ (f.followHost.buttonCommands, juce::Array<int> ({1303}));
     EXPECT_FALSE (picker().isVisible());
-    EXPECT_FALSE (editor.isCabPickerOpen());
+    EXPECT_FALSE (editor.getCabinetBehaviour().isPickerOpen());
 }

@@ -1,20 +1,14 @@
 // The parameter editor's answers from the device: each value is cached and written into
 // every control bound to it, by the control's class; curves, modifiers and meters.
-#include "editors/ParameterEditor.h"
 #include "editors/pages/EditorValueScaling.h"
+#include "editors/parameter/ParameterEditor.h"
 
-#include "controls/buttons/ORBDrawableButton.h"
-#include "controls/buttons/V3ToggleCtrl.h"
-#include "controls/buttons/ZQ3RectTextBtn.h"
-#include "controls/cabinet/FlexiCabControl.h"
-#include "controls/cabinet/ZQ3CabNumReadout.h"
+#include "editors/parameter/DependentControlRules.h"
+
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/graphs/V3GraphCtrl.h"
 #include "controls/graphs/V3MeterCtrl.h"
-#include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/readouts/ParamValueBubble.h"
-#include "controls/sliders/ORBSliderBar.h"
-#include "controls/sliders/ORBSliderComponent.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/CurvePoints.h"
@@ -123,7 +117,10 @@ void ParameterEditor::applyValueToControls (ORBEffectParam* control, const Param
 
     for (auto* target : targets)
     {
-        applyToControl (*target, info);
+        target->applyDeviceValue (info);
+        if (valueBubble != nullptr && valueBubble->shownParameterId == info.parameterId &&
+            valueBubble->shownBlockId == target->getBlockId())
+            valueBubble->setValueText (info.text);
         updateDependentControls (target, info);
         updateControllingVisibility (target);
     }
@@ -131,67 +128,9 @@ void ParameterEditor::applyValueToControls (ORBEffectParam* control, const Param
     updateGraphMarkers (info);
 }
 
-void ParameterEditor::applyToControl (ORBEffectParam& target, const ParameterValueInfo& info)
+void ParameterEditor::updateDependentControls (ORBEffectParam* control, const ParameterValueInfo& info)
 {
-    auto& record = target.editHold;
-    record.previousValue = record.currentValue;
-    record.currentValue = info.intValue;
-    ++record.replyCount;
-    record.clear();
-    target.setValueText (info.text);
-
-    const auto unit = findUnitInText (info.text);
-    if (unit != target.getUnitText())
-    {
-        target.setUnitText (unit);
-        target.unitsChanged();
-    }
-
-    const float value = info.floatValue;
-    const auto notify = juce::dontSendNotification;
-
-    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&target))
-    {
-        if (!knob->isDragging())
-            knob->setNormalisedValue (value);
-        knob->setValueText (info.text);
-        knob->updateTooltip();
-    }
-
-    if (auto* slider = dynamic_cast<ORBSliderComponent*> (&target))
-        slider->setValueAndText (value, info.text);
-
-    if (auto* bar = dynamic_cast<ORBSliderBar*> (&target))
-    {
-        bar->setValueAndText (juce::jlimit (0.0f, 1.0f, value), info.text);
-        bar->updateTooltip();
-    }
-
-    if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&target))
-        dropDown->setValue (static_cast<juce::int16> (info.intValue));
-
-    if (auto* meter = dynamic_cast<V3MeterCtrl*> (&target))
-        meter->setValueAndText (value, {});
-
-    if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (&target))
-        toggle->updateFromDevice (info.intValue, 0, info.text);
-
-    if (auto* readout = dynamic_cast<ZQ3CabNumReadout*> (&target))
-        readout->setValueText (juce::String (static_cast<juce::int64> (info.intValue) + 1));
-
-    if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&target))
-        button->setToggleState (value != 0.0f, notify);
-
-    if (auto* drawable = dynamic_cast<ORBDrawableButton*> (&target))
-        drawable->setToggleState (info.intValue != 0, notify);
-
-    if (auto* flexi = dynamic_cast<FlexiCabControl*> (&target))
-        if (!flexi->isHandleHeld())
-            flexi->setAxisFromDevice (info.parameterId, value);
-
-    if (valueBubble != nullptr && valueBubble->shownParameterId == info.parameterId &&
-        valueBubble->shownBlockId == target.getBlockId())
-        valueBubble->setValueText (info.text);
+    dependentRules->apply (control, info);
 }
 
 //==============================================================================

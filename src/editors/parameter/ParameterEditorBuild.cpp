@@ -1,7 +1,7 @@
 // Page building: binding the editor to a block, creating a page's controls from the layout
 // model and the skin's page geometry, and asking the device for the page's values.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"

@@ -1,4 +1,4 @@
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
@@ -6,6 +6,9 @@
 #include "controls/readouts/ParamValueBubble.h"
 #include "controls/readouts/VekFxReadout.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/parameter/BlockBehaviour.h"
+#include "editors/parameter/CabinetBehaviour.h"
+#include "editors/parameter/DependentControlRules.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/layouts/EffectLayoutManager.h"
@@ -38,6 +41,8 @@ ParameterEditor::ParameterEditor (const PanelContext& context, ScreenHost& host)
     , textStore (&context.textStore)
     , skin (&context.skin)
     , screen (host)
+    , cabinet (std::make_unique<CabinetBehaviour> (*this))
+    , dependentRules (std::make_unique<DependentControlRules> (*this))
 {
     typeParamLatch.duration = TimedFlag::defaultDurationMs;
     setWantsKeyboardFocus (true);
@@ -71,6 +76,18 @@ ParameterEditor::~ParameterEditor()
 
     viewport.setViewedComponent (nullptr, true);
     paramView = nullptr;
+}
+
+//==============================================================================
+BlockBehaviour& ParameterEditor::behaviourFor (int type)
+{
+    if (type == EffectType::cabinet)
+        return *cabinet;
+
+    auto& behaviour = behaviours[type];
+    if (behaviour == nullptr)
+        behaviour = BlockBehaviour::create (type, *this);
+    return *behaviour;
 }
 
 //==============================================================================
@@ -304,14 +321,7 @@ void ParameterEditor::dismissPopups()
             if (dropDown->isPickerOpen())
                 dropDown->closeList();
 
-    if (cabPicker.requestBlock != 0 || cabPicker.requestParameter != -1)
-    {
-        cabPicker.requestBlock = 0;
-        cabPicker.requestParameter = -1;
-
-        if (auto* picker = screen.getPickerWindow())
-            picker->closePicker();
-    }
+    cabinet->closePicker();
 }
 
 void ParameterEditor::dismissPopupsAndClear()

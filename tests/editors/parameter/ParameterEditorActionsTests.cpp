@@ -608,6 +608,6 @@ TEST_F (ActionTest, APageThatGoesWhileItsMenuOrQuestionShowsIsLeftAlone)
     auto& copyMenu = plain (cab1, 0xFF0F);
     f.ui.whileMenuShows = [this] { editor.clearControls (true, true); };
     f.ui.answerMenu (1);
-    editor.handleCabinetControl (&copyMenu);
+    editor.getCabinetBehaviour().handleControl (copyMenu);
     EXPECT_EQ (f.sentSince (from).size(), 0u);
 }

@@ -1,10 +1,14 @@
-// The editor-side buttons of particular blocks: scene MIDI, cabinet copy and alignment, tap
-// learning, the sequencer's grid, the harmony readouts, the output page and "Zero All".
+// The behaviours of particular blocks, through the editor's control events: scene MIDI,
+// cabinet copy and alignment, tap learning, the sequencer's grid, the harmony readouts, the
+// output page and "Zero All".
 
 #include "editors/frame/ActionTestSupport.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/sliders/ORBSliderComponent.h"
+#include "editors/parameter/PitchBehaviour.h"
+#include "editors/parameter/TapLearningBehaviour.h"
+#include "model/catalogues/EffectCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 using namespace editortest;
@@ -26,6 +30,11 @@ protected:
         const auto from = f.mark();
         editor.report (control, ORBEvent::clickOrToggle);
         return f.sentSince (from);
+    }
+
+    int tapCount()
+    {
+        return dynamic_cast<TapLearningBehaviour&> (editor.behaviourFor (EffectType::tenTapDelay)).getTapCount();
     }
 
     ActionFixture f;
@@ -263,19 +272,19 @@ TEST_F (BlockButtonTest, TapsSetTheIntervalsAndALateTapStartsOver)
         EXPECT_EQ (sent[i].action, messageSet);
         EXPECT_FLOAT_EQ (sent[i].value, i < 3 ? 0.5f : 0.0f);
     }
-    EXPECT_EQ (editor.getTapCount(), 4);
+    EXPECT_EQ (tapCount(), 4);
 
     // More than 10 s after the first tap: a new sequence of one tap.
     f.clock.advance (9000);
     sent = click (learn);
-    EXPECT_EQ (editor.getTapCount(), 1);
+    EXPECT_EQ (tapCount(), 1);
     for (const auto& s : sent)
         EXPECT_EQ (s.value, 0.0f);
 
     // The reset zeroes all ten times.
     sent = click (plain (tenTap, 0xFFF0));
     EXPECT_EQ (parametersOf (sent), range (27, 36));
-    EXPECT_EQ (editor.getTapCount(), 0);
+    EXPECT_EQ (tapCount(), 0);
 }
 
 TEST_F (BlockButtonTest, TapIntervalsHoldAcrossTheCountersWrap)
@@ -290,7 +299,7 @@ TEST_F (BlockButtonTest, TapIntervalsHoldAcrossTheCountersWrap)
     const auto sent = click (learn);
     ASSERT_EQ (sent.size(), 10u);
     EXPECT_FLOAT_EQ (sent[0].value, 1.0f);
-    EXPECT_EQ (editor.getTapCount(), 2) << "the wrap does not look like 10 s";
+    EXPECT_EQ (tapCount(), 2) << "the wrap does not look like 10 s";
 }
 
 //==============================================================================
@@ -371,7 +380,7 @@ TEST_F (BlockButtonTest, LeadingIntegersSaturateInsteadOfOverflowing)
                           Case{"-99999999999999999999", std::numeric_limits<int>::min()}})
     {
         SCOPED_TRACE (c.label);
-        EXPECT_EQ (ParameterEditor::leadingInteger (c.label), c.value);
+        EXPECT_EQ (PitchBehaviour::leadingInteger (c.label), c.value);
     }
 }
 

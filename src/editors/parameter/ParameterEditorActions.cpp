@@ -2,7 +2,7 @@
 // the context menu with "Set In Multiple Presets" and "Edit Modifier...", and the FlexiCab
 // microphone's two lanes.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/buttons/V3ToggleCtrl.h"
 #include "controls/cabinet/FlexiCabControl.h"
@@ -13,6 +13,8 @@
 #include "controls/sliders/ORBSliderComponent.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/EditorValueScaling.h"
+#include "editors/parameter/BlockBehaviour.h"
+#include "editors/parameter/CabinetBehaviour.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectManager.h"
@@ -34,19 +36,6 @@ constexpr juce::int32 messageIncrCoarse = 4;
 constexpr juce::int32 messageDecr = 5;
 constexpr juce::int32 messageDecrCoarse = 6;
 constexpr juce::int32 messageToggle = 7;
-
-// Effect types that route pseudo parameters to their own handlers.
-
-constexpr juce::uint16 seqSetAll = 0xFFF8;
-constexpr juce::uint16 seqValueAll = 0xFFF9;
-constexpr juce::uint16 sceneValueAllFirst = 0xFFF4;
-constexpr juce::uint16 sceneValueAllLast = 0xFFF7;
-constexpr juce::uint16 tapLearn = 56;
-constexpr juce::uint16 tapLearnReset = 0xFFF0;
-constexpr juce::uint16 cabinetName1 = 0xFF04;
-constexpr juce::uint16 cabinetName2 = 0xFF05;
-constexpr juce::uint16 cabinetCopyMenu1 = 0xFF0F;
-constexpr juce::uint16 cabinetCopyMenu2 = 0xFF10;
 
 constexpr int editModifierItem = 100;
 constexpr int allChannelsItem = 101;
@@ -133,92 +122,9 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
         return;
     }
 
-    switch (effectTypeOf (block))
-    {
-        case EffectType::controllers:
-            if (p == seqSetAll)
-            {
-                setAllSequencerSteps (p);
-                return;
-            }
-            if (p == modifierSelectParameter)
-            {
-                applyGridHighlight (control, false);
-                return;
-            }
-            if (p >= 100)
-                return;
-            break;
-
-        case EffectType::graphicEq:
-            if (p >= 24)
-            {
-                zeroGraphicEq (control);
-                return;
-            }
-            break;
-
-        case EffectType::amp:
-            if (p >= 153)
-            {
-                zeroAmpEq (control);
-                return;
-            }
-            break;
-
-        case EffectType::cabinet:
-            if (p >= 79)
-            {
-                handleCabinetControl (control);
-                return;
-            }
-            break;
-
-        case EffectType::pitchShifter:
-            if (p >= 141)
-            {
-                setAllPitchScale (control);
-                return;
-            }
-            break;
-
-        case EffectType::tenTapDelay:
-            if (p == tapLearn || p == tapLearnReset)
-            {
-                learnTapTime (p == tapLearnReset);
-                return;
-            }
-            break;
-
-        case EffectType::output1:
-            if (p >= 39)
-            {
-                handleOutputButton (control);
-                return;
-            }
-            break;
-
-        case EffectType::sceneMidi:
-            if (p > 139)
-                return;
-            break;
-
-        case EffectType::irPlayer:
-            if (p > 30)
-                return;
-            break;
-
-        case EffectType::patch:
-            if (p > 117)
-            {
-                handleSceneMidiButton (control);
-                return;
-            }
-            break;
-
-        default:
-            break;
-    }
+    // The block's own editor-side buttons and labels.
+    if (behaviourFor (effectTypeOf (block)).takeValue (*control, p))
+        return;
 
     // Scene bypass states mean nothing while a modifier drives the bypass.
     if (static_cast<juce::int32> (p) == bypassParameterOf (block) && control->isModifierEnabled())
@@ -248,13 +154,10 @@ void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool c
     const auto block = resolveBlock (control->getBlockId());
     auto p = static_cast<juce::uint16> (control->getParameterId());
 
-    if (block == ID_CONTROL && p == modifierSelectParameter)
-    {
-        applyGridHighlight (control, false);
-        return;
-    }
-
     const int type = effectTypeOf (block);
+
+    if (behaviourFor (type).takeStep (*control, p))
+        return;
 
     // A control past the type's parameters steps its secondary parameter.
     if (const auto* record = findEffectTypeRecord (type); record != nullptr && p >= record->parameterCount)
@@ -283,28 +186,8 @@ void ParameterEditor::handleTypedEntry (ORBEffectParam* control)
     auto x = static_cast<float> (control->getFloatValue());
     const int type = effectTypeOf (block);
 
-    if (type == EffectType::controllers)
-    {
-        if ((p >= sceneValueAllFirst && p <= sceneValueAllLast) || p == seqValueAll)
-        {
-            // Kept in the editor for the page's "Set All"; the device has no such parameter.
-            ParameterValueInfo info;
-            info.effectId = static_cast<juce::int16> (block);
-            info.parameterId = static_cast<juce::int16> (p);
-            info.floatValue = x / 100.0f;
-            storeEditorSideValue (block, p, getCurrentChannel (block), info);
-            return;
-        }
-    }
-    else if (type == EffectType::cabinet && (p == 12 || p == 13))
-    {
-        x -= 1.0f; // cabinets are typed from 1 and sent from 0
-    }
-    else if (type == EffectType::pitchShifter && p >= 14 && p <= 17)
-    {
-        sendMatchingLabelIndex (control);
+    if (behaviourFor (type).takeTypedEntry (*control, p, x))
         return;
-    }
 
     sendTypedValue (block, p, x);
 }
@@ -316,41 +199,15 @@ void ParameterEditor::handleControlFocus (ORBEffectParam* control)
     if (control == nullptr)
         return;
 
-    if (blockId == ID_CONTROL)
-    {
-        handleModifiersListFocus (control);
+    // The page of the editor's own block first, then the control's block, then a cabinet
+    // name label of any page.
+    if (behaviourFor (effectTypeOf (blockId)).takePageFocus (*control))
         return;
-    }
 
     const auto p = static_cast<juce::uint16> (control->getParameterId());
-    const bool cabinetLabel = p == cabinetName1 || p == cabinetName2;
 
-    switch (effectTypeOf (control->getBlockId()))
-    {
-        case EffectType::pitchShifter:
-            if (p > 140 && !cabinetLabel)
-                setAllPitchScale (control);
-            else if (cabinetLabel)
-                handleCabinetControl (control);
-            break;
-
-        case EffectType::patch:
-            if (p >= 118 && !cabinetLabel)
-                handleSceneMidiButton (control);
-            else if (cabinetLabel)
-                handleCabinetControl (control);
-            break;
-
-        case EffectType::cabinet:
-            if (p == cabinetCopyMenu1 || p == cabinetCopyMenu2 || cabinetLabel)
-                handleCabinetControl (control);
-            break;
-
-        default:
-            if (cabinetLabel)
-                handleCabinetControl (control);
-            break;
-    }
+    if (!behaviourFor (effectTypeOf (control->getBlockId())).takeFocus (*control, p))
+        cabinet->takeLabelFocus (*control, p);
 }
 
 //==============================================================================
@@ -519,4 +376,37 @@ void ParameterEditor::sendFlexiCabPosition (FlexiCabControl* control, bool reset
             setParameterOnLane (
                 {block, parameters[lane], EditorValueScaling::messageSetNorm, control->getAxisValue (lane == 1)}, lane);
     }
+}
+
+//==============================================================================
+void ParameterEditor::sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed)
+{
+    EffectManager::DefinitionHandle definition;
+
+    if (effectManager != nullptr)
+        definition = effectManager->findParameterDefinition (static_cast<juce::int16> (forBlockId),
+                                                             static_cast<juce::int16> (parameterId));
+
+    setParameter (EditorValueScaling::typedValueMessage (forBlockId, parameterId, typed, definition.get()), false,
+                  &undoManager);
+}
+
+void ParameterEditor::openModifierEditor (juce::uint16 forBlockId, juce::uint16 parameterId, const juce::String& name)
+{
+    juce::String title ("Edit Modifier");
+    juce::String blockName;
+
+    if (blockNameForId (forBlockId, blockName, false) && blockName.isNotEmpty())
+        title << ": " << blockName;
+
+    auto parameterName = name;
+
+    if (parameterName.isEmpty() && effectManager != nullptr)
+        effectManager->getParameterName (static_cast<juce::int16> (forBlockId), static_cast<juce::int16> (parameterId),
+                                         layoutManager, parameterName);
+
+    if (parameterName.isNotEmpty())
+        title << " - " << parameterName;
+
+    screen.showModifierDialog (modelByte, forBlockId, parameterId, title);
 }

@@ -1,6 +1,6 @@
 // Parameters that change how other controls of the page look or behave: after a device
 // value has reached its controls, the rules of its block's effect type and parameter run.
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/DependentControlRules.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/cabinet/ZQ3CabNameLabel.h"
@@ -10,6 +10,7 @@
 #include "controls/graphs/V3MeterCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/sliders/ORBSliderComponent.h"
+#include "editors/parameter/ParameterEditor.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectManager.h"
 #include "model/definitions/ORBEffectParam.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 
 namespace dependentRules
+{
+namespace
 {
 
 constexpr juce::uint32 currentSceneColour = 0xff00ffff;
@@ -72,41 +75,51 @@ void followListText (ORBEffectParam* control, const juce::String& text)
         dropDown->selectItemByText (text);
     }
 }
+} // namespace
 } // namespace dependentRules
 
-void ParameterEditor::setOpacity (juce::uint16 forBlockId, std::initializer_list<int> parameterIds, float alpha)
+DependentControlRules::DependentControlRules (ParameterEditor& owner)
+    : BlockBehaviour (owner)
+{
+}
+
+void DependentControlRules::setOpacity (juce::uint16 forBlockId, std::initializer_list<int> parameterIds, float alpha)
 {
     for (const int p : parameterIds)
     {
         juce::Array<ORBEffectParam*> list;
-        findControlsForParameter (forBlockId, static_cast<juce::uint16> (p), list);
+        editor.findControlsForParameter (forBlockId, static_cast<juce::uint16> (p), list);
 
         for (auto* control : list)
             dependentRules::fadeControl (control, alpha);
     }
 }
 
-void ParameterEditor::updateModifierLabel (ORBEffectParam* label, juce::uint16 forBlockId)
+void DependentControlRules::updateModifierLabel (ORBEffectParam* label, juce::uint16 forBlockId)
 {
     auto* component = dynamic_cast<ORBLabelComponent*> (label);
 
+    auto* effectManager = getEffectManager();
     if (component == nullptr || effectManager == nullptr)
         return;
 
     juce::String text;
-    effectManager->getModifierDescription (forBlockId, layoutManager, text);
+    effectManager->getModifierDescription (forBlockId, getLayouts(), text);
     component->setText (text, juce::dontSendNotification);
     component->fitWidthToText();
 }
 
-void ParameterEditor::updateDependentControls (ORBEffectParam* control, const ParameterValueInfo& info)
+void DependentControlRules::apply (ORBEffectParam* control, const ParameterValueInfo& info)
 {
+    auto* effectManager = getEffectManager();
+    const auto blockId = editor.getBlockId();
+    auto* page = editor.getPage();
     const auto block = static_cast<juce::uint16> (info.effectId);
     const int p = info.parameterId & 0xFFFF;
     const int value = info.intValue;
     const int type = effectTypeOf (block);
     const auto controlOf = [this, block] (int parameterId)
-    { return findControl (block, static_cast<juce::uint16> (parameterId)); };
+    { return editor.findControl (block, static_cast<juce::uint16> (parameterId)); };
 
     switch (type)
     {
@@ -119,10 +132,10 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
                         dependentRules::showControl (
                             binding, binding->matchesControllingValue (static_cast<juce::int16> (value)));
                 };
-                for (auto* c : controls)
+                for (auto* c : editor.getControls())
                     if (c->getBlockId() == block || (c->getBlockId() == 0 && block == blockId))
                         follow (c);
-                for (auto* c : watchedBindings)
+                for (auto* c : editor.getWatchedBindings())
                     if (c->getBlockId() == block || (c->getBlockId() == 0 && block == blockId))
                         follow (c);
             }
@@ -152,8 +165,8 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             {
                 if (value != 0)
                 {
-                    requestParameter (block, 18);
-                    requestParameter (block, 19);
+                    editor.requestParameter (block, 18);
+                    editor.requestParameter (block, 19);
                 }
                 updateModifierLabel (control, block);
             }
@@ -194,7 +207,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             }
             else if (p == 133)
             {
-                setOpacity (block, {62, 63, 64, 65, 66, 67, 68, 69, 99, meterParameter},
+                setOpacity (block, {62, 63, 64, 65, 66, 67, 68, 69, 99, ParameterEditor::meterParameter},
                             value != 0 ? 1.0f : dependentRules::dimmedAlpha);
             }
             else if (p == 135)
@@ -210,7 +223,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
             break;
 
         case EffectType::cabinet:
-            updateCabinetDependents (control, info);
+            applyCabinetRules (control, info);
             break;
 
         case EffectType::multitapDelay:
@@ -243,7 +256,7 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
         default:
             if (type >= EffectType::output1 && type <= EffectType::output4 && p >= 24 && p <= 27)
             {
-                const int scene = presetStateValid ? static_cast<int> (presetState[8]) : 0;
+                const int scene = getCurrentScene();
                 if (auto* knob = dynamic_cast<ORBRotaryKnob*> (controlOf (p)))
                     knob->setLabelTextColour (juce::Colour (p == 24 + scene ? dependentRules::currentSceneColour
                                                                             : dependentRules::otherSceneColour));
@@ -252,13 +265,13 @@ void ParameterEditor::updateDependentControls (ORBEffectParam* control, const Pa
     }
 }
 
-void ParameterEditor::updateCabinetDependents (ORBEffectParam* control, const ParameterValueInfo& info)
+void DependentControlRules::applyCabinetRules (ORBEffectParam* control, const ParameterValueInfo& info)
 {
     const auto block = static_cast<juce::uint16> (info.effectId);
     const int p = info.parameterId & 0xFFFF;
     const int value = info.intValue;
     const auto controlOf = [this, block] (int parameterId)
-    { return findControl (block, static_cast<juce::uint16> (parameterId)); };
+    { return editor.findControl (block, static_cast<juce::uint16> (parameterId)); };
     const auto labelOf = [&controlOf] (int parameterId)
     { return dynamic_cast<ZQ3CabNameLabel*> (controlOf (parameterId)); };
 
@@ -304,7 +317,7 @@ void ParameterEditor::updateCabinetDependents (ORBEffectParam* control, const Pa
             if (auto* button = dynamic_cast<ORBPaintedButton*> (controlOf (p)))
                 button->setToggleState (off, juce::dontSendNotification);
 
-            for (auto* c : controls)
+            for (auto* c : editor.getControls())
                 if (auto* graph = dynamic_cast<V3GraphCtrl*> (c);
                     graph != nullptr && graph->isIndexEnabled (slot.curve))
                     graph->setCurveVisible (slot.curve, !off);

@@ -1,12 +1,12 @@
-// What a page does with a control's event and its modifier action.
+// The control-event table: what a page does with each event of its controls, and the
+// modifier action.
 
-#include "editors/ParameterEditor.h"
+#include "editors/parameter/ParameterEditor.h"
 
 #include "controls/cabinet/FlexiCabControl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "editors/pages/EditorValueScaling.h"
-#include "model/catalogues/BlockCatalogue.h"
-#include "model/catalogues/EffectCatalogue.h"
+#include "editors/parameter/BlockBehaviour.h"
 #include "model/definitions/ORBEffectParam.h"
 
 void ParameterEditor::showControlInfo (ORBEffectParam* control)
@@ -37,8 +37,7 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
             break;
 
         case ORBEvent::clickOrToggle:
-            // A click on a cabinet's type or name opens the picker instead of its own list.
-            if (effectTypeOf (block) == EffectType::cabinet && handleCabinetControl (control))
+            if (behaviourFor (effectTypeOf (block)).takeClick (source, parameter))
                 break;
             sendControlValue (control);
             break;
@@ -67,9 +66,7 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
         case ORBEvent::doubleClick:
             if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
                 sendFlexiCabPosition (flexiCab, true);
-            else if (block == ID_CONTROL && parameter == modifierSelectParameter)
-                applyGridHighlight (control, true);
-            else
+            else if (!behaviourFor (effectTypeOf (block)).takeDoubleClick (source, parameter))
                 setParameter ({static_cast<juce::int16> (block), parameter, EditorValueScaling::messageDefault, 0.0f},
                               false, &undoManager);
             break;

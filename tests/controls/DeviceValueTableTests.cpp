@@ -1,0 +1,328 @@
+// One device value record fed to every control class: the common bookkeeping (reply count,
+// released hold, value and unit texts) and what each class shows of it. The source scan at
+// the end fails when a control class has no row here.
+
+#include "ControlTestSupport.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/ORBToggleButton.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/buttons/V3ToggleCtrl.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/cabinet/CabNumReadout.h"
+#include "controls/cabinet/FlexiCabControl.h"
+#include "controls/cabinet/ZQ3CabNameLabel.h"
+#include "controls/cabinet/ZQ3CabNumReadout.h"
+#include "controls/dropdowns/DropDownCtrl.h"
+#include "controls/dropdowns/ORBPaintedDropDown.h"
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/graphs/V3GraphCtrl.h"
+#include "controls/graphs/V3MeterCtrl.h"
+#include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/knobs/V3RotaryKnob.h"
+#include "controls/readouts/VekFxReadout.h"
+#include "controls/sliders/ORBSliderBar.h"
+#include "controls/sliders/ORBSliderComponent.h"
+#include "controls/sliders/TriStateSlider.h"
+#include "controls/sliders/V3SliderComponent.h"
+#include "skin/widgets/ORBLabelComponent.h"
+#include "skin/widgets/ORBMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+
+using namespace ControlTest;
+
+// Named, so the unity batches never merge these helpers with another file's.
+namespace deviceValueTable
+{
+const char* const cabNumberXml = R"(
+<Widget name="readoutCabNumber" bounds="0,0,120,40">
+  <Widget name="label" bounds="0,0,40,20" text="Cab"/>
+  <Widget name="readout" bounds="40,0,60,20" fontColor="ffffffff"/>
+</Widget>)";
+
+const char* const meterXml = R"(
+<Widget name="meterRel" bounds="0,0,60,200">
+  <Widget name="slotMeter" bounds="20,10,20,150" radius="4" fillColor="ff101010"/>
+  <Widget name="meter" bounds="22,12,16,146" type="plain" fillColorOn="ff00ff00" fillColorOff="ff303030"/>
+  <Widget name="readout" bounds="0,180,60,18" fontColor="ffffffff"/>
+</Widget>)";
+
+const char* const padXml = R"(
+<Widget name="flexiCabControl" bounds="0,0,200,130">
+  <Widget name="imageSpeaker" image="svg/green.svg" imagePlacement="10,10,50,40"/>
+  <Widget name="mic" travel_bounds="8,59,184,56" color="ffff0000" diameter_ring="12" diameter_center="7"
+          topIsZero="true"/>
+</Widget>)";
+
+const char* const faderXml = R"(
+<Widget name="slider" bounds="0,0,40,140" imageSlot="svg/white.svg" slotRect="18,10,4,120"
+        imageFader="svg/green.svg" faderRect="10,110,20,20" faderTravelMin="10" faderTravelMax="110" vertical="true"
+        labelTextRect="0,0,40,10" labelFont="Fonts/Roboto-Regular.ttf" labelFontSize="10" labelFontColor="FFFFFFFF"/>)";
+
+const char* const sliderBarXml = R"(
+<Widget name="sliderExpert" bounds="0,0,300,20">
+  <Widget name="label" bounds="0,0,100,20" text="Drive"/>
+  <Widget name="slider" bounds="110,0,180,20" boundsTextBox="0,0,0,20" trackColour="ffff0000"
+          borderColour="ff0000ff" textColour="ffffffff" textJustify="centredLeft" fontSize="11"/>
+</Widget>)";
+
+const char* const toggleXml = R"(
+<Widget name="toggle" bounds="0,0,60,60">
+  <Widget name="svgButton" bounds="10,10,40,30" upImage="svg/green.svg" downImage="svg/white.svg"/>
+  <Widget name="label" bounds="0,44,60,14" text="x" fontSize="11" fontColor="white"/>
+</Widget>)";
+
+const std::array<TriStatePosition, 3> triStatePositions{{{"Off", 0}, {"Half", 5}, {"Full", 10}}};
+
+constexpr float deviceFloat = 0.5f;
+constexpr juce::int32 deviceInt = 1;
+
+ParameterValueInfo deviceValue() { return {5, 3, "-6.0 dB", deviceFloat, deviceInt}; }
+
+/** A control class: how to build it and what it shows of deviceValue() beyond the texts
+    every control takes (none for classes that show nothing more). */
+struct ControlCase
+{
+    const char* className;
+    std::function<std::unique_ptr<ORBEffectParam> (TestSkin&)> make;
+    std::function<void (ORBEffectParam&)> showsValue;
+};
+
+template <typename Control>
+Control& as (ORBEffectParam& control)
+{
+    auto* typed = dynamic_cast<Control*> (&control);
+    EXPECT_NE (typed, nullptr);
+    return *typed;
+}
+
+template <typename Control>
+std::unique_ptr<ORBEffectParam> plain (TestSkin&)
+{
+    return std::make_unique<Control>();
+}
+
+std::unique_ptr<ORBEffectParam> cabNumber (TestSkin& skin, bool zq3)
+{
+    CabNumReadoutProps props;
+    readCabNumReadoutProps (&skin.skin, widget (cabNumberXml).get(), props);
+    std::unique_ptr<CabNumReadout> field;
+    if (zq3)
+        field = std::make_unique<ZQ3CabNumReadout>();
+    else
+        field = std::make_unique<CabNumReadout>();
+    field->setupReadout (props.readout);
+    return field;
+}
+
+std::vector<ControlCase> controlCases()
+{
+    const auto knobShows = [] (ORBEffectParam& c)
+    { EXPECT_FLOAT_EQ (as<ORBRotaryKnob> (c).getNormalisedValue(), deviceFloat); };
+    const auto sliderShows = [] (ORBEffectParam& c)
+    { EXPECT_FLOAT_EQ (as<ORBSliderComponent> (c).getThumbProportion(), deviceFloat); };
+
+    return {
+        {"ORBRotaryKnob", plain<ORBRotaryKnob>, knobShows},
+        {"V3RotaryKnob", plain<V3RotaryKnob>, knobShows},
+        {"ORBSliderComponent",
+         [] (TestSkin&)
+         {
+             auto slider = std::make_unique<ORBSliderComponent> (
+                 juce::Rectangle<int> (0, 0, 140, 30), "tip", juce::Image (juce::Image::ARGB, 140, 30, true),
+                 juce::Image (juce::Image::ARGB, 20, 30, true), juce::Image());
+             slider->setSlotAndThumb (nullptr, {}, nullptr, {}, false);
+             slider->setTravel (0, 100);
+             return slider;
+         },
+         sliderShows},
+        {"V3SliderComponent",
+         [] (TestSkin& skin)
+         {
+             SliderProps props;
+             readSliderProps (&skin.skin, widget (faderXml).get(), props);
+             return std::unique_ptr<ORBEffectParam> (createV3SliderComponent (props, "Level"));
+         },
+         sliderShows},
+        {"TriStateSlider",
+         [] (TestSkin& skin)
+         {
+             SliderProps props;
+             readSliderProps (&skin.skin, widget (faderXml).get(), props);
+             return std::unique_ptr<ORBEffectParam> (createTriStateSlider (props, "Boost", triStatePositions));
+         },
+         sliderShows},
+        {"ORBSliderBar",
+         [] (TestSkin& skin)
+         {
+             SliderBarProps props;
+             EXPECT_EQ (readSliderBarProps (&skin.skin, widget (sliderBarXml).get(), props), "");
+             return std::unique_ptr<ORBEffectParam> (createSliderBar (props));
+         },
+         [] (ORBEffectParam& c) { EXPECT_FLOAT_EQ (as<ORBSliderBar> (c).getProportion(), deviceFloat); }},
+        {"ZQ3DropDownCtrl", plain<ZQ3DropDownCtrl>,
+         [] (ORBEffectParam& c) { EXPECT_EQ (as<ZQ3DropDownCtrl> (c).getValue(), deviceInt); }},
+        {"V3MeterCtrl",
+         [] (TestSkin& skin)
+         {
+             V3MeterCtrlProps props;
+             readMeterCtrlProps (&skin.skin, widget (meterXml).get(), props);
+             return std::unique_ptr<ORBEffectParam> (createV3MeterCtrl (props));
+         },
+         [] (ORBEffectParam& c)
+         {
+             auto* meter = as<V3MeterCtrl> (c).getMeter();
+             ASSERT_NE (meter, nullptr);
+             EXPECT_FLOAT_EQ (meter->getLevel(), deviceFloat);
+         }},
+        {"V3ToggleCtrl",
+         [] (TestSkin& skin)
+         {
+             V3ToggleCtrlProps props;
+             readV3ToggleCtrlProps (&skin.skin, widget (toggleXml).get(), props);
+             return std::unique_ptr<ORBEffectParam> (createV3ToggleCtrl (props));
+         },
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<V3ToggleCtrl> (c).getToggleState()); }},
+        {"ZQ3CabNumReadout", [] (TestSkin& skin) { return cabNumber (skin, true); },
+         [] (ORBEffectParam& c)
+         {
+             // The device counts cabinets from 0, the field from 1.
+             auto* readout = as<ZQ3CabNumReadout> (c).getReadout();
+             ASSERT_NE (readout, nullptr);
+             EXPECT_EQ (readout->getDisplayedText(), "2");
+         }},
+        {"CabNumReadout", [] (TestSkin& skin) { return cabNumber (skin, false); },
+         [] (ORBEffectParam& c)
+         {
+             auto* readout = as<CabNumReadout> (c).getReadout();
+             ASSERT_NE (readout, nullptr);
+             EXPECT_NE (readout->getDisplayedText(), "2");
+         }},
+        {"ZQ3RectTextBtn", [] (TestSkin&) { return std::make_unique<ZQ3RectTextBtn> ("b"); },
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ZQ3RectTextBtn> (c).getToggleState()); }},
+        {"RectTextButton", plain<RectTextButton>,
+         [] (ORBEffectParam& c) { EXPECT_FALSE (as<RectTextButton> (c).getToggleState()); }},
+        {"ORBDrawableButton",
+         [] (TestSkin&) { return std::make_unique<ORBDrawableButton> ("b", juce::DrawableButton::ImageFitted); },
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ORBDrawableButton> (c).getToggleState()); }},
+        {"FlexiCabControl",
+         [] (TestSkin& skin)
+         {
+             FlexiCabControlProps props;
+             readFlexiCabControlProps (&skin.skin, widget (padXml).get(), props);
+             std::unique_ptr<ORBEffectParam> pad (createFlexiCabControl (props));
+             pad->setParameterId (3);
+             pad->setSecondaryParameterId (4);
+             return pad;
+         },
+         [] (ORBEffectParam& c)
+         {
+             // Half way along the travel bounds (8, 184 wide): the handle's centre at x 100.
+             auto* handle = as<FlexiCabControl> (c).getHandle();
+             ASSERT_NE (handle, nullptr);
+             EXPECT_EQ (handle->getBounds().getCentreX(), 100);
+         }},
+        // Classes that show the value and unit texts and nothing more.
+        {"ORBPaintedButton", [] (TestSkin&) { return std::make_unique<ORBPaintedButton> (0, 0, 20, 20); }, nullptr},
+        {"ORBPaintedDropDown", plain<ORBPaintedDropDown>, nullptr},
+        {"DropDownCtrl", plain<DropDownCtrl>, nullptr},
+        {"ORBToggleButton",
+         [] (TestSkin&) {
+             return std::make_unique<ORBToggleButton> (juce::Rectangle<int> (0, 0, 20, 20), 0, 0, juce::Image(),
+                                                       juce::Image());
+         },
+         nullptr},
+        {"V3GraphCtrl", plain<V3GraphCtrl>, nullptr},
+        {"VekFxReadout",
+         [] (TestSkin&)
+         {
+             return std::make_unique<VekFxReadout> (0, 0, 60, 20, "r", juce::Image(), nullptr, 12.0f,
+                                                    juce::Colours::white, juce::Justification::centred,
+                                                    juce::Rectangle<int> (0, 0, 60, 20));
+         },
+         nullptr},
+        {"ORBLabelComponent", plain<ORBLabelComponent>, nullptr},
+        {"ZQ3CabNameLabel", plain<ZQ3CabNameLabel>, nullptr},
+    };
+}
+
+TEST (DeviceValueTable, EveryControlClassTakesTheValueRecord)
+{
+    TestSkin skin;
+
+    for (const auto& row : controlCases())
+    {
+        SCOPED_TRACE (row.className);
+        auto control = row.make (skin);
+        ASSERT_NE (control, nullptr);
+        control->setParameterId (3);
+        control->editHold.start();
+        const auto repliesBefore = control->editHold.replyCount;
+
+        control->applyDeviceValue (deviceValue());
+
+        EXPECT_EQ (control->editHold.replyCount, repliesBefore + 1);
+        EXPECT_EQ (control->editHold.currentValue, deviceInt);
+        EXPECT_FALSE (control->editHold.isSet());
+        EXPECT_EQ (control->ORBEffectParam::getValueText(), "-6.0 dB");
+        EXPECT_EQ (control->getUnitText(), "dB");
+
+        if (row.showsValue)
+            row.showsValue (*control);
+    }
+}
+
+/** The classes under src/ that derive, at any depth, from the control binding. */
+std::set<std::string> controlClassesInSources()
+{
+    const juce::File src (juce::String (ZQ3_SOURCE_DIR) + "/src");
+    const std::regex declaration (R"(class\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{)");
+    const std::regex baseName (R"((?:public|protected|private)\s+(?:virtual\s+)?([\w:]+))");
+    std::multimap<std::string, std::string> derived; // base -> class
+
+    for (const auto& entry : juce::RangedDirectoryIterator (src, true, "*.h"))
+    {
+        const auto text = entry.getFile().loadFileAsString().toStdString();
+        for (std::sregex_iterator it (text.begin(), text.end(), declaration), end; it != end; ++it)
+        {
+            const auto bases = (*it)[2].str();
+            for (std::sregex_iterator b (bases.begin(), bases.end(), baseName); b != end; ++b)
+                derived.emplace ((*b)[1].str(), (*it)[1].str());
+        }
+    }
+
+    std::set<std::string> found;
+    std::vector<std::string> open{"ORBEffectParam"};
+    while (!open.empty())
+    {
+        const auto base = open.back();
+        open.pop_back();
+        for (auto [it, end] = derived.equal_range (base); it != end; ++it)
+            if (found.insert (it->second).second)
+                open.push_back (it->second);
+    }
+    found.erase ("ORBEffectParam_Impl"); // the defaults every control starts from
+    return found;
+}
+
+TEST (DeviceValueTable, EveryControlClassHasARow)
+{
+    std::set<std::string> rows;
+    for (const auto& row : controlCases())
+        rows.insert (row.className);
+
+    const auto classes = controlClassesInSources();
+    ASSERT_GT (classes.size(), 10u);
+    for (const auto& name : classes)
+        EXPECT_TRUE (rows.count (name) != 0) << name << " has no row in the device value table";
+    for (const auto& name : rows)
+        EXPECT_TRUE (classes.count (name) != 0) << name << " is no control class any more";
+}
+} // namespace deviceValueTable
