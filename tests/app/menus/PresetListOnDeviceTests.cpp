@@ -20,10 +20,11 @@ namespace
 struct PickerPanels final : public CommandPanels
 {
     bool isModalPanelVisible() const override { return modal; }
-    void closeModalPanels() override
+    bool closeModalPanels() override
     {
         ++modalCloses;
         modal = false;
+        return true;
     }
     PickerWindow* getPicker() const override { return picker; }
 
