@@ -63,8 +63,8 @@ void ZQ3CommandTarget::managerContentChanged (int kind)
         case VekManageDialog::cabinetNames:
         case VekManageDialog::scratchpadNames:
             if (dm->isConnected() && dm->refreshCabinetNames())
-                managerRefreshNote = kind == VekManageDialog::cabinetNames ? managerCabinetNames
-                                                                           : managerScratchpadNames;
+                managerRefreshNote =
+                    kind == VekManageDialog::cabinetNames ? managerCabinetNames : managerScratchpadNames;
             break;
         case VekManageDialog::blockLibrary:
             if (!dm->getJob (DeviceJob::libraryLoad).isRunning())

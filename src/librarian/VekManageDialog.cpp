@@ -100,6 +100,8 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
     listener = newListener;
     makeBlankPreset();
 
+    // A short name list disables the controls while the list is filled.
+    controlsEnabled = true;
     int presetNumber = -1;
     if (tab == presetsTab)
     {
@@ -133,8 +135,8 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
 
     if (splitter != nullptr)
     {
-        const double proportion = tab == cabinetsTab ? context.settings.browserSplitterCab
-                                                     : context.settings.browserSplitterPreset;
+        const double proportion =
+            tab == cabinetsTab ? context.settings.browserSplitterCab : context.settings.browserSplitterPreset;
         splitter->setPosition (proportion, false);
     }
     layoutPanels();
@@ -165,7 +167,8 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
         {
             const juce::String warning = getText (
                 textInitialWarning,
-                "This tool allows you to to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, audition "
+                "This tool allows you to to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, "
+                "audition "
                 "and more.\n\nMaking backups with Corvane-Bot is recommended before working with critical data.");
             const SafePointer<VekManageDialog> self (this);
             UiServices::get().showMessage (UiServices::Icon::none, title, warning, this);
@@ -332,8 +335,8 @@ bool VekManageDialog::closeManager()
                              : workerTask == VekManageThread::saveBlocksToLibrary ? textStopBlockExport
                                                                                   : textStopQuery;
             const SafePointer<VekManageDialog> self (this);
-            const bool stop = UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (text), {}, {},
-                                                             this);
+            const bool stop =
+                UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (text), {}, {}, this);
             if (self == nullptr)
                 return true;
             if (worker == nullptr)
@@ -417,8 +420,8 @@ void VekManageDialog::setControlsEnabled (bool enabled)
 {
     controlsEnabled = enabled;
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             grid.get(), editSearch.get(), btnSearchClear.get(), btnCloseSmall.get(), btnCancel.get(),
-             btnRefresh.get(), btnSave.get(), tabPresets.get(), tabCabs.get()})
+             grid.get(), editSearch.get(), btnSearchClear.get(), btnCloseSmall.get(), btnCancel.get(), btnRefresh.get(),
+             btnSave.get(), tabPresets.get(), tabCabs.get()})
         if (c != nullptr)
             c->setEnabled (enabled);
 }
@@ -484,9 +487,9 @@ void VekManageDialog::applySearch (const juce::String& text)
         auto* cell = grid->getCell (i);
         juce::String number, name;
         cell->getTexts (number, name);
-        const bool match = text.isNotEmpty() &&
-                           ((context.settings.searchNumberAndName && number.containsIgnoreCase (text)) ||
-                            name.containsIgnoreCase (text));
+        const bool match =
+            text.isNotEmpty() && ((context.settings.searchNumberAndName && number.containsIgnoreCase (text)) ||
+                                  name.containsIgnoreCase (text));
         resetCellNameColour (i, match);
         if (match)
             searchMatches.add (cell->getRow() + grid->getRows() * cell->getColumn());
@@ -574,7 +577,8 @@ void VekManageDialog::updateSelectionStatus()
     if (labelStatusBar == nullptr || grid == nullptr)
         return;
     const int n = grid->getNumSelectedCells();
-    labelStatusBar->setText (n == 0 ? juce::String() : juce::String (n) + (n == 1 ? " item selected" : " items selected"),
+    labelStatusBar->setText (n == 0 ? juce::String()
+                                    : juce::String (n) + (n == 1 ? " item selected" : " items selected"),
                              juce::dontSendNotification);
 }
 
@@ -594,7 +598,8 @@ void VekManageDialog::setCellState (int index, int state)
 void VekManageDialog::showHelpOverlay()
 {
     const juce::String face ("Fonts/Roboto-Medium.ttf");
-    juce::Font regular = context.skin.getTypeface (face) != nullptr ? context.skin.getFont (face, 20.0f) : juce::Font (14.0f);
+    juce::Font regular =
+        context.skin.getTypeface (face) != nullptr ? context.skin.getFont (face, 20.0f) : juce::Font (14.0f);
     juce::Font bold = regular.boldened();
     const juce::Colour colour (0xFFD9D9D9);
 

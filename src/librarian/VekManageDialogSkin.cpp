@@ -167,7 +167,8 @@ void VekManageDialog::buildGrid (const juce::XmlElement& w)
     grid->setName ("DeviceMemoryListCtrl");
     grid->fillBackground = true;
     grid->backgroundColour = viewportColour;
-    grid->setCellSize (readSkinInt (w, "cellWidth") + readSkinInt (w, "columnWidthSpacer"), readSkinInt (w, "cellHeight"));
+    grid->setCellSize (readSkinInt (w, "cellWidth") + readSkinInt (w, "columnWidthSpacer"),
+                       readSkinInt (w, "cellHeight"));
     grid->setScrollBarThickness (readSkinInt (w, "scrollBarThickness"));
     grid->setImageColumnWidth (dotColumnWidth);
 

@@ -110,8 +110,8 @@ void VekManageDialog::finishWrittenSlot (int index)
         slots.getSlotColourTag (index, tag, key);
         slots.getSlotName (index, name);
         if (tag != 0)
-            context.settings.colorAssignments.setColour (currentTab == cabinetsTab ? cabinetsEffectType : presetsListKind,
-                                                         name, key);
+            context.settings.colorAssignments.setColour (
+                currentTab == cabinetsTab ? cabinetsEffectType : presetsListKind, name, key);
     }
     slots.resetSlotFlags (index);
     setCellState (index, cellWritten);
@@ -234,8 +234,8 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
         }
         else
         {
-            newWorker->addItem (index, item->id, empty ? blankPreset : data, (slotFlags & SLOT_NAME_CHANGED) != 0 ? 1 : 0,
-                                name);
+            newWorker->addItem (index, item->id, empty ? blankPreset : data,
+                                (slotFlags & SLOT_NAME_CHANGED) != 0 ? 1 : 0, name);
         }
     }
 

@@ -263,8 +263,7 @@ TEST_F (ManagerWindowTest, ClosingWithAChangedSlotAsksAndCancelKeepsEverything)
     EXPECT_FALSE (window->closeManager()); // the scripted answer: Cancel
     ASSERT_EQ (ui.getCalls().size(), 1u);
     EXPECT_EQ (ui.getCalls()[0].kind, "okCancel");
-    EXPECT_EQ (ui.getCalls()[0].text,
-               "Warning: your unsaved changes will be discarded.\n\nDo you want to close?");
+    EXPECT_EQ (ui.getCalls()[0].text, "Warning: your unsaved changes will be discarded.\n\nDo you want to close?");
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getMemory (VekManageDialog::presetsTab).slots.firstChangedSlot(), 2);
 

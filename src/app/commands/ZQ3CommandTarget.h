@@ -124,15 +124,15 @@ public:
     /** The release notes viewer once shown; the target keeps it until destroyed. */
     ReleaseNotesViewer* getReleaseNotesViewer() const noexcept { return releaseNotes.get(); }
 
-protected:
-    /** False for commands whose receiver is not built yet: they show greyed. */
-    virtual bool hasReceiver (int commandId) const;
-
     // The preset and cabinet manager's owner (ZQ3CommandTargetManager.cpp)
     void managerClosed() override;
     void managerContentChanged (int kind) override;
     /** What the manager waits for before it opens again: 0 nothing, else a `ManagerRefresh`. */
     int getManagerRefreshNote() const noexcept { return managerRefreshNote; }
+
+protected:
+    /** False for commands whose receiver is not built yet: they show greyed. */
+    virtual bool hasReceiver (int commandId) const;
 
 private:
     enum ManagerRefresh

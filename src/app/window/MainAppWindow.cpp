@@ -780,10 +780,7 @@ void MainAppWindow::offerDeviceChoice()
 }
 
 //==============================================================================
-bool MainAppWindow::closeModalPanels()
-{
-    return content == nullptr || content->closeModalPanels (true, true);
-}
+bool MainAppWindow::closeModalPanels() { return content == nullptr || content->closeModalPanels (true, true); }
 
 VekManageDialog* MainAppWindow::getManager() const { return content != nullptr ? content->getManager() : nullptr; }
 

@@ -137,7 +137,8 @@ TEST (ApplicationContextMembers, EveryManagerBuiltSoFarIsThereAndLaterOnesAreNul
     EXPECT_NE (context->commandTarget, nullptr);
     EXPECT_NE (context->presetTranslator, nullptr);
     ASSERT_NE (context->getPanelContext(), nullptr);
-    EXPECT_EQ (context->getPanelContext()->presetTranslator, static_cast<PresetTranslator*> (context->presetTranslator));
+    EXPECT_EQ (context->getPanelContext()->presetTranslator,
+               static_cast<PresetTranslator*> (context->presetTranslator));
     EXPECT_EQ (context->configuration->colorFileName, "color-assignments_iii.dat");
     EXPECT_EQ (context->textStore->getLanguage(), 1);
 }
