@@ -15,6 +15,7 @@
 #include <vector>
 
 class BlockLibraryManager;
+class PresetTranslator;
 class LocalisedTextStore;
 class MidiProcessing;
 class SnapshotList;
@@ -46,6 +47,8 @@ public:
         juce::ApplicationCommandManager* commandManager = nullptr;
         LocalisedTextStore* textStore = nullptr;
         BlockLibraryManager* blockLibrary = nullptr;
+        /** Parses the presets of a bank file for its list. */
+        PresetTranslator* presetTranslator = nullptr;
     };
 
     /** Listens to the device manager until destroyed. */
@@ -142,6 +145,8 @@ private:
         managerCabinetNames = 2,
         managerScratchpadNames = 3
     };
+    /** Offers the presets of an opened bank file in the preset list window. */
+    void showBankImportList();
     void managePresets();
     void manageCabs();
     /** Closes the other panels and, when the manager may close, opens it on the tab. */

@@ -85,9 +85,9 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
         [this]
         {
-            return ZQ3CommandTarget::Sources{deviceManager.get(),      configuration.get(),  midiProcessing,
-                                             snapshotList.get(),       commandManager.get(), textStore.get(),
-                                             blockLibraryManager.get()};
+            return ZQ3CommandTarget::Sources{deviceManager.get(),       configuration.get(),  midiProcessing,
+                                             snapshotList.get(),        commandManager.get(), textStore.get(),
+                                             blockLibraryManager.get(), presetTranslator};
         });
     commandTarget = ownCommandTarget.get();
 
