@@ -701,8 +701,8 @@ bool VekManageDialog::keyPressed (const juce::KeyPress& key)
         confirmSave();
         return true;
     }
-    // The main window's keys stay away from the screen behind.
-    return true;
+    // Other keys go on to the main window's command keys, which know the manager shows.
+    return false;
 }
 
 void VekManageDialog::changeListenerCallback (juce::ChangeBroadcaster* source)

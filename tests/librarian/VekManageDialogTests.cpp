@@ -35,6 +35,44 @@ public:
     }
 };
 
+/** The fake link, its request lists guarded: the worker posts from its own thread. Requests
+    belong to the worker, which deletes them once they have ended, so the test only touches
+    one it holds as sent (the worker waits for that one until the test ends it). */
+struct GuardedLink : public FakeManagerLink
+{
+    bool postTransaction (SysExTransaction* t) override
+    {
+        const juce::ScopedLock sl (lock);
+        return FakeManagerLink::postTransaction (t);
+    }
+    void cancelTransactions (const juce::Array<SysExTransaction*>& ts) override
+    {
+        const juce::ScopedLock sl (lock);
+        FakeManagerLink::cancelTransactions (ts);
+    }
+    int numPosted() const
+    {
+        const juce::ScopedLock sl (lock);
+        return static_cast<int> (posted.size());
+    }
+    /** The last request posted, now held as sent: it runs to the reply the test gives it. */
+    SysExTransaction* holdLastAsSent()
+    {
+        const juce::ScopedLock sl (lock);
+        if (posted.empty())
+            return nullptr;
+        sentOnes.add (posted.back());
+        return posted.back();
+    }
+    void releaseSent()
+    {
+        const juce::ScopedLock sl (lock);
+        sentOnes.clear();
+    }
+
+    juce::CriticalSection lock;
+};
+
 struct RecordingListener : public VekManageDialog::Listener
 {
     void managerClosed() override { ++closed; }
@@ -59,11 +97,20 @@ protected:
 
     ~ManagerWindowTest() override
     {
-        // A worker waiting on the fake link must see its request end before the window goes.
-        for (auto* t : link.posted)
-            if (t->getState() == SysExTransaction::pending)
-                FakeManagerLink::finish (*t, SysExTransaction::timedOut);
-        link.sentOnes.clear();
+        // The window's worker, asked to exit, then cancels its queued request and ends.
+        link.releaseSent();
+        window.reset();
+    }
+
+    /** Runs the message loop until the window has deleted its worker. */
+    bool workerEnded()
+    {
+        return waitUntil (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+                return window->getWorker() == nullptr;
+            });
     }
 
     void setNames (const juce::StringArray& names)
@@ -114,7 +161,7 @@ protected:
     ScriptedUiServices ui;
     ManualClock clock;
     ScopedClock scopedClock{clock};
-    FakeManagerLink link;
+    GuardedLink link;
     ZQ3GlobalConfiguration config{"in", "out", "colours.dat"};
     ZQ3EffectManager effects;
     ManagerWithDevice manager{link, config};
@@ -300,28 +347,62 @@ TEST_F (ManagerWindowTest, RenamingMarksTheSlotAndReadsItsContentThroughAWorker)
     EXPECT_EQ (name, "New Name");
     ASSERT_NE (window->getWorker(), nullptr);
     EXPECT_EQ (window->getWorkerTask(), VekManageThread::readPresets);
-    EXPECT_TRUE (waitUntil ([&] { return !link.posted.empty(); }));
+    EXPECT_TRUE (waitUntil ([&] { return link.numPosted() > 0; }));
 }
 
 // Each worker task gets its own question; while it is open the worker is held, and Cancel
 // lets it go on.
 TEST_F (ManagerWindowTest, ClosingWhileAWorkerRunsAsksByItsTaskAndHoldsIt)
 {
-    setNames (eightNames);
-    open();
-    rename (1, "New Name"); // a read of the preset's dump
-    ASSERT_TRUE (waitUntil ([&] { return !link.posted.empty(); }));
-    ui.clear();
+    struct Case
+    {
+        bool saving;
+        int task;
+        const char* question;
+    };
+    const Case cases[] = {
+        {false, VekManageThread::readPresets, "Manage is querying the data necessary to complete the operation."},
+        {true, VekManageThread::writePresets, "Manage save operation in progress."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.task);
+        setNames (eightNames);
+        open();
+        if (c.saving)
+        {
+            // Content already read: Save writes it at once.
+            window->getCurrentMemory().slots.setSlotData (1, juce::MemoryBlock (16, true), false);
+            window->getCurrentMemory().slots.setSlotName (1, "New Name", true);
+            ui.answerBool (true);
+            window->confirmSave();
+        }
+        else
+        {
+            rename (1, "New Name");
+        }
+        ASSERT_NE (window->getWorker(), nullptr);
+        EXPECT_EQ (window->getWorkerTask(), c.task);
+        ui.clear();
 
-    bool heldWhileAsking = false;
-    ui.whileAsking = [&] { heldWhileAsking = window->getWorker()->isPaused(); };
-    EXPECT_FALSE (window->closeManager());
-    ASSERT_EQ (ui.getCalls().size(), 1u);
-    EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("Manage is querying the data necessary"));
-    EXPECT_TRUE (heldWhileAsking);
-    EXPECT_FALSE (window->getWorker()->isPaused());
-    EXPECT_TRUE (window->isVisible());
-    EXPECT_FALSE (window->isWorkerDraining());
+        bool heldWhileAsking = false;
+        ui.whileAsking = [&] { heldWhileAsking = window->getWorker()->isPaused(); };
+        EXPECT_FALSE (window->closeManager());
+        ASSERT_EQ (ui.getCalls().size(), 1u);
+        EXPECT_TRUE (ui.getCalls()[0].text.startsWith (c.question)) << ui.getCalls()[0].text;
+        EXPECT_TRUE (heldWhileAsking);
+        EXPECT_FALSE (window->getWorker()->isPaused());
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_FALSE (window->isWorkerDraining());
+
+        // Closing with OK stops it; it ends at its queued request.
+        ui.whileAsking = nullptr;
+        ui.answerBool (true);
+        ASSERT_TRUE (window->closeManager());
+        ASSERT_TRUE (workerEnded());
+        window.reset();
+        manager.clearPresetNames();
+    }
 }
 
 // A worker stopped by closing belongs to that opening: a quick reopening waits for it with
@@ -331,9 +412,9 @@ TEST_F (ManagerWindowTest, AReopeningWaitsForADrainingWorkerAndTakesNoneOfItsRes
     setNames (eightNames);
     open();
     rename (1, "New Name");
-    ASSERT_TRUE (waitUntil ([&] { return !link.posted.empty(); }));
-    auto* request = link.posted.front();
-    link.sentOnes.add (request); // on its way to the device: it runs to its reply
+    ASSERT_TRUE (waitUntil ([&] { return link.numPosted() > 0; }));
+    auto* request = link.holdLastAsSent(); // on its way to the device: it runs to its reply
+    ASSERT_NE (request, nullptr);
 
     ui.answerBool (true);
     ASSERT_TRUE (window->closeManager());
@@ -347,14 +428,9 @@ TEST_F (ManagerWindowTest, AReopeningWaitsForADrainingWorkerAndTakesNoneOfItsRes
     EXPECT_FALSE (slots.hasSlotData (1));
 
     // Its reply arrives: the worker ends, the window deletes it and comes back to life.
-    link.sentOnes.clear();
+    link.releaseSent();
     FakeManagerLink::finish (*request, SysExTransaction::timedOut);
-    EXPECT_TRUE (waitUntil (
-        [&]
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            return window->getWorker() == nullptr;
-        }));
+    EXPECT_TRUE (workerEnded());
     EXPECT_TRUE (window->areControlsEnabled());
     EXPECT_FALSE (slots.hasSlotData (1));
     EXPECT_EQ (slots.firstChangedSlot(), -1);

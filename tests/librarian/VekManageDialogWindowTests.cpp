@@ -7,6 +7,9 @@
 #include "app/MainAppWindow.h"
 #include "app/MainContentComponent.h"
 #include "app/StartUpTestSupport.h"
+#include "controls/PickerWindow.h"
+#include "controls/ZQ3RectTextBtn.h"
+#include "editors/ControlUnitContent.h"
 #include "librarian/VekManageDialog.h"
 #include "sim/SimulatorSession.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
@@ -176,5 +179,25 @@ TEST_F (ManagerInMainWindowTest, QuittingIsRefusedWhileItShows)
     EXPECT_EQ (ui.getCalls()[0].text, "Please close Manage Presets/Cabs before exiting the application.");
     EXPECT_TRUE (manager().isVisible());
     EXPECT_TRUE (window->isConnected()) << "communication goes on";
+}
+// The Manage buttons of the control strip and of the preset list window open it too.
+TEST_F (ManagerInMainWindowTest, TheManageButtonsOfTheStripAndThePresetListOpenIt)
+{
+    ASSERT_TRUE (openConnected());
+    auto* strip = window->getControlStrip();
+    ASSERT_NE (strip, nullptr);
+    auto* manage = dynamic_cast<juce::Button*> (strip->getWidget ("btnPresetsManage"));
+    ASSERT_NE (manage, nullptr);
+    strip->buttonClicked (manage); // as the strip's button reports its click
+    ASSERT_TRUE (runUntil ([&] { return manager().isVisible(); }));
+    EXPECT_EQ (manager().getCurrentTab(), VekManageDialog::presetsTab);
+    ASSERT_TRUE (manager().closeManager());
+
+    context->commandTarget->invokeCommand (CommandIds::displayPresetList);
+    auto* picker = window->getContent()->getPicker();
+    ASSERT_TRUE (runUntil ([&] { return picker->isVisible(); }));
+    ASSERT_NE (picker->getManageButton(), nullptr);
+    picker->getManageButton()->triggerClick();
+    EXPECT_TRUE (runUntil ([&] { return manager().isVisible() && !picker->isVisible(); }));
 }
 } // namespace
