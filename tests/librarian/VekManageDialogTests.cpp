@@ -1,9 +1,9 @@
 // The manager window on the shipped skin with scripted questions: opening, search, the
 // closing questions, the polling it suspends and the worker it waits for.
 
-#include "controls/VekFxReadout.h"
+#include "controls/readouts/VekFxReadout.h"
 #include "data/presets/PresetTranslatorGen3.h"
-#include "device/DeviceManagerModelFixture.h"
+#include "device/manager/DeviceManagerModelFixture.h"
 #include "librarian/VekManageDialog.h"
 #include "librarian/VekManageThread.h"
 #include "link/transport/SysExTransaction.h"

@@ -2,14 +2,14 @@
 // Ctrl+M opens it over the main content with the device's names and the keys, Escape closes
 // it, it zooms with the window, a lost connection closes it and quitting waits for it.
 
-#include "app/ApplicationContext.h"
-#include "app/EmbeddedResources.h"
-#include "app/MainAppWindow.h"
-#include "app/MainContentComponent.h"
-#include "app/StartUpTestSupport.h"
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3RectTextBtn.h"
-#include "editors/ControlUnitContent.h"
+#include "app/content/MainContentComponent.h"
+#include "app/startup/ApplicationContext.h"
+#include "app/startup/EmbeddedResources.h"
+#include "app/startup/StartUpTestSupport.h"
+#include "app/window/MainAppWindow.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/picker/PickerWindow.h"
+#include "editors/strip/ControlUnitContent.h"
 #include "librarian/VekManageDialog.h"
 #include "sim/SimulatorSession.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"

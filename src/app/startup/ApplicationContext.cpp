@@ -1,9 +1,9 @@
 #include "ApplicationContext.h"
 
 #include "controls/blocks/ZQ3BlockComponent.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "data/presets/PresetTranslatorGen3.h"
 #include "platform/OnceInstance.h"
 #include "skin/SkinParsers.h"
 

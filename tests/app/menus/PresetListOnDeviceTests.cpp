@@ -8,10 +8,10 @@
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/picker/PickerTestSupport.h"
 #include "controls/readouts/VekFxReadout.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "data/presets/PresetTranslatorGen3.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/TempFolder.h"
 

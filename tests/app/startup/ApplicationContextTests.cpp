@@ -2,9 +2,9 @@
 // device manager, and its deletion while the device manager's threads run.
 
 #include "app/startup/ApplicationContext.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "editors/pages/ParameterControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "data/presets/PresetTranslatorGen3.h"
 #include "platform/OnceInstance.h"
 #include "platform/VirtualMidiBackend.h"
 #include "sim/SimWire.h"

@@ -1,9 +1,9 @@
 // "Manage Presets" and "Manage Cabs" through the command target, which owns the manager
 // window: the edited-preset question, the tabs, and the names re-read before it opens again.
 
-#include "CommandTestSupport.h"
+#include "app/commands/CommandTestSupport.h"
 #include "librarian/VekManageDialog.h"
-#include "model/LocalisedTextTables.h"
+#include "model/texts/LocalisedTextTables.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedEditorSkin.h"

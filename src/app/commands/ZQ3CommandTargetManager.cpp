@@ -1,10 +1,10 @@
 // The command target as the owner of the preset and cabinet manager: the commands that open
 // it, and the names it re-reads before the manager opens again.
-#include "app/ZQ3CommandTarget.h"
+#include "app/commands/ZQ3CommandTarget.h"
 
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/LocalisedTextStore.h"
+#include "model/texts/LocalisedTextStore.h"
 #include "platform/UiServices.h"
 
 namespace
