@@ -436,6 +436,22 @@ TEST_F (ManagerWindowTest, AReopeningWaitsForADrainingWorkerAndTakesNoneOfItsRes
     EXPECT_EQ (slots.firstChangedSlot(), -1);
 }
 
+// The window never kills its worker: going away, it asks it to exit and waits; the worker
+// cancels its queued request, so the link holds nothing of it afterwards.
+TEST_F (ManagerWindowTest, DestroyingTheWindowEndsItsWorkerAtItsQueuedRequest)
+{
+    setNames (eightNames);
+    open();
+    rename (1, "New Name");
+    ASSERT_TRUE (waitUntil ([&] { return link.numPosted() > 0; }));
+    auto* worker = window->getWorker();
+    ASSERT_NE (worker, nullptr);
+    ASSERT_TRUE (worker->isThreadRunning());
+
+    window.reset();
+    EXPECT_GE (link.cancelled, 1);
+}
+
 TEST_F (ManagerWindowTest, SaveWithNothingChangedSaysSoAndStartsNothing)
 {
     setNames (eightNames);
