@@ -19,6 +19,7 @@
 #include "platform/UiServices.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/ORBWindowSplitter.h"
+#include "skin/SkinManager.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/widgets/ORBLabelComponent.h"
 

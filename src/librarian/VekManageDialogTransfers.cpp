@@ -21,9 +21,9 @@ constexpr int textNothingToSave = 57;
 constexpr int textCabRename = 61;
 constexpr int textWaitTime = 63;
 constexpr int largeOperation = 10;
-constexpr int cabinetsEffectType = 11;
-constexpr int presetsListKind = 0;
-const juce::String blankName ("<EMPTY>");
+constexpr int cabinetColourKind = 11;
+constexpr int presetColourKind = 0;
+const juce::String emptySlotName ("<EMPTY>");
 } // namespace
 
 //==============================================================================
@@ -39,7 +39,7 @@ bool VekManageDialog::beginRename()
         juce::String name;
         currentMemory->slots.getSlotFlags (index, slotFlags);
         currentMemory->slots.getSlotName (index, name);
-        if ((slotFlags & SLOT_EMPTY) != 0 || name == blankName)
+        if ((slotFlags & SLOT_EMPTY) != 0 || name == emptySlotName)
         {
             UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textCabRename), this);
             return false;
@@ -111,7 +111,7 @@ void VekManageDialog::finishWrittenSlot (int index)
         slots.getSlotName (index, name);
         if (tag != 0)
             context.settings.colorAssignments.setColour (
-                currentTab == cabinetsTab ? cabinetsEffectType : presetsListKind, name, key);
+                currentTab == cabinetsTab ? cabinetColourKind : presetColourKind, name, key);
     }
     slots.resetSlotFlags (index);
     setCellState (index, cellWritten);
@@ -172,7 +172,7 @@ void VekManageDialog::runPendingOperation()
         juce::String name;
         memory.slots.getSlotFlags (index, slotFlags);
         memory.slots.getSlotName (index, name);
-        const bool emptyCab = currentTab == cabinetsTab && name == blankName;
+        const bool emptyCab = currentTab == cabinetsTab && name == emptySlotName;
         return index < count && (slotFlags & SLOT_EMPTY) == 0 && !emptyCab && !memory.slots.hasSlotData (index);
     };
     operation.fetchList.clearQuick();
@@ -226,7 +226,7 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
         const bool empty = (slotFlags & SLOT_EMPTY) != 0;
         if (currentTab == cabinetsTab)
         {
-            if (empty || name == blankName)
+            if (empty || name == emptySlotName)
                 data = blankCab;
             else if ((slotFlags & SLOT_NAME_CHANGED) != 0)
                 packCabName (data, name);
