@@ -45,7 +45,8 @@ public:
                             given.expertLayouts != nullptr ? *given.expertLayouts : layouts,
                             given.controlFactory != nullptr ? *given.controlFactory : noControls,
                             comm,
-                            commands};
+                            commands,
+                            nullptr};
     }
 
 private:

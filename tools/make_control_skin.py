@@ -668,9 +668,50 @@ def browser_list():
     ])
 
 
+def manage_dialog():
+    """The manager window; widget bounds are relative to its panel at 24,90 (the tabs sit above it)."""
+    small = lambda name, bounds, text, tip, **extra: rect_text_button(name, bounds, text, size=12, toolTip=tip, **extra)
+    return El("Vek-Manage-Dialog", {"browserXOffset": "2", "browserYOffset": "2"}, [
+        W("ctrlList", {"viewportColor": "ff191919", "scrollBarThickness": "12", "numbersFontSize": "18",
+                       "namesFontSize": "18", "fontNumber": REGULAR, "fontPresetName": REGULAR, "fontBold": BOLD,
+                       "fontItalic": REGULAR, "fontItalicBold": BOLD, "numbersColor": "ff666666",
+                       "namesColor": "white", "namesColorSelected": "orbAqua", "nameSearchMatchColor": "fffbf182",
+                       "stripeColor": "ffbbbbbb", "cellHeight": "28", "cellWidth": "232", "columnWidthSpacer": "18",
+                       "cellIcon": "png/dot-red.png", "mouseOverColor": "6600ccff", "selectionColor": "black",
+                       "overlappingColor": "7F00ccff"}),
+        field_box("fieldSearch", "1002,14,300,30", fill="ff111111", radius=6, stroke=1, stroke_colour="ff666666"),
+        readout("editSearch", rect(1012, 16, 262, 26), size=16, justify="centredLeft", colour="FFFFFFFF",
+                background="00000000", strokeWidth="0", toolTip="Search"),
+        drawable_button("btnSearchClear", rect(1278, 20, 18, 18), "search_clear", "Clear the search"),
+        W("btnSearchPrevious", {"bounds": rect(1310, 16, 24, 12), "toolTip": "Previous match"}),
+        W("btnSearchNext", {"bounds": rect(1310, 32, 24, 12), "toolTip": "Next match"}),
+        label("labelSearchStatus", rect(840, 14, 156, 30), font=REGULAR, size=14, colour=TEXT_DIM,
+              justify="centredRight"),
+        label("labelStatusBar", rect(12, 760, 600, 30), font=REGULAR, size=14, colour=TEXT_DIM,
+              justify="centredLeft"),
+        small("btnRefresh", rect(1346, 16, 60, 26), "Refresh", "Read the names from the device again"),
+        small("btnCloseSmallX", rect(1452, 8, 30, 26), "X", "Close"),
+        small("btnBrowserPanel", rect(12, 16, 110, 26), "Browser", "Show or hide the Browser panel", isToggle="1"),
+        small("btnBrowserMenu", rect(130, 16, 110, 26), "Browser Menu", "The Browser's commands"),
+        small("btnBrowserHelp", rect(248, 16, 60, 26), "Help", "How to manage presets and cabs"),
+        rect_text_button("tabPresets", rect(0, -40, 160, 38), "Presets", toggle=True, size=15),
+        rect_text_button("tabCabs", rect(164, -40, 160, 38), "Cabs", toggle=True, size=15),
+        W("btnSave", {}, [device_button(rect(1230, 760, 110, 36), "Save", "none", 16,
+                                        boundsBtn=rect(0, 0, 110, 36), boundsLabel=rect(3, 3, 104, 30))]),
+        W("btnCancel", {}, [device_button(rect(1360, 760, 110, 36), "Close", "none", 16,
+                                          boundsBtn=rect(0, 0, 110, 36), boundsLabel=rect(3, 3, 104, 30))]),
+        W("windowSplitter", {"windowBounds": rect(1, 56, 1488, 694), "width": "8", "height": "694",
+                             "clrBackground": "FF262626", "clrCenterStripe": "FF3A3E45", "clrCenterDot": "FF808080",
+                             "centerStripeWidth": "2", "centerDotWidth": "2", "centerDotHeight": "24",
+                             "vertical": "true", "defaultPosition": "0.3"}),
+        W("progressBar", {"bounds": rect(640, 762, 560, 30), "foregroundColor": "FF00CCFF",
+                          "backgroundColor": "FF1C1E22"}),
+    ])
+
+
 def sections():
     return [generic_controls(), param_value_bubble(), control_unit(), grid_unit(), effect_editor(),
-            standard_editor(), expert_editor(), modifier_dialog(), browser_list()]
+            standard_editor(), expert_editor(), modifier_dialog(), browser_list(), manage_dialog()]
 
 
 # --- Art ---------------------------------------------------------------------------------
@@ -755,26 +796,64 @@ def art():
     return a
 
 
+def top_level_elements(block):
+    """The block's top-level elements as (tag, lines), each with the comment lines before it."""
+    out, pending, current, tag = [], [], None, None
+    for line in block.splitlines():
+        if current is None:
+            if line.startswith("  <!--"):
+                pending.append(line)
+                continue
+            if not line.startswith("  <") or line.startswith("  </"):
+                continue
+            tag = line[3:].split()[0].rstrip("/>").rstrip(">")
+            current = pending + [line]
+            pending = []
+            if line.rstrip().endswith("/>") or line.rstrip().endswith(f"</{tag}>"):
+                out.append((tag, current))
+                current = None
+        else:
+            current.append(line)
+            if line.startswith(f"  </{tag}>"):
+                out.append((tag, current))
+                current = None
+    return out
+
+
+def merged_block(old_block):
+    """The generated sections in place of their old text; sections kept by hand inside the
+    markers stay where they are; new generated sections go last."""
+    generated = [(s.tag, s.lines(1)) for s in sections()]
+    by_tag = dict(generated)
+    lines, written = [BEGIN], set()
+    for tag, old_lines in top_level_elements(old_block):
+        if tag in by_tag:
+            if tag not in written:
+                lines += by_tag[tag]
+                written.add(tag)
+        else:
+            lines += old_lines
+    for tag, new_lines in generated:
+        if tag not in written:
+            lines += new_lines
+    lines.append("  " + END)
+    return "\n".join(lines)
+
+
 def main():
     SVG.mkdir(parents=True, exist_ok=True)
     for name, text in art().items():
         (SVG / name).write_text(text, encoding="utf-8")
 
-    lines = [BEGIN]
-    for s in sections():
-        lines += s.lines(1)
-    lines.append("  " + END)
-    block = "\n".join(lines)
-
     text = COMPONENTS.read_text(encoding="utf-8")
     if BEGIN in text:
         head, rest = text.split(BEGIN, 1)
-        _, tail = rest.split(END, 1)
-        text = head + block + tail
+        old_block, tail = rest.split(END, 1)
+        text = head + merged_block(old_block) + tail
     else:
         anchor = "<!-- end of BlockIcons -->"
         at = text.index(anchor) + len(anchor)
-        text = text[:at] + "\n  " + block + text[at:]
+        text = text[:at] + "\n  " + merged_block("") + text[at:]
     COMPONENTS.write_text(text, encoding="utf-8")
 
 

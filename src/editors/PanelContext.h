@@ -6,6 +6,7 @@
 
 class EffectLayoutManager;
 class LocalisedTextStore;
+class PresetTranslator;
 class ParameterControlFactory;
 class SkinManager;
 class ZQ3DeviceManager;
@@ -31,4 +32,6 @@ struct PanelContext
         blocks' channels, all set. */
     ComponentCommServices comm;
     juce::ApplicationCommandManager& commandManager;
+    /** The message thread's preset translator (blank presets, dump checks); may be null. */
+    PresetTranslator* presetTranslator;
 };

@@ -49,7 +49,7 @@ const juce::StringArray mainScreenSections{"MainContent", "BlockLibraryMenu", "C
 const juce::StringArray editorViewSections{"GenericControls",    "ParamValueBubble", "ControlUnitSkin",
                                            "GridUnitSkin",       "EffectEditorSkin", "EffectStandardEditor",
                                            "EffectExpertEditor", "ModifierDialog",   "BrowserList",
-                                           "ColorFilterMenu",    "PageLayouts"};
+                                           "ColorFilterMenu",    "PageLayouts",      "Vek-Manage-Dialog"};
 
 // The tuner overlay and the scene manager.
 const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
@@ -273,6 +273,10 @@ TEST (SkinArchiveCheck, EditorSkinHasWindowAndDialogWidgets)
          {"fontNumber", "fontPresetName", "fontBold", "fontItalic", "fontItalicBold", "cellIcon"}},
         {"PickerWindow", "labelTitle", {"font"}},
         {"PickerWindow", "btnSearchClear", {"upImage", "overImage", "downImage"}},
+        {"Vek-Manage-Dialog",
+         "ctrlList",
+         {"fontNumber", "fontPresetName", "fontBold", "fontItalic", "fontItalicBold", "cellIcon"}},
+        {"Vek-Manage-Dialog", "btnSearchClear", {"imageNormal", "imageOver", "imageDown"}},
     };
     for (const auto& row : expected)
     {
@@ -636,6 +640,10 @@ TEST (SkinArchiveCheck, EditorViewSectionsHoldEveryWidgetTheViewsRead)
         {"BrowserList",
          {"backgroundFill", "searchBackground", "searchClear", "searchField", "list", "fieldSearch", "btnSearchClear",
           "emptyListText"}},
+        {"Vek-Manage-Dialog",
+         {"ctrlList", "fieldSearch", "editSearch", "btnSearchClear", "btnSearchPrevious", "btnSearchNext",
+          "labelSearchStatus", "labelStatusBar", "btnRefresh", "btnCloseSmallX", "btnBrowserPanel", "btnBrowserMenu",
+          "btnBrowserHelp", "tabPresets", "tabCabs", "btnSave", "btnCancel", "windowSplitter", "progressBar"}},
         {"BlockLibraryMenu", {"menuBlock", "menuChannel"}},
     };
     for (const auto& row : expected)
@@ -654,7 +662,7 @@ TEST (SkinArchiveCheck, EditorViewSectionsHoldEveryWidgetTheViewsRead)
     }
 
     // Device buttons of the views are built from their "btn" child.
-    for (const auto* section : {"ControlUnitSkin", "EffectEditorSkin", "ModifierDialog"})
+    for (const auto* section : {"ControlUnitSkin", "EffectEditorSkin", "ModifierDialog", "Vek-Manage-Dialog"})
         for (auto* w : root->getChildByName (section)->getChildWithTagNameIterator ("Widget"))
             if (w->getChildByName ("Widget") != nullptr && w->getStringAttribute ("name").startsWith ("btn") &&
                 !w->hasAttribute ("bounds"))

@@ -41,7 +41,7 @@ public:
     {
         if (!context)
             context.emplace (PanelContext{*skin, *imageDepot, *textStore, *settings, *deviceManager, *layouts,
-                                          *expertLayouts, *controlFactory, comm, *commandManager});
+                                          *expertLayouts, *controlFactory, comm, *commandManager, presetTranslator});
         return *context;
     }
 
@@ -74,6 +74,7 @@ public:
     ParameterControlFactory* controlFactory = &ownControlFactory;
     ComponentCommServices comm{&ownLink, &ownEffects, &ownSettings, nullptr};
     juce::ApplicationCommandManager* commandManager = &ownCommandManager;
+    PresetTranslator* presetTranslator = nullptr;
 
 private:
     std::optional<PanelContext> context;

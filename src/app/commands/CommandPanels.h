@@ -8,6 +8,7 @@ class PickerWindow;
 class ControlUnitContent;
 class PreferencesDialog;
 class ZQ3ComponentComm;
+class VekManageDialog;
 
 /** What the command target reads of the main screen's panels (grid, effect editor, manager
     window and its browser, modal panels, the focused undo client). The main content answers
@@ -21,8 +22,11 @@ public:
     virtual juce::Component* getMainContent() { return nullptr; }
     virtual bool isModalPanelVisible() const { return false; }
     virtual bool isManagerVisible() const { return false; }
-    /** Closes every modal panel, the preferences and the device finder included. */
-    virtual void closeModalPanels() {}
+    /** The preset and cabinet manager window; nullptr without one. */
+    virtual VekManageDialog* getManager() const { return nullptr; }
+    /** Closes every modal panel, the preferences and the device finder included; false when
+        the user kept the manager window open. */
+    virtual bool closeModalPanels() { return true; }
     /** The main content's list chooser (the preset list window); nullptr without one. */
     virtual PickerWindow* getPicker() const { return nullptr; }
     /** The settings overlay; nullptr without one. */

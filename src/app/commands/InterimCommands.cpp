@@ -13,7 +13,6 @@ struct IdRange
 constexpr IdRange awaitingReceiver[] = {
     // Preset and cabinet manager with its browser, backup and firmware tool
     {CommandIds::corvaneBot, CommandIds::corvaneBot},
-    {CommandIds::managePresets, CommandIds::manageCabs},
     {CommandIds::browserShowHide, CommandIds::browserShowInFolder},
     {CommandIds::browserSortFileDate, CommandIds::browserSortFileName},
 };

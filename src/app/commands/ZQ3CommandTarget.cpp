@@ -174,6 +174,12 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
         case CommandIds::clearPreset:
             clearPreset();
             break;
+        case CommandIds::managePresets:
+            managePresets();
+            break;
+        case CommandIds::manageCabs:
+            manageCabs();
+            break;
         case CommandIds::showPreferences:
             showPreferences();
             break;
@@ -478,6 +484,7 @@ void ZQ3CommandTarget::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 
     followFileJobs (code);
+    followManagerRefresh (code);
     applyCommandLock (code);
 }
 

@@ -4,6 +4,7 @@
 #include "CommandPanels.h"
 #include "PresetListItems.h"
 #include "controls/blocks/LibraryInsertTarget.h"
+#include "librarian/VekManageDialog.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/catalogues/CommandIds.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class BlockLibraryManager;
+class PresetTranslator;
 class LocalisedTextStore;
 class MidiProcessing;
 class SnapshotList;
@@ -29,7 +31,10 @@ class PickerWindow;
     enabled and ticked), carries the commands out, and follows the device manager's
     notifications: some jobs lock every command but "Pause Communications" while they run.
     Message thread. */
-class ZQ3CommandTarget : public juce::ApplicationCommandTarget, public juce::ChangeListener, public LibraryInsertTarget
+class ZQ3CommandTarget : public juce::ApplicationCommandTarget,
+                         public juce::ChangeListener,
+                         public LibraryInsertTarget,
+                         public VekManageDialog::Listener
 {
 public:
     /** What the target reads and drives; any may be null (the command then does nothing). */
@@ -42,6 +47,8 @@ public:
         juce::ApplicationCommandManager* commandManager = nullptr;
         LocalisedTextStore* textStore = nullptr;
         BlockLibraryManager* blockLibrary = nullptr;
+        /** Parses the presets of a bank file for its list. */
+        PresetTranslator* presetTranslator = nullptr;
     };
 
     /** Listens to the device manager until destroyed. */
@@ -120,11 +127,31 @@ public:
     /** The release notes viewer once shown; the target keeps it until destroyed. */
     ReleaseNotesViewer* getReleaseNotesViewer() const noexcept { return releaseNotes.get(); }
 
+    // The preset and cabinet manager's owner (ZQ3CommandTargetManager.cpp)
+    void managerClosed() override;
+    void managerContentChanged (int kind) override;
+    /** What the manager waits for before it opens again: 0 nothing, else a `ManagerRefresh`. */
+    int getManagerRefreshNote() const noexcept { return managerRefreshNote; }
+
 protected:
     /** False for commands whose receiver is not built yet: they show greyed. */
     virtual bool hasReceiver (int commandId) const;
 
 private:
+    enum ManagerRefresh
+    {
+        noManagerRefresh = 0,
+        managerPresetNames = 1,
+        managerCabinetNames = 2,
+        managerScratchpadNames = 3
+    };
+    /** Offers the presets of an opened bank file in the preset list window. */
+    void showBankImportList();
+    void managePresets();
+    void manageCabs();
+    /** Closes the other panels and, when the manager may close, opens it on the tab. */
+    void openManager (int tab);
+    void followManagerRefresh (int code);
     void applyCommandLock (int code);
     /** A locking job that never ended (cancelled when the device went away) releases the lock. */
     void releaseStaleCommandLock();
@@ -255,6 +282,7 @@ private:
     juce::String presetListSearchText;
     std::vector<PresetListItems::Item> presetListItems;
     bool presetListExportPending = false;
+    int managerRefreshNote = noManagerRefresh;
     std::vector<juce::MemoryBlock> loadedPresets;
     int loadedPresetsModel = 0xFE;
     /** The block the Setup command returns to; 0 until set. */

@@ -71,9 +71,10 @@ bool ZQ3CommandTarget::openFile (const juce::String& path, bool rememberFolder)
             return true;
 
         case ImportFileDecision::Action::showBank:
-            // Choosing from a bank needs the preset list window and the preset translator.
-            refuseFile (ImportFileDecision::textNotSupported, {}, {});
-            return false;
+            loadedPresets = std::move (decision.dumps);
+            loadedPresetsModel = decision.fileModel;
+            showBankImportList();
+            return true;
 
         case ImportFileDecision::Action::runScript:
             // A parameter script sets the shown block's parameters by name.

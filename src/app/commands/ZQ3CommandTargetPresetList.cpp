@@ -5,11 +5,14 @@
 #include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/picker/PickerWindow.h"
+#include "data/presets/PresetTranslator.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 
 namespace
 {
+constexpr int textBankImportTitle = 17;
+
 ScrollableListItem toListItem (const PresetListItems::Item& item)
 {
     ScrollableListItem out;
@@ -89,6 +92,38 @@ void ZQ3CommandTarget::showPresetList()
 
     presetListKeepOpen = false;
     presetListSearchText.clear();
+}
+
+void ZQ3CommandTarget::showBankImportList()
+{
+    // Only the dumps that parse are offered; each item keeps its dump's index.
+    juce::StringArray names;
+    juce::Array<int> indices;
+    if (auto* translator = getSources().presetTranslator)
+        for (size_t i = 0; i < loadedPresets.size(); ++i)
+            if (translator->parsePresetDump (loadedPresets[i], loadedPresetsModel))
+            {
+                names.add (translator->getPresetName());
+                indices.add (static_cast<int> (i));
+            }
+    presetListItems = PresetListItems::makeBankItems (names, indices);
+
+    auto* picker = getPicker();
+    if (picker == nullptr)
+        return;
+    if (panels != nullptr && panels->isModalPanelVisible())
+        panels->closeModalPanels();
+
+    std::vector<ScrollableListItem> items;
+    for (const auto& item : presetListItems)
+        items.push_back (toListItem (item));
+    presetListMode = PresetListItems::modeBankFile;
+    picker->setListLayout (0, 1);
+    picker->showList (this, items, {}, items.empty() ? -1 : items.front().id, {});
+    picker->setManageVisible (false);
+    picker->setSaveMode (false);
+    picker->setRefreshVisible (false);
+    picker->setTitle (true, getText (textBankImportTitle));
 }
 
 void ZQ3CommandTarget::closePresetList (bool forgetBankFile)

@@ -14,6 +14,7 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "editors/pages/SequencerDialog.h"
 #include "editors/strip/ControlUnitContent.h"
+#include "librarian/VekManageDialog.h"
 #include "librarian/browser/ZQ3BrowserChooserDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -75,6 +76,7 @@ MainContentComponent::~MainContentComponent()
         deviceManager->setProgressBar (nullptr);
 
     destroyModifierDialog();
+    manager.reset();
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
@@ -278,7 +280,9 @@ void MainContentComponent::createChildren (ApplicationContext* context)
         createToolPanels();
         createModifierDialog();
 
-        // The scan dialog; the manager comes here with its window.
+        manager = std::make_unique<VekManageDialog> (*panelContext, *this);
+        addChildComponent (*manager);
+        // The scan dialog shows over the manager, which uses it.
         browserChooser = std::make_unique<ZQ3BrowserChooserDlg> (textStore, configuration, skinManager);
         addChildComponent (*browserChooser);
 
@@ -334,6 +338,8 @@ void MainContentComponent::resized()
     rescaleEditorPanels (zoom);
     if (modifierDialog != nullptr)
         modifierDialog->setScale (zoom, true);
+    if (manager != nullptr)
+        manager->setScale (zoom, true);
 
     if (controlStrip != nullptr)
         controlStrip->setScale (zoom, true);
@@ -366,7 +372,7 @@ juce::Component* MainContentComponent::findVisibleModalPanel() const
 {
     for (juce::Component* panel : std::initializer_list<juce::Component*>{
              picker.get(), tuner.get(), preferences.get(), modifierDialog.get(), sequencerDialog.get(),
-             librarySaveDialog.get(), browserChooser.get(), deviceFinder.get(), helpOverlay.get()})
+             librarySaveDialog.get(), browserChooser.get(), deviceFinder.get(), manager.get(), helpOverlay.get()})
         if (panel != nullptr && panel->isVisible())
             return panel;
     return nullptr;
@@ -415,6 +421,8 @@ UndoManagerClient* MainContentComponent::findFocusedUndoClient() const
 
 bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDeviceFinder)
 {
+    // The manager asks first; the other panels close whatever the answer.
+    const bool managerClosed = manager == nullptr || !manager->isVisible() || manager->closeManager();
     if (closePreferences && preferences != nullptr)
         preferences->close();
     if (picker != nullptr && picker->isVisible())
@@ -438,7 +446,7 @@ bool MainContentComponent::closeModalPanels (bool closePreferences, bool closeDe
     if (closeDeviceFinder && deviceFinder != nullptr && deviceFinder->isVisible())
         deviceFinder->closeWithResult (true);
     overlayClosed (helpOverlay.get());
-    return true;
+    return managerClosed;
 }
 
 bool MainContentComponent::hideQuickBuildAndScenePanels()

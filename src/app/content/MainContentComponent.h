@@ -35,6 +35,7 @@ class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
 class ModifierDialog;
+class VekManageDialog;
 class UndoManagerClient;
 
 /** The one content component of the main window and the one `ScreenHost` of its panels:
@@ -158,6 +159,8 @@ public:
 public:
     // The modifier dialog (MainContentModifier.cpp).
     ModifierDialog* getModifierDialog() const noexcept { return modifierDialog.get(); }
+    /** The preset and cabinet manager, built hidden with the content; null without a context. */
+    VekManageDialog* getManager() const noexcept { return manager.get(); }
     /** Opens the modifier dialog for a parameter; the parameter editors ask for it. */
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override;
     /** The main timer's service: the dialog's update cycle while connected, else only its
@@ -169,6 +172,7 @@ private:
     void destroyModifierDialog();
 
     std::unique_ptr<ModifierDialog> modifierDialog;
+    std::unique_ptr<VekManageDialog> manager;
 
 private:
     void readSkin();

@@ -1,6 +1,7 @@
 #include "ApplicationContext.h"
 
 #include "controls/blocks/ZQ3BlockComponent.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
@@ -54,6 +55,8 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     textStore = std::make_unique<LocalisedTextStore>();
     snapshotList = std::make_unique<SnapshotList>();
     deviceLockHolder = std::make_unique<DeviceLockHolder>();
+    ownPresetTranslator = std::make_unique<PresetTranslatorGen3> (juce::File());
+    presetTranslator = ownPresetTranslator.get();
 
     // Without a link (it was deleted already) nothing can talk to the device: no manager.
     if (midiProcessing != nullptr)
@@ -82,9 +85,9 @@ ApplicationContext::ApplicationContext (bool useProcessLink)
     ownCommandTarget = std::make_unique<ZQ3CommandTarget> (
         [this]
         {
-            return ZQ3CommandTarget::Sources{deviceManager.get(),      configuration.get(),  midiProcessing,
-                                             snapshotList.get(),       commandManager.get(), textStore.get(),
-                                             blockLibraryManager.get()};
+            return ZQ3CommandTarget::Sources{deviceManager.get(),       configuration.get(),  midiProcessing,
+                                             snapshotList.get(),        commandManager.get(), textStore.get(),
+                                             blockLibraryManager.get(), presetTranslator};
         });
     commandTarget = ownCommandTarget.get();
 
@@ -104,7 +107,7 @@ const PanelContext* ApplicationContext::getPanelContext()
                              *expertLayoutManager, *panelControlFactory,
                              ComponentCommServices{panelLink.get(), effectManager.get(), configuration.get(),
                                                    &deviceManager->getChannelSource()},
-                             *commandManager});
+                             *commandManager, presetTranslator});
     }
     return panelContext.get();
 }

@@ -23,7 +23,6 @@
 #include "controls/factory/ZQ3ControlManager.h"
 #include "editors/PanelContext.h"
 
-// Members whose classes come with later parts of the shell; they stay null until then.
 class PresetTranslatorGen3;
 
 /** The process-wide owner of the editor's managers: settings, skin, images, texts, effect
@@ -71,7 +70,7 @@ public:
     ZQ3CommandTarget* commandTarget = nullptr; // ownCommandTarget, built once the managers exist
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<DeviceLockHolder> deviceLockHolder;
-    PresetTranslatorGen3* presetTranslator = nullptr;
+    PresetTranslatorGen3* presetTranslator = nullptr; // ownPresetTranslator: the message thread's
     ZQ3LookAndFeel lookAndFeel;
 
 private:
@@ -86,6 +85,7 @@ private:
     std::unique_ptr<MidiProcessingLink> panelLink;
     std::unique_ptr<ParameterControlFactory> panelControlFactory;
     std::unique_ptr<PanelContext> panelContext;
+    std::unique_ptr<PresetTranslatorGen3> ownPresetTranslator;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationContext)
 };

@@ -10,6 +10,7 @@
 #include "controls/picker/PickerWindow.h"
 #include "editors/ScreenHost.h"
 #include "editors/frame/UndoManagerClient.h"
+#include "librarian/VekManageDialog.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/LabelProps.h"
@@ -20,6 +21,11 @@
 #include "updates/ZQ3AutoUpdateThread.h"
 
 #include <cstdlib>
+
+namespace
+{
+constexpr int textCloseManagerFirst = 99;
+}
 
 //==============================================================================
 MainAppWindow::MainAppWindow (const juce::String& title, ApplicationContext& c)
@@ -573,7 +579,14 @@ void MainAppWindow::carryOutAction (int code)
 //==============================================================================
 bool MainAppWindow::canClose()
 {
-    // (Refused while the preset and cabinet manager is open, once it exists.)
+    if (isManagerVisible())
+    {
+        juce::String text ("Please close Manage Presets/Cabs before exiting the application.");
+        if (textStore != nullptr)
+            textStore->getLocalisedText (textCloseManagerFirst, text);
+        UiServices::get().showMessage (UiServices::Icon::warning, "ZQ3-Edit", text, this);
+        return false;
+    }
     if (configuration != nullptr)
         configuration->clearPollingIntervals();
     if (link != nullptr)
@@ -767,10 +780,14 @@ void MainAppWindow::offerDeviceChoice()
 }
 
 //==============================================================================
-void MainAppWindow::closeModalPanels()
+bool MainAppWindow::closeModalPanels() { return content == nullptr || content->closeModalPanels (true, true); }
+
+VekManageDialog* MainAppWindow::getManager() const { return content != nullptr ? content->getManager() : nullptr; }
+
+bool MainAppWindow::isManagerVisible() const
 {
-    if (content != nullptr)
-        content->closeModalPanels (true, true);
+    const auto* manager = getManager();
+    return manager != nullptr && manager->isVisible();
 }
 
 PreferencesDialog* MainAppWindow::getPreferencesDialog() const

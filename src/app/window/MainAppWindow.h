@@ -151,7 +151,9 @@ public:
     // For the tests and the panels
     MainContentComponent* getContent() const noexcept { return content; }
     juce::Component* getMainContent() override { return getContent(); }
-    void closeModalPanels() override;
+    bool closeModalPanels() override;
+    bool isManagerVisible() const override;
+    VekManageDialog* getManager() const override;
     bool getSelectedGridSlot (int& slot) const override;
     int getSelectedBlockId() const override;
     bool placeBlockInSelectedSlot (int blockType) override;

@@ -45,6 +45,8 @@ public:
     void setDeviceLockHolder (DeviceLockHolder* holder) noexcept { deviceLock = holder; }
 
     DeviceMgrStateMachine& getJob (DeviceJob job) noexcept { return jobs.get (job); }
+    /** The link the manager's own workers post to (the manager window's bulk transfers). */
+    ManagerLink& getManagerLink() const noexcept { return managerLink; }
 
     //==============================================================================
     // Connection and identity

@@ -348,7 +348,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    for (int id : {1302, 2200, 2224})
+    for (int id : {1300, 2200, 2224})
         EXPECT_FALSE (isEnabled (id)) << id;
     for (int id : {1206, 2408}) // the grid and the editor's block commands
         EXPECT_TRUE (isEnabled (id)) << id;

@@ -63,7 +63,6 @@ TEST_F (FileCommandsTest, RefusedFilesSayWhyAndTouchNothing)
         {"script.XML", presetFile (21), builtInText (28)},
         {"bundle.orbBundle", presetFile (21), "Unable to import.\nThe selected file is not a valid preset file."},
         {"firmware.syx", firmwareFile (21), builtInText (28)},
-        {"bank.syx", presetBankFile (21, 2), builtInText (62)},
     };
     for (const auto& c : cases)
     {

@@ -2,15 +2,18 @@
 // list opens in the picker once the names are read, a choice changes the device's preset,
 // "Save a Copy..." asks and saves, and the other results close, keep or refresh the list.
 
+#include "app/commands/SysExFileFixtures.h"
 #include "app/commands/ZQ3CommandTarget.h"
 #include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/picker/PickerTestSupport.h"
 #include "controls/readouts/VekFxReadout.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "model/texts/LocalisedTextTables.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "support/TempFolder.h"
 
 using namespace devicetest;
 
@@ -20,10 +23,11 @@ namespace
 struct PickerPanels final : public CommandPanels
 {
     bool isModalPanelVisible() const override { return modal; }
-    void closeModalPanels() override
+    bool closeModalPanels() override
     {
         ++modalCloses;
         modal = false;
+        return true;
     }
     PickerWindow* getPicker() const override { return picker; }
 
@@ -104,7 +108,8 @@ protected:
     ZQ3ImageDepot depot;
     std::unique_ptr<PickerWindow> picker;
     PickerPanels panels;
-    ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr, &texts}};
+    PresetTranslatorGen3 translator{juce::File()};
+    ZQ3CommandTarget target{{&manager, &config, link.get(), nullptr, nullptr, &texts, nullptr, &translator}};
 };
 } // namespace
 
@@ -288,4 +293,55 @@ TEST_F (PresetListOnDeviceTest, TheSortToggleIsRememberedWithEachResult)
     picker->cancel();
     picker->dispatchPendingMessages();
     EXPECT_FALSE (config.presetPickerSort);
+}
+
+// A bank file offers the presets that parse, in the list's bank mode; a choice goes to the
+// device's edit buffer.
+TEST_F (PresetListOnDeviceTest, ABankFileListsItsParsablePresetsAndAChoiceReachesTheEditBuffer)
+{
+    const int numbers[] = {20, 21, 22};
+    device->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.renamePreset (20, "Bank First");
+            s.renamePreset (21, "Bank Broken");
+            s.renamePreset (22, "Bank Third");
+        });
+    filetest::Bytes bank;
+    std::vector<std::vector<juce::uint16>> images;
+    for (int n : numbers)
+    {
+        images.push_back (device->inspect ([n] (SimDeviceState& s) { return s.presetImage (n); }));
+        auto dump = linktest::joined (linktest::makePresetDump (images.back(), 21, 0, n));
+        if (n == 21)
+            dump[dump.size() - 2] ^= 0x01; // the footer's checksum no longer matches
+        bank.insert (bank.end(), dump.begin(), dump.end());
+    }
+    TempFolder temp;
+    const auto file = filetest::writeFile (temp.file ("bank.syx"), bank);
+    manager.setPresetState (currentPreset(), false);
+
+    ASSERT_TRUE (target.openFile (file.getFullPathName(), false));
+    ASSERT_TRUE (picker->isVisible());
+    EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeBankFile);
+    auto* list = picker->getList();
+    ASSERT_EQ (list->getNumFilledCells(), 2);
+    juce::String number, name;
+    list->getCell (0)->getTexts (number, name);
+    EXPECT_EQ (name, "Bank First");
+    list->getCell (1)->getTexts (number, name);
+    EXPECT_EQ (name, "Bank Third");
+    EXPECT_EQ (list->getCell (1)->getId(), 2) << "an item keeps its dump's place in the file";
+    EXPECT_EQ (picker->getTitleLabel()->getText(), "Import : Select a Preset from the Bank file");
+    for (juce::Component* hidden : std::initializer_list<juce::Component*>{
+             picker->getManageButton(), picker->getSaveButton(), picker->getCancelButton(), picker->getRefreshButton()})
+        EXPECT_FALSE (hidden != nullptr && hidden->isVisible());
+    EXPECT_TRUE (ui.getCalls().empty());
+
+    clock.advance (PickerWindow::openingGuardMs + 1);
+    choose (2);
+    ASSERT_TRUE (runTransfer (DeviceJob::pastePreset));
+    EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.presetImage (SimDeviceState::editBuffer); }),
+               images[2]);
+    EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getEditBuffer().name; }), "Bank Third");
 }

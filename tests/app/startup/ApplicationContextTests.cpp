@@ -2,6 +2,7 @@
 // device manager, and its deletion while the device manager's threads run.
 
 #include "app/startup/ApplicationContext.h"
+#include "data/presets/PresetTranslatorGen3.h"
 #include "editors/pages/ParameterControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
@@ -134,7 +135,10 @@ TEST (ApplicationContextMembers, EveryManagerBuiltSoFarIsThereAndLaterOnesAreNul
     EXPECT_NE (context->deviceLockHolder, nullptr);
     EXPECT_NE (context->controlManager, nullptr);
     EXPECT_NE (context->commandTarget, nullptr);
-    EXPECT_EQ (context->presetTranslator, nullptr);
+    EXPECT_NE (context->presetTranslator, nullptr);
+    ASSERT_NE (context->getPanelContext(), nullptr);
+    EXPECT_EQ (context->getPanelContext()->presetTranslator,
+               static_cast<PresetTranslator*> (context->presetTranslator));
     EXPECT_EQ (context->configuration->colorFileName, "color-assignments_iii.dat");
     EXPECT_EQ (context->textStore->getLanguage(), 1);
 }

@@ -1,0 +1,337 @@
+#include "librarian/VekManageDialog.h"
+
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "data/CabinetData.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/PanelContext.h"
+#include "librarian/VekManageThread.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
+#include "model/texts/LocalisedTextStore.h"
+#include "platform/UiServices.h"
+#include "skin/ORBProgressBar.h"
+#include "skin/celllist/OrbScrollableListCtrl.h"
+
+namespace
+{
+constexpr int textTooFewTargets = 53;
+constexpr int textTargetOverlaps = 54;
+constexpr int textTargetNotQueryable = 55;
+constexpr int textSave = 56;
+constexpr int textNothingToSave = 57;
+constexpr int textCabRename = 61;
+constexpr int textWaitTime = 63;
+constexpr int largeOperation = 10;
+constexpr int cabinetColourKind = 11;
+constexpr int presetColourKind = 0;
+const juce::String emptySlotName ("<EMPTY>");
+} // namespace
+
+//==============================================================================
+bool VekManageDialog::beginRename()
+{
+    if (grid == nullptr || grid->getNumSelectedCells() != 1)
+        return false;
+    auto* cell = grid->getFirstSelectedCell();
+    const int index = grid->getCellIndex (cell);
+    if (currentTab == cabinetsTab)
+    {
+        juce::uint32 slotFlags = 0;
+        juce::String name;
+        currentMemory->slots.getSlotFlags (index, slotFlags);
+        currentMemory->slots.getSlotName (index, name);
+        if ((slotFlags & SLOT_EMPTY) != 0 || name == emptySlotName)
+        {
+            UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textCabRename), this);
+            return false;
+        }
+    }
+    if (cell->isRenamable() && !cell->isRenaming())
+        cell->startRename();
+    return true;
+}
+
+void VekManageDialog::finishRename()
+{
+    if (grid == nullptr || grid->getNumSelectedCells() != 1)
+        return;
+    auto* cell = grid->getFirstSelectedCell();
+    const int index = grid->getCellIndex (cell);
+    juce::String number, name;
+    cell->getTexts (number, name);
+    if (!currentMemory->slots.setSlotName (index, name.trim(), true))
+        return;
+    setCellState (index, cellChanged);
+
+    // Its content is read now, so that a save can write it back with the new name.
+    auto& operation = currentMemory->operation;
+    operation.reset();
+    operation.pending = 1;
+    operation.kind = ManagerOperation::fetchOnly;
+    operation.selectionList.add (index);
+    runPendingOperation();
+}
+
+//==============================================================================
+void VekManageDialog::confirmSave()
+{
+    const SafePointer<VekManageDialog> self (this);
+    if (currentMemory->slots.firstChangedSlot() == -1)
+    {
+        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textNothingToSave), this);
+        return;
+    }
+    const bool ok = UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (textSave), {}, {}, this);
+    if (self == nullptr || !ok)
+        return;
+    syncItemNames();
+    startSave();
+}
+
+void VekManageDialog::startSave()
+{
+    if (worker != nullptr)
+        return;
+    juce::Array<int> changed;
+    currentMemory->slots.getChangedSlots (changed);
+    startWorker (currentTab == cabinetsTab ? VekManageThread::writeCabs : VekManageThread::writePresets, changed, true);
+}
+
+void VekManageDialog::finishWrittenSlot (int index)
+{
+    auto& slots = currentMemory->slots;
+    juce::uint32 slotFlags = 0;
+    if (!slots.getSlotFlags (index, slotFlags))
+        return;
+    if ((slotFlags & SLOT_NAME_CHANGED) != 0)
+    {
+        juce::uint8 tag = 0;
+        juce::int32 key = 0;
+        juce::String name;
+        slots.getSlotColourTag (index, tag, key);
+        slots.getSlotName (index, name);
+        if (tag != 0)
+            context.settings.colorAssignments.setColour (
+                currentTab == cabinetsTab ? cabinetColourKind : presetColourKind, name, key);
+    }
+    slots.resetSlotFlags (index);
+    setCellState (index, cellWritten);
+    currentMemory->refreshNamesOnClose = true;
+
+    // The device's own answer goes into the name lists at once.
+    juce::String deviceName;
+    juce::int32 kind = 255;
+    if (worker != nullptr && worker->getItemDeviceName (index, deviceName, kind))
+    {
+        const auto* item = currentMemory->displayItems[index];
+        if (currentTab == cabinetsTab)
+            context.deviceManager.setCabinetName (0, index, deviceName, kind);
+        else if (item != nullptr)
+            context.deviceManager.setPresetName (item->id, deviceName);
+    }
+}
+
+//==============================================================================
+void VekManageDialog::runPendingOperation()
+{
+    auto& memory = *currentMemory;
+    auto& operation = memory.operation;
+    if (operation.pending == 0)
+        return;
+
+    const int count = memory.slots.getCount();
+    const int length = operation.selectionList.size();
+    const int target = operation.dropTarget;
+    auto refuse = [this] (int text)
+    { UiServices::get().showMessage (UiServices::Icon::warning, title, getText (text), this); };
+
+    if (target >= 0)
+    {
+        if (target + length - 1 >= count)
+            return refuse (textTooFewTargets);
+        for (int i = target; i < target + length; ++i)
+        {
+            if (operation.kind == ManagerOperation::dropSwap && operation.selectionList.contains (i))
+                return refuse (textTargetOverlaps);
+            if (const auto* item = memory.displayItems[i]; item != nullptr && !item->flag)
+                return refuse (textTargetNotQueryable);
+        }
+    }
+
+    if (length > largeOperation && context.settings.promptManagerWaitTime)
+    {
+        const SafePointer<VekManageDialog> self (this);
+        const bool go =
+            UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (textWaitTime), {}, {}, this);
+        if (self == nullptr || !go)
+            return;
+    }
+
+    auto wanted = [&] (int index)
+    {
+        juce::uint32 slotFlags = 0;
+        juce::String name;
+        memory.slots.getSlotFlags (index, slotFlags);
+        memory.slots.getSlotName (index, name);
+        const bool emptyCab = currentTab == cabinetsTab && name == emptySlotName;
+        return index < count && (slotFlags & SLOT_EMPTY) == 0 && !emptyCab && !memory.slots.hasSlotData (index);
+    };
+    operation.fetchList.clearQuick();
+    for (auto index : operation.selectionList)
+        if (wanted (index))
+            operation.fetchList.add (index);
+    if (target >= 0)
+        for (int i = target; i < target + length; ++i)
+            if (wanted (i))
+                operation.fetchList.add (i);
+
+    if (operation.fetchList.isEmpty())
+        completePendingOperation();
+    else
+        startWorker (currentTab == cabinetsTab ? VekManageThread::readCabs : VekManageThread::readPresets,
+                     operation.fetchList, false);
+}
+
+void VekManageDialog::completePendingOperation()
+{
+    // Only the fetch of a rename exists so far; the editing commands finish their kinds here.
+    currentMemory->operation.pending = 0;
+}
+
+//==============================================================================
+bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices, bool writing)
+{
+    if (worker != nullptr)
+        return false;
+
+    auto& memory = *currentMemory;
+    auto newWorker = std::make_unique<VekManageThread> (&context.deviceManager.getManagerLink(), deviceVersion);
+    newWorker->clearItems();
+    for (auto index : slotIndices)
+    {
+        const auto* item = memory.displayItems[index];
+        if (item == nullptr || grid == nullptr || grid->getCell (index) == nullptr)
+            continue;
+        if (!writing)
+        {
+            newWorker->addItem (index, item->id);
+            continue;
+        }
+
+        juce::uint32 slotFlags = 0;
+        juce::String name;
+        juce::MemoryBlock data;
+        memory.slots.getSlotFlags (index, slotFlags);
+        memory.slots.getSlotName (index, name);
+        memory.slots.getSlotData (index, data);
+        const bool empty = (slotFlags & SLOT_EMPTY) != 0;
+        if (currentTab == cabinetsTab)
+        {
+            if (empty || name == emptySlotName)
+                data = blankCab;
+            else if ((slotFlags & SLOT_NAME_CHANGED) != 0)
+                packCabName (data, name);
+            newWorker->addItem (index, item->id, data, 0, {});
+        }
+        else
+        {
+            newWorker->addItem (index, item->id, empty ? blankPreset : data,
+                                (slotFlags & SLOT_NAME_CHANGED) != 0 ? 1 : 0, name);
+        }
+    }
+
+    worker = std::move (newWorker);
+    workerTask = task;
+    workerDraining = false;
+    startTimer (pollIntervalMs);
+    if (!worker->startTask (task))
+    {
+        worker.reset();
+        stopTimer();
+        return false;
+    }
+    return true;
+}
+
+void VekManageDialog::timerCallback()
+{
+    if (worker == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    // Read before settling, so that an item finished just before the end is settled too.
+    const bool ended = !worker->isThreadRunning();
+    const bool writes = workerTask == VekManageThread::writePresets || workerTask == VekManageThread::writeCabs ||
+                        workerTask == VekManageThread::saveBlocksToLibrary;
+    if (!workerDraining && writes)
+        settleWrittenSlots();
+
+    if (!ended)
+    {
+        setControlsEnabled (false);
+        if (progressBar != nullptr)
+        {
+            juce::String text;
+            progressBar->progress = worker->getProgress (text);
+            progressBar->setStatusText (text);
+            progressBar->setVisible (true);
+            progressBar->repaint();
+        }
+        return;
+    }
+    endWorker();
+}
+
+void VekManageDialog::settleWrittenSlots()
+{
+    juce::Array<int> changed;
+    currentMemory->slots.getChangedSlots (changed);
+    for (auto index : changed)
+        if (worker->isItemDone (index))
+            finishWrittenSlot (index);
+}
+
+void VekManageDialog::applyFetchedData()
+{
+    auto& memory = *currentMemory;
+    for (auto index : memory.operation.fetchList)
+    {
+        juce::MemoryBlock data;
+        if (!worker->getItemData (index, data))
+            continue;
+        if (currentTab == cabinetsTab)
+        {
+            juce::MemoryBlock words;
+            if (!parseCabDump (data, words))
+                words.reset();
+            memory.slots.setSlotData (index, words, false);
+        }
+        else
+        {
+            memory.slots.setSlotData (index, data, false);
+        }
+    }
+}
+
+void VekManageDialog::endWorker()
+{
+    stopTimer();
+    const bool drained = workerDraining;
+    const int task = workerTask;
+    if (!drained && (task == VekManageThread::readPresets || task == VekManageThread::readCabs))
+    {
+        applyFetchedData();
+        completePendingOperation();
+    }
+
+    worker.reset();
+    workerTask = 0;
+    workerDraining = false;
+    if (progressBar != nullptr)
+        progressBar->setVisible (false);
+    if (isVisible())
+        setControlsEnabled (true);
+    if (!drained && task == VekManageThread::saveBlocksToLibrary && listener != nullptr)
+        listener->managerContentChanged (blockLibrary);
+}
