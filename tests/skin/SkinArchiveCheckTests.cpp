@@ -58,7 +58,7 @@ const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
 const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
 
 // The sharing browser's tables and its details pane.
-const juce::StringArray sharingSections{"VekChangeDlg", "VekChangeDetailsComponent"};
+const juce::StringArray sharingSections{"VekChangeDlg", "VekChangeDetailsComponent", "PickerWindowVekChange"};
 
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
