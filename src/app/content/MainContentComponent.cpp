@@ -15,6 +15,7 @@
 #include "editors/pages/SequencerDialog.h"
 #include "editors/strip/ControlUnitContent.h"
 #include "librarian/browser/ZQ3BrowserChooserDlg.h"
+#include "sharing/VekChangeWindow.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/leveling/PresetLevelingWindow.h"
@@ -75,6 +76,7 @@ MainContentComponent::~MainContentComponent()
         deviceManager->setProgressBar (nullptr);
 
     destroyModifierDialog();
+    destroySharingWindow();
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
@@ -277,6 +279,7 @@ void MainContentComponent::createChildren (ApplicationContext* context)
     {
         createToolPanels();
         createModifierDialog();
+        createSharingWindow();
 
         // The scan dialog; the manager comes here with its window.
         browserChooser = std::make_unique<ZQ3BrowserChooserDlg> (textStore, configuration, skinManager);
@@ -456,12 +459,6 @@ bool MainContentComponent::hideQuickBuildAndScenePanels()
     }
     overlayClosed (helpOverlay.get());
     return wasOpen;
-}
-
-bool MainContentComponent::closePresetSharingWindow()
-{
-    overlayClosed (helpOverlay.get());
-    return false;
 }
 
 //==============================================================================
