@@ -5,6 +5,7 @@
 // load starts.
 
 #include "SharingCatalogue.h"
+#include "controls/ORBPaginationComponent.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"

@@ -10,7 +10,7 @@ using namespace sharingtest;
 
 namespace
 {
-constexpr int all = 1;
+constexpr int allResults = 1;
 
 enum class Action
 {
@@ -35,7 +35,7 @@ struct NavigationCase
 };
 
 const NavigationCase navigationCases[] = {
-    {"All from the 20th", 40, 15, 2, 4, Action::pageSize, all, 1, 19, "20 of 40", 1},
+    {"All from the 20th", 40, 15, 2, 4, Action::pageSize, allResults, 1, 19, "20 of 40", 1},
     {"50 per page from the 120th", 200, 15, 8, 14, Action::pageSize, 50, 3, 19, "120 of 200", 1},
     {"Next from page 2's last row of 31", 31, 15, 2, 14, Action::next, 0, 3, 0, "31 of 31", 1},
     {"Next on page 3 of 31", 31, 15, 3, 0, Action::next, 0, 3, 0, "31 of 31", 0},
@@ -66,7 +66,9 @@ TEST_P (VekChangeNavigationTest, MovesAndPageSizesKeepTheirPlace)
     if (c.startPage != 1)
         browser->showPage (c.startPage);
     if (c.startRow >= 0)
+    {
         selectRow (c.startRow);
+    }
     else
     {
         table().deselectAllRows();
@@ -96,14 +98,16 @@ TEST_P (VekChangeNavigationTest, MovesAndPageSizesKeepTheirPlace)
     {
         EXPECT_EQ (lastSearch ("pageNumber"), juce::String (c.expectPage));
         if (c.action == Action::pageSize)
-            EXPECT_EQ (lastSearch ("itemsPerPage"), juce::String (c.newPageSize == all ? 0 : c.newPageSize));
+        {
+            EXPECT_EQ (lastSearch ("itemsPerPage"), juce::String (c.newPageSize == allResults ? 0 : c.newPageSize));
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, VekChangeNavigationTest, ::testing::ValuesIn (navigationCases),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              juce::String name (info.param.what);
+                              juce::String name (testInfo.param.what);
                               return name.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
                                   .toStdString();
                           });

@@ -80,9 +80,9 @@ public:
                 handler = it->second;
                 found = true;
             }
-            else if (auto it = routes.find (path); it != routes.end())
+            else if (auto fixed = routes.find (path); fixed != routes.end())
             {
-                route = it->second;
+                route = fixed->second;
                 found = true;
             }
         }
