@@ -12,8 +12,7 @@ void MainContentComponent::createSharingWindow()
 void MainContentComponent::destroySharingWindow() { sharingWindow.reset(); }
 
 bool MainContentComponent::openPresetSharingWindow (const FirmwareVersionInfo& version, const DeviceSystemInfo& system,
-                                                    juce::uint16 presetNumberOffset,
-                                                    const juce::Array<int>& productIds)
+                                                    juce::uint16 presetNumberOffset, const juce::Array<int>& productIds)
 {
     if (sharingWindow == nullptr)
         return false;

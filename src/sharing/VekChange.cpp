@@ -24,11 +24,12 @@ struct ProductName
 
 // The product menu's rows, in the service's order; ended by id -1.
 constexpr ProductName productNames[] = {
-    {0, nullptr}, {1, nullptr},  {2, nullptr},  {3, nullptr},  {4, nullptr},  {5, nullptr}, {10, nullptr}, {6, nullptr},
-    {7, nullptr}, {8, nullptr},  {16, nullptr}, {17, nullptr}, {18, nullptr}, {20, "WN7"},  {21, "ZQ3"},   {-1, nullptr},
+    {0, nullptr}, {1, nullptr}, {2, nullptr},  {3, nullptr},  {4, nullptr},  {5, nullptr}, {10, nullptr}, {6, nullptr},
+    {7, nullptr}, {8, nullptr}, {16, nullptr}, {17, nullptr}, {18, nullptr}, {20, "WN7"},  {21, "ZQ3"},   {-1, nullptr},
 };
 
-const char* const fieldTexts[] = {"All Fields", "Preset/Cab Name", "Description", "Author", "Band/Song/Player", "Genre"};
+const char* const fieldTexts[] = {"All Fields", "Preset/Cab Name",  "Description",
+                                  "Author",     "Band/Song/Player", "Genre"};
 const char* const setupTexts[] = {"All Setups",       "Direct/FRFR",    "4-Cable Method",   "Power Amp + Cab",
                                   "FX Loop Parallel", "FX Loop Series", "Guitar Amp Input", "Other"};
 } // namespace
@@ -347,8 +348,10 @@ void VekChange::selectTab (int tab)
     currentTab = cabsTab ? tabCabs : tabPresets;
     refreshTabView();
 
-    for (auto [name, show] : {std::pair<const char*, bool> {"tabPreset", !cabsTab}, {"tabCabBack", !cabsTab},
-                              {"tabPresetBack", cabsTab}, {"tabCab", cabsTab}})
+    for (auto [name, show] : {std::pair<const char*, bool>{"tabPreset", !cabsTab},
+                              {"tabCabBack", !cabsTab},
+                              {"tabPresetBack", cabsTab},
+                              {"tabCab", cabsTab}})
         if (auto* c = findWidget (name))
             c->setVisible (show);
 

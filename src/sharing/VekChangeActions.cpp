@@ -42,7 +42,8 @@ void VekChange::updateItemIndexText()
     const auto total = getTotal (currentTab);
     if (currentTable == nullptr && total >= 1)
         return; // no selection without a table: the pane keeps its text
-    const int page = pageBar != nullptr ? pageBar->getCurrentPage() : juce::jmax (1, getSearchState (currentTab).pageNumber);
+    const int page =
+        pageBar != nullptr ? pageBar->getCurrentPage() : juce::jmax (1, getSearchState (currentTab).pageNumber);
     positionText = VekChangePaging::positionText (total, selectedRow(), rowsWithResults (currentTab), page,
                                                   getSearchState (currentTab).pageSize);
     details->setItemIndexText (positionText);
@@ -117,8 +118,8 @@ void VekChange::performDetailsEvent (int code)
         {
             if (currentTable == nullptr)
                 return;
-            const auto move = code == paneNext ? VekChangePaging::next (selectedRow(), rowsWithResults (currentTab), page,
-                                                                        state.pageSize, getTotal (currentTab))
+            const auto move = code == paneNext ? VekChangePaging::next (selectedRow(), rowsWithResults (currentTab),
+                                                                        page, state.pageSize, getTotal (currentTab))
                                                : VekChangePaging::previous (selectedRow(), page, state.pageSize,
                                                                             getTotal (currentTab));
             if (move.kind == VekChangePaging::Move::selectRow)
@@ -190,9 +191,9 @@ void VekChange::showResultsPerPageMenu()
     juce::Component* target = btnResultsPerPage != nullptr ? static_cast<juce::Component*> (btnResultsPerPage)
                                                            : static_cast<juce::Component*> (ddResultsPerPage);
     const int chosen = UiServices::get().showPopupMenu (resultsPerPageMenu, target);
-    if (chosen != VekChangePaging::pageSizeAll && std::find (std::begin (resultsPerPageChoices),
-                                                             std::end (resultsPerPageChoices),
-                                                             chosen) == std::end (resultsPerPageChoices))
+    if (chosen != VekChangePaging::pageSizeAll &&
+        std::find (std::begin (resultsPerPageChoices), std::end (resultsPerPageChoices), chosen) ==
+            std::end (resultsPerPageChoices))
         return;
     chooseResultsPerPage (chosen);
 }
@@ -202,10 +203,10 @@ void VekChange::chooseResultsPerPage (int size)
     const ActionScope action (*this);
     auto& state = stateOf (currentTab);
     const int page = pageBar != nullptr ? pageBar->getCurrentPage() : 1;
-    const auto absolute =
-        currentTable != nullptr
-            ? VekChangePaging::absoluteIndex (juce::jmax (0, selectedRow()), page, state.pageSize, getTotal (currentTab))
-            : 0;
+    const auto absolute = currentTable != nullptr
+                              ? VekChangePaging::absoluteIndex (juce::jmax (0, selectedRow()), page, state.pageSize,
+                                                                getTotal (currentTab))
+                              : 0;
     const auto kept = VekChangePaging::keepResult (absolute, size);
     state.pageSize = size;
     state.pageNumber = kept.page;

@@ -26,16 +26,24 @@ bool isOneOf (const juce::String& name, std::initializer_list<const char*> names
     return false;
 }
 
-const std::initializer_list<const char*> drawableButtons = {
-    "closeSmallX",   "helpSearch",  "searchBackground", "tabPreset",      "tabPresetBack",          "tabCab",
-    "tabCabBack",    "iconPresets", "iconCabs",         "filterBackground", "searchFieldsBackground",
-    "searchSetupsBackground",       "searchProductsBackground"};
+const std::initializer_list<const char*> drawableButtons = {"closeSmallX",
+                                                            "helpSearch",
+                                                            "searchBackground",
+                                                            "tabPreset",
+                                                            "tabPresetBack",
+                                                            "tabCab",
+                                                            "tabCabBack",
+                                                            "iconPresets",
+                                                            "iconCabs",
+                                                            "filterBackground",
+                                                            "searchFieldsBackground",
+                                                            "searchSetupsBackground",
+                                                            "searchProductsBackground"};
 
 // Labels the user clicks: the browser listens to their mouse.
 const std::initializer_list<const char*> clickableLabels = {
-    "labelSearchText",      "labelClearSearchText",  "labelFilterText",  "labelClearFilterText",
-    "labelTabOverlayPreset", "labelTabOverlayCab",   "labelSearchFields", "labelSearchSetups",
-    "labelSearchProducts"};
+    "labelSearchText",    "labelClearSearchText", "labelFilterText",   "labelClearFilterText", "labelTabOverlayPreset",
+    "labelTabOverlayCab", "labelSearchFields",    "labelSearchSetups", "labelSearchProducts"};
 
 juce::Image imageOf (const SkinManager& skin, const juce::String& path)
 {

@@ -23,8 +23,8 @@ VekChangeWindow::VekChangeWindow (const PanelContext& context, ScreenHost& scree
     constrainer.setSizeLimits (getWidth(), getHeight(), getWidth(), getHeight());
     setConstrainer (&constrainer);
 
-    if (settings.vekchangeWindowState.isNotEmpty())
-        restoreWindowStateFromString (settings.vekchangeWindowState);
+    if (settings.vekchangeWindowState.isEmpty() || !restoreWindowStateFromString (settings.vekchangeWindowState))
+        centreWithSize (getWidth(), getHeight());
 }
 
 VekChangeWindow::~VekChangeWindow() { clearContentComponent(); }

@@ -4,8 +4,8 @@
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/PanelContext.h"
-#include "model/ZQ3ImageDepot.h"
 #include "model/PresetLocations.h"
+#include "model/ZQ3ImageDepot.h"
 #include "platform/UiServices.h"
 #include "sharing/VekChangeFileRules.h"
 

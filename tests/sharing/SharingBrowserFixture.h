@@ -6,6 +6,7 @@
 
 #include "SharingCatalogue.h"
 #include "controls/ORBPaginationComponent.h"
+#include "model/ORBEffectParam.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"

@@ -80,7 +80,10 @@ public:
         settings.setValue (SettingKeys::sharingServiceUrl, baseAddress());
     }
 
-    void setFile (const std::string& path, const std::string& bytes) { server.setBody (path, bytes, "application/octet-stream"); }
+    void setFile (const std::string& path, const std::string& bytes)
+    {
+        server.setBody (path, bytes, "application/octet-stream");
+    }
 
     /** The search requests' bodies, oldest first. */
     std::vector<std::string> searches() const { return bodiesOf (searchPath); }

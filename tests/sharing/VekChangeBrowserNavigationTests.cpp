@@ -47,8 +47,7 @@ const NavigationCase navigationCases[] = {
     {"Previous with no selection", 40, 15, 2, -1, Action::previous, 0, 2, -1, "", 0},
 };
 
-class VekChangeNavigationTest : public SharingBrowserTest,
-                                public ::testing::WithParamInterface<NavigationCase>
+class VekChangeNavigationTest : public SharingBrowserTest, public ::testing::WithParamInterface<NavigationCase>
 {
 protected:
     VekChangeNavigationTest()
@@ -104,13 +103,13 @@ TEST_P (VekChangeNavigationTest, MovesAndPageSizesKeepTheirPlace)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, VekChangeNavigationTest, ::testing::ValuesIn (navigationCases),
-                          [] (const auto& testInfo)
-                          {
-                              juce::String name (testInfo.param.what);
-                              return name.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
-                                  .toStdString();
-                          });
+INSTANTIATE_TEST_SUITE_P (
+    Cases, VekChangeNavigationTest, ::testing::ValuesIn (navigationCases),
+    [] (const auto& testInfo)
+    {
+        juce::String name (testInfo.param.what);
+        return name.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
+    });
 
 class VekChangePositionTest : public SharingBrowserTest
 {
