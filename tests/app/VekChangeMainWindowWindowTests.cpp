@@ -20,14 +20,14 @@ class VekChangeMainWindow : public ::testing::Test
 {
 protected:
     VekChangeMainWindow()
-        : rig (shippedArchive())
+        : rig (shippedArchive(), false)
     {
         rig.context->lookAndFeel.loadSkin (*rig.context->skinManager);
         rig.context->configuration->midiIn = SimulatedZQ3::defaultPortName;
         rig.context->configuration->midiOut = SimulatedZQ3::defaultPortName;
+        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *rig.context);
         if (auto* file = rig.context->configuration->getUserSettings())
             catalogue.configure (*file);
-        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *rig.context);
     }
 
     ~VekChangeMainWindow() override { window.reset(); }

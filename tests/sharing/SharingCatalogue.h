@@ -8,8 +8,6 @@
 #include "model/GlobalConfiguration.h"
 #include "support/LoopbackHttpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <mutex>
 

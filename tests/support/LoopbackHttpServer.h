@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
