@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/PanelContext.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "sharing/VekChangeResult.h"
 #include "skin/ORBResizableComponent.h"
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-struct PanelContext;
 class ScreenHost;
 class ORBDrawableButton;
 class ORBLabelComponent;
@@ -159,7 +159,8 @@ public:
     void rescale (bool apply) override;
 
 protected:
-    const PanelContext& context;
+    // A copy: its parts outlive every panel, the record a caller built need not.
+    const PanelContext context;
     ScreenHost& screen;
     FirmwareVersionInfo versionInfo;
     DeviceSystemInfo systemInfo;
