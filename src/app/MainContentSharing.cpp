@@ -25,11 +25,9 @@ bool MainContentComponent::closePresetSharingWindow()
     overlayClosed (helpOverlay.get());
     if (sharingWindow == nullptr || !sharingWindow->isVisible())
         return false;
-    // As the user would: the window stores its state on the way.
-    if (auto* button = sharingWindow->getCloseButton())
-        button->triggerClick();
-    else
-        sharingWindow->closeButtonPressed();
+    // As its close button does, at once (a click message would come after quitting): the
+    // window stores its state on the way.
+    sharingWindow->closeButtonPressed();
     return true;
 }
 

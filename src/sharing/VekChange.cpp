@@ -523,17 +523,11 @@ void VekChange::clearFilter()
 
 void VekChange::requestClose()
 {
+    // The window's close handler stores its state and closes the browser.
     if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
-    {
-        if (auto* button = window->getCloseButton())
-        {
-            button->triggerClick();
-            return;
-        }
         window->closeButtonPressed();
-        return;
-    }
-    close();
+    else
+        close();
 }
 
 //==============================================================================

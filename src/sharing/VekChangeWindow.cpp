@@ -23,8 +23,7 @@ VekChangeWindow::VekChangeWindow (const PanelContext& context, ScreenHost& scree
     constrainer.setSizeLimits (getWidth(), getHeight(), getWidth(), getHeight());
     setConstrainer (&constrainer);
 
-    if (settings.vekchangeWindowState.isEmpty() || !restoreWindowStateFromString (settings.vekchangeWindowState))
-        centreWithSize (getWidth(), getHeight());
+    placed = settings.vekchangeWindowState.isNotEmpty() && restoreWindowStateFromString (settings.vekchangeWindowState);
 }
 
 VekChangeWindow::~VekChangeWindow() { clearContentComponent(); }
@@ -37,6 +36,12 @@ void VekChangeWindow::open (const FirmwareVersionInfo& version, const DeviceSyst
     // It joins the desktop when first shown, so a program without a display can build it.
     if (!isOnDesktop())
         addToDesktop();
+    if (!placed)
+    {
+        // (Centring needs the displays, which a program without one has not.)
+        centreWithSize (getWidth(), getHeight());
+        placed = true;
+    }
     content.open (version, system, value);
     setVisible (true);
     toFront (true);

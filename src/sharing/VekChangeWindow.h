@@ -32,6 +32,7 @@ private:
     ZQ3VekChangeDlg content;
     juce::ComponentBoundsConstrainer constrainer;
     bool connected = false;
+    bool placed = false; // restored from the settings or centred once
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekChangeWindow)
 };

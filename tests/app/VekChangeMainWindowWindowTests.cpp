@@ -61,6 +61,15 @@ TEST_F (VekChangeMainWindow, TheToolsCommandOpensTheWindowWithResults)
     EXPECT_EQ (catalogue.searches().size(), 2u);
 }
 
+TEST_F (VekChangeMainWindow, QuittingClosesTheWindowAndStoresItsState)
+{
+    openFromTools();
+    rig.context->configuration->vekchangeWindowState.clear();
+    ASSERT_TRUE (window->canClose());
+    EXPECT_FALSE (sharing().isVisible());
+    EXPECT_TRUE (rig.context->configuration->vekchangeWindowState.isNotEmpty());
+}
+
 TEST_F (VekChangeMainWindow, LosingTheDeviceMidAuditionClosesTheWindowAndAReopenedBrowserIsEnabled)
 {
     openFromTools();

@@ -78,6 +78,9 @@ bool isRectangleAttribute (const juce::String& name)
 // ("...Position" attributes hold two numbers).
 bool isFourNumberRectangle (const juce::String& name)
 {
+    // The page bar's gaps ("pixelBufferBtnBounds") are single numbers despite their names.
+    if (name.startsWith ("pixelBuffer"))
+        return false;
     return name.containsIgnoreCase ("bounds") || name.containsIgnoreCase ("rect") ||
            name.endsWithIgnoreCase ("placement");
 }

@@ -325,7 +325,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                // the preset leveling window
                                2515,
                                // the editor and firmware update checks
-                               2300, 2303};
+                               2300, 2303,
+                               // the preset-sharing window
+                               1310};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, About and
     // converter settings commands.
     const std::pair<int, int> builtRanges[] = {
