@@ -1,21 +1,30 @@
 #include "sharing/VekChange.h"
 
-#include "controls/ORBPaginationComponent.h"
-#include "controls/ORBPaintedButton.h"
-#include "controls/RectTextButton.h"
+#include "controls/buttons/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/RectTextButton.h"
 #include "editors/PanelContext.h"
 #include "link/messages/DeviceModels.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 #include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeDetailsComponent.h"
-#include "sharing/VekChangePaging.h"
+#include "sharing/VekChangeNavigation.h"
+
 #include "sharing/VekChangeTableListBox.h"
 #include "skin/ORBWindowSplitter.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include <limits>
 
 namespace
 {
+/** The page size the page bar counts with: the total for "All". */
+int pageBarSize (int pageSize, int total)
+{
+    return static_cast<int> (juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(),
+                                                        VekChangeNavigation::pagingSize (pageSize, total)));
+}
+
 struct ProductName
 {
     int modelId;
@@ -263,7 +272,7 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
     form.setup = setupMenuId - 1;
     form.productModelId = productModelId;
     form.kind = tab == tabCabs ? VekChangeClient::kindCabs : VekChangeClient::kindPresets;
-    form.itemsPerPage = state.pageSize == VekChangePaging::pageSizeAll ? 0 : state.pageSize;
+    form.itemsPerPage = state.pageSize == VekChangeNavigation::allResults ? 0 : state.pageSize;
     form.pageNumber = juce::jmax (1, state.pageNumber);
     form.sortColumn = state.sortColumn;
     form.sortForwards = state.sortAscending;
@@ -290,7 +299,7 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
     if (pageBar != nullptr)
     {
         const auto shownTotal = getTotal (currentTab);
-        pageBar->setItemCount (shownTotal, VekChangePaging::effectivePageSize (state.pageSize, shownTotal));
+        pageBar->setItemCount (shownTotal, pageBarSize (state.pageSize, shownTotal));
     }
 
     searchHasRun = true;
@@ -335,7 +344,7 @@ void VekChange::setPageBarCount (int tab)
     if (pageBar == nullptr)
         return;
     const auto total = getTotal (tab);
-    pageBar->setItemCount (total, VekChangePaging::effectivePageSize (getSearchState (tab).pageSize, total));
+    pageBar->setItemCount (total, pageBarSize (getSearchState (tab).pageSize, total));
 }
 
 //==============================================================================

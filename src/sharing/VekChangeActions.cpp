@@ -1,18 +1,18 @@
 // What the sharing browser does with its results: the position text and details, moving
 // row by row across pages, results per page, table and pane events, audition and saving.
 
-#include "controls/ORBPaginationComponent.h"
-#include "controls/ORBPaintedButton.h"
-#include "controls/RectTextButton.h"
+#include "controls/buttons/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/RectTextButton.h"
 #include "editors/PanelContext.h"
-#include "model/StringHelpers.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
+#include "model/texts/StringHelpers.h"
 #include "platform/UiServices.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeFileRules.h"
-#include "sharing/VekChangePaging.h"
+#include "sharing/VekChangeNavigation.h"
 #include "sharing/VekChangeTableListBox.h"
 
 namespace
@@ -44,8 +44,8 @@ void VekChange::updateItemIndexText()
         return; // no selection without a table: the pane keeps its text
     const int page =
         pageBar != nullptr ? pageBar->getCurrentPage() : juce::jmax (1, getSearchState (currentTab).pageNumber);
-    positionText = VekChangePaging::positionText (total, selectedRow(), rowsWithResults (currentTab), page,
-                                                  getSearchState (currentTab).pageSize);
+    positionText = VekChangeNavigation::positionText (total, page, getSearchState (currentTab).pageSize, selectedRow(),
+                                                      rowsWithResults (currentTab));
     details->setItemIndexText (positionText);
 }
 
@@ -118,14 +118,13 @@ void VekChange::performDetailsEvent (int code)
         {
             if (currentTable == nullptr)
                 return;
-            const auto move = code == paneNext ? VekChangePaging::next (selectedRow(), rowsWithResults (currentTab),
-                                                                        page, state.pageSize, getTotal (currentTab))
-                                               : VekChangePaging::previous (selectedRow(), page, state.pageSize,
-                                                                            getTotal (currentTab));
-            if (move.kind == VekChangePaging::Move::selectRow)
+            const auto move = code == paneNext ? VekChangeNavigation::next (getTotal (currentTab), page, state.pageSize,
+                                                                            selectedRow(), rowsWithResults (currentTab))
+                                               : VekChangeNavigation::previous (page, state.pageSize, selectedRow());
+            if (move.kind == VekChangeNavigation::Move::selectRow)
                 selectRow (move.row);
-            else if (move.kind == VekChangePaging::Move::turnPage)
-                turnPage (move.page, code == panePrevious ? move.row : -1);
+            else if (move.kind == VekChangeNavigation::Move::changePage)
+                turnPage (move.page, move.row);
             return;
         }
         case paneAudition:
@@ -186,12 +185,12 @@ void VekChange::showResultsPerPageMenu()
     {
         for (auto n : resultsPerPageChoices)
             resultsPerPageMenu.addItem (n, juce::String (n));
-        resultsPerPageMenu.addItem (VekChangePaging::pageSizeAll, "All");
+        resultsPerPageMenu.addItem (VekChangeNavigation::allResults, "All");
     }
     juce::Component* target = btnResultsPerPage != nullptr ? static_cast<juce::Component*> (btnResultsPerPage)
                                                            : static_cast<juce::Component*> (ddResultsPerPage);
     const int chosen = UiServices::get().showPopupMenu (resultsPerPageMenu, target);
-    if (chosen != VekChangePaging::pageSizeAll &&
+    if (chosen != VekChangeNavigation::allResults &&
         std::find (std::begin (resultsPerPageChoices), std::end (resultsPerPageChoices), chosen) ==
             std::end (resultsPerPageChoices))
         return;
@@ -203,11 +202,8 @@ void VekChange::chooseResultsPerPage (int size)
     const ActionScope action (*this);
     auto& state = stateOf (currentTab);
     const int page = pageBar != nullptr ? pageBar->getCurrentPage() : 1;
-    const auto absolute = currentTable != nullptr
-                              ? VekChangePaging::absoluteIndex (juce::jmax (0, selectedRow()), page, state.pageSize,
-                                                                getTotal (currentTab))
-                              : 0;
-    const auto kept = VekChangePaging::keepResult (absolute, size);
+    const auto kept = VekChangeNavigation::changePageSize (getTotal (currentTab), currentTable != nullptr ? page : 1,
+                                                           state.pageSize, size, selectedRow());
     state.pageSize = size;
     state.pageNumber = kept.page;
     setResultsPerPageText (size);
@@ -218,7 +214,8 @@ void VekChange::chooseResultsPerPage (int size)
         skipNextAudition = true;
     juce::MouseCursor::showWaitCursor();
     runSearch (state.pageNumber, kindShown, false);
-    selectRow (kept.row);
+    if (kept.row >= 0)
+        selectRow (kept.row);
     if (currentTable != nullptr && size == 15)
         currentTable->scrollToEnsureRowIsOnscreen (0);
     updateDetails();
@@ -229,12 +226,11 @@ void VekChange::chooseResultsPerPage (int size)
 
 void VekChange::setResultsPerPageText (int size)
 {
-    const juce::String text = size < 2 ? juce::String ("All") : juce::String (size);
     if (ddResultsPerPage != nullptr)
-        ddResultsPerPage->setText (text);
+        ddResultsPerPage->setText (VekChangeNavigation::resultsPerPageText (size));
     if (btnResultsPerPage != nullptr)
     {
-        const auto withArrow = text + (text.length() < 3 ? "  " : " ") + juce::String::charToString (0x00D6);
+        const auto withArrow = VekChangeNavigation::resultsPerPageButtonText (size);
         if (btnResultsPerPage->ORBEffectParam::getName() != withArrow)
             btnResultsPerPage->ORBEffectParam::setName (withArrow);
     }

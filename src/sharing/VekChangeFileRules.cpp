@@ -2,7 +2,7 @@
 
 #include "data/presets/PresetTranslator.h"
 #include "link/messages/DeviceModels.h"
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 
 namespace VekChangeFileRules
 {

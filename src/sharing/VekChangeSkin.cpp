@@ -1,10 +1,10 @@
 // The sharing browser's widgets from the skin section "VekChangeDlg", its layout and paint.
 
-#include "controls/ORBDrawableButton.h"
-#include "controls/ORBPaginationComponent.h"
-#include "controls/ORBPaintedButton.h"
-#include "controls/RectTextButton.h"
-#include "controls/SkinButtonFactories.h"
+#include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/RectTextButton.h"
+#include "controls/buttons/SkinButtonFactories.h"
 #include "editors/PanelContext.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeDetailsComponent.h"

@@ -1,7 +1,7 @@
 #include "sharing/VekChangeWindow.h"
 
 #include "editors/PanelContext.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 
 VekChangeWindow::VekChangeWindow (const PanelContext& context, ScreenHost& screen)
     : juce::DocumentWindow (VekChange::title, juce::Colours::black, juce::DocumentWindow::closeButton, false)

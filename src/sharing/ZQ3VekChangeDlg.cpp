@@ -1,11 +1,11 @@
 #include "sharing/ZQ3VekChangeDlg.h"
 
-#include "controls/PickerWindow.h"
+#include "controls/picker/PickerWindow.h"
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/PanelContext.h"
-#include "model/PresetLocations.h"
-#include "model/ZQ3ImageDepot.h"
+#include "model/catalogues/PresetLocations.h"
+#include "model/catalogues/ZQ3ImageDepot.h"
 #include "platform/UiServices.h"
 #include "sharing/VekChangeFileRules.h"
 

@@ -3,13 +3,13 @@
 
 #include "journeys/JourneyFixture.h"
 
-#include "controls/ORBPaginationComponent.h"
-#include "controls/ORBPaintedButton.h"
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3RectTextBtn.h"
+#include "controls/buttons/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaintedButton.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "link/DumpFixtures.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "sharing/SharingCatalogue.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"

@@ -5,8 +5,8 @@
 // load starts.
 
 #include "SharingCatalogue.h"
-#include "controls/ORBPaginationComponent.h"
-#include "model/ORBEffectParam.h"
+#include "controls/buttons/ORBPaginationComponent.h"
+#include "model/definitions/ORBEffectParam.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"

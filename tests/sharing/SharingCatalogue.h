@@ -5,7 +5,7 @@
 // "presets/" and "cabs/", download counts that raise a result's "downloads". Every search
 // and file request is recorded by the server.
 
-#include "model/GlobalConfiguration.h"
+#include "model/settings/GlobalConfiguration.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // catalogue: what the browser shows and what it asks the service.
 
 #include "SharingBrowserFixture.h"
-#include "controls/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaginationComponent.h"
 #include "sharing/VekChangeFileRules.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // The sharing browser's search form, tabs and menus against the loopback catalogue.
 
 #include "SharingBrowserFixture.h"
-#include "controls/ORBPaginationComponent.h"
+#include "controls/buttons/ORBPaginationComponent.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 using namespace sharingtest;

@@ -3,9 +3,9 @@
 // and when the controls come back.
 
 #include "SharingBrowserFixture.h"
-#include "controls/PickerWindow.h"
-#include "controls/ZQ3RectTextBtn.h"
-#include "device/JobsOnDeviceFixture.h"
+#include "controls/buttons/ZQ3RectTextBtn.h"
+#include "controls/picker/PickerWindow.h"
+#include "device/jobs/JobsOnDeviceFixture.h"
 #include "link/DumpFixtures.h"
 #include "sharing/ZQ3VekChangeDlg.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"

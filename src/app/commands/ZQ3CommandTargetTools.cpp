@@ -1,7 +1,7 @@
 #include "ZQ3CommandTarget.h"
 #include "app/content/MainContentComponent.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "model/ZQ3GlobalConfiguration.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
 #include "sharing/VekChangeClient.h"
 

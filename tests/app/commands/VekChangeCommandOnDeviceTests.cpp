@@ -2,10 +2,10 @@
 // every preset name is known, after a names refresh when some are missing, and not at all
 // without a configured service.
 
-#include "CommandTestSupport.h"
-#include "app/CommandInformation.h"
-#include "app/CommandTables.h"
-#include "device/JobsOnDeviceFixture.h"
+#include "app/commands/CommandInformation.h"
+#include "app/commands/CommandTables.h"
+#include "app/commands/CommandTestSupport.h"
+#include "device/jobs/JobsOnDeviceFixture.h"
 
 using namespace devicetest;
 

@@ -2,9 +2,9 @@
 // service (run under Xvfb): the command opens the window with results, and losing the device
 // mid-audition closes it; opened again, the browser is enabled.
 
-#include "MainContentTestSupport.h"
-#include "app/MainAppWindow.h"
-#include "app/ZQ3CommandTarget.h"
+#include "app/commands/ZQ3CommandTarget.h"
+#include "app/content/MainContentTestSupport.h"
+#include "app/window/MainAppWindow.h"
 #include "sharing/SharingCatalogue.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"

@@ -1,6 +1,6 @@
 // The main content's preset-sharing window: built hidden with the content on the panel
 // context, opened by the Tools command, closed on quitting and reset on disconnection.
-#include "app/MainContentComponent.h"
+#include "MainContentComponent.h"
 
 #include "sharing/VekChangeWindow.h"
 
