@@ -147,6 +147,49 @@ infobtn() { # FILE FILL
 infobtn "$tool/btn-info.png" '#3d7ec8'
 infobtn "$tool/btn-info-down.png" '#24508a'
 
+# The sharing browser "Vek-Change" (1024 x 646): background, logo, search band, fields,
+# drop-down frames, the presets tab, tab icon, help and close buttons.
+vek="$skin/vek-change"
+mkdir -p "$vek"
+convert -size 1024x646 gradient:'#31353b'-'#1b1d21' -fill '#ffffff08' -draw 'rectangle 0,0 1023,56' \
+    -strip "PNG24:$vek/background.png"
+convert -size 180x40 xc:none -fill '#00b8e6' -draw 'roundrectangle 0,4 35,35 6,6' \
+    -fill '#1b1d21' -draw 'polygon 8,12 18,28 28,12 23,12 18,20 13,12' \
+    -fill '#e6e6e6' -font DejaVu-Sans-Bold -pointsize 20 -annotate +44+28 'Vek-Change' -strip "PNG32:$vek/logo.png"
+convert -size 1024x56 gradient:'#454a52'-'#3a3e45' -strip "PNG24:$vek/search_header.png"
+field() { # FILE WIDTH FILL
+    local w=$2 m=$(( $2 - 1 ))
+    convert -size "${w}x32" xc:none -fill "$3" -stroke '#868887' -strokewidth 1 \
+        -draw "roundrectangle 0,0 $m,31 5,5" -strip "PNG32:$1"
+}
+dropframe() { # FILE WIDTH FILL
+    local w=$2 m=$(( $2 - 1 )) a=$(( $2 - 20 )) b=$(( $2 - 10 )) c=$(( $2 - 15 ))
+    convert -size "${w}x32" xc:none -fill "$3" -stroke '#868887' -strokewidth 1 \
+        -draw "roundrectangle 0,0 $m,31 5,5" -stroke none -fill '#444444' \
+        -draw "polygon $a,13 $b,13 $c,19" -strip "PNG32:$1"
+}
+for state in up:'#ffffff' over:'#f2f6fb' down:'#dde6f0'; do
+    s=${state%%:*}; c=${state#*:}
+    field "$vek/search_field_$s.png" 400 "$c"
+    dropframe "$vek/dropdown_wide_$s.png" 170 "$c"
+    dropframe "$vek/dropdown_narrow_$s.png" 100 "$c"
+done
+convert -size 220x44 xc:none -fill '#e9eaea' -draw 'roundrectangle 0,0 219,50 8,8' -strip "PNG32:$vek/tab_front.png"
+convert -size 220x44 xc:none -fill '#8d9096' -draw 'roundrectangle 0,4 219,50 8,8' -strip "PNG32:$vek/tab_back.png"
+# The presets icon: three stacked cards.
+convert -size 24x24 xc:none -fill '#3a3e45' -draw 'roundrectangle 6,2 21,13 2,2' -fill '#50565f' \
+    -draw 'roundrectangle 4,6 19,17 2,2' -fill '#00a3cc' -draw 'roundrectangle 2,10 17,21 2,2' \
+    -strip "PNG32:$vek/icon_presets.png"
+roundbtn() { # FILE FILL GLYPH-DRAW
+    convert -size 24x24 xc:none -fill "$2" -draw 'circle 11.5,11.5 11.5,1' -stroke '#f0f0f0' -strokewidth 2 \
+        -fill none -draw "$3" -strip "PNG32:$1"
+}
+for state in up:'#50565f' over:'#00a3cc' down:'#24272c'; do
+    s=${state%%:*}; c=${state#*:}
+    roundbtn "$vek/help_$s.png" "$c" 'arc 8,5 16,12 180,360 line 16,9 12,13 line 12,13 12,15 point 12,19'
+    roundbtn "$vek/close_$s.png" "$c" 'line 7,7 16,16 line 16,7 7,16'
+done
+
 # The controls' vector art and the control templates and editor sections.
 python3 tools/make_control_skin.py
 

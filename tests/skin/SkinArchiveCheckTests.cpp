@@ -58,7 +58,7 @@ const juce::StringArray toolPanelSections{"TunerDialog", "SceneManagerPanel"};
 const juce::StringArray buildPanelSections{"QuickBuildPanel", "SequencerDialog", "LevelingPanel"};
 
 // The sharing browser's tables and its details pane.
-const juce::StringArray sharingSections{"VekChangeDlg", "VekChangeDetailsComponent"};
+const juce::StringArray sharingSections{"VekChangeDlg", "VekChangeDetailsComponent", "PickerWindowVekChange"};
 
 // The preferences dialog and its pages.
 const juce::StringArray preferencesSections{"PreferencesDialog", "PreferencesGeneral", "PreferencesWorkspace",
@@ -78,6 +78,9 @@ bool isRectangleAttribute (const juce::String& name)
 // ("...Position" attributes hold two numbers).
 bool isFourNumberRectangle (const juce::String& name)
 {
+    // The page bar's gaps ("pixelBufferBtnBounds") are single numbers despite their names.
+    if (name.startsWith ("pixelBuffer"))
+        return false;
     return name.containsIgnoreCase ("bounds") || name.containsIgnoreCase ("rect") ||
            name.endsWithIgnoreCase ("placement");
 }

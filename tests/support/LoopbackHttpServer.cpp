@@ -68,18 +68,26 @@ public:
         }
 
         Route route;
+        Handler handler;
         bool found = false, over = false;
         {
             std::lock_guard<std::mutex> lock (mutex);
             requests.push_back (record);
             over = requests.size() > maxRequests;
             const auto path = req.target.substr (0, req.target.find ('?'));
-            if (auto it = routes.find (path); it != routes.end())
+            if (auto it = handlers.find (path); it != handlers.end())
             {
-                route = it->second;
+                handler = it->second;
+                found = true;
+            }
+            else if (auto fixed = routes.find (path); fixed != routes.end())
+            {
+                route = fixed->second;
                 found = true;
             }
         }
+        if (handler)
+            route = handler (record);
         changed.notify_all();
 
         if (over || !found)
@@ -177,6 +185,7 @@ public:
     bool stopping = false;
     int releaseGeneration = 0;
     std::map<std::string, Route> routes;
+    std::map<std::string, Handler> handlers;
     std::vector<Request> requests;
 };
 
@@ -201,6 +210,13 @@ void LoopbackHttpServer::setRoute (const std::string& path, const Route& route)
 {
     std::lock_guard<std::mutex> lock (impl->mutex);
     impl->routes[path] = route;
+    impl->handlers.erase (path);
+}
+
+void LoopbackHttpServer::setHandler (const std::string& path, Handler handler)
+{
+    std::lock_guard<std::mutex> lock (impl->mutex);
+    impl->handlers[path] = std::move (handler);
 }
 
 void LoopbackHttpServer::setBody (const std::string& path, const std::string& body, const std::string& contentType)

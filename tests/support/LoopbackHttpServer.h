@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ public:
     juce::String address (const std::string& path = "/") const;
 
     void setRoute (const std::string& path, const Route& route);
+    /** A route made per request by `handler`, called on a server thread (it must be
+        thread-safe and quick); it replaces a fixed route of the same path. */
+    using Handler = std::function<Route (const Request&)>;
+    void setHandler (const std::string& path, Handler handler);
     /** A route answering `body` with status 200. */
     void setBody (const std::string& path, const std::string& body, const std::string& contentType = "text/plain");
 

@@ -245,7 +245,8 @@ void applyRule (int id, const CommandState& s, CommandDescription& d)
         setTexts (d, "Move focus to Grid");
     }
     else if (in (id, CommandIds::corvaneBot, CommandIds::exportPresetList) || id == CommandIds::showAvailableDevices ||
-             id == CommandIds::exportPresetAndScenesList || id == CommandIds::sysExFileInformation ||
+             id == CommandIds::vekChange || id == CommandIds::exportPresetAndScenesList ||
+             id == CommandIds::sysExFileInformation ||
              in (id, CommandIds::showSetup, CommandIds::showQuickBuildPalette) || id == CommandIds::manageScenes ||
              id == CommandIds::presetLeveling || id == CommandIds::showMixRouting || id == CommandIds::showSceneMidi)
     {

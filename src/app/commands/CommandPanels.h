@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/startup/ContextDataHooks.h"
+#include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,6 +71,14 @@ public:
     virtual ControlUnitContent* getControlStrip() const { return nullptr; }
 
     virtual int getNumSelectedBrowserCells() const { return 0; }
+
+    /** Opens the preset-sharing window for the device with the product ids its menu offers;
+        false without one. */
+    virtual bool openPresetSharingWindow (const FirmwareVersionInfo& /*version*/, const DeviceSystemInfo& /*system*/,
+                                          juce::uint16 /*presetNumberOffset*/, const juce::Array<int>& /*productIds*/)
+    {
+        return false;
+    }
     virtual bool isShowingOnlyFavourites() const { return false; }
 };
 

@@ -91,6 +91,7 @@ const MenuItemDefinition toolsMenu[] = {
     BAR,
     ROW (1302, "Manage Presets", "", "Tools"),
     ROW (1303, "Manage Cabs", "", "Tools"),
+    ROW (1310, "Vek-Change...", "", "Tools"),
     ROW (2407, "Manage Scenes", "", "Tools"),
     BAR,
     ROW (2403, "Setup", "", "Tools"),

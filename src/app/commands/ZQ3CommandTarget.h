@@ -199,6 +199,10 @@ private:
     bool performToolCommand (int id);
     void showTuner();
     void toggleSceneManager();
+    /** Command 1310: the sharing window once every preset name is known; otherwise the names
+        are read first (only when `mayRefreshNames`) and the window opens at their end. */
+    void openPresetSharing (bool mayRefreshNames);
+    bool vekChangePending = false;
 
     // The expert view, the mix and routing page, the Setup, Controllers and Scene MIDI
     // blocks, page steps and the quick-build palette (ZQ3CommandTargetView.cpp); false for

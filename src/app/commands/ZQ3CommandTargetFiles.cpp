@@ -284,6 +284,8 @@ void ZQ3CommandTarget::followFileJobs (int code)
 {
     if (code == notifyPresetNamesEnded)
     {
+        if (vekChangePending)
+            openPresetSharing (false);
         if (presetListMode != PresetListItems::modeUnused)
         {
             showPresetList();

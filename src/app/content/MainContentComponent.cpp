@@ -16,6 +16,7 @@
 #include "editors/strip/ControlUnitContent.h"
 #include "librarian/VekManageDialog.h"
 #include "librarian/browser/ZQ3BrowserChooserDlg.h"
+#include "sharing/VekChangeWindow.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
 #include "tools/leveling/PresetLevelingWindow.h"
@@ -77,6 +78,7 @@ MainContentComponent::~MainContentComponent()
 
     destroyModifierDialog();
     manager.reset();
+    destroySharingWindow();
     if (helpOverlay != nullptr)
         helpOverlay->removeListener (this);
     helpOverlay.reset();
@@ -279,6 +281,7 @@ void MainContentComponent::createChildren (ApplicationContext* context)
     {
         createToolPanels();
         createModifierDialog();
+        createSharingWindow();
 
         manager = std::make_unique<VekManageDialog> (*panelContext, *this);
         addChildComponent (*manager);
@@ -464,12 +467,6 @@ bool MainContentComponent::hideQuickBuildAndScenePanels()
     }
     overlayClosed (helpOverlay.get());
     return wasOpen;
-}
-
-bool MainContentComponent::closePresetSharingWindow()
-{
-    overlayClosed (helpOverlay.get());
-    return false;
 }
 
 //==============================================================================

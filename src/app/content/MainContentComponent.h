@@ -37,6 +37,9 @@ class SequencerDialog;
 class ModifierDialog;
 class VekManageDialog;
 class UndoManagerClient;
+class VekChangeWindow;
+struct FirmwareVersionInfo;
+struct DeviceSystemInfo;
 
 /** The one content component of the main window and the one `ScreenHost` of its panels:
     owns the panels, dialogs and overlays of the main screen, reads the skin sections of the main screen (some into the
@@ -82,6 +85,8 @@ public:
     bool closeModalPanels (bool closePreferences, bool closeDeviceFinder);
     /** Hides the quick-build and scene panels and the help overlay; true when one was open. */
     bool hideQuickBuildAndScenePanels() override;
+    /** Presses the sharing window's close button when it shows (so its state is stored);
+        true when it was open. */
     bool closePresetSharingWindow();
     bool isSceneManagerVisible() const override;
     /** The target of Undo and Redo: the first of the editing panels and dialogs, in the
@@ -217,6 +222,20 @@ private:
     std::unique_ptr<PreferencesDialog> preferences;
     std::unique_ptr<PickerWindow> picker;
     std::unique_ptr<OverlayMessageBoxEx> helpOverlay;
+
+    //==============================================================================
+    // The preset-sharing window (MainContentSharing.cpp).
+public:
+    VekChangeWindow* getSharingWindow() const noexcept { return sharingWindow.get(); }
+    bool openPresetSharingWindow (const FirmwareVersionInfo& version, const DeviceSystemInfo& system,
+                                  juce::uint16 presetNumberOffset, const juce::Array<int>& productIds);
+    /** A lost device resets the browser and closes the window; the window keeps the state. */
+    void setSharingConnected (bool connected);
+
+private:
+    void createSharingWindow();
+    void destroySharingWindow();
+    std::unique_ptr<VekChangeWindow> sharingWindow;
 
     //==============================================================================
     // The tuner overlay and the scene manager (MainContentTools.cpp).

@@ -444,11 +444,21 @@ void MainAppWindow::setConnected (bool isNowConnected)
         }
     }
 
+    // The sharing window: a lost device resets its browser and closes it.
+    if (content != nullptr)
+        content->setSharingConnected (isNowConnected);
+
     // The panels follow the connection state here as they are built. A lost connection ends
     // the pause: the pause command is performed whatever its state in the menus.
     if (!isNowConnected && content != nullptr)
         if (auto* panel = content->getPausedPanel(); panel != nullptr && panel->isVisible())
             performCommand (CommandIds::pauseCommunications);
+}
+
+bool MainAppWindow::openPresetSharingWindow (const FirmwareVersionInfo& version, const DeviceSystemInfo& system,
+                                             juce::uint16 presetNumberOffset, const juce::Array<int>& productIds)
+{
+    return content != nullptr && content->openPresetSharingWindow (version, system, presetNumberOffset, productIds);
 }
 
 ControlUnitContent* MainAppWindow::getControlStrip() const
@@ -595,7 +605,10 @@ bool MainAppWindow::canClose()
         link->requestPurge();
     }
     if (content != nullptr)
+    {
         content->closeModalPanels (true, true);
+        content->closePresetSharingWindow(); // stores its window state
+    }
 
     stopTimer();
     timerCallback();

@@ -173,6 +173,8 @@ public:
     PickerWindow* getPicker() const override;
     ControlUnitContent* getControlStrip() const override;
     juce::UndoManager* findFocusedUndoManager() const override;
+    bool openPresetSharingWindow (const FirmwareVersionInfo& version, const DeviceSystemInfo& system,
+                                  juce::uint16 presetNumberOffset, const juce::Array<int>& productIds) override;
     const DeferredActions& getDeferredActions() const noexcept { return deferred; }
     juce::String getStatusText() const;
     bool isConnectedLampShown() const;

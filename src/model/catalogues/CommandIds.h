@@ -49,6 +49,7 @@
     X (managePresets, 1302)                                                                                            \
     X (manageCabs, 1303)                                                                                               \
     X (exportPresetList, 1304)                                                                                         \
+    X (vekChange, 1310)                                                                                                \
     X (showAvailableDevices, 1312)                                                                                     \
     X (exportPresetAndScenesList, 1314)                                                                                \
     X (sysExFileInformation, 1316)                                                                                     \

@@ -131,7 +131,8 @@ std::vector<TableCase> transcription()
              "All Scenes[; 1214:Bypass; 1215:Engage; |; 2490:Set to A; 2491:Set to B; 2492:Set to C;"
              "2493:Set to D; ]"},
         {Table::tools, "Tools",
-         "1300:Corvane-Bot...; |; 1302:Manage Presets; 1303:Manage Cabs; 2407:Manage Scenes; |; 2403:Setup;"
+         "1300:Corvane-Bot...; |; 1302:Manage Presets; 1303:Manage Cabs; 1310:Vek-Change...; 2407:Manage Scenes; |; "
+         "2403:Setup;"
          "1301:Tuner=Show Tuner; |; 2404:Controllers; 2602:Mix/Routing; 2604:Scene MIDI;"
          "2405:Quick Build=Use Quick Build to drag and drop available blocks to create presets.; |;"
          "2515:Preset Leveling=Show Leveling Panel; 1312:Show Available Devices...; |; Export As Text[;"
@@ -199,13 +200,13 @@ TEST (CommandTables, SubmenusOpenAndCloseInPairs)
     }
 }
 
-TEST (CommandTables, RegistrationOrderGives228DistinctIds)
+TEST (CommandTables, RegistrationOrderGives229DistinctIds)
 {
     juce::Array<int> ids;
     CommandTables::appendAllCommandIds (ids);
 
     std::set<int> distinct (ids.begin(), ids.end());
-    EXPECT_EQ (distinct.size(), 228u);
+    EXPECT_EQ (distinct.size(), 229u);
     for (int id : distinct)
         EXPECT_TRUE (id >= 1000 && id <= 2691) << id;
 
@@ -326,7 +327,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                // the editor and firmware update checks
                                2300, 2303,
                                // the preset and cabinet manager
-                               1302, 1303};
+                               1302, 1303,
+                               // the preset-sharing window
+                               1310};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, About and
     // converter settings commands.
     const std::pair<int, int> builtRanges[] = {
