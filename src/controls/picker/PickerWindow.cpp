@@ -23,14 +23,6 @@
 namespace
 {
 
-juce::String printableAscii()
-{
-    juce::String s;
-    for (juce::juce_wchar c = ' '; c <= '~'; ++c)
-        s << juce::String::charToString (c);
-    return s;
-}
-
 /** Holds a colour row at the menu's common size. */
 class ColourRowHolder final : public juce::PopupMenu::CustomComponent
 {

@@ -12,16 +12,6 @@ namespace
 constexpr const char* numericCharacters = "0123456789.-";
 constexpr juce::int32 samplesUnitCode = 14;
 
-// The blank, the digits, the letters, then the punctuation.
-juce::String printableAscii()
-{
-    juce::String s (" 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    for (juce::juce_wchar c = 0x21; c <= 0x7E; ++c)
-        if (!juce::CharacterFunctions::isLetterOrDigit (c))
-            s << juce::String::charToString (c);
-    return s;
-}
-
 juce::uint8 alphaByte (float a)
 {
     if (!(a > 0.0f))

@@ -6,21 +6,13 @@
 #include "controls/buttons/SkinButtonFactories.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "data/BlockLibraryManager.h"
+#include "model/texts/StringHelpers.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/SkinWidgetFactories.h"
 
 namespace
 {
-/** The 95 printable ASCII characters, the only ones a library name may hold. */
-juce::String printableAscii()
-{
-    juce::String chars;
-    for (juce::juce_wchar c = 32; c <= 126; ++c)
-        chars += juce::String::charToString (c);
-    return chars;
-}
-
 /** Puts a newly made child in place of the one built before, moved from panel to dialog
     coordinates. */
 template <typename ChildType, typename MadeType>

@@ -282,3 +282,11 @@ bool writeMemoryBlockToFile (juce::String& error, const juce::String& filePath, 
 
     return true;
 }
+
+juce::String printableAscii()
+{
+    juce::String chars;
+    for (juce::juce_wchar c = ' '; c <= '~'; ++c)
+        chars += juce::String::charToString (c);
+    return chars;
+}

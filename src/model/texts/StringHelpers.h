@@ -11,6 +11,9 @@ const char* const* getTitleCaseAcronyms() noexcept;
     acronyms, ordinals ("1st") and dimensions ("4x12") readable. */
 void toTitleCase (juce::String& text);
 
+/** Every printable 7-bit character, space to '~': what name and search fields accept. */
+juce::String printableAscii();
+
 /** True for a non-empty text of digits, optionally with a leading sign and one point. */
 bool isNumericText (const juce::String& text, bool allowSign, bool allowDecimalPoint);
 

@@ -10,6 +10,7 @@
 #include "model/catalogues/CommandIds.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
+#include "model/texts/StringHelpers.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/LabelProps.h"
@@ -23,14 +24,6 @@ constexpr const char* sceneManagerSection = "SceneManagerPanel";
 constexpr float enabledOpacity = 1.0f;
 constexpr float disabledOpacity = 0.3f;
 
-/** The blank to the tilde: what a scene name may hold. */
-juce::String printableAscii()
-{
-    juce::String text;
-    for (char c = ' '; c <= '~'; ++c)
-        text += c;
-    return text;
-}
 } // namespace
 
 bool SceneParamTracker::mayRequest (juce::uint32 nowMs) const noexcept
