@@ -201,16 +201,7 @@ void ORBAutoUpdateView::watchDownload()
     if (!isWindowShowing())
         update.cancelDownload();
 
-    const auto progress = update.getProgress();
-    if (progressBar != nullptr)
-        progressBar->progress = progress;
-    if (progress == 1.0)
-    {
-        if (downloadLabel != nullptr)
-            downloadLabel->setText (processingText, juce::dontSendNotification);
-        if (progressCancelButton != nullptr)
-            UpdateDialogSupport::setDimmed (*progressCancelButton, true);
-    }
+    showDownloadProgress (update.getProgress());
 }
 
 void ORBAutoUpdateView::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -219,19 +210,3 @@ void ORBAutoUpdateView::changeListenerCallback (juce::ChangeBroadcaster*)
     if (update.getDownloadResult() >= 0 && !update.isDownloading())
         closeEnclosingDialog (this, 0);
 }
-
-juce::String ORBAutoUpdateView::getInfoText() const
-{
-    return infoLabel != nullptr ? infoLabel->getText() : juce::String();
-}
-juce::String ORBAutoUpdateView::getNotesText() const
-{
-    return notesBox != nullptr ? notesBox->getText() : juce::String();
-}
-juce::String ORBAutoUpdateView::getDownloadLabelText() const
-{
-    return downloadLabel != nullptr ? downloadLabel->getText() : juce::String();
-}
-juce::Button* ORBAutoUpdateView::getOkButton() const noexcept { return okButton.get(); }
-juce::Button* ORBAutoUpdateView::getCancelButton() const noexcept { return cancelButton.get(); }
-juce::Button* ORBAutoUpdateView::getProgressCancelButton() const noexcept { return progressCancelButton.get(); }

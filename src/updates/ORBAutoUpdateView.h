@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/UpdateViewWidgets.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -15,6 +17,7 @@ class SkinManager;
     update object keeps the feed, the settings and the download; this shows them. A widget
     the skin does not name is not built and every use of it is skipped. */
 class ORBAutoUpdateView : public juce::Component,
+                          public UpdateViewWidgets,
                           public juce::Button::Listener,
                           private juce::ChangeListener,
                           private juce::Timer
@@ -31,8 +34,6 @@ public:
 
     static constexpr const char* skinSection = "AutoUpdateSkin";
     static constexpr const char* dialogTitle = "Software Update";
-    static constexpr const char* downloadingText = "Downloading update...";
-    static constexpr const char* processingText = "Processing...";
     static constexpr const char* buttonLabelText = "Click OK to download and install the update.";
     static constexpr int refreshIntervalMs = 100;
 
@@ -56,15 +57,7 @@ public:
         more, and shows "Processing..." with Cancel dimmed once the progress is full. */
     void watchDownload();
 
-    juce::Component& getInfoComponent() noexcept { return infoComponent; }
-    juce::String getInfoText() const;
-    juce::String getNotesText() const;
-    juce::String getDownloadLabelText() const;
-    juce::Button* getOkButton() const noexcept;
-    juce::Button* getCancelButton() const noexcept;
-    juce::Button* getProgressCancelButton() const noexcept;
     juce::ToggleButton* getSkipToggle() const noexcept { return skipToggle.get(); }
-    ORBProgressBar* getProgressBar() const noexcept { return progressBar.get(); }
 
     void buttonClicked (juce::Button* button) override;
 
@@ -75,15 +68,10 @@ private:
     void timerCallback() override { watchDownload(); }
 
     ORBAutoUpdate& update;
-    juce::Component infoComponent{"Update Info"};
     int okPositionX = 0;
     int okCentrePositionX = 0;
 
-    std::unique_ptr<ORBLabelComponent> infoLabel, buttonLabel, downloadLabel;
-    std::unique_ptr<juce::TextEditor> notesBox;
     std::unique_ptr<juce::ToggleButton> skipToggle;
-    std::unique_ptr<ORBDrawableButton> okButton, cancelButton, progressCancelButton;
-    std::unique_ptr<ORBProgressBar> progressBar;
 
     JUCE_DECLARE_NON_COPYABLE (ORBAutoUpdateView)
 };

@@ -193,16 +193,7 @@ void ORBFirmwareUpdateView::watchDownload()
     if (!isShowing())
         cancelDownload();
 
-    const auto value = getProgress();
-    if (progressBar != nullptr)
-        progressBar->progress = value;
-    if (value == 1.0)
-    {
-        if (downloadLabel != nullptr)
-            downloadLabel->setText (processingText, juce::dontSendNotification);
-        if (progressCancelButton != nullptr)
-            UpdateDialogSupport::setDimmed (*progressCancelButton, true);
-    }
+    showDownloadProgress (getProgress());
 }
 
 void ORBFirmwareUpdateView::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -211,19 +202,4 @@ void ORBFirmwareUpdateView::changeListenerCallback (juce::ChangeBroadcaster*)
         closeEnclosingDialog (this, 0);
 }
 
-juce::String ORBFirmwareUpdateView::getInfoText() const
-{
-    return infoLabel != nullptr ? infoLabel->getText() : juce::String();
-}
-juce::String ORBFirmwareUpdateView::getNotesText() const
-{
-    return notesBox != nullptr ? notesBox->getText() : juce::String();
-}
-juce::String ORBFirmwareUpdateView::getDownloadLabelText() const
-{
-    return downloadLabel != nullptr ? downloadLabel->getText() : juce::String();
-}
-juce::Button* ORBFirmwareUpdateView::getOkButton() const noexcept { return okButton.get(); }
-juce::Button* ORBFirmwareUpdateView::getCancelButton() const noexcept { return cancelButton.get(); }
-juce::Button* ORBFirmwareUpdateView::getProgressCancelButton() const noexcept { return progressCancelButton.get(); }
 juce::Label* ORBFirmwareUpdateView::getLinkLabel() const noexcept { return linkLabel.get(); }

@@ -2,6 +2,8 @@
 
 #include "updates/ORBFirmwareUpdate.h"
 
+#include "updates/UpdateViewWidgets.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -17,14 +19,13 @@ class SkinManager;
     set. Without a loaded skin nothing is built and the notice is not shown. */
 class ORBFirmwareUpdateView : public ORBFirmwareUpdate,
                               public juce::Component,
+                              public UpdateViewWidgets,
                               public juce::Button::Listener,
                               private juce::ChangeListener
 {
 public:
     static constexpr const char* skinSection = "FirmwareUpdateSkin";
     static constexpr const char* dialogTitle = "Firmware Update";
-    static constexpr const char* downloadingText = "Downloading update...";
-    static constexpr const char* processingText = "Processing...";
     static constexpr const char* additionalInfoText =
         "To view release note history and special firmware attachments\ndownload firmware from";
     static constexpr int refreshIntervalMs = 100;
@@ -44,16 +45,8 @@ public:
         shows, and shows "Processing..." with Cancel dimmed once the progress is full. */
     void watchDownload();
 
-    juce::Component& getInfoComponent() noexcept { return infoComponent; }
-    juce::String getInfoText() const;
-    juce::String getNotesText() const;
-    juce::String getDownloadLabelText() const;
-    juce::Button* getOkButton() const noexcept;
-    juce::Button* getCancelButton() const noexcept;
-    juce::Button* getProgressCancelButton() const noexcept;
     juce::ToggleButton* getReleaseNotesToggle() const noexcept { return releaseNotesToggle.get(); }
     juce::Label* getLinkLabel() const noexcept;
-    ORBProgressBar* getProgressBar() const noexcept { return progressBar.get(); }
 
     void buttonClicked (juce::Button* button) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -75,14 +68,10 @@ private:
     void buildFromSkin (const SkinManager& skin);
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    juce::Component infoComponent{"Update Info"};
     int okCentrePositionX = 0;
-    std::unique_ptr<ORBLabelComponent> infoLabel, linkLabel, buttonLabel, downloadLabel;
+    std::unique_ptr<ORBLabelComponent> linkLabel;
     std::unique_ptr<juce::Label> additionalInfoLabel;
-    std::unique_ptr<juce::TextEditor> notesBox;
     std::unique_ptr<juce::ToggleButton> releaseNotesToggle;
-    std::unique_ptr<ORBDrawableButton> okButton, cancelButton, progressCancelButton;
-    std::unique_ptr<ORBProgressBar> progressBar;
     Refresh refresh{*this};
 
     JUCE_DECLARE_NON_COPYABLE (ORBFirmwareUpdateView)
