@@ -12,6 +12,16 @@ namespace
 constexpr const char* numericCharacters = "0123456789.-";
 constexpr juce::int32 samplesUnitCode = 14;
 
+// The readout's default: the blank, the digits, the letters, then the punctuation.
+juce::String defaultReadoutCharacters()
+{
+    juce::String s (" 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    for (juce::juce_wchar c = 0x21; c <= 0x7E; ++c)
+        if (!juce::CharacterFunctions::isLetterOrDigit (c))
+            s << juce::String::charToString (c);
+    return s;
+}
+
 juce::uint8 alphaByte (float a)
 {
     if (!(a > 0.0f))
@@ -49,7 +59,7 @@ void VekFxReadoutProps::reset()
     editable = true;
     hasInputLength = false;
     inputLength = 0;
-    allowedCharacters = printableAscii();
+    allowedCharacters = defaultReadoutCharacters();
 }
 
 void readVekFxReadoutProps (const SkinManager* skin, const juce::XmlElement* element, VekFxReadoutProps& props)
