@@ -155,6 +155,8 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
     applySearch ({});
     if (grid != nullptr && presetNumber >= 0)
         grid->selectCellById (presetNumber);
+    // The count left from the other tab or an earlier opening would be wrong.
+    updateSelectionStatus();
     focusGrid();
 
     // A worker of a closed opening still ending: the window waits for it, showing its progress.

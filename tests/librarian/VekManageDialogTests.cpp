@@ -200,6 +200,19 @@ TEST_F (ManagerWindowTest, OpeningFillsTheGridWithNumbersStripesAndTheCurrentPre
     EXPECT_TRUE (listener.kinds.isEmpty());
 }
 
+TEST_F (ManagerWindowTest, TheStatusBarCountsTheSelectionOfTheTabThatShows)
+{
+    setNames (eightNames);
+    setCurrentPreset (5);
+    auto& w = open();
+    EXPECT_EQ (w.getStatusBar()->getText(), "1 item selected");
+
+    // The cabinets tab opens with nothing selected: no count is left over from the presets.
+    w.switchTab (VekManageDialog::cabinetsTab);
+    ASSERT_EQ (w.getGrid()->getNumSelectedCells(), 0);
+    EXPECT_EQ (w.getStatusBar()->getText(), "");
+}
+
 TEST_F (ManagerWindowTest, TheFirstOpeningWarnsOnceAndOnlyWithTheSettingOn)
 {
     setNames (eightNames);
