@@ -320,8 +320,9 @@ TEST_F (MainWindowUpdates, QuietResultsOtherThanAnOfferEndTheActionWithoutABox)
         server.clearRequests();
         server.setBody (editorFeed, c.feed, "text/xml");
         window->queueDeferredAction (DeferredActions::backgroundUpdateCheck);
-        ASSERT_TRUE (runUntil ([&] { return window->hasOneShotTask(); }));
-        ASSERT_TRUE (runUntil ([&] { return idle(); }));
+        // The task may start and end between two looks; its request is what stays.
+        ASSERT_TRUE (runUntil ([&] { return requestsFor (editorFeed) == 1u; }));
+        ASSERT_TRUE (runUntil ([&] { return idle() && !window->hasOneShotTask(); }));
         EXPECT_EQ (requestsFor (editorFeed), 1u);
     }
     EXPECT_TRUE (ui.getCalls().empty()) << ui.getTexts().joinIntoString ("|");
