@@ -7,7 +7,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
-#include "updates/ORBAutoUpdateView.h"
+#include "updates/windows/ORBAutoUpdateView.h"
 
 namespace journey
 {

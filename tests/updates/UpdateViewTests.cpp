@@ -5,10 +5,10 @@
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
 #include "updates/ORBAutoUpdate.h"
-#include "updates/ORBAutoUpdateView.h"
-#include "updates/ORBFirmwareUpdateView.h"
 #include "updates/UpdateTestSupport.h"
 #include "updates/ZQ3AutoUpdate.h"
+#include "updates/windows/ORBAutoUpdateView.h"
+#include "updates/windows/ORBFirmwareUpdateView.h"
 
 #include "support/EmbeddedEditorSkin.h"
 #include "support/RecordingShell.h"

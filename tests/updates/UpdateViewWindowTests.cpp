@@ -3,11 +3,11 @@
 
 #include "model/settings/GlobalConfiguration.h"
 #include "skin/SkinManager.h"
-#include "updates/ORBAutoUpdateView.h"
-#include "updates/ORBFirmwareUpdateView.h"
-#include "updates/UpdateDialogSupport.h"
 #include "updates/UpdateTestSupport.h"
 #include "updates/ZQ3AutoUpdate.h"
+#include "updates/windows/ORBAutoUpdateView.h"
+#include "updates/windows/ORBFirmwareUpdateView.h"
+#include "updates/windows/UpdateDialogSupport.h"
 
 #include "support/EmbeddedEditorSkin.h"
 #include "support/TempFolder.h"

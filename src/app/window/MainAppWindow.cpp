@@ -16,9 +16,9 @@
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "tools/preferences/PreferencesDialog.h"
-#include "updates/ORBAutoUpdateView.h"
-#include "updates/ORBFirmwareUpdateView.h"
 #include "updates/ZQ3AutoUpdateThread.h"
+#include "updates/windows/ORBAutoUpdateView.h"
+#include "updates/windows/ORBFirmwareUpdateView.h"
 
 #include <cstdlib>
 

@@ -8,11 +8,11 @@
 #include "app/startup/FirmwareCompatibility.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
-#include "updates/ORBAutoUpdateView.h"
-#include "updates/ORBFirmwareUpdateView.h"
-#include "updates/UpdateDialogSupport.h"
 #include "updates/UpdateSettings.h"
 #include "updates/ZQ3AutoUpdateThread.h"
+#include "updates/windows/ORBAutoUpdateView.h"
+#include "updates/windows/ORBFirmwareUpdateView.h"
+#include "updates/windows/UpdateDialogSupport.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "updates/UpdateDialogSupport.h"
+#include "updates/windows/UpdateDialogSupport.h"
 
 namespace
 {

@@ -11,9 +11,9 @@
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
-#include "updates/ORBAutoUpdateView.h"
 #include "updates/UpdateSettings.h"
 #include "updates/ZQ3AutoUpdate.h"
+#include "updates/windows/ORBAutoUpdateView.h"
 
 #include <deque>
 

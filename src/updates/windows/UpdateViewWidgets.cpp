@@ -1,9 +1,9 @@
-#include "updates/UpdateViewWidgets.h"
+#include "UpdateViewWidgets.h"
 
+#include "UpdateDialogSupport.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "updates/UpdateDialogSupport.h"
 
 UpdateViewWidgets::UpdateViewWidgets() = default;
 UpdateViewWidgets::~UpdateViewWidgets() = default;

@@ -1,4 +1,4 @@
-#include "updates/UpdateDialogSupport.h"
+#include "UpdateDialogSupport.h"
 
 #include "skin/SkinManager.h"
 #include "skin/widgets/LabelProps.h"

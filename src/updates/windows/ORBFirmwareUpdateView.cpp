@@ -1,5 +1,6 @@
-#include "updates/ORBFirmwareUpdateView.h"
+#include "ORBFirmwareUpdateView.h"
 
+#include "UpdateDialogSupport.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
 #include "platform/Shell.h"
@@ -7,7 +8,6 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "updates/UpdateDialogSupport.h"
 
 ORBFirmwareUpdateView::ORBFirmwareUpdateView (const SkinManager* skin, juce::uint8 deviceModel,
                                               juce::uint32 firmwareMajor, juce::uint32 firmwareMinor,

@@ -2,7 +2,7 @@
 
 #include "updates/ORBFirmwareUpdate.h"
 
-#include "updates/UpdateViewWidgets.h"
+#include "UpdateViewWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

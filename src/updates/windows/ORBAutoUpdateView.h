@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updates/UpdateViewWidgets.h"
+#include "UpdateViewWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

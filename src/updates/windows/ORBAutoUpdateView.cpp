@@ -1,5 +1,6 @@
-#include "updates/ORBAutoUpdateView.h"
+#include "ORBAutoUpdateView.h"
 
+#include "UpdateDialogSupport.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
 #include "skin/ORBProgressBar.h"
@@ -7,7 +8,6 @@
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "updates/ORBAutoUpdate.h"
-#include "updates/UpdateDialogSupport.h"
 
 namespace
 {
