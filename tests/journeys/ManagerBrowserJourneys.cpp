@@ -91,6 +91,9 @@ TEST_F (ManagerBrowserJourney, PresetsScannedFromAFolderAreDraggedOntoSlotsAndSa
     ASSERT_TRUE (click (*manager().getBrowserMenuButton()));
     auto& chooser = *mainScreen().getBrowserChooser();
     ASSERT_TRUE (waitFor ([&] { return chooser.isShowing(); }, "the scan dialog asks for a folder"));
+    const auto showInFolder = ui.findLastMenuItem ("Show in Folder");
+    ASSERT_TRUE (showInFolder.has_value());
+    EXPECT_FALSE (showInFolder->enabled) << "nothing is selected in the browser";
     ui.chooseNextFile (folder.file ("presets"));
     ASSERT_TRUE (click (*chooser.getBrowseButton()));
     ASSERT_TRUE (
@@ -109,6 +112,11 @@ TEST_F (ManagerBrowserJourney, PresetsScannedFromAFolderAreDraggedOntoSlotsAndSa
     ui.pickNextMenuItem ("Select/All");
     ASSERT_TRUE (click (*manager().getBrowserMenuButton()));
     ASSERT_TRUE (waitFor ([&] { return list.getNumSelectedCells() == 2; }, "both entries are selected"));
+    // With a selection the favourite rows are offered: both marked.
+    ui.pickNextMenuItem ("Favorites/Mark selected as Favorite(s)");
+    ASSERT_TRUE (click (*manager().getBrowserMenuButton()));
+    ASSERT_TRUE (waitFor ([&] { return list.getCell (0)->getItem().favorite && list.getCell (1)->getItem().favorite; },
+                          "both entries show the favourite mark"));
     const auto before = deviceName (b2);
     ASSERT_TRUE (dragTo (*list.getCell (0), *slotCell (b2)));
     ASSERT_TRUE (waitFor ([&] { return nameOf (slotCell (b2)) == first && nameOf (slotCell (b2 + 1)) == second; },

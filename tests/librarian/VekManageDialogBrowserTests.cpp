@@ -264,6 +264,10 @@ TEST_F (ManagerBrowserTest, OpeningPlacesThePanelLeftOfTheGridAtTheTabsStoredPro
         EXPECT_GT (panel().getWidth(), 100);
         EXPECT_EQ (window->getGrid()->getX(), splitter().getRight());
         EXPECT_EQ (window->getGrid()->getRight(), list.getRight());
+        window->setControlsEnabled (false);
+        EXPECT_FALSE (panel().isEnabled());
+        window->setControlsEnabled (true);
+        EXPECT_TRUE (panel().isEnabled());
         ASSERT_TRUE (window->closeManager());
     }
 }
@@ -749,4 +753,21 @@ TEST_F (ManagerBrowserTest, ACabinetEntryDroppedOnTheCabinetsTabBecomesACabinetI
     EXPECT_EQ (name, "Dropped Cab");
     EXPECT_EQ (shown, "Dropped Cab");
     EXPECT_FALSE (grid.getCell (1)->getItem().hasBackground) << "the colour tag of the old cabinet goes";
+}
+
+TEST_F (ManagerBrowserTest, ThePanelsOwnMenuShowsTheApplicationsDefaultKeys)
+{
+    open();
+    addEntries ({"One", "Two"});
+    selectBrowserCells ({0});
+    panel().showContextMenu();
+    std::map<juce::String, juce::String> keys;
+    for (juce::PopupMenu::MenuItemIterator it (ui.lastMenu); it.next();)
+        if (!it.getItem().isSeparator)
+            keys[it.getItem().text] = it.getItem().shortcutKeyDescription;
+    EXPECT_EQ (keys["Mark selected as Favorite(s)"], juce::KeyPress ('F').getTextDescription());
+    EXPECT_EQ (keys["Unmark selected as Favorite(s)"], juce::KeyPress ('U').getTextDescription());
+    EXPECT_EQ (keys["Toggle Mark/Unmark Favorites"], juce::KeyPress (juce::KeyPress::spaceKey).getTextDescription());
+    EXPECT_EQ (keys["Clear Selected"], "");
+    EXPECT_EQ (keys.size(), 5u);
 }
