@@ -61,13 +61,13 @@ struct BrowserTestOwner : public VekManageDialog::Listener
 };
 
 /** One item of a menu as the user reads it: its path, greyed or not, ticked or not. */
-struct ShownItem
+struct BrowserMenuRow
 {
     juce::String path;
     bool enabled = false, ticked = false;
 };
 
-void collectShownItems (const juce::PopupMenu& menu, const juce::String& prefix, std::vector<ShownItem>& out)
+void collectBrowserMenuRows (const juce::PopupMenu& menu, const juce::String& prefix, std::vector<BrowserMenuRow>& out)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
@@ -75,13 +75,13 @@ void collectShownItems (const juce::PopupMenu& menu, const juce::String& prefix,
         if (item.isSeparator)
             continue;
         if (item.subMenu != nullptr)
-            collectShownItems (*item.subMenu, prefix + item.text + "/", out);
+            collectBrowserMenuRows (*item.subMenu, prefix + item.text + "/", out);
         else
             out.push_back ({prefix + item.text, item.isEnabled, item.isTicked});
     }
 }
 
-bool dispatchUntil (const std::function<bool()>& condition)
+bool runBrowserLoopUntil (const std::function<bool()>& condition)
 {
     return waitUntil (
         [&]
@@ -197,18 +197,18 @@ protected:
     /** As the command manager runs a chosen item: the command target performs it. */
     void perform (int id) { target.perform (juce::ApplicationCommandTarget::InvocationInfo (id)); }
 
-    std::vector<ShownItem> showMenu()
+    std::vector<BrowserMenuRow> showMenu()
     {
         ui.clear();
         window->getBrowserMenuButton()->triggerClick();
-        EXPECT_TRUE (dispatchUntil ([&] { return !ui.getCalls().empty(); }));
+        EXPECT_TRUE (runBrowserLoopUntil ([&] { return !ui.getCalls().empty(); }));
         EXPECT_EQ (ui.lastMenuTarget, window->getBrowserMenuButton());
-        std::vector<ShownItem> items;
-        collectShownItems (ui.lastMenu, {}, items);
+        std::vector<BrowserMenuRow> items;
+        collectBrowserMenuRows (ui.lastMenu, {}, items);
         return items;
     }
 
-    static const ShownItem* findItem (const std::vector<ShownItem>& items, const juce::String& path)
+    static const BrowserMenuRow* findItem (const std::vector<BrowserMenuRow>& items, const juce::String& path)
     {
         for (auto& i : items)
             if (i.path == path)
@@ -288,14 +288,14 @@ TEST_F (ManagerBrowserTest, ShowHideClosesThePanelAndOpensItAgainAtTheRemembered
 
     // The button does the same.
     window->getBrowserPanelButton()->triggerClick();
-    ASSERT_TRUE (dispatchUntil ([&] { return panel().getWidth() > 0; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return panel().getWidth() > 0; }));
     EXPECT_EQ (panel().getWidth(), openWidth);
     EXPECT_NEAR (splitter().getPosition(), 0.4, 0.01);
     EXPECT_TRUE (window->getBrowserPanelButton()->getToggleState());
 
     // Closing stores where the divider is, here after a drag to a quarter.
     splitter().setPosition (0.25, true);
-    ASSERT_TRUE (dispatchUntil ([&] { return panel().getRight() == splitter().getX() - 2; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return panel().getRight() == splitter().getX() - 2; }));
     ASSERT_TRUE (window->closeManager());
     EXPECT_NEAR (config.browserSplitterPreset, 0.25, 0.01);
     EXPECT_NEAR (config.browserSplitterCab, 0.35, 1e-9) << "the other tab's proportion is left alone";
@@ -573,9 +573,9 @@ TEST_F (ManagerBrowserTest, OpenFolderShowsTheScanDialogAndItsFindsFillThePanel)
 
     ui.answerFile (tmp.file ("presets"));
     chooser.browse();
-    ASSERT_TRUE (dispatchUntil ([&] { return !chooser.isScanning(); }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return !chooser.isScanning(); }));
     chooser.closeDialog (false);
-    ASSERT_TRUE (dispatchUntil ([&] { return entryNames().size() == 3; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return entryNames().size() == 3; }));
     auto names = entryNames();
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({"Found 0", "Found 1", "Found 2"})) << "not appended: the list is replaced";
@@ -585,7 +585,7 @@ TEST_F (ManagerBrowserTest, OpenFolderShowsTheScanDialogAndItsFindsFillThePanel)
     perform (CommandIds::browserOpenFolder);
     ui.answerFile (tmp.file ("presets"));
     chooser.browse();
-    ASSERT_TRUE (dispatchUntil ([&] { return !chooser.isScanning(); }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return !chooser.isScanning(); }));
     chooser.closeDialog (true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (entryNames().size(), 3);
@@ -601,9 +601,9 @@ TEST_F (ManagerBrowserTest, OpenBankFileAsksForAFileAndScansIt)
     EXPECT_EQ (ui.getCalls().back().kind, "open");
     EXPECT_EQ (ui.getCalls().back().title, "Import Preset");
     ASSERT_TRUE (chooser.isVisible());
-    ASSERT_TRUE (dispatchUntil ([&] { return !chooser.isScanning(); }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return !chooser.isScanning(); }));
     chooser.closeDialog (false);
-    ASSERT_TRUE (dispatchUntil ([&] { return entryNames().size() == 2; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return entryNames().size() == 2; }));
     EXPECT_EQ (entryNames(), juce::StringArray ({"Bank A", "Bank B"}));
 }
 
@@ -661,7 +661,7 @@ TEST_F (ManagerBrowserTest, BrowserEntriesDroppedOnACellFillConsecutiveSlotsAsCh
     grid.setCellSelected (6, true, true, false);
 
     grid.itemDroppedOnCell (grid.getCell (2), list().getCell (0), 3, 0);
-    ASSERT_TRUE (dispatchUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() != -1; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() != -1; }));
 
     auto& slots = window->getCurrentMemory().slots;
     EXPECT_TRUE (ui.getCalls().empty());
@@ -701,7 +701,7 @@ TEST_F (ManagerBrowserTest, ADropThatRunsPastTheLastSlotIsRefusedAndChangesNothi
     auto& grid = *window->getGrid();
 
     grid.itemDroppedOnCell (grid.getCell (7), list().getCell (1), 3, 0);
-    ASSERT_TRUE (dispatchUntil ([&] { return !ui.getCalls().empty(); }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return !ui.getCalls().empty(); }));
     EXPECT_EQ (ui.getCalls()[0].icon, UiServices::Icon::warning);
     EXPECT_EQ (ui.getCalls()[0].title, "Manage Presets");
     EXPECT_EQ (ui.getCalls()[0].text, "Unable to complete the drop operation.\nThe number of dragged items is greater "
@@ -711,7 +711,7 @@ TEST_F (ManagerBrowserTest, ADropThatRunsPastTheLastSlotIsRefusedAndChangesNothi
     // Onto the second-last slot both fit.
     ui.clear();
     grid.itemDroppedOnCell (grid.getCell (6), list().getCell (1), 3, 0);
-    ASSERT_TRUE (dispatchUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() == 6; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() == 6; }));
     EXPECT_TRUE (ui.getCalls().empty());
 }
 
@@ -746,7 +746,7 @@ TEST_F (ManagerBrowserTest, ACabinetEntryDroppedOnTheCabinetsTabBecomesACabinetI
     auto& grid = *window->getGrid();
 
     grid.itemDroppedOnCell (grid.getCell (1), list().getCell (0), 3, 0);
-    ASSERT_TRUE (dispatchUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() == 1; }));
+    ASSERT_TRUE (runBrowserLoopUntil ([&] { return window->getCurrentMemory().slots.firstChangedSlot() == 1; }));
     juce::String name, number, shown;
     window->getCurrentMemory().slots.getSlotName (1, name);
     grid.getCell (1)->getTexts (number, shown);
