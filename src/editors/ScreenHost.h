@@ -70,6 +70,9 @@ public:
         blockLibrary,
         scenes,    // the control strip's scene arrow
         snapshots, // the control strip's snapshot arrow
+        // The manager's "Browser" button, on the presets and on the cabinets tab
+        browser,
+        cabBrowser,
     };
     /** The rows of one of them; null for none. */
     virtual const MenuItemDefinition* getMenuTable (Menu menu) const = 0;

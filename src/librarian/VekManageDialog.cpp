@@ -11,6 +11,8 @@
 #include "editors/PanelContext.h"
 #include "editors/ScreenHost.h"
 #include "librarian/VekManageThread.h"
+#include "librarian/browser/BrowserChooserDlg.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 #include "model/catalogues/PresetLocations.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
@@ -73,6 +75,8 @@ VekManageDialog::~VekManageDialog()
         editSearch->removeChangeListener (this);
     if (splitter != nullptr)
         splitter->removeChangeListener (this);
+    if (auto* dialog = chooser.getComponent())
+        dialog->removeChangeListener (this);
 }
 
 juce::String VekManageDialog::getText (int id, const juce::String& fallback) const
@@ -134,6 +138,7 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
         listeningToDevice = true;
     }
 
+    prepareBrowserPanel();
     if (splitter != nullptr)
     {
         const double proportion =
@@ -327,6 +332,8 @@ void VekManageDialog::syncItemNames()
 bool VekManageDialog::closeManager()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (auto* dialog = chooser.getComponent(); dialog != nullptr && dialog->isVisible())
+        dialog->closeDialog (true);
     const bool open = portsOpen();
     if (open)
     {
@@ -377,6 +384,8 @@ bool VekManageDialog::closeManager()
 
     if (currentTab == cabinetsTab)
         context.settings.browserScratchpad = 0;
+    if (browserPanel != nullptr)
+        browserPanel->clearSearch (true);
     if (splitter != nullptr)
         (currentTab == cabinetsTab ? context.settings.browserSplitterCab : context.settings.browserSplitterPreset) =
             splitter->getPosition();
@@ -424,7 +433,7 @@ void VekManageDialog::setControlsEnabled (bool enabled)
     controlsEnabled = enabled;
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              grid.get(), editSearch.get(), btnSearchClear.get(), btnCloseSmall.get(), btnCancel.get(), btnRefresh.get(),
-             btnSave.get(), tabPresets.get(), tabCabs.get()})
+             btnSave.get(), tabPresets.get(), tabCabs.get(), browserPanel.get()})
         if (c != nullptr)
             c->setEnabled (enabled);
 }
@@ -704,6 +713,8 @@ bool VekManageDialog::keyPressed (const juce::KeyPress& key)
         confirmSave();
         return true;
     }
+    if (handleSearchKey (key))
+        return true;
     // Other keys go on to the main window's command keys, which know the manager shows.
     return false;
 }
@@ -716,6 +727,8 @@ void VekManageDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
         handleGridEvent();
     else if (editSearch != nullptr && source == static_cast<juce::ChangeBroadcaster*> (editSearch.get()))
         handleSearchEvent();
+    else if (chooser != nullptr && source == static_cast<juce::ChangeBroadcaster*> (chooser.getComponent()))
+        takeChooserResult();
     else if (splitter != nullptr && source == splitter.get())
     {
         const int code = splitter->getEventCode();
@@ -750,6 +763,8 @@ void VekManageDialog::handleDeviceNotification()
 void VekManageDialog::handleGridEvent()
 {
     bool focus = true;
+    if (isBrowserDrop())
+        dropBrowserEntries();
     switch (grid->getEventCode())
     {
         case OrbScrollableListCtrl::eventRenameMayStart:
@@ -798,6 +813,15 @@ void VekManageDialog::buttonClicked (juce::Button* button)
     }
     else if (button == btnNext.get() || button == btnPrevious.get())
         findMatch (button == btnNext.get());
+    else if (button == btnBrowserPanel.get())
+        toggleBrowserPanel();
+    else if (button == btnBrowserMenu.get())
+    {
+        const SafePointer<VekManageDialog> self (this);
+        showBrowserMenu();
+        if (self == nullptr)
+            return;
+    }
     else if (button == btnBrowserHelp.get())
     {
         focus = false;

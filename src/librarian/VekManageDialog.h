@@ -1,6 +1,7 @@
 #pragma once
 
 #include "librarian/ManagerMemory.h"
+#include "librarian/browser/BrowserListComponent.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "skin/ORBResizableComponent.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class BrowserChooserDlg;
 class ORBDrawableButton;
 class ORBLabelComponent;
 class ORBProgressBar;
@@ -18,6 +20,7 @@ class RectTextButton;
 class ScreenHost;
 class VekFxReadout;
 class VekManageThread;
+class ZQ3BrowserList;
 class ZQ3RectTextBtn;
 struct PanelContext;
 
@@ -26,13 +29,15 @@ struct PanelContext;
     and reaches the device only on Save, through a worker the window polls every 33 ms.
     While the window shows, the device manager's polling leaves the preset state and the
     lists alone. The main content builds it hidden and keeps it; its owner (the command
-    target) listens. The area left of the grid is kept for the browser panel. Message thread. */
+    target) listens. Left of the grid, divided from it by a splitter, the browser panel stages
+    entries found on disk, which are dragged onto slots. Message thread. */
 class VekManageDialog : public juce::Component,
                         public juce::ChangeListener,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
                         public juce::Timer,
-                        public ORBResizableComponent
+                        public ORBResizableComponent,
+                        public BrowserListComponent::Listener
 {
 public:
     /** The owner: re-reads names or the block library when the window asks. */
@@ -106,6 +111,26 @@ public:
     void showHelpOverlay();
 
     //==============================================================================
+    // The browser panel (VekManageDialogBrowser.cpp)
+    /** The main content's scan dialog, which the browser panel opens; not owned. */
+    void setBrowserChooser (BrowserChooserDlg* dialog);
+    BrowserChooserDlg* getBrowserChooser() const noexcept;
+    ZQ3BrowserList* getBrowserPanel() const noexcept { return browserPanel.get(); }
+    juce::Button* getBrowserPanelButton() const noexcept;
+    juce::Button* getBrowserMenuButton() const noexcept;
+    /** Closes the panel, remembering its proportion, or opens it again. */
+    void toggleBrowserPanel();
+    /** 1 selects every cell of the browser panel, 0 none, -1 inverts the selection. */
+    void selectBrowserItems (int how);
+    /** The "Browser" button's menu: the tab's browser table, performed by the command manager. */
+    void showBrowserMenu();
+    /** Places the browser panel's selected entries into consecutive slots from the grid's
+        drop cell; nothing changes when they do not fit or one cannot be used. */
+    void dropBrowserEntries();
+    double getRememberedProportion() const noexcept { return rememberedProportion; }
+    void browserEntryActivated() override {}
+
+    //==============================================================================
     // Rename, save and the worker
     bool beginRename();
     void finishRename();
@@ -170,6 +195,17 @@ private:
     bool portsOpen() const;
     void suspendPolling (bool suspend);
     void emptyMemories();
+    void buildBrowserPanel (const juce::XmlElement& section);
+    void prepareBrowserPanel();
+    void placeBrowserPanel();
+    /** The scan dialog closed: its entries go to the browser panel. */
+    void takeChooserResult();
+    /** F3 moves the text entry to the window's search field, Shift+F3 to the browser's. */
+    bool handleSearchKey (const juce::KeyPress& key);
+    /** True when the grid's last drop came from the browser panel's cells. */
+    bool isBrowserDrop() const;
+    /** A slot just filled from the browser: its cell shows the new name, changed. */
+    void showPlacedSlot (int index);
 
     /** A worker with one item per slot; false, starting nothing, while one exists. */
     bool startWorker (int task, const juce::Array<int>& slots, bool writing);
@@ -220,6 +256,8 @@ private:
     std::unique_ptr<ZQ3RectTextBtn> btnSave, btnCancel;
     std::unique_ptr<ORBWindowSplitter> splitter;
     std::unique_ptr<ORBProgressBar> progressBar;
+    std::unique_ptr<ZQ3BrowserList> browserPanel;
+    juce::Component::SafePointer<BrowserChooserDlg> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VekManageDialog)
 };

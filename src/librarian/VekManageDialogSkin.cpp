@@ -27,8 +27,7 @@ void VekManageDialog::buildFromSkin()
     if (section == nullptr)
         return;
 
-    browserXOffset = readSkinInt (*section, "browserXOffset");
-    browserYOffset = readSkinInt (*section, "browserYOffset");
+    buildBrowserPanel (*section);
     const auto origin = panelArea.getPosition();
     auto place = [this, origin] (juce::Component& c, bool visible = true)
     {
@@ -227,4 +226,5 @@ void VekManageDialog::layoutPanels()
     sidePanelArea = {listArea.getX() + browserXOffset, listArea.getY() + browserYOffset,
                      juce::jmax (0, splitterLeft - listArea.getX() - 2 * browserXOffset),
                      juce::jmax (0, listArea.getHeight() - 2 * browserYOffset)};
+    placeBrowserPanel();
 }

@@ -11,10 +11,8 @@ struct IdRange
 
 // Inclusive ranges, grouped by the receiver they wait for.
 constexpr IdRange awaitingReceiver[] = {
-    // Preset and cabinet manager with its browser, backup and firmware tool
+    // The backup and firmware tool
     {CommandIds::corvaneBot, CommandIds::corvaneBot},
-    {CommandIds::browserShowHide, CommandIds::browserShowInFolder},
-    {CommandIds::browserSortFileDate, CommandIds::browserSortFileName},
 };
 } // namespace
 

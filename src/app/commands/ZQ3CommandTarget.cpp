@@ -165,7 +165,7 @@ bool ZQ3CommandTarget::perform (const InvocationInfo& info)
     const int id = info.commandID & 0xFFFF;
 
     if (performPresetCommand (id) || performBlockCommand (id, (info.commandID >> 16) & 0xFFFF) ||
-        performWindowCommand (id) || performToolCommand (id) ||
+        performWindowCommand (id) || performToolCommand (id) || performBrowserCommand (id) ||
         performViewCommand (id, (info.commandID >> 16) & 0xFFFF))
         return true;
 

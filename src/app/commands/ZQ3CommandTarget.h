@@ -232,6 +232,10 @@ private:
     /** The edited block, with Output 1 standing for the amp; 0 for none. */
     int editedChannelBlock() const;
 
+    // The manager's browser commands, on its browser panel (ZQ3CommandTargetBrowser.cpp);
+    // false for other ids.
+    bool performBrowserCommand (int id);
+
     // Port, tooltip, update-check, About and converter settings commands
     // (ZQ3CommandTargetWindow.cpp); false for the ids they do not handle.
     bool performWindowCommand (int id);

@@ -288,6 +288,7 @@ void MainContentComponent::createChildren (ApplicationContext* context)
         // The scan dialog shows over the manager, which uses it.
         browserChooser = std::make_unique<ZQ3BrowserChooserDlg> (textStore, configuration, skinManager);
         addChildComponent (*browserChooser);
+        manager->setBrowserChooser (browserChooser.get());
 
         preferences = std::make_unique<PreferencesDialog> (*panelContext, *this, link);
         addChildComponent (*preferences);

@@ -131,6 +131,10 @@ const MenuItemDefinition* MainContentComponent::getMenuTable (Menu menu) const
             return CommandTables::get (Table::scenePopup);
         case Menu::snapshots:
             return CommandTables::get (Table::snapshotPopup);
+        case Menu::browser:
+            return CommandTables::get (Table::browserPopup);
+        case Menu::cabBrowser:
+            return CommandTables::get (Table::cabBrowserPopup);
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "editors/ScreenHost.h"
 #include "editors/frame/UndoManagerClient.h"
 #include "librarian/VekManageDialog.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/LabelProps.h"
@@ -801,6 +802,20 @@ bool MainAppWindow::isManagerVisible() const
 {
     const auto* manager = getManager();
     return manager != nullptr && manager->isVisible();
+}
+
+int MainAppWindow::getNumSelectedBrowserCells() const
+{
+    const auto* manager = getManager();
+    const auto* panel = manager != nullptr ? manager->getBrowserPanel() : nullptr;
+    return panel != nullptr ? panel->getNumCells (true) : 0;
+}
+
+bool MainAppWindow::isShowingOnlyFavourites() const
+{
+    const auto* manager = getManager();
+    const auto* panel = manager != nullptr ? manager->getBrowserPanel() : nullptr;
+    return panel != nullptr && panel->getShowOnlyFavorites();
 }
 
 PreferencesDialog* MainAppWindow::getPreferencesDialog() const

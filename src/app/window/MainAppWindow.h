@@ -154,6 +154,8 @@ public:
     bool closeModalPanels() override;
     bool isManagerVisible() const override;
     VekManageDialog* getManager() const override;
+    int getNumSelectedBrowserCells() const override;
+    bool isShowingOnlyFavourites() const override;
     bool getSelectedGridSlot (int& slot) const override;
     int getSelectedBlockId() const override;
     bool placeBlockInSelectedSlot (int blockType) override;

@@ -41,11 +41,11 @@ std::unique_ptr<ORBLabelComponent> makeChooserLabel (const SkinManager* skin, co
 
 std::unique_ptr<juce::Button> makeChooserDeviceButton (const SkinManager* skin, const juce::XmlElement* widget)
 {
-    const auto* inner = widget->getChildByAttribute ("name", "btn");
-    if (inner == nullptr)
+    if (widget->getChildByAttribute ("name", "btn") == nullptr)
         return nullptr;
+    // The reader takes the outer widget and finds its "btn" itself.
     ZQ3RectTextBtnProps props;
-    readZQ3RectTextBtnProps (skin, inner, props);
+    readZQ3RectTextBtnProps (skin, widget, props);
     return std::unique_ptr<juce::Button> (createZQ3RectTextBtn (props, true));
 }
 

@@ -346,8 +346,12 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         {1406, 1408},
         {1603, 1606},
         {1705, 1705},
-        {2225, 2229},
-        {2232, 2234},
+        // the manager's browser menus
+        {2200, 2202},
+        {2204, 2211},
+        {2215, 2216},
+        {2221, 2222},
+        {2224, 2234},
         {2301, 2301},
         {2407, 2407},
         {2480, 2483},
@@ -394,7 +398,8 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         const bool built = withReceiver.count (id) > 0 || withoutAction.count (id) > 0;
         EXPECT_NE (InterimCommands::isAwaitingReceiver (id), built) << id;
     }
-    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (2200 + (7 << 16)));
+    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (1300 + (7 << 16)));
+    EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2200 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (1611 + (5 << 16)));

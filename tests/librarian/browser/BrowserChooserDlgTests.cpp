@@ -77,11 +77,21 @@ TEST_F (BrowserChooserTest, TheBoxIsCentredAndBuiltFromTheShippedSkin)
 {
     EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, 0, 1538, 922));
     EXPECT_EQ (dialog.getDialogBounds(), juce::Rectangle<int> (518, 344, 502, 235));
-    for (auto* b : {dialog.getBrowseButton(), dialog.getCancelButton(), dialog.getCloseButton()})
+    struct Shown
+    {
+        juce::Button* button;
+        int x;
+        const char* text;
+    };
+    for (const auto& [b, x, text] :
+         {Shown{dialog.getBrowseButton(), 16, "BROWSE..."}, Shown{dialog.getCancelButton(), 278, "CANCEL"},
+          Shown{dialog.getCloseButton(), 386, "OK"}})
     {
         ASSERT_NE (b, nullptr);
         EXPECT_NE (dynamic_cast<ZQ3RectTextBtn*> (b), nullptr) << "the device's text buttons";
-        EXPECT_TRUE (dialog.getDialogBounds().contains (b->getBounds()));
+        // The nested "btn" widget's place in the box, its size and its text.
+        EXPECT_EQ (b->getBounds(), juce::Rectangle<int> (518 + x, 344 + 192, 100, 30)) << text;
+        EXPECT_EQ (b->getButtonText(), text);
     }
     ASSERT_NE (dialog.getTitleLabel(), nullptr);
     EXPECT_EQ (dialog.getTitleLabel()->getPosition(), juce::Point<int> (518, 344));
