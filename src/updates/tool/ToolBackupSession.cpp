@@ -108,6 +108,7 @@ ToolBackupSession::ToolBackupSession (MidiProcessing* linkToUse, cbDevice& devic
 ToolBackupSession::~ToolBackupSession()
 {
     dropRequest();
+    cancelPendingUpdate();
     heldBackupRequests().purge();
 }
 
@@ -115,6 +116,7 @@ void ToolBackupSession::dropRequest()
 {
     if (backupRequest == nullptr)
         return;
+    backupRequest->setReleaseNotice ({});
     if (backupRequest->isQueued())
     {
         // A queued request is cancelled; the one on the wire ends on its own. Either way the
@@ -206,9 +208,18 @@ void ToolBackupSession::requestNextBackupItem()
     }
     retryWait = false;
 
-    if (backupRequest != nullptr && isRealRequest (backupRequest->request) && link != nullptr)
-        link->postTransaction (backupRequest.get());
+    post();
 }
+
+void ToolBackupSession::post()
+{
+    if (backupRequest == nullptr || !isRealRequest (backupRequest->request) || link == nullptr)
+        return;
+    backupRequest->setReleaseNotice ([this] { triggerAsyncUpdate(); });
+    link->postTransaction (backupRequest.get());
+}
+
+void ToolBackupSession::handleAsyncUpdate() { receiveStep(); }
 
 void ToolBackupSession::receiveStep()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@ class cbDevice;
     Every file is written atomically, read back, compared and checked as whole dumps of its
     kind; a file that fails is deleted and named at the end, and "Backup complete." is shown
     only when every file passed. */
-class ToolBackupSession
+class ToolBackupSession : private juce::AsyncUpdater
 {
 public:
     /** Shows a text to the user: the end of a backup (an information box) or, with `warning`,
@@ -44,7 +44,8 @@ public:
     /** Cancel: the current request ends the backup when it completes; a retry wait ends at once. */
     void cancel();
 
-    /** One step of the backup; the window calls it on every tick while the link is connected. */
+    /** One step of the backup; the window calls it on every tick while the link is connected,
+        and it runs at once whenever the link lets go of the request. */
     void receiveStep();
 
     /** A request exists or waits to be retried. */
@@ -71,6 +72,9 @@ public:
     static constexpr int maxRetries = 3;
 
 private:
+    /** The link let go of the request: the step runs at once, not at the next tick. */
+    void handleAsyncUpdate() override;
+    void post();
     void requestNextBackupItem();
     /** Writes the receive buffer and checks the file; false when it failed (named at the end). */
     bool writeBackupFile (bool partial);

@@ -405,6 +405,21 @@ TEST_F (ToolBackupSessionTest, ASessionEndedMidRequestLeavesTheRequestToTheLink)
     EXPECT_EQ (messages, juce::StringArray ("Backup complete."));
 }
 
+TEST_F (ToolBackupSessionTest, TheBackupGoesOnAsTheLinkLetsGoOfEachRequest)
+{
+    // No tick at all: only the message loop runs.
+    ASSERT_TRUE (start (only (&BackupOptions::allBanks)));
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return !session.isBusy();
+        },
+        std::chrono::milliseconds (30000)));
+    EXPECT_EQ (messages, juce::StringArray ("Backup complete."));
+    EXPECT_EQ (sim->getRequestLog().size(), 104u);
+}
+
 //==============================================================================
 namespace
 {
