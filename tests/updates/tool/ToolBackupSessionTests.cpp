@@ -263,6 +263,36 @@ TEST_F (ToolBackupSessionTest, SingleItemsAreNamedFromTheirBytesWithThePrefix)
     EXPECT_EQ (files().size(), 5);
 }
 
+TEST_F (ToolBackupSessionTest, NamesFromTheDeviceStayInsideTheReceiveFolder)
+{
+    struct Case
+    {
+        const char* presetName;
+        const char* expected;
+    };
+    for (const auto& c :
+         {Case{"../../etc/passwd", "ZQ3-....etcpasswd.syx"}, Case{"..", "ZQ3-Unnamed.syx"}, Case{"a\\b", "ZQ3-ab.syx"},
+          Case{"Tab\tand\nline", "ZQ3-Tab and line.syx"}, Case{"   ", "ZQ3-Unnamed.syx"}})
+    {
+        SCOPED_TRACE (c.presetName);
+        sim->frontPanelEdit (
+            [&] (SimDeviceState& s)
+            {
+                s.renamePreset (0, c.presetName);
+                s.selectPreset (0);
+            });
+        messages.clear();
+        ASSERT_TRUE (start (only (&BackupOptions::currentPreset)));
+        ASSERT_TRUE (runToEnd());
+        EXPECT_EQ (messages, juce::StringArray ("Backup complete."));
+        ASSERT_EQ (session.getWrittenFiles().size(), 1);
+        const juce::File written (session.getWrittenFiles()[0]);
+        EXPECT_EQ (written.getParentDirectory(), folder.get());
+        EXPECT_EQ (written.getFileName(), c.expected);
+        written.deleteFile();
+    }
+}
+
 TEST_F (ToolBackupSessionTest, CancelMidBanksWritesThePartialFileAndNoCompletion)
 {
     ASSERT_TRUE (start (only (&BackupOptions::allBanks)));
