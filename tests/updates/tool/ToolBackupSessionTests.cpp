@@ -134,6 +134,15 @@ protected:
         session.receiveStep();
     }
 
+    /** Lets the device answer what it received and the link match it, then steps once. */
+    void settle()
+    {
+        ASSERT_TRUE (sim->waitUntilIdle());
+        const auto before = link->getCompletedPasses();
+        waitUntil ([&] { return link->getCompletedPasses() >= before + 2; });
+        session.receiveStep();
+    }
+
     size_t requestsLogged (const std::function<bool (const SimWire::Bytes&)>& which)
     {
         size_t n = 0;
@@ -351,6 +360,7 @@ TEST_F (ToolBackupSessionTest, AStatusReplyToTheSystemRequestLeavesNoSystemFile)
     for (size_t attempt = 1; attempt <= 4; ++attempt)
     {
         ASSERT_TRUE (stepUntil ([&] { return requestsLogged (systemRequest) == attempt; }));
+        settle(); // the status reply taken: the retry wait starts now
         advance (1501);
     }
     ASSERT_TRUE (runToEnd());
