@@ -197,12 +197,20 @@ void ToolBackupSession::requestNextBackupItem()
     if (retryWait)
     {
         if (backupRequest != nullptr)
+        {
+            // Sent again as it was first: a cancel the link asked for on the last attempt, or a
+            // count the matcher set from its replies, must not carry over.
+            backupRequest->reset (backupRequest->getTimeout());
             backupRequest->clearReplies();
+            backupRequest->setExpectedReplyCount (firstExpectedReplies);
+        }
     }
     else
     {
         dropRequest();
         backupRequest = device.nextBackupRequest (namePrefix, itemFileName, itemDescription, itemProgress, writeNow);
+        if (backupRequest != nullptr)
+            firstExpectedReplies = backupRequest->getExpectedReplyCount();
         tries = 0;
         retryWaitStart = 0;
     }

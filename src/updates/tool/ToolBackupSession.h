@@ -51,6 +51,9 @@ public:
     /** A request exists or waits to be retried. */
     bool isBusy() const noexcept { return busy; }
     bool isCancelRequested() const noexcept { return cancelRequested; }
+    /** A request failed and waits to be sent again; how often it was retried so far. */
+    bool isWaitingToRetry() const noexcept { return retryWait; }
+    int getRetries() const noexcept { return tries; }
 
     /** "Now receiving: " and the item while busy, with " (Cancel pending)" once cancelled;
         empty when idle. */
@@ -91,6 +94,7 @@ private:
     juce::String receiveFolder;
 
     std::unique_ptr<SysExTransaction> backupRequest;
+    int firstExpectedReplies = 1;
     juce::String itemFileName;
     juce::String namePrefix;
     juce::MemoryBlock receiveBuffer;

@@ -384,6 +384,26 @@ TEST_F (ToolBackupSessionTest, CancelDuringARetryWaitEndsThere)
     EXPECT_EQ (sim->getRequestLog().size(), 1u);
 }
 
+TEST_F (ToolBackupSessionTest, ARequestTheLinkCancelledIsTriedAgain)
+{
+    // A paused link cancels what is posted to it, and goes on serving once resumed.
+    link->setPaused (true);
+    ASSERT_TRUE (start (only (&BackupOptions::system)));
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            session.receiveStep();
+            return session.isWaitingToRetry();
+        }));
+    EXPECT_EQ (session.getRetries(), 1);
+    link->setPaused (false);
+    advance (1501);
+    ASSERT_TRUE (runToEnd());
+    EXPECT_EQ (messages, juce::StringArray ("Backup complete."));
+    EXPECT_EQ (sim->getRequestLog().size(), 1u);
+    EXPECT_TRUE (folder.file ("ZQ3-" + device.getBackupTimestamp() + "-system.syx").existsAsFile());
+}
+
 TEST_F (ToolBackupSessionTest, TheLinkStoppedMidBackupEndsIt)
 {
     ASSERT_TRUE (start (only (&BackupOptions::allBanks)));
