@@ -89,6 +89,7 @@ SimDeviceState::SimDeviceState()
     for (int i = 0; i < 12; ++i)
         cabinets[static_cast<size_t> (i)] = makeCabinet ("User Cab " + juce::String (i + 1), 1000, i + 1);
     cabinets[SimContent::numUserCabinets] = makeCabinet ("Scratch 1", 300, 99);
+    systemData = makeSystemData();
 }
 
 std::vector<juce::uint32> SimDeviceState::makeCabinet (const juce::String& name, int wordCount, int seed)

@@ -118,6 +118,40 @@ public:
     /** The kind byte a cabinet name reply carries after the name. */
     int getCabinetKind (int number) const;
 
+    // System data and the state a backup covers (SimBackupState.cpp).
+    /** The system data it sends for a system request and takes from a system restore:
+        global settings as 7-bit values, generated, as long as three data messages need. */
+    static constexpr int systemDataSize = 2600;
+    SimWire::Bytes systemData;
+    /** Empties every preset (blank names, no blocks), the edit buffer and every cabinet, and
+        zeroes the system data: a device that was never set up. */
+    void makeBlank();
+
+    /** What a backup holds, for byte-for-byte comparisons: the images of the 104 stored
+        presets, the 256 user cabinets and the system data. */
+    struct Snapshot
+    {
+        std::vector<std::vector<std::uint16_t>> presets;
+        std::vector<std::vector<juce::uint32>> userCabinets;
+        SimWire::Bytes systemData;
+        bool operator== (const Snapshot& other) const
+        {
+            return presets == other.presets && userCabinets == other.userCabinets && systemData == other.systemData;
+        }
+        bool operator!= (const Snapshot& other) const { return !(*this == other); }
+    };
+    Snapshot snapshot();
+
+    /** A transfer it took and acknowledged without applying it (firmware, FlexiCab data):
+        the function of its start message and every message as received, back to back. */
+    struct ReceivedTransfer
+    {
+        std::uint8_t startFunction = 0;
+        SimWire::Bytes bytes;
+        bool ended = false; // its end message arrived
+    };
+    std::vector<ReceivedTransfer> receivedTransfers;
+
     /** The definition a parameter-information or value-string query reports: an override
         when a test set one, else the generated one; null for none. */
     const SimContent::Parameter* reportedDefinition (int blockId, int parameterId) const;
@@ -157,6 +191,7 @@ public:
     std::map<int, std::array<float, 4>> meterLevels; // block id -> levels set by a test
 
 private:
+    static SimWire::Bytes makeSystemData();
     static BlockValues defaultValues (int blockId);
     Preset* presetAt (int number);
     /** Puts a received preset at a stored number or into the edit buffer. */

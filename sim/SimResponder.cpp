@@ -115,14 +115,30 @@ SimResponder::Replies SimResponder::respond (SimDeviceState& state, const Bytes&
             state.mode = m[6];
             return {SimTransfers::status (0x12, 0)};
         case 0x03:
+        case 0x43:
         case 0x19:
         case 0x1A:
         case 0x1B:
         case 0x1F:
             return transfers.answerRequest (state, m);
+        case 0x51:
+        case 0x52:
+        case 0x53:
         case 0x5A:
         case 0x5B:
         case 0x5C:
+        case 0x5D:
+        case 0x5E:
+        case 0x5F:
+        case 0x60:
+        case 0x61:
+        case 0x62:
+        case 0x71:
+        case 0x72:
+        case 0x73:
+        case 0x7D:
+        case 0x7E:
+        case 0x7F:
         case 0x74:
         case 0x75:
         case 0x76:

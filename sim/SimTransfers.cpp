@@ -51,6 +51,8 @@ Bytes SimTransfers::status (std::uint8_t function, std::uint8_t result)
 SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const Bytes& m)
 {
     const auto function = m[5];
+    if (function == 0x43)
+        return systemDump (state);
     const auto payloadSize = m.size() - 8;
     const size_t needed = (function == 0x1A || function == 0x1B) ? 3 : 2;
     if (payloadSize < needed)
@@ -59,7 +61,17 @@ SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const 
     switch (function)
     {
         case 0x03:
-            return presetDump (state, (int)SimWire::getSeptets (m, 6, 1), (int)SimWire::getSeptets (m, 7, 1));
+        {
+            const auto bank = (int)SimWire::getSeptets (m, 6, 1);
+            const auto slot = (int)SimWire::getSeptets (m, 7, 1);
+            // A third value of 1 is the backup tool's form: four presets to a bank.
+            const bool toolForm = payloadSize >= 3 && m[8] == 1;
+            if (bank == 0x7F)
+                return presetDump (state, SimDeviceState::editBuffer);
+            if (toolForm && slot >= presetsPerToolBank)
+                return {status (0x03, resultRefused)};
+            return presetDump (state, toolForm ? bank * presetsPerToolBank + slot : bank * 128 + slot);
+        }
         case 0x19:
             return cabinetDump (state, (int)SimWire::getSeptets (m, 6, 2));
         case 0x1A:
@@ -80,14 +92,16 @@ SimTransfers::Replies SimTransfers::answerRequest (SimDeviceState& state, const 
     }
 }
 
-SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank, int slot)
+SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int number)
 {
-    // Bank 127 stands for the edit buffer of the current preset.
-    const int number = bank == 0x7F ? SimDeviceState::editBuffer : bank * 128 + slot;
     const auto words = state.presetImage (number);
     if (words.empty())
         return {status (0x03, resultRefused)};
 
+    // The header names the location as the device stores it: bank x 128 + slot, bank 127
+    // for the edit buffer.
+    const int bank = number == SimDeviceState::editBuffer ? 0x7F : number / 128;
+    const int slot = number == SimDeviceState::editBuffer ? 0 : number % 128;
     Replies out;
     Bytes header{static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (slot)};
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 3);
@@ -98,6 +112,24 @@ SimTransfers::Replies SimTransfers::presetDump (SimDeviceState& state, int bank,
     Bytes footer;
     SimWire::putSeptets (footer, xorOf (words) & 0xFFFF, 3);
     out.push_back (SimWire::frame (0x79, footer));
+    return out;
+}
+
+SimTransfers::Replies SimTransfers::systemDump (const SimDeviceState& state)
+{
+    // A start naming the length, the values in messages of up to 1024, an end.
+    const auto& data = state.systemData;
+    Replies out;
+    Bytes start;
+    SimWire::putSeptets (start, static_cast<std::uint32_t> (data.size()), 3);
+    out.push_back (SimWire::frame (0x51, start));
+    for (size_t first = 0; first < data.size(); first += systemBytesPerMessage)
+    {
+        const auto end = juce::jmin (data.size(), first + systemBytesPerMessage);
+        out.push_back (
+            SimWire::frame (0x52, Bytes (data.begin() + (std::ptrdiff_t)first, data.begin() + (std::ptrdiff_t)end)));
+    }
+    out.push_back (SimWire::frame (0x53, {}));
     return out;
 }
 
@@ -269,6 +301,63 @@ SimTransfers::Replies SimTransfers::receive (SimDeviceState& state, const Bytes&
             if (good)
                 state.setCabinet (incoming.target, incoming.words);
             return finish (function, good);
+        }
+        case 0x51:
+        {
+            if (dataEnd < 9)
+                return {status (function, resultRefused)};
+            startTransfer (0x51, 0, SimWire::getSeptets (m, 6, 3));
+            return {status (function, resultOk)};
+        }
+        case 0x52:
+        {
+            if (incoming.header != 0x51)
+                return {status (function, resultNoHeader)};
+            for (size_t i = 6; i < dataEnd; ++i)
+                incoming.words.push_back (m[i]);
+            if (incoming.words.size() > incoming.announced)
+            {
+                incoming = {};
+                return {status (function, resultRefused)};
+            }
+            return {status (function, resultOk)};
+        }
+        case 0x53:
+        {
+            if (incoming.header != 0x51)
+                return {status (function, resultNoHeader)};
+            // Applied only when whole: a restore cut short leaves the settings as they were.
+            const bool good = incoming.words.size() == incoming.announced;
+            if (good)
+                state.systemData.assign (incoming.words.begin(), incoming.words.end());
+            return finish (function, good);
+        }
+        case 0x7D:
+        case 0x60:
+        case 0x71:
+        case 0x5D:
+            state.receivedTransfers.push_back ({function, m, false});
+            return {status (function, resultOk)};
+        case 0x7E:
+        case 0x7F:
+        case 0x61:
+        case 0x62:
+        case 0x72:
+        case 0x73:
+        case 0x5E:
+        case 0x5F:
+        {
+            // Firmware and FlexiCab data: kept as received, each message acknowledged.
+            const auto start = static_cast<std::uint8_t> (function == 0x7E || function == 0x7F   ? 0x7D
+                                                          : function == 0x61 || function == 0x62 ? 0x60
+                                                          : function == 0x72 || function == 0x73 ? 0x71
+                                                                                                 : 0x5D);
+            auto& list = state.receivedTransfers;
+            if (list.empty() || list.back().startFunction != start || list.back().ended)
+                return {status (function, resultNoHeader)};
+            list.back().bytes.insert (list.back().bytes.end(), m.begin(), m.end());
+            list.back().ended = function == start + 2;
+            return {status (function, resultOk)};
         }
         case 0x76:
         {

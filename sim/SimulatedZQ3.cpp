@@ -23,11 +23,13 @@ void shiftEffectId (Bytes& m)
 }
 } // namespace
 
-SimulatedZQ3::SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> b, const juce::String& name)
+SimulatedZQ3::SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> b, const juce::String& name, Start start)
     : juce::Thread ("SimulatedZQ3")
     , backend (std::move (b))
     , portName (name)
 {
+    if (start == Start::blank)
+        state.makeBlank();
     port = backend->addPortPair (portName,
                                  [this] (const juce::MidiMessage& message)
                                  {
@@ -94,6 +96,12 @@ void SimulatedZQ3::scriptFrontPanelEdit (size_t requestNumber, Edit edit)
 {
     const std::lock_guard<std::mutex> g (logLock);
     scriptedEdits.emplace (requestNumber, std::move (edit));
+}
+
+SimDeviceState::Snapshot SimulatedZQ3::snapshot()
+{
+    const std::lock_guard<std::mutex> g (stateLock);
+    return state.snapshot();
 }
 
 void SimulatedZQ3::unplug() { backend->unplug (portName); }
@@ -259,6 +267,12 @@ double SimulatedZQ3::getAnswerTimeMs() const
     return answerTimeMs;
 }
 
+juce::int64 SimulatedZQ3::getAnsweredRequests() const
+{
+    const std::lock_guard<std::mutex> g (queueLock);
+    return answeredRequests;
+}
+
 void SimulatedZQ3::sendDue()
 {
     for (;;)
@@ -280,7 +294,10 @@ void SimulatedZQ3::sendDue()
             const std::lock_guard<std::mutex> g (queueLock);
             busy = false;
             if (receivedMs != noAnswerEnd)
+            {
                 answerTimeMs += Clock::nowMsHiRes() - receivedMs;
+                ++answeredRequests;
+            }
         }
     }
 }

@@ -19,7 +19,16 @@ class SimulatedZQ3 : private juce::Thread
 public:
     static constexpr const char* defaultPortName = "ZQ3 Simulator";
 
-    explicit SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> backend, const juce::String& portName = defaultPortName);
+    /** How it starts: with its generated presets, cabinets and system data, or blank, as a
+        device that was never set up (empty presets and cabinets, zeroed system data). */
+    enum class Start
+    {
+        factory,
+        blank
+    };
+
+    explicit SimulatedZQ3 (std::shared_ptr<VirtualMidiBackend> backend, const juce::String& portName = defaultPortName,
+                           Start start = Start::factory);
     ~SimulatedZQ3() override;
 
     juce::String getPortName() const { return portName; }
@@ -83,6 +92,9 @@ public:
         return f (state);
     }
 
+    /** Its presets, user cabinets and system data, read under its lock. */
+    SimDeviceState::Snapshot snapshot();
+
     /** Takes the port pair off the system's lists, as pulling its cable does, and back. */
     void unplug();
     /** Plugs the pair in again; with `newIdentifiers` under identifiers it never had. */
@@ -96,8 +108,10 @@ public:
 
     /** The device's own time for its answers, summed over every answered request: from the
         request's arrival until the last message of its answer went out (benchmarks compare
-        the editor's pace with it). */
+        the editor's pace with it as `device_ms`). */
     double getAnswerTimeMs() const;
+    /** How many requests that sum covers. */
+    juce::int64 getAnsweredRequests() const;
 
 private:
     void run() override;
@@ -132,6 +146,7 @@ private:
         double receivedMs; // set on an answer's last message only
     };
     double answerTimeMs = 0.0;
+    juce::int64 answeredRequests = 0;
     std::deque<Scheduled> outbound;
     bool busy = false;
 

@@ -188,6 +188,31 @@ TEST_F (TransactionTest, ResetKeepsRequestAndReplies)
     EXPECT_EQ (transaction.getFunctionId(), 0x47);
 }
 
+TEST_F (TransactionTest, TheReleaseNoticeComesEachTimeTheLinkLetsGoUntilCleared)
+{
+    int calls = 0;
+    bool queuedAtTheCall = true;
+    transaction.setReleaseNotice (
+        [&]
+        {
+            ++calls;
+            queuedAtTheCall = transaction.isQueued();
+        });
+    transaction.setQueued (true);
+    EXPECT_EQ (calls, 0);
+    transaction.setQueued (false);
+    EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (queuedAtTheCall);
+    transaction.setQueued (true);
+    transaction.setQueued (false);
+    EXPECT_EQ (calls, 2);
+
+    transaction.setReleaseNotice ({});
+    transaction.setQueued (true);
+    transaction.setQueued (false);
+    EXPECT_EQ (calls, 2);
+}
+
 TEST (SysExTransactionFunctionId, NeedsASysExRequestOfSixBytes)
 {
     struct Case

@@ -2,10 +2,12 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 #include "link/transport/MidiProcessing.h"
+#include "platform/Clock.h"
 
 SysExMultiMsgTimer::~SysExMultiMsgTimer()
 {
     stopTimer();
+    cancelPendingUpdate();
     cancel();
     const juce::ScopedLock ml (mainLock);
     disposeCurrent();
@@ -208,6 +210,7 @@ void SysExMultiMsgTimer::disposeCurrent()
     freeRetired();
     if (current == nullptr)
         return;
+    current->setReleaseNotice ({});
     // A message the link still holds is retired, never freed while the link can use it.
     if (current->getState() == SysExTransaction::pending)
     {
@@ -250,6 +253,19 @@ bool SysExMultiMsgTimer::findErrorReply (const SysExTransaction& message, int fu
         }
     }
     return false;
+}
+
+void SysExMultiMsgTimer::postCurrent()
+{
+    current->setReleaseNotice ([this] { triggerAsyncUpdate(); });
+    lastPostMs = Clock::nowMsHiRes();
+    owner->postTransaction (current.get());
+}
+
+void SysExMultiMsgTimer::handleAsyncUpdate()
+{
+    if (Clock::nowMsHiRes() - lastPostMs >= static_cast<double> (interval.load()))
+        timerCallback();
 }
 
 void SysExMultiMsgTimer::timerCallback()
@@ -300,7 +316,7 @@ void SysExMultiMsgTimer::timerCallback()
                 }
                 if (noReply)
                     current->setExpectedReplyCount (0);
-                owner->postTransaction (current.get());
+                postCurrent();
                 sentAny = true;
             }
         }

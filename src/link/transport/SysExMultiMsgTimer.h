@@ -12,9 +12,10 @@
 class MidiProcessing;
 
 /** Sends a blob of SysEx messages to the device one at a time through the link, each as its
-    own request, the next only after the previous completed. A status reply that reports an
+    own request, the next only after the previous completed (at once as the link lets go of
+    it, the timer kept as the fallback). A status reply that reports an
     error for the message's function stops the transfer. Ticks on the message thread. */
-class SysExMultiMsgTimer : public juce::Timer
+class SysExMultiMsgTimer : public juce::Timer, private juce::AsyncUpdater
 {
 public:
     enum State
@@ -68,6 +69,10 @@ public:
     void freeRetired();
 
 private:
+    /** The link let go of the current message: the next goes out at once when the interval
+        since the last one has passed, else at the timer's tick. */
+    void handleAsyncUpdate() override;
+    void postCurrent();
     void setState (int s);
     /** Ends a running transfer in a final state; false when it no longer runs. */
     bool finish (int finalState);
@@ -88,6 +93,7 @@ private:
     juce::uint32 preambleInterval = 0;
     bool preambleOutstanding = false;
     bool sentAny = false; // a message of the blob went out since the start
+    double lastPostMs = 0.0;
 
     std::atomic<juce::uint32> interval{0};
     std::atomic<juce::uint32> errorResult{0};

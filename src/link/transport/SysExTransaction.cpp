@@ -52,7 +52,18 @@ void SysExTransaction::setQueued (bool shouldBeQueued)
     if (shouldBeQueued)
         releasedEvent.reset();
     else
+    {
         releasedEvent.signal();
+        // Under the lock too: the poster cannot free the request, or its receiver, meanwhile.
+        if (releaseNotice)
+            releaseNotice();
+    }
+}
+
+void SysExTransaction::setReleaseNotice (std::function<void()> notice)
+{
+    const juce::ScopedLock sl (queuedLock);
+    releaseNotice = std::move (notice);
 }
 
 bool SysExTransaction::waitUntilReleased (int timeoutMs) const

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 /** One request to the device and the replies that answer it. The poster owns it; the link
@@ -45,6 +46,12 @@ public:
     /** Blocks the poster until the link lets go of the request or the time passes; true
         when it has let go. */
     bool waitUntilReleased (int timeoutMs) const;
+
+    /** Called each time the link lets go of the request, on the thread that lets go and
+        before the poster can see it released, so a poster on the message thread can go on at
+        once instead of at its next tick. Keep it short (post a message). Clear it before the
+        receiver goes: once set to nothing, no call is running and none will come. */
+    void setReleaseNotice (std::function<void()> notice);
 
     int getExpectedReplyCount() const;
     void setExpectedReplyCount (int count);
@@ -106,6 +113,7 @@ private:
 
     mutable juce::CriticalSection queuedLock;
     bool queued = false;
+    std::function<void()> releaseNotice; // under queuedLock
     mutable juce::WaitableEvent releasedEvent;
 
     mutable juce::CriticalSection countLock;

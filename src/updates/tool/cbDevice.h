@@ -160,6 +160,8 @@ private:
         std::unique_ptr<ORBCheckBox> checkUser, checkScratchpad;
         std::unique_ptr<ORBPaintedDropDown> ddBank, ddSlot, ddScratchpad;
 
+        // Both out of line: the widgets' types are complete only where the dialogs are built.
+        SendDialogWidgets();
         ~SendDialogWidgets();
         void clear();
     };
