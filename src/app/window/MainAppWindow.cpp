@@ -377,8 +377,25 @@ void MainAppWindow::checkConnection (bool& linkPaused)
     }
 
     setConnected (false);
+    if (reopeningStopped)
+        watchForReplug();
     if (!reopeningStopped)
         reopenPorts();
+}
+
+void MainAppWindow::watchForReplug()
+{
+    if (configuration == nullptr || configuration->midiIn.isEmpty())
+        return;
+    const auto now = Clock::nowMs();
+    if (std::llabs (static_cast<long long> (Clock::elapsed (lastReplugCheck, now))) < 1000)
+        return;
+    lastReplugCheck = now;
+    link->refreshPortLists();
+    if (!link->getPortManager().isInputPortListed (configuration->midiIn))
+        savedPortGone = true;
+    else if (savedPortGone)
+        reopeningStopped = false;
 }
 
 void MainAppWindow::reopenPorts()

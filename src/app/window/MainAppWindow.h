@@ -212,6 +212,9 @@ private:
     void checkVersionQueryEnd();
     void startInitialization();
     void stopReopeningPorts();
+    /** While reopening is stopped: the saved input port vanishing and coming back (the
+        cable plugged in again) allows another try. */
+    void watchForReplug();
     void showStatus (const juce::String& text);
 
     /** The title-bar buttons' commands, performed on the command target; without one the
@@ -246,6 +249,8 @@ private:
     bool connected = false;
     SavedPortReopener reopener;
     bool reopeningStopped = false;
+    bool savedPortGone = false;       // seen missing since reopening stopped
+    juce::uint32 lastReplugCheck = 0; // Clock time of the last look at the port list
     bool deviceVersionKnown = false;
     bool awaitingVersion = false; // "Query device version" started for this connection, not yet checked
     FirmwareVersionInfo deviceVersion;

@@ -155,6 +155,7 @@ void MainAppWindow::disconnectAndForgetPorts()
 void MainAppWindow::stopReopeningPorts()
 {
     reopeningStopped = true;
+    savedPortGone = false;
     if (link != nullptr)
     {
         link->stopProcessing();

@@ -438,6 +438,38 @@ TEST_F (MainWindowTest, ALostVersionReplyClosesThePortsKeepsTheNamesAndDoesNotRe
         << window->getStatusText();
 }
 
+TEST_F (MainWindowTest, AfterALostVersionReplyPluggingTheCableInAgainReconnects)
+{
+    ManualClock clock;
+    ScopedClock scopedClock (clock);
+    device().injectFault (versionFunction, {});
+    open();
+    const auto advance = [&]
+    {
+        if (device().waitUntilIdle (0))
+            clock.advance (100);
+    };
+    ASSERT_TRUE (runUntil ([&] { return window->isPortReopeningStopped(); }, advance));
+    device().clearFaults();
+
+    // Still listed: the same cable, nothing tried again.
+    const auto sent = device().getRequestLog().size();
+    auto until = clock.getMillisecondCounter() + 3000;
+    runUntil ([&] { return clock.getMillisecondCounter() >= until; }, [&] { clock.advance (100); });
+    EXPECT_TRUE (window->isPortReopeningStopped());
+    EXPECT_EQ (device().getRequestLog().size(), sent);
+
+    device().unplug();
+    until = clock.getMillisecondCounter() + 3000;
+    runUntil ([&] { return clock.getMillisecondCounter() >= until; }, [&] { clock.advance (100); });
+    EXPECT_TRUE (window->isPortReopeningStopped());
+
+    device().replug();
+    EXPECT_TRUE (runUntil ([&] { return window->getStatusText().startsWith ("Connected! "); }, advance))
+        << window->getStatusText();
+    EXPECT_FALSE (window->isPortReopeningStopped());
+}
+
 TEST_F (MainWindowTest, ATickInsideAModalBoxDoesNothingSoCodesStayInOrder)
 {
     open();
