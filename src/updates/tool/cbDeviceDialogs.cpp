@@ -79,6 +79,7 @@ int selectedItemId (const ORBPaintedDropDown* dd)
 bool isTicked (const ORBCheckBox* box) { return box != nullptr && box->getToggleState(); }
 } // namespace
 
+cbDevice::SendDialogWidgets::SendDialogWidgets() = default;
 cbDevice::SendDialogWidgets::~SendDialogWidgets() { clear(); }
 
 void cbDevice::SendDialogWidgets::clear()
