@@ -69,8 +69,8 @@ void ToolFirmwareOffer::setDevice (cbDevice* newDevice, juce::uint8 modelId, con
     entryName = name;
 }
 
-void ToolFirmwareOffer::setDeviceInfo (bool isIdentified, const FirmwareVersionInfo& version,
-                                       const juce::String& text, const DeviceSystemInfo& info)
+void ToolFirmwareOffer::setDeviceInfo (bool isIdentified, const FirmwareVersionInfo& version, const juce::String& text,
+                                       const DeviceSystemInfo& info)
 {
     identified = isIdentified;
     versionInfo = version;
@@ -139,8 +139,8 @@ void ToolFirmwareOffer::checkFirmwareUpdate()
     // A forced offer stands for whatever the feed names for the model, but only firmware the
     // tool may install is offered for download.
     if (forceOffer && result == ORBFirmwareUpdate::noNewerFirmware && offeredFirmware.modelId != 0)
-        result = offeredFirmware.compatibility ? ORBFirmwareUpdate::newerCompatible
-                                               : ORBFirmwareUpdate::newerNotCompatible;
+        result =
+            offeredFirmware.compatibility ? ORBFirmwareUpdate::newerCompatible : ORBFirmwareUpdate::newerNotCompatible;
 
     const auto& v = offeredVersionText;
     switch (result)
@@ -376,8 +376,8 @@ void ToolFirmwareOffer::launchDownloadWindow()
 std::unique_ptr<ORBFirmwareUpdate> ToolFirmwareOffer::createUpdater (juce::uint8 modelId, juce::uint32 major,
                                                                      juce::uint32 minor, const juce::String& text)
 {
-    auto view = std::make_unique<ORBFirmwareUpdateView> (toolSkin, modelId, major, minor, text, feedSettings,
-                                                         requestOptions);
+    auto view =
+        std::make_unique<ORBFirmwareUpdateView> (toolSkin, modelId, major, minor, text, feedSettings, requestOptions);
     progressView = view.get();
     return view;
 }
@@ -420,7 +420,8 @@ juce::String ToolFirmwareOffer::formatSkipList (const juce::Array<SkippedFirmwar
 
 void ToolFirmwareOffer::loadSkipList()
 {
-    skipped = toolSettings != nullptr ? loadSkipList (toolSettings->getValue (skipListKey)) : juce::Array<SkippedFirmwareEntry>();
+    skipped = toolSettings != nullptr ? loadSkipList (toolSettings->getValue (skipListKey))
+                                      : juce::Array<SkippedFirmwareEntry>();
 }
 
 void ToolFirmwareOffer::saveSkipList()
