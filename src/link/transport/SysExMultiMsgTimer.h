@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/transport/ReleaseNoticeRelay.h"
 #include "link/transport/SysExTransaction.h"
 #include "link/wire/SysExBlobReader.h"
 
@@ -13,7 +14,9 @@ class MidiProcessing;
 
 /** Sends a blob of SysEx messages to the device one at a time through the link, each as its
     own request, the next only after the previous completed. A status reply that reports an
-    error for the message's function stops the transfer. Ticks on the message thread. */
+    error for the message's function stops the transfer. Ticks on the message thread: as the
+    link lets go of a message (its release notice), and on the timer, which paces a transfer
+    with a pause between messages and otherwise only backs the notices up. */
 class SysExMultiMsgTimer : public juce::Timer
 {
 public:
@@ -67,7 +70,17 @@ public:
     /** Frees retired messages the link has let go of. */
     void freeRetired();
 
+protected:
+    /** The link let go of a message: the transfer goes on at once, unless a pause between
+        messages (an interval above 1 ms, or the preamble's) is the timer's to keep. */
+    virtual void handleReleaseNotice();
+
 private:
+    /** One step of the transfer, from the timer or a release notice. */
+    void tick();
+    /** Posts a message of this transfer, with its release notice. */
+    void post (SysExTransaction& message);
+    bool waitsForPause() const;
     void setState (int s);
     /** Ends a running transfer in a final state; false when it no longer runs. */
     bool finish (int finalState);
@@ -112,6 +125,9 @@ private:
     mutable juce::CriticalSection timeoutLock;
     juce::Array<TimeoutEntry> timeouts;
     juce::uint32 defaultTimeout = 3000;
+
+    // Last: detached first as the sender goes.
+    ReleaseNoticeRelay releaseRelay{[this] { handleReleaseNotice(); }};
 
     JUCE_DECLARE_NON_COPYABLE (SysExMultiMsgTimer)
 };

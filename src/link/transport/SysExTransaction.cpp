@@ -50,9 +50,19 @@ void SysExTransaction::setQueued (bool shouldBeQueued)
     const juce::ScopedLock sl (queuedLock);
     queued = shouldBeQueued;
     if (shouldBeQueued)
+    {
         releasedEvent.reset();
-    else
-        releasedEvent.signal();
+        return;
+    }
+    releasedEvent.signal();
+    if (releaseNotice)
+        releaseNotice();
+}
+
+void SysExTransaction::setReleaseNotice (std::function<void()> notice)
+{
+    const juce::ScopedLock sl (queuedLock);
+    releaseNotice = std::move (notice);
 }
 
 bool SysExTransaction::waitUntilReleased (int timeoutMs) const

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 /** One request to the device and the replies that answer it. The poster owns it; the link
@@ -41,6 +42,11 @@ public:
     bool isQueued() const;
     /** Clearing the flag wakes a poster blocked in waitUntilReleased. */
     void setQueued (bool shouldBeQueued);
+
+    /** Called as the link lets go of the request (the queued flag cleared), on whichever
+        thread lets go and under the request's lock: it may only pass the news on (post it),
+        never block or touch the request. Set by the poster before posting. */
+    void setReleaseNotice (std::function<void()> notice);
 
     /** Blocks the poster until the link lets go of the request or the time passes; true
         when it has let go. */
@@ -106,6 +112,7 @@ private:
 
     mutable juce::CriticalSection queuedLock;
     bool queued = false;
+    std::function<void()> releaseNotice; // under queuedLock
     mutable juce::WaitableEvent releasedEvent;
 
     mutable juce::CriticalSection countLock;

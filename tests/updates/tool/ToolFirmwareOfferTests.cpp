@@ -44,10 +44,10 @@ std::string offerBody (const juce::MemoryBlock& block)
 class TestOffer : public ToolFirmwareOffer
 {
 public:
-    TestOffer (Host& host, juce::PropertySet& tool, juce::PropertySet& feedSettings)
-        : ToolFirmwareOffer (host, &::toolSkin(), &tool, &feedSettings, nullptr, nullptr,
+    TestOffer (Host& offerHost, juce::PropertySet& tool, juce::PropertySet& feedSet)
+        : ToolFirmwareOffer (offerHost, &::toolSkin(), &tool, &feedSet, nullptr, nullptr,
                              UpdateServiceFixture::shortTimeouts())
-        , feed (feedSettings)
+        , feed (feedSet)
     {
     }
 
