@@ -56,9 +56,19 @@ ToolFirmwareOffer::ToolFirmwareOffer (Host& h, const SkinManager* skin, juce::Pr
 ToolFirmwareOffer::~ToolFirmwareOffer()
 {
     firmwarePanel.reset();
+    dropUpdater();
+}
+
+void ToolFirmwareOffer::dropUpdater()
+{
     if (updater != nullptr)
         updater->removeChangeListener (this);
+    // A progress window left open would show nothing once its updater has gone.
+    if (progressView != nullptr)
+        closeEnclosingDialog (progressView, 0);
+    progressView = nullptr;
     updater.reset();
+    downloadWindowOpen = false;
 }
 
 //==============================================================================
@@ -123,11 +133,7 @@ void ToolFirmwareOffer::checkFirmwareUpdate()
         return;
     }
 
-    if (updater != nullptr)
-        updater->removeChangeListener (this);
-    progressView = nullptr;
-    updater.reset();
-    downloadWindowOpen = false;
+    dropUpdater();
     updater = createUpdater (selectedModelId, versionInfo.major, versionInfo.minor, versionText);
     if (updater == nullptr)
         return;

@@ -183,6 +183,7 @@ protected:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void dropUpdater();
     void setOffer (const juce::String& available, const juce::String& ready, bool offered, bool canDownload);
     void showMultiFirmwarePanel (const juce::MemoryBlock& package);
     void showAlert (bool warning, const juce::String& text);
