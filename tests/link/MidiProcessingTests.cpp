@@ -466,3 +466,49 @@ TEST_F (LinkFixture, WorkersPostingAtOnceAllCompleteWithOneReplyEach)
     EXPECT_EQ (completed.load(), workers * perWorker);
     EXPECT_EQ (device->getRequestLog().size(), static_cast<size_t> (workers * perWorker));
 }
+
+// Every way the link lets go of a request tells its release notice once, after its final
+// state is set: a reply, a time-out, and a post to a link that serves nothing.
+TEST_F (LinkFixture, ReleaseNoticeComesOnceWithTheFinalStateSet)
+{
+    struct Seen
+    {
+        std::mutex lock;
+        std::vector<int> states;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto watch = [&seen] (SysExTransaction& t)
+    {
+        t.setReleaseNotice (
+            [s = seen, &t]
+            {
+                const std::lock_guard<std::mutex> g (s->lock);
+                s->states.push_back (t.getRawState());
+            });
+    };
+    const auto noticesSoFar = [&seen]
+    {
+        const std::lock_guard<std::mutex> g (seen->lock);
+        return seen->states;
+    };
+
+    auto idle = request (0x08);
+    watch (*idle);
+    link->postTransaction (idle.get()); // not started: ends at once
+    EXPECT_EQ (noticesSoFar(), (std::vector<int>{SysExTransaction::cancelled}));
+
+    ASSERT_TRUE (connect());
+    auto answered = request (0x08);
+    watch (*answered);
+    link->postTransaction (answered.get());
+    ASSERT_TRUE (waitForState (*answered));
+    device->injectFault (0x47, {SimulatedZQ3::Fault::Kind::drop, 0, -1});
+    auto dropped = request (0x47);
+    watch (*dropped);
+    link->postTransaction (dropped.get());
+    ASSERT_TRUE (waitFor ([&] { return device->getRequestLog().size() == 2; }));
+    advance (3001);
+    ASSERT_TRUE (waitForState (*dropped));
+    EXPECT_EQ (noticesSoFar(),
+               (std::vector<int>{SysExTransaction::cancelled, SysExTransaction::complete, SysExTransaction::timedOut}));
+}

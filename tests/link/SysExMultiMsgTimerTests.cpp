@@ -281,3 +281,125 @@ TEST_F (SenderTest, CancelAndPauseAreNeverOverwrittenByARunningTick)
         link->takeInternalOutgoing (drained);
     }
 }
+
+/** A sender of its own on the link, counting what drives it: its timer, and the release
+    notices of its messages, which it may swallow as if none came. */
+class CountingSender : public SysExMultiMsgTimer
+{
+public:
+    void timerCallback() override
+    {
+        ++timerCalls;
+        SysExMultiMsgTimer::timerCallback();
+    }
+
+    int timerCalls = 0;
+    int notices = 0;
+    bool passNotices = true;
+
+protected:
+    void handleReleaseNotice() override
+    {
+        ++notices;
+        if (passNotices)
+            SysExMultiMsgTimer::handleReleaseNotice();
+    }
+};
+
+class SenderPaceTest : public SenderTest
+{
+protected:
+    static constexpr int messages = 40;
+
+    SenderPaceTest() { paced.setOwner (link.get()); }
+    ~SenderPaceTest() override { link.reset(); }
+
+    /** Runs the message loop until the transfer leaves state 1. */
+    int runLoopToEnd()
+    {
+        EXPECT_TRUE (waitFor (
+            [&]
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                return paced.getState() != SysExMultiMsgTimer::running;
+            }))
+            << "the transfer never ended";
+        return paced.getState();
+    }
+
+    void loadPaced()
+    {
+        SimWire::Bytes all;
+        for (int i = 0; i < messages; ++i)
+        {
+            const auto m = SimWire::frame (i % 2 == 0 ? 0x08 : 0x47, {});
+            all.insert (all.end(), m.begin(), m.end());
+        }
+        ASSERT_TRUE (paced.setData (all.data(), all.size(), SysExBlobReader::anyMessage));
+    }
+
+    CountingSender paced;
+};
+
+// With a device that answers at once, each message goes out as the link lets go of the one
+// before: the timer is held back for the whole transfer and it still ends, every message sent.
+TEST_F (SenderPaceTest, ReleaseNoticesCarryATransferWithoutTheTimer)
+{
+    ASSERT_TRUE (connect());
+    loadPaced();
+    ASSERT_TRUE (paced.start (1));
+    paced.stopTimer(); // on the message thread: no timer call can have come yet
+    EXPECT_EQ (runLoopToEnd(), SysExMultiMsgTimer::done);
+    EXPECT_EQ (device->getRequestLog().size(), static_cast<size_t> (messages));
+    EXPECT_EQ (paced.timerCalls, 0);
+    EXPECT_GE (paced.notices, messages);
+}
+
+// No notice at all: the timer alone still finishes the transfer.
+TEST_F (SenderPaceTest, TheTimerFinishesATransferWhenNoNoticeComes)
+{
+    ASSERT_TRUE (connect());
+    loadPaced();
+    paced.passNotices = false;
+    ASSERT_TRUE (paced.start (1));
+    EXPECT_EQ (runLoopToEnd(), SysExMultiMsgTimer::done);
+    EXPECT_EQ (device->getRequestLog().size(), static_cast<size_t> (messages));
+    EXPECT_GE (paced.timerCalls, messages);
+}
+
+// A pause between messages stays the timer's: notices do not hurry a paced transfer, and a
+// timed-out message is reported through its notice as through the timer.
+TEST_F (SenderPaceTest, APauseBetweenMessagesIsKeptAndATimeOutStillEndsTheTransfer)
+{
+    ASSERT_TRUE (connect());
+    loadPaced();
+    ASSERT_TRUE (paced.start (1000));
+    paced.stopTimer();
+    paced.timerCallback(); // the first message
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return paced.notices >= 1;
+        }));
+    for (int i = 0; i < 20; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    EXPECT_EQ (device->getRequestLog().size(), 1u);
+    EXPECT_EQ (paced.getState(), SysExMultiMsgTimer::running);
+    paced.cancel();
+
+    device->injectFault (0x47, {Fault::Kind::drop, 0, -1});
+    device->clearRequestLog();
+    loadPaced();
+    ASSERT_TRUE (paced.start (1));
+    paced.stopTimer();
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            return device->getRequestLog().size() == 2;
+        }));
+    advance (3001);
+    EXPECT_EQ (runLoopToEnd(), SysExMultiMsgTimer::timedOut);
+    EXPECT_EQ (paced.timerCalls, 1);
+}

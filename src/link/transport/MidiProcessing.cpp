@@ -161,9 +161,9 @@ bool MidiProcessing::postTransaction (SysExTransaction* transaction)
         const juce::ScopedLock sl (queueLock);
         if (!serving)
         {
-            // Nothing would ever send it: the poster gets its final state at once.
-            transaction->setQueued (false);
-            transaction->setState (SysExTransaction::cancelled);
+            // Nothing would ever send it: the poster gets its final state at once, set
+            // before it is let go so that a release notice finds it.
+            finish (*transaction, SysExTransaction::cancelled);
             return true;
         }
         if (isPausedNow)

@@ -2,12 +2,12 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 #include "link/transport/MidiProcessing.h"
-#include "platform/Clock.h"
 
 SysExMultiMsgTimer::~SysExMultiMsgTimer()
 {
+    // Messages the link still holds may announce their release after this: to nobody.
+    releaseRelay.detach();
     stopTimer();
-    cancelPendingUpdate();
     cancel();
     const juce::ScopedLock ml (mainLock);
     disposeCurrent();
@@ -108,6 +108,7 @@ bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
     errorResult = 0;
     progress = 0.0;
     sentAny = false;
+    preambleOutstanding = false;
 
     juce::uint32 firstPeriod = interval.load();
     if (owner != nullptr && preamble != nullptr)
@@ -116,15 +117,40 @@ bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
         current->request = *preamble;
         if (!preambleExpectsReply)
             current->setExpectedReplyCount (0);
-        owner->postTransaction (current.get());
         preambleOutstanding = true;
         if (preambleInterval != 0)
             firstPeriod = preambleInterval;
+        post (*current);
     }
 
     setState (running);
     startTimer (static_cast<int> (juce::jmax (1u, firstPeriod)));
+    // Without a pause to keep, the first message goes out at once.
+    if (!waitsForPause())
+        releaseRelay.trigger();
     return true;
+}
+
+void SysExMultiMsgTimer::post (SysExTransaction& message)
+{
+    message.setReleaseNotice (releaseRelay.makeNotice());
+    owner->postTransaction (&message);
+}
+
+bool SysExMultiMsgTimer::waitsForPause() const
+{
+    return interval.load() > 1 || (preambleOutstanding && preambleInterval != 0);
+}
+
+void SysExMultiMsgTimer::handleReleaseNotice()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    {
+        const juce::ScopedLock ml (mainLock);
+        if (getState() != running || waitsForPause())
+            return;
+    }
+    tick();
 }
 
 bool SysExMultiMsgTimer::loadAndStart (const void* data, size_t size, int modelFilter, juce::uint32 intervalMs)
@@ -210,7 +236,6 @@ void SysExMultiMsgTimer::disposeCurrent()
     freeRetired();
     if (current == nullptr)
         return;
-    current->setReleaseNotice ({});
     // A message the link still holds is retired, never freed while the link can use it.
     if (current->getState() == SysExTransaction::pending)
     {
@@ -255,20 +280,9 @@ bool SysExMultiMsgTimer::findErrorReply (const SysExTransaction& message, int fu
     return false;
 }
 
-void SysExMultiMsgTimer::postCurrent()
-{
-    current->setReleaseNotice ([this] { triggerAsyncUpdate(); });
-    lastPostMs = Clock::nowMsHiRes();
-    owner->postTransaction (current.get());
-}
+void SysExMultiMsgTimer::timerCallback() { tick(); }
 
-void SysExMultiMsgTimer::handleAsyncUpdate()
-{
-    if (Clock::nowMsHiRes() - lastPostMs >= static_cast<double> (interval.load()))
-        timerCallback();
-}
-
-void SysExMultiMsgTimer::timerCallback()
+void SysExMultiMsgTimer::tick()
 {
     const juce::ScopedLock ml (mainLock);
     if (owner == nullptr || getState() != running)
@@ -316,7 +330,7 @@ void SysExMultiMsgTimer::timerCallback()
                 }
                 if (noReply)
                     current->setExpectedReplyCount (0);
-                postCurrent();
+                post (*current);
                 sentAny = true;
             }
         }

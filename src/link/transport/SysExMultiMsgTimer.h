@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/transport/ReleaseNoticeRelay.h"
 #include "link/transport/SysExTransaction.h"
 #include "link/wire/SysExBlobReader.h"
 
@@ -12,10 +13,11 @@
 class MidiProcessing;
 
 /** Sends a blob of SysEx messages to the device one at a time through the link, each as its
-    own request, the next only after the previous completed (at once as the link lets go of
-    it, the timer kept as the fallback). A status reply that reports an
-    error for the message's function stops the transfer. Ticks on the message thread. */
-class SysExMultiMsgTimer : public juce::Timer, private juce::AsyncUpdater
+    own request, the next only after the previous completed. A status reply that reports an
+    error for the message's function stops the transfer. Ticks on the message thread: as the
+    link lets go of a message (its release notice), and on the timer, which paces a transfer
+    with a pause between messages and otherwise only backs the notices up. */
+class SysExMultiMsgTimer : public juce::Timer
 {
 public:
     enum State
@@ -68,11 +70,17 @@ public:
     /** Frees retired messages the link has let go of. */
     void freeRetired();
 
+protected:
+    /** The link let go of a message: the transfer goes on at once, unless a pause between
+        messages (an interval above 1 ms, or the preamble's) is the timer's to keep. */
+    virtual void handleReleaseNotice();
+
 private:
-    /** The link let go of the current message: the next goes out at once when the interval
-        since the last one has passed, else at the timer's tick. */
-    void handleAsyncUpdate() override;
-    void postCurrent();
+    /** One step of the transfer, from the timer or a release notice. */
+    void tick();
+    /** Posts a message of this transfer, with its release notice. */
+    void post (SysExTransaction& message);
+    bool waitsForPause() const;
     void setState (int s);
     /** Ends a running transfer in a final state; false when it no longer runs. */
     bool finish (int finalState);
@@ -93,7 +101,6 @@ private:
     juce::uint32 preambleInterval = 0;
     bool preambleOutstanding = false;
     bool sentAny = false; // a message of the blob went out since the start
-    double lastPostMs = 0.0;
 
     std::atomic<juce::uint32> interval{0};
     std::atomic<juce::uint32> errorResult{0};
@@ -118,6 +125,9 @@ private:
     mutable juce::CriticalSection timeoutLock;
     juce::Array<TimeoutEntry> timeouts;
     juce::uint32 defaultTimeout = 3000;
+
+    // Last: detached first as the sender goes.
+    ReleaseNoticeRelay releaseRelay{[this] { handleReleaseNotice(); }};
 
     JUCE_DECLARE_NON_COPYABLE (SysExMultiMsgTimer)
 };

@@ -50,14 +50,13 @@ void SysExTransaction::setQueued (bool shouldBeQueued)
     const juce::ScopedLock sl (queuedLock);
     queued = shouldBeQueued;
     if (shouldBeQueued)
-        releasedEvent.reset();
-    else
     {
-        releasedEvent.signal();
-        // Under the lock too: the poster cannot free the request, or its receiver, meanwhile.
-        if (releaseNotice)
-            releaseNotice();
+        releasedEvent.reset();
+        return;
     }
+    releasedEvent.signal();
+    if (releaseNotice)
+        releaseNotice();
 }
 
 void SysExTransaction::setReleaseNotice (std::function<void()> notice)

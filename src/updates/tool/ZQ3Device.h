@@ -46,7 +46,7 @@ public:
 
     /** Whether a blob is whole and fit to send as `kind` to the connected model; the reason
         in `whyNot` when not. */
-    bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const;
+    bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const override;
 
     /** Whether a completed backup request holds a whole reply of its kind. */
     static bool checkBackupReplies (const SysExTransaction& request, juce::String* whyNot = nullptr);

@@ -24,6 +24,12 @@ cbDevice::~cbDevice() = default;
 
 cbMultiFirmwarePanel* cbDevice::getMultiFirmwarePanel() { return multiFirmwarePanel.get(); }
 
+bool cbDevice::checkFileForSending (const juce::MemoryBlock&, ToolFileKind, juce::String& whyNot) const
+{
+    whyNot = "This file cannot be checked for this device.";
+    return false;
+}
+
 void cbDevice::getAfterTransferMessage (int, juce::MidiMessage& out) const { out = SendPlan::noMessage(); }
 
 void cbDevice::getAfterIdentifyMessage (const FirmwareVersionInfo&, juce::MidiMessage& out) const
