@@ -57,6 +57,10 @@ public:
     /** Also remembers the kind and the message counts for the plan and the texts. */
     virtual ToolFileKind detectFileKind (const juce::MemoryBlock& blob, juce::String& errorText) = 0;
 
+    /** Whether a blob is whole and fit to send as `kind` to the connected model; the reason
+        in `whyNot` when not. A description that cannot tell refuses. */
+    virtual bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const;
+
     /** Fills the plan for the last detected kind, asking through the send dialogs; false
         when the user declines or the file may not be sent. */
     virtual bool buildSendPlan (const juce::String& fileName, const juce::MemoryBlock& blob, SendPlan& plan) = 0;

@@ -26,8 +26,6 @@ struct PanelOnScreen
         host.addAndMakeVisible (*panel);
         window.setContentNonOwned (&host, true);
         window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
-        window.toFront (true);
     }
 
     ~PanelOnScreen()
@@ -55,7 +53,9 @@ TEST (BackupOptionsWindow, ClickingTheInactivePresetControlChoosesOnePresetAndSt
 {
     ScriptedUiServices ui;
     PanelOnScreen screen;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.panel->isShowing(); }));
+    // Clicks reach the window only once the window system has mapped and focused it.
+    ASSERT_TRUE (showFocusedTestWindow (screen.window));
+    ASSERT_TRUE (screen.panel->isShowing());
     auto* spin = screen.panel->getPresetSpin();
     ASSERT_NE (spin, nullptr);
     ASSERT_FALSE (spin->isActive());
