@@ -30,8 +30,8 @@ protected:
 
     static juce::KeyPress ctrl (char letter, bool shift = false)
     {
-        return juce::KeyPress (letter, juce::ModifierKeys::commandModifier | (shift ? juce::ModifierKeys::shiftModifier : 0),
-                               0);
+        return juce::KeyPress (
+            letter, juce::ModifierKeys::commandModifier | (shift ? juce::ModifierKeys::shiftModifier : 0), 0);
     }
 };
 
@@ -81,8 +81,11 @@ TEST_F (ManagerKeysAndMenu, EachKeyActsOnlyWhenItsConditionHolds)
          [this] { return flagsOf (9) == 0; }},
         {"Ctrl+I imports into one slot", ctrl ('I'), [this] { select ({9}); }, true,
          [this] { return !ui.getCalls().empty() && ui.getCalls().back().kind == "open"; }},
-        {"Ctrl+I with two selected", ctrl ('I'), [this] { select ({9, 10}); }, false,
-         [this] { return ui.getCalls().empty(); }},
+        {"Ctrl+I with two selected", ctrl ('I'),
+         [this] {
+             select ({9, 10});
+         },
+         false, [this] { return ui.getCalls().empty(); }},
         {"Ctrl+E exports", ctrl ('E'),
          [this]
          {
@@ -116,8 +119,11 @@ TEST_F (ManagerKeysAndMenu, EachKeyActsOnlyWhenItsConditionHolds)
          }},
         {"F2 begins the rename", juce::KeyPress (juce::KeyPress::F2Key), [this] { select ({9}); }, true,
          [this] { return grid().getCell (9)->isRenaming(); }},
-        {"F2 with two selected", juce::KeyPress (juce::KeyPress::F2Key), [this] { select ({9, 10}); }, false,
-         [this] { return !grid().getCell (9)->isRenaming(); }},
+        {"F2 with two selected", juce::KeyPress (juce::KeyPress::F2Key),
+         [this] {
+             select ({9, 10});
+         },
+         false, [this] { return !grid().getCell (9)->isRenaming(); }},
         {"F3 moves the text entry to the search field", juce::KeyPress (juce::KeyPress::F3Key),
          [this] { window->getSearchClearButton()->setVisible (true); }, true,
          [this] { return !window->getSearchClearButton()->isVisible(); }},
@@ -157,10 +163,13 @@ TEST_F (ManagerKeysAndMenu, TheMenuOffersItsCommandsByTheSelectionOnBothTabs)
     };
     const Case cases[] = {
         {"presets, nothing selected", VekManageDialog::presetsTab, [this] { select ({}); }, {managerSelectAll}},
-        {"presets, one", VekManageDialog::presetsTab, [this] { select ({3}); },
+        {"presets, one",
+         VekManageDialog::presetsTab,
+         [this] { select ({3}); },
          {managerSelectAll, managerRename, managerClear, managerCopy, managerCut, managerLoad, managerImport,
           managerExport, managerRevertSelected, managerSaveAllBlocks}},
-        {"presets, one pasted into", VekManageDialog::presetsTab,
+        {"presets, one pasted into",
+         VekManageDialog::presetsTab,
          [this]
          {
              slots().copySlotFrom (3, slots().getSlot (4));
@@ -168,7 +177,8 @@ TEST_F (ManagerKeysAndMenu, TheMenuOffersItsCommandsByTheSelectionOnBothTabs)
          },
          {managerSelectAll, managerRename, managerClear, managerCopy, managerCut, managerImport, managerExport,
           managerRevertSelected, managerSaveAllBlocks}},
-        {"presets, two in a run, the clipboard filled", VekManageDialog::presetsTab,
+        {"presets, two in a run, the clipboard filled",
+         VekManageDialog::presetsTab,
          [this]
          {
              window->getCurrentMemory().clipboard.add (new SlotRecord());
@@ -176,25 +186,42 @@ TEST_F (ManagerKeysAndMenu, TheMenuOffersItsCommandsByTheSelectionOnBothTabs)
          },
          {managerSelectAll, managerClear, managerCopy, managerPaste, managerCut, managerExport, managerRevertSelected,
           managerSaveAllBlocks, managerAlphabetize}},
-        {"presets, two apart", VekManageDialog::presetsTab, [this] { select ({3, 6}); },
+        {"presets, two apart",
+         VekManageDialog::presetsTab,
+         [this] {
+             select ({3, 6});
+         },
          {managerSelectAll, managerClear, managerCopy, managerCut, managerExport, managerRevertSelected,
           managerSaveAllBlocks}},
-        {"presets, one not queryable", VekManageDialog::presetsTab,
+        {"presets, one not queryable",
+         VekManageDialog::presetsTab,
          [this]
          {
              window->getCurrentMemory().displayItems[6]->flag = false;
              select ({3, 6});
          },
          {managerSelectAll, managerClear, managerRevertSelected}},
-        {"cabinets, one", VekManageDialog::cabinetsTab, [this] { select ({2}); },
+        {"cabinets, one",
+         VekManageDialog::cabinetsTab,
+         [this] { select ({2}); },
          {managerSelectAll, managerRename, managerClear, managerCopy, managerCut, managerImport, managerExport,
           managerRevertSelected}},
-        {"cabinets, one empty", VekManageDialog::cabinetsTab, [this] { select ({40}); },
+        {"cabinets, one empty",
+         VekManageDialog::cabinetsTab,
+         [this] { select ({40}); },
          {managerSelectAll, managerCopy, managerCut, managerImport, managerExport, managerRevertSelected}},
-        {"cabinets, two in a run, one empty", VekManageDialog::cabinetsTab, [this] { select ({11, 12}); },
+        {"cabinets, two in a run, one empty",
+         VekManageDialog::cabinetsTab,
+         [this] {
+             select ({11, 12});
+         },
          {managerSelectAll, managerClear, managerCopy, managerCut, managerExport, managerRevertSelected,
           managerAlphabetize}},
-        {"cabinets, two apart, both empty", VekManageDialog::cabinetsTab, [this] { select ({40, 50}); },
+        {"cabinets, two apart, both empty",
+         VekManageDialog::cabinetsTab,
+         [this] {
+             select ({40, 50});
+         },
          {managerSelectAll, managerCopy, managerCut, managerExport, managerRevertSelected}},
     };
     for (const auto& c : cases)
@@ -221,10 +248,10 @@ TEST_F (ManagerKeysAndMenu, TheContextMenuShowsTheTabsRowsWithTheirKeysAndRunsTh
     for (juce::PopupMenu::MenuItemIterator it (ui.lastMenu); it.next();)
     {
         const auto& item = it.getItem();
-        rows.add (item.isSeparator ? juce::String ("-")
-                                   : item.text + (item.shortcutKeyDescription.isEmpty()
-                                                      ? juce::String()
-                                                      : " [" + item.shortcutKeyDescription + "]"));
+        rows.add (item.isSeparator
+                      ? juce::String ("-")
+                      : item.text + (item.shortcutKeyDescription.isEmpty() ? juce::String()
+                                                                           : " [" + item.shortcutKeyDescription + "]"));
     }
     const auto key = [] (int command) { return " [" + ManagerMenuTables::getKeyText (command) + "]"; };
     const juce::StringArray expected{"Cut" + key (managerCut),
@@ -248,7 +275,8 @@ TEST_F (ManagerKeysAndMenu, TheContextMenuShowsTheTabsRowsWithTheirKeysAndRunsTh
     EXPECT_EQ (rows, expected);
     EXPECT_EQ (ManagerMenuTables::getKeyText (managerCut),
                juce::KeyPress ('X', juce::ModifierKeys::commandModifier, 0).getTextDescription());
-    EXPECT_EQ (ManagerMenuTables::getKeyText (managerRename), juce::KeyPress (juce::KeyPress::F2Key).getTextDescription());
+    EXPECT_EQ (ManagerMenuTables::getKeyText (managerRename),
+               juce::KeyPress (juce::KeyPress::F2Key).getTextDescription());
 
     // A refused rename reports no change; dismissing reports none either.
     open (VekManageDialog::cabinetsTab);

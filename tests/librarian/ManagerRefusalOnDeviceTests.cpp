@@ -173,16 +173,15 @@ TEST_F (ManagerRefusals, EachRefusalShowsItsTextAndChangesNothing)
              window->copyOrCut (true);
          },
          "Large Manage operations increase waiting times.\n\nDo you wish to continue?"},
-        {"an export with unsaved changes", VekManageDialog::presetsTab, changeOne,
-         [this] { window->startExport(); },
+        {"an export with unsaved changes", VekManageDialog::presetsTab, changeOne, [this] { window->startExport(); },
          "There are unsaved modifications pending.\nAll modifications must be saved before exporting presets or "
          "cabs."},
         {"Save All Blocks to Library with changes", VekManageDialog::presetsTab, changeOne,
          [this] { window->saveAllBlocksToLibrary(); },
          "The operation can not be run.\n\nThere are presets marked for modifications. Please update the modified "
          "presets or revert their changes and try again."},
-        {"Save with nothing changed", VekManageDialog::presetsTab, nothing,
-         [this] { window->confirmSave(); }, "Nothing to save."},
+        {"Save with nothing changed", VekManageDialog::presetsTab, nothing, [this] { window->confirmSave(); },
+         "Nothing to save."},
         {"a rename of an empty cabinet", VekManageDialog::cabinetsTab, nothing,
          [this]
          {
@@ -191,15 +190,15 @@ TEST_F (ManagerRefusals, EachRefusalShowsItsTextAndChangesNothing)
          },
          "Unable to rename User Cab.\nThe cabinet data is either EMPTY or has been marked for deletion."},
         {"four files dropped onto the last three slots", VekManageDialog::presetsTab, nothing,
-         [this]
-         { window->importDroppedFiles ({"/a.syx", "/b.syx", "/c.syx", "/d.syx"}, SimContent::numPresets - 3); },
+         [this] {
+             window->importDroppedFiles ({"/a.syx", "/b.syx", "/c.syx", "/d.syx"}, SimContent::numPresets - 3);
+         },
          "Unable to complete the drop operation.\nThe number of dragged items is greater than the available target "
          "items."},
         {"a folder dropped", VekManageDialog::presetsTab, nothing,
-         [this]
-         {
-             window->importDroppedFiles (
-                 {juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()}, 10);
+         [this] {
+             window->importDroppedFiles ({juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()},
+                                         10);
          },
          "Unable to import file.\nThe selected file format is not supported."},
     };
