@@ -89,8 +89,9 @@ static void BM_ManagerSaveBank (benchmark::State& state)
 
     BenchPanelParts parts;
     TestScreenHost screen;
-    VekManageDialog window (
-        parts.make (skin, configuration, manager, {&managerLink, &effects, &configuration, nullptr}), screen);
+    // The window keeps a reference to its context: it must outlive the window.
+    const auto context = parts.make (skin, configuration, manager, {&managerLink, &effects, &configuration, nullptr});
+    VekManageDialog window (context, screen);
     FirmwareVersionInfo version;
     manager.getVersionInfo (version, false);
 
