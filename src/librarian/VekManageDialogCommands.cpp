@@ -170,10 +170,15 @@ void VekManageDialog::revertSlots (bool all, bool ask)
 
     for (auto index : targets)
     {
-        if (currentMemory->slots.getSlot (index) == nullptr)
+        const auto* item = currentMemory->displayItems[index];
+        auto* cell = grid->getCell (index);
+        if (currentMemory->slots.getSlot (index) == nullptr || item == nullptr || cell == nullptr)
             continue;
         resetSlotFromItem (index);
-        showSlotInCell (index, cellNormal);
+        // The display item holds what the device reported: name, colour tag and italic flag.
+        cell->setItem (item);
+        setCellState (index, cellNormal);
+        cell->repaint();
     }
 }
 

@@ -286,6 +286,30 @@ TEST_F (ManagerKeysAndMenu, TheContextMenuShowsTheTabsRowsWithTheirKeysAndRunsTh
     EXPECT_FALSE (window->showContextMenu());
 }
 
+TEST_F (ManagerKeysAndMenu, RevertingEverySlotAsksOnlyWhenSomethingChangedAndBringsBackTheDevicesNames)
+{
+    open (VekManageDialog::cabinetsTab);
+    const auto shown = cellName (3);
+    const bool italic = grid().getCell (3)->getItem().italic;
+    ui.clear();
+    EXPECT_TRUE (window->keyPressed (ctrl ('Z', true)));
+    EXPECT_TRUE (ui.getCalls().empty());
+
+    select ({3, 4});
+    window->clearSelected();
+    ASSERT_EQ (cellName (3), "<EMPTY>");
+    ui.answerBool (true);
+    EXPECT_TRUE (window->keyPressed (ctrl ('Z', true)));
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].text, "Are you sure you want to undo all unsaved changes?");
+    EXPECT_EQ (slots().firstChangedSlot(), -1);
+    EXPECT_EQ (cellName (3), shown);
+    EXPECT_EQ (cellName (4), cabName (4));
+    EXPECT_EQ (grid().getCell (3)->getItem().italic, italic);
+    EXPECT_EQ (cellNumberColour (3), normalNumberColour);
+    EXPECT_FALSE (grid().getCell (3)->getItem().favorite);
+}
+
 TEST_F (ManagerKeysAndMenu, LoadChangesTheDevicesPresetOnlyForAnUnchangedSlot)
 {
     open();
