@@ -154,6 +154,8 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
         for (auto* item : currentMemory->displayItems)
             items.add (item);
         grid->setItems (items);
+        // A slot named "<EMPTY>" counts as cleared: Save would empty the device's slot.
+        grid->addReservedName (blankName);
         for (int i = 0; i < grid->getNumCells(); ++i)
             setCellState (i, cellNormal);
     }
@@ -696,29 +698,6 @@ void VekManageDialog::paint (juce::Graphics& g)
         paintFieldBox (g, searchFieldBox);
 }
 
-bool VekManageDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (key == juce::KeyPress::escapeKey)
-    {
-        closeManager();
-        return true;
-    }
-    if (key == juce::KeyPress::F2Key)
-    {
-        beginRename();
-        return true;
-    }
-    if (key == juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0))
-    {
-        confirmSave();
-        return true;
-    }
-    if (handleSearchKey (key))
-        return true;
-    // Other keys go on to the main window's command keys, which know the manager shows.
-    return false;
-}
-
 void VekManageDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &context.deviceManager)
@@ -772,6 +751,25 @@ void VekManageDialog::handleGridEvent()
             break;
         case OrbScrollableListCtrl::eventRenameAccepted:
             finishRename();
+            break;
+        case OrbScrollableListCtrl::eventActivate:
+            loadSelected();
+            break;
+        case OrbScrollableListCtrl::eventCellsDroppedShift:
+        case OrbScrollableListCtrl::eventCellsDroppedOther:
+        case OrbScrollableListCtrl::eventCellsDropped:
+            handleListDrop (grid->getEventCode());
+            break;
+        case OrbScrollableListCtrl::eventFilesOnCell:
+        {
+            juce::StringArray paths;
+            if (auto* cell = grid->getCell (grid->getDropIndex()))
+                cell->getDroppedFiles (paths);
+            importDroppedFiles (paths, grid->getDropIndex());
+            break;
+        }
+        case OrbScrollableListCtrl::eventMenuRelease:
+            focus = showContextMenu();
             break;
         default:
             break;

@@ -141,6 +141,39 @@ public:
     void completePendingOperation();
 
     //==============================================================================
+    // Editing commands: the grid's context menu, the keys and the drops
+    /** The context menu of the grid at its selection; false when the chosen command changed
+        nothing (a refused rename) or none was chosen. */
+    bool showContextMenu();
+    /** Whether the context menu offers the command for the current selection. */
+    bool isCommandEnabled (int commandId) const;
+    /** Runs a context-menu command; false when it reports no change. */
+    bool performCommand (int commandId);
+    void clearSelected();
+    void copyOrCut (bool cut);
+    void finishCopyOrCut();
+    void paste();
+    void revertSlots (bool all, bool ask);
+    void alphabetizeSelected();
+    void finishAlphabetize();
+    void loadSelected();
+    /** "Import...": one file chosen into the single selected slot. */
+    void importSelected();
+    void startExport();
+    void exportSelection();
+    /** Files dropped on the cell `target`, imported into consecutive slots from it. */
+    void importDroppedFiles (const juce::StringArray& paths, int target);
+    void saveAllBlocksToLibrary();
+    /** Cells dropped on the grid: grid event 3 (Shift: copy), 4 (Ctrl: move) or 5 (swap). */
+    void handleListDrop (int eventCode);
+    void finishDragCopyOrMove();
+    void finishSwap();
+    bool isCabSlotEmptyOrDeleted (int index) const;
+    int countEmptySelectedCabs() const;
+    /** The selected cells' indices (row + rows x column), in the grid's order. */
+    juce::Array<int> getSelectedIndices() const;
+
+    //==============================================================================
     // State, for the owner and tests
     int getCurrentTab() const noexcept { return currentTab; }
     bool isCabinetTab() const noexcept { return currentTab == cabinetsTab; }
@@ -211,8 +244,19 @@ private:
     bool startWorker (int task, const juce::Array<int>& slots, bool writing);
     /** The timer's results step for the write tasks: settles each written slot. */
     void settleWrittenSlots();
-    void applyFetchedData();
+    /** Stores what the worker read; answers the fetch-list slots it did not deliver. */
+    juce::Array<int> applyFetchedData();
     void endWorker();
+
+    void setUpOperation (int kind, const juce::Array<int>& selection, int dropTarget);
+    /** The cell shows its slot: name, colour tag, state and (cabinets) italic flag. */
+    void showSlotInCell (int index, int state);
+    void showClearedCell (int index);
+    /** A cell's number and name, as messages name a slot. */
+    juce::String describeSlot (int index) const;
+    void copyRecordIntoSlot (int index, const SlotRecord& record);
+    /** The blocks of a finished "Save All Blocks to Library" go into the library and its folder. */
+    void storeLibraryBlocks();
 
     const PanelContext& context;
     ScreenHost& host;

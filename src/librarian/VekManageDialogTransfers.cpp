@@ -35,11 +35,7 @@ bool VekManageDialog::beginRename()
     const int index = grid->getCellIndex (cell);
     if (currentTab == cabinetsTab)
     {
-        juce::uint32 slotFlags = 0;
-        juce::String name;
-        currentMemory->slots.getSlotFlags (index, slotFlags);
-        currentMemory->slots.getSlotName (index, name);
-        if ((slotFlags & SLOT_EMPTY) != 0 || name == emptySlotName)
+        if (isCabSlotEmptyOrDeleted (index))
         {
             UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textCabRename), this);
             return false;
@@ -58,6 +54,14 @@ void VekManageDialog::finishRename()
     const int index = grid->getCellIndex (cell);
     juce::String number, name;
     cell->getTexts (number, name);
+    // The grid refuses the blank name; a slot named so would be emptied by Save.
+    if (name.trim() == emptySlotName)
+    {
+        juce::uint32 slotFlags = 0;
+        currentMemory->slots.getSlotFlags (index, slotFlags);
+        showSlotInCell (index, slotFlags != 0 ? cellChanged : cellNormal);
+        return;
+    }
     if (!currentMemory->slots.setSlotName (index, name.trim(), true))
         return;
     setCellState (index, cellChanged);
@@ -169,10 +173,8 @@ void VekManageDialog::runPendingOperation()
     auto wanted = [&] (int index)
     {
         juce::uint32 slotFlags = 0;
-        juce::String name;
         memory.slots.getSlotFlags (index, slotFlags);
-        memory.slots.getSlotName (index, name);
-        const bool emptyCab = currentTab == cabinetsTab && name == emptySlotName;
+        const bool emptyCab = currentTab == cabinetsTab && isCabSlotEmptyOrDeleted (index);
         return index < count && (slotFlags & SLOT_EMPTY) == 0 && !emptyCab && !memory.slots.hasSlotData (index);
     };
     operation.fetchList.clearQuick();
@@ -193,8 +195,42 @@ void VekManageDialog::runPendingOperation()
 
 void VekManageDialog::completePendingOperation()
 {
-    // Only the fetch of a rename exists so far; the editing commands finish their kinds here.
-    currentMemory->operation.pending = 0;
+    auto& operation = currentMemory->operation;
+    if (operation.pending == 0)
+        return;
+    switch (operation.kind)
+    {
+        case ManagerOperation::copy:
+        case ManagerOperation::cut:
+            finishCopyOrCut();
+            break;
+        case ManagerOperation::dropCopy:
+        case ManagerOperation::dropMove:
+            finishDragCopyOrMove();
+            break;
+        case ManagerOperation::dropSwap:
+            finishSwap();
+            break;
+        case ManagerOperation::exportFiles:
+        {
+            // The export asks for files: the window may be gone when it returns.
+            const SafePointer<VekManageDialog> self (this);
+            exportSelection();
+            if (self == nullptr)
+                return;
+            break;
+        }
+        case ManagerOperation::alphabetize:
+            finishAlphabetize();
+            break;
+        default:
+            break;
+    }
+    operation.pending = 0;
+    const bool drop = operation.kind == ManagerOperation::dropCopy || operation.kind == ManagerOperation::dropMove ||
+                      operation.kind == ManagerOperation::dropSwap;
+    if (drop && grid != nullptr)
+        grid->setCellSelected (-1, false, true, false);
 }
 
 //==============================================================================
@@ -205,6 +241,8 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
 
     auto& memory = *currentMemory;
     auto newWorker = std::make_unique<VekManageThread> (&context.deviceManager.getManagerLink(), deviceVersion);
+    // The definitions, the library and the number offset, which reading blocks needs.
+    newWorker->setContext (context.deviceManager.getWorkerContext());
     newWorker->clearItems();
     for (auto index : slotIndices)
     {
@@ -226,7 +264,7 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
         const bool empty = (slotFlags & SLOT_EMPTY) != 0;
         if (currentTab == cabinetsTab)
         {
-            if (empty || name == emptySlotName)
+            if (empty || isCabSlotEmptyOrDeleted (index))
                 data = blankCab;
             else if ((slotFlags & SLOT_NAME_CHANGED) != 0)
                 packCabName (data, name);
@@ -292,19 +330,26 @@ void VekManageDialog::settleWrittenSlots()
             finishWrittenSlot (index);
 }
 
-void VekManageDialog::applyFetchedData()
+juce::Array<int> VekManageDialog::applyFetchedData()
 {
     auto& memory = *currentMemory;
+    juce::Array<int> missing;
     for (auto index : memory.operation.fetchList)
     {
         juce::MemoryBlock data;
-        if (!worker->getItemData (index, data))
+        if (!worker->getItemData (index, data) || data.isEmpty())
+        {
+            missing.add (index);
             continue;
+        }
         if (currentTab == cabinetsTab)
         {
             juce::MemoryBlock words;
-            if (!parseCabDump (data, words))
-                words.reset();
+            if (!parseCabDump (data, words) || words.isEmpty())
+            {
+                missing.add (index);
+                continue;
+            }
             memory.slots.setSlotData (index, words, false);
         }
         else
@@ -312,6 +357,7 @@ void VekManageDialog::applyFetchedData()
             memory.slots.setSlotData (index, data, false);
         }
     }
+    return missing;
 }
 
 void VekManageDialog::endWorker()
@@ -319,11 +365,12 @@ void VekManageDialog::endWorker()
     stopTimer();
     const bool drained = workerDraining;
     const int task = workerTask;
-    if (!drained && (task == VekManageThread::readPresets || task == VekManageThread::readCabs))
-    {
-        applyFetchedData();
-        completePendingOperation();
-    }
+    const bool read = !drained && (task == VekManageThread::readPresets || task == VekManageThread::readCabs);
+    juce::Array<int> missing;
+    if (read)
+        missing = applyFetchedData();
+    if (!drained && task == VekManageThread::saveBlocksToLibrary)
+        storeLibraryBlocks();
 
     worker.reset();
     workerTask = 0;
@@ -334,4 +381,23 @@ void VekManageDialog::endWorker()
         setControlsEnabled (true);
     if (!drained && task == VekManageThread::saveBlocksToLibrary && listener != nullptr)
         listener->managerContentChanged (blockLibrary);
+
+    if (!read)
+        return;
+    if (missing.isEmpty())
+    {
+        completePendingOperation();
+        return;
+    }
+    // An operation on data that never came would copy nothing over its targets (and a cut
+    // or move would empty its sources): it is dropped, and nothing changes.
+    currentMemory->operation.pending = 0;
+    juce::StringArray names;
+    for (auto index : missing)
+        names.add (describeSlot (index));
+    UiServices::get().showMessage (UiServices::Icon::warning, title,
+                                   "Unable to complete the operation.\nThese slots could not be read from the "
+                                   "device:\n" +
+                                       names.joinIntoString ("\n"),
+                                   this);
 }

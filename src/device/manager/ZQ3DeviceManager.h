@@ -41,6 +41,9 @@ public:
     void setDeviceDataHooks (DeviceDataHooks* hooks) noexcept { dataHooks = hooks; }
     /** The block library that the library jobs read and fill. */
     void setBlockLibrary (ZQ3BlockLibraryManager* library) noexcept { blockLibrary = library; }
+    ZQ3BlockLibraryManager* getBlockLibrary() const noexcept { return blockLibrary; }
+    /** What a worker of another owner (the preset manager's) gets, as the manager's own do. */
+    WorkerContext getWorkerContext() const { return makeWorkerContext(); }
     /** The application's inter-process device lock, taken when the version is queried. */
     void setDeviceLockHolder (DeviceLockHolder* holder) noexcept { deviceLock = holder; }
 

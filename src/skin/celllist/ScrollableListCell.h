@@ -67,6 +67,7 @@ public:
     void setSelectedNameColour (juce::uint32 colour);
     void setHoverNameColour (juce::uint32 colour);
     void setNumbersColour (juce::uint32 colour);
+    juce::uint32 getNumbersColour() const noexcept { return numbersColour; }
     void setSelectedNumbersColour (juce::uint32 colour);
     void setNumberBox (bool on, juce::uint32 colour);
     bool getNumberBox() const noexcept { return item.numberBox; }
