@@ -1,6 +1,7 @@
 // The manager window's editing commands: clear, copy, cut, paste, revert, alphabetize, load
 // and the drops of cells within the grid. Each changes only the tab's working copy.
 #include "librarian/VekManageDialog.h"
+#include "librarian/browser/ZQ3BrowserList.h"
 
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/PanelContext.h"
@@ -225,6 +226,8 @@ void VekManageDialog::loadSelected()
     // Its "Change Preset" job disables the controls until it ends (notification 24).
     context.deviceManager.changePreset (item->id, false);
     grid->selectCellById (item->id);
+    if (browserPanel != nullptr)
+        browserPanel->clearSelectionMarks();
 }
 
 //==============================================================================

@@ -693,6 +693,17 @@ TEST_F (ManagerBrowserTest, BrowserEntriesDroppedOnACellFillConsecutiveSlotsAsCh
     EXPECT_EQ (data, panel().getListForMode (browserModePresets)->getUnchecked (2)->data);
 }
 
+TEST_F (ManagerBrowserTest, LoadingAPresetClearsTheBrowsersCurrentMarks)
+{
+    open();
+    addEntries ({"One", "Two"});
+    list().getCell (1)->setCurrent (true);
+    window->getGrid()->setCellSelected (2, true, true, false);
+
+    window->loadSelected();
+    EXPECT_FALSE (list().getCell (1)->isCurrent());
+}
+
 TEST_F (ManagerBrowserTest, ADropThatRunsPastTheLastSlotIsRefusedAndChangesNothing)
 {
     open();
