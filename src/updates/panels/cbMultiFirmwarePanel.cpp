@@ -307,22 +307,26 @@ bool cbMultiFirmwarePanel::extractFile (const juce::MemoryBlock& package, const 
         if (stream == nullptr)
             return false;
 
-        // Read to the cap and one byte past it, whatever the entry claims.
-        juce::MemoryBlock data;
+        // Read to the cap and one byte past it, whatever the entry claims. Room for the claimed
+        // size (already capped) is made once, and the stream grows ahead of the data past it:
+        // growing a block by each piece would copy all that was read so far at every piece,
+        // thousands of times for an entry near the cap.
+        juce::MemoryOutputStream data;
+        data.preallocate (static_cast<size_t> (claimed));
         juce::HeapBlock<char> buffer (16384);
         for (;;)
         {
-            const auto room = maxEntryBytes + 1 - data.getSize();
+            const auto room = maxEntryBytes + 1 - data.getDataSize();
             const int got = stream->read (buffer, static_cast<int> (std::min<size_t> (16384, room)));
             if (got <= 0)
                 break;
-            data.append (buffer, static_cast<size_t> (got));
-            if (data.getSize() > maxEntryBytes)
+            data.write (buffer, static_cast<size_t> (got));
+            if (data.getDataSize() > maxEntryBytes)
                 return false;
         }
-        if (static_cast<juce::int64> (data.getSize()) != claimed)
+        if (static_cast<juce::int64> (data.getDataSize()) != claimed)
             return false;
-        out.append (data.getData(), data.getSize());
+        out.append (data.getData(), data.getDataSize());
         return true;
     }
     return false;

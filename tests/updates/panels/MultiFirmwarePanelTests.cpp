@@ -325,9 +325,10 @@ juce::MemoryBlock withDamagedData (juce::MemoryBlock zip)
 
 TEST (FirmwarePackage, ExtractFileCases)
 {
-    juce::MemoryBlock firmware;
-    for (int i = 0; i < 100000; ++i)
-        firmware.append (&i, 1);
+    // Filled in place: appending byte by byte reallocates at every byte.
+    juce::MemoryBlock firmware (100000);
+    for (size_t i = 0; i < firmware.getSize(); ++i)
+        firmware[i] = static_cast<char> (i);
     const auto package = zipOf ({{"fw/main.bin", firmware}, {"other.bin", bytesOf ("x")}});
     const auto stored = zipOf ({{"main.bin", firmware}}, 0);
     const auto oversized =
