@@ -144,7 +144,7 @@ bool VekManageDialog::showContextMenu()
     }
 
     const SafePointer<VekManageDialog> self (this);
-    const int chosen = UiServices::get().showPopupMenu (menu, grid.get());
+    const int chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*grid));
     if (self == nullptr || chosen == 0)
         return false;
     return performCommand (chosen);

@@ -70,6 +70,12 @@ UiServices::Choice JuceUiServices::askYesNoCancel (Icon icon, const juce::String
     return r == 1 ? Choice::yes : (r == 2 ? Choice::no : Choice::cancel);
 }
 
+juce::Component* UiServices::menuAnchorUnderMouse (juce::Component& area)
+{
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    return under != nullptr && (under == &area || area.isParentOf (under)) ? under : &area;
+}
+
 int JuceUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component* target)
 {
     JUCE_ASSERT_MESSAGE_THREAD

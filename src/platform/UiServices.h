@@ -49,8 +49,13 @@ public:
     virtual Choice askYesNoCancel (Icon icon, const juce::String& title, const juce::String& text,
                                    juce::Component* associated = nullptr) = 0;
 
-    /** Shows a popup menu and returns the chosen item id, 0 when dismissed. */
+    /** Shows a popup menu and returns the chosen item id, 0 when dismissed. The menu opens
+        beside `target`; without one, at the mouse. */
     virtual int showPopupMenu (const juce::PopupMenu& menu, juce::Component* target = nullptr) = 0;
+
+    /** What a context menu of `area` (a list of cells) opens beside: the component under the
+        mouse when it lies within `area`, else `area` itself. */
+    static juce::Component* menuAnchorUnderMouse (juce::Component& area);
 
     /** File and folder choosers; an empty result (or juce::File()) means cancelled. */
     virtual juce::File chooseFileToOpen (const juce::String& title, const juce::File& initial,

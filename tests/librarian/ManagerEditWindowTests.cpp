@@ -126,6 +126,9 @@ TEST_F (ManagerEditWindow, ARightClickShowsTheContextMenuAndRunsTheChoice)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return flagsOf (5) == SLOT_EMPTY; }));
     ASSERT_FALSE (ui.getCalls().empty());
     EXPECT_EQ (ui.getCalls().back().kind, "menu");
+    // The menu opens beside the clicked cell, not beside the whole grid.
+    auto* clicked = grid().getCell (5);
+    EXPECT_TRUE (ui.lastMenuTarget == clicked || clicked->isParentOf (ui.lastMenuTarget));
     EXPECT_EQ (cellName (5), "<EMPTY>");
 }
 } // namespace

@@ -555,7 +555,7 @@ void BrowserListComponent::showContextMenu()
     menu.addItem (commandShowInFolder, "Show in folder", selected == 1);
 
     juce::Component::SafePointer<BrowserListComponent> safeThis (this);
-    const auto chosen = UiServices::get().showPopupMenu (menu, this);
+    const auto chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*this));
     if (safeThis == nullptr)
         return;
     switch (chosen)

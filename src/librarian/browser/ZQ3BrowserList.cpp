@@ -85,7 +85,7 @@ void ZQ3BrowserList::showContextMenu()
     }
 
     juce::Component::SafePointer<ZQ3BrowserList> safeThis (this);
-    const auto chosen = UiServices::get().showPopupMenu (menu, this);
+    const auto chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*this));
     if (safeThis == nullptr)
         return;
     switch (chosen)
