@@ -239,6 +239,9 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
         auto e = std::make_unique<juce::TextEditor> (name);
         e->setReadOnly (true);
         e->setCaretVisible (false);
+        // A display only: it would take Escape from the window.
+        e->setWantsKeyboardFocus (false);
+        e->setMouseClickGrabsKeyboardFocus (false);
         e->setBounds (readSkinBounds (w));
         if (w.hasAttribute ("font"))
             e->setFont (skin->getFont (w.getStringAttribute ("font"),

@@ -91,3 +91,20 @@ TEST_F (ToolDialogWindowTest, TwoFilesDroppedOnTheShownToolAreRefused)
     target->filesDropped (one, 300, 200);
     EXPECT_EQ (dialog->getLoadedName(), "a.syx");
 }
+
+TEST_F (ToolDialogWindowTest, EscapeClosesTheIdleToolAfterAClickOnTheFileNameBox)
+{
+    identify();
+    dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
+    ToolWindowOnScreen screen (*dialog);
+    ASSERT_TRUE (screen.focused);
+
+    // The box only shows the file's name: a click on it leaves Escape to the window.
+    auto* box = dialog->findWidget ("editorDirectory");
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (runXdotool (pointerTo (box->getScreenBounds().getCentre())));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    runMessageLoopUntil ([&] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+    ASSERT_TRUE (runXdotool ({"key", "Escape"}));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
+}
