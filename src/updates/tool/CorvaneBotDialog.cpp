@@ -221,8 +221,19 @@ bool CorvaneBotDialog::selectDevice (int modelId)
         return false;
     selectedEntry = deviceList.getReference (index);
     setButtonLabel (ddDevice, selectedEntry.name);
-    selectInputPort (selectedEntry.defaultInputPort);
-    selectOutputPort (selectedEntry.defaultOutputPort);
+    if (portsSelectable)
+    {
+        selectInputPort (selectedEntry.defaultInputPort);
+        selectOutputPort (selectedEntry.defaultOutputPort);
+    }
+    else if (link != nullptr)
+    {
+        // The ports are the editor's: the device chosen again stays on them.
+        juce::String in, out;
+        link->getCurrentPortIdentifier (true, in);
+        link->getCurrentPortIdentifier (false, out);
+        openPorts (in, out);
+    }
     selectionTail();
     return true;
 }

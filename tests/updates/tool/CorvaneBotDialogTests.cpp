@@ -416,3 +416,40 @@ TEST_F (ToolDialogTest, ClosingIsRefusedWithAMessageWhileATransferRuns)
     ASSERT_EQ (messages().size(), 1);
     EXPECT_EQ (messages()[0], CorvaneBotDialog::busyClosingText);
 }
+
+TEST_F (ToolDialogTest, ChoosingTheDeviceAgainKeepsTheEditorsPorts)
+{
+    // A silent pair whose name also holds "ZQ3" comes first in the lists.
+    auto decoyBackend = std::make_shared<VirtualMidiBackend>();
+    decoyBackend->addDecoyPair ("ZQ3 Silent Port");
+    SimulatedZQ3 device2 (decoyBackend);
+    MidiProcessing link2 (decoyBackend);
+    ASSERT_TRUE (link2.openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true));
+    juce::String in, out;
+    ASSERT_TRUE (link2.getCurrentPortIdentifier (true, in));
+    ASSERT_TRUE (link2.getCurrentPortIdentifier (false, out));
+
+    CorvaneBotDialog tool (&link2, &skin, &editorSettings);
+    tool.stopTimer();
+    tool.addDevice (&device);
+    tool.setPortsSelectable (false);
+    ASSERT_TRUE (tool.selectDeviceAndPorts (in, out));
+    const auto tickTool = [&]
+    {
+        tool.timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        return tool.isIdentified();
+    };
+    ASSERT_TRUE (waitUntil (tickTool));
+
+    ui.answerMenu (21);
+    tool.buttonClicked (dynamic_cast<juce::Button*> (tool.findWidget ("ddDevice")));
+    EXPECT_FALSE (tool.isIdentified());
+    juce::String inAfter, outAfter;
+    EXPECT_TRUE (link2.getCurrentPortIdentifier (true, inAfter));
+    EXPECT_TRUE (link2.getCurrentPortIdentifier (false, outAfter));
+    EXPECT_EQ (inAfter, in);
+    EXPECT_EQ (outAfter, out);
+    EXPECT_TRUE (waitUntil (tickTool));
+    link2.stopAndClosePorts();
+}
