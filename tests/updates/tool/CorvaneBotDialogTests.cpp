@@ -453,3 +453,25 @@ TEST_F (ToolDialogTest, ChoosingTheDeviceAgainKeepsTheEditorsPorts)
     EXPECT_TRUE (waitUntil (tickTool));
     link2.stopAndClosePorts();
 }
+
+TEST_F (ToolDialogTest, AToolThatGoesStopsItsOwnTransferAndLeavesAnEditorsAlone)
+{
+    identify();
+    sim->injectFault (0x79, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
+    dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
+    press ("btnBegin");
+    ASSERT_TRUE (tickUntil ([&] { return countLogged (0x79) == 1; }));
+    ASSERT_EQ (senderState(), SysExMultiMsgTimer::running);
+    dialog.reset();
+    EXPECT_EQ (senderState(), SysExMultiMsgTimer::cancelled);
+
+    // An editor's transfer running while a tool goes is not the tool's to stop.
+    link->getSender().resetState();
+    sim->clearFaults();
+    sim->injectFault (0x77, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
+    const auto editorBlob = namedPresetFile (1);
+    ASSERT_TRUE (link->getSender().loadAndStart (editorBlob.getData(), editorBlob.getSize(), 21, 1));
+    openTool();
+    dialog.reset();
+    EXPECT_EQ (senderState(), SysExMultiMsgTimer::running);
+}
