@@ -91,11 +91,23 @@ cat > "$svg/bot-eyelids.svg" <<'SVG'
 </svg>
 SVG
 cat > "$svg/title.svg" <<'SVG'
-<svg xmlns="http://www.w3.org/2000/svg" width="200" height="40" viewBox="0 0 200 40">
-  <rect x="0" y="34" width="200" height="3" rx="1.5" fill="#e0a030"/>
-  <path d="M4 6 h18 v5 h-13 v14 h13 v5 h-18 z M28 6 h18 v24 h-18 z M33 11 v14 h8 v-14 z M52 6 h18 v14 h-6 l7 10 h-6 l-7 -10 h-1 v10 h-5 z M57 11 v4 h8 v-4 z
-           M74 6 h5 l6 18 l6 -18 h5 l-8 24 h-6 z M100 30 l8 -24 h6 l8 24 h-5 l-2 -6 h-8 l-2 6 z M109 19 h6 l-3 -9 z M126 6 h5 l10 15 v-15 h5 v24 h-5 l-10 -15 v15 h-5 z
-           M150 6 h18 v5 h-13 v4 h10 v5 h-10 v5 h13 v5 h-18 z M172 16 h10 v4 h-10 z" fill="#f2f4f6"/>
+<svg xmlns="http://www.w3.org/2000/svg" width="218" height="33" viewBox="0 0 218 33">
+  <g transform="scale(0.83)">
+  <rect x="0" y="34" width="262" height="3" rx="1.5" fill="#e0a030"/>
+  <g fill="#f2f4f6">
+    <path d="M4 6 h18 v5 h-13 v14 h13 v5 h-18 z"/>
+    <path d="M28 6 h18 v24 h-18 z M33 11 v14 h8 v-14 z"/>
+    <path d="M52 6 h18 v14 h-6 l7 10 h-6 l-7 -10 h-1 v10 h-5 z M57 11 v4 h8 v-4 z"/>
+    <path d="M74 6 h5 l6 18 l6 -18 h5 l-8 24 h-6 z"/>
+    <path d="M100 30 l8 -24 h6 l8 24 h-5 l-2 -6 h-8 l-2 6 z M109 19 h6 l-3 -9 z"/>
+    <path d="M126 6 h5 l10 15 v-15 h5 v24 h-5 l-10 -15 v15 h-5 z"/>
+    <path d="M150 6 h18 v5 h-13 v4 h10 v5 h-10 v5 h13 v5 h-18 z"/>
+    <path d="M172 16 h10 v4 h-10 z"/>
+    <path d="M186 6 h14 l4 4 v5 l-3 3 l3 3 v5 l-4 4 h-14 z M191 11 v4 h8 v-4 z M191 21 v4 h8 v-4 z"/>
+    <path d="M210 6 h18 v24 h-18 z M215 11 v14 h8 v-14 z"/>
+    <path d="M234 6 h20 v5 h-7.5 v19 h-5 v-19 h-7.5 z"/>
+  </g>
+  </g>
 </svg>
 SVG
 cat > "$svg/logo.svg" <<'SVG'
@@ -115,20 +127,22 @@ cat > "$svg/help-balloon.svg" <<'SVG'
   <rect x="21" y="21" width="2" height="2" fill="#20262d"/>
 </svg>
 SVG
-helpbtn() { # FILE FILL GLYPH
-    cat > "$1" <<SVG
-<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">
-  <rect x="1" y="1" width="38" height="38" rx="8" fill="$2" stroke="#9aa4b0" stroke-width="1.5"/>
-  $3
-</svg>
-SVG
+# The help-link buttons (40 x 40, bitmaps: drawable buttons take images): manual, video, forum
+# and support glyphs on a rounded square, each up, over and down.
+helpbtn() { # FILE FILL DRAW-ARGS...
+    local file=$1 fill=$2
+    shift 2
+    convert -size 40x40 xc:none -fill "$fill" -stroke '#9aa4b0' -strokewidth 1.5 -draw 'roundrectangle 1,1 38,38 8,8' \
+        -stroke none "$@" -strip "PNG32:$file"
 }
 for state in up:'#2b3440' over:'#3a4656' down:'#1a1f26'; do
     s=${state%%:*}; c=${state#*:}
-    helpbtn "$svg/help-manual-$s.svg" "$c" '<path d="M10 11 h9 v19 h-9 z M21 11 h9 v19 h-9 z" fill="#f2f4f6"/>'
-    helpbtn "$svg/help-video-$s.svg" "$c" '<path d="M14 10 L30 20 L14 30 z" fill="#f2f4f6"/>'
-    helpbtn "$svg/help-forum-$s.svg" "$c" '<path d="M8 10 h18 v11 h-10 l-5 4 v-4 h-3 z M28 15 h4 v11 h-3 v4 l-5 -4 h-8 v-3 h12 z" fill="#f2f4f6"/>'
-    helpbtn "$svg/help-support-$s.svg" "$c" '<circle cx="20" cy="20" r="11" fill="none" stroke="#f2f4f6" stroke-width="3"/><circle cx="20" cy="20" r="4" fill="#e0a030"/>'
+    helpbtn "$ui/help-manual-$s.png" "$c" -fill '#f2f4f6' -draw 'rectangle 10,11 19,30 rectangle 21,11 30,30'
+    helpbtn "$ui/help-video-$s.png" "$c" -fill '#f2f4f6' -draw 'polygon 14,10 30,20 14,30'
+    helpbtn "$ui/help-forum-$s.png" "$c" -fill '#f2f4f6' -draw 'polygon 8,10 26,10 26,21 16,21 11,25 11,21 8,21' \
+        -draw 'polygon 28,15 32,15 32,26 29,26 29,30 24,26 16,26 16,23 28,23'
+    helpbtn "$ui/help-support-$s.png" "$c" -fill none -stroke '#f2f4f6' -strokewidth 3 -draw 'circle 20,20 20,9' \
+        -stroke none -fill '#e0a030' -draw 'circle 20,20 20,16'
 done
 cat > "$svg/check.svg" <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" width="22" height="22" viewBox="0 0 22 22">

@@ -242,6 +242,10 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
         // A display only: it would take Escape from the window.
         e->setWantsKeyboardFocus (false);
         e->setMouseClickGrabsKeyboardFocus (false);
+        e->setColour (juce::TextEditor::backgroundColourId,
+                      readSkinColour (w, "backgroundColor", juce::Colours::white));
+        e->setColour (juce::TextEditor::textColourId, readSkinColour (w, "fontColor", juce::Colours::black));
+        e->setColour (juce::TextEditor::outlineColourId, readSkinColour (w, "strokeColor", juce::Colours::grey));
         e->setBounds (readSkinBounds (w));
         if (w.hasAttribute ("font"))
             e->setFont (skin->getFont (w.getStringAttribute ("font"),
