@@ -15,6 +15,8 @@
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbFirmwarePanelLnF.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
+#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/cbBackupPanel.h"
 #include "updates/tool/cbDevice.h"
 
 namespace cbDialogMain
@@ -76,6 +78,8 @@ CorvaneBotDialog::CorvaneBotDialog (MidiProcessing* linkToUse, const SkinManager
 CorvaneBotDialog::~CorvaneBotDialog()
 {
     stopTimer();
+    // A request the link still holds is left to it and freed once it lets go.
+    backupSession.reset();
     cancelPendingUpdate();
     closePanels();
     closeMultiFirmwarePanel();
@@ -419,9 +423,11 @@ void CorvaneBotDialog::tick()
         }
         else
         {
-            // The end of an own transfer that the lost port stopped is still told once.
+            // The end of an own transfer or backup that the lost port stopped is still told once.
             if (ownTransfer)
                 sendStatusStep (now);
+            if (!sendMode && busy)
+                receiveStep (now);
             closePanels();
             if (selectedEntry.modelId != DeviceModelInfo::noModel)
                 resetDeviceState();
@@ -532,7 +538,18 @@ void CorvaneBotDialog::closeMultiFirmwarePanel()
 
 void CorvaneBotDialog::panelAccepted (cbPanel* panel)
 {
-    juce::ignoreUnused (panel);
+    if (panel != nullptr && panel == backupPanel && device != nullptr)
+    {
+        // The description reads the chosen items from its panel before it goes.
+        if (auto* session = getBackupSession())
+        {
+            session->setReceiveFolder (getWorkFolder (false).getFullPathName());
+            session->begin();
+            busy = session->isBusy();
+        }
+        closePanels();
+        return;
+    }
     if (multiFirmwarePanel != nullptr && backupPanel == nullptr && firmwarePanel == nullptr)
         closeMultiFirmwarePanel();
     else
@@ -583,7 +600,7 @@ void CorvaneBotDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void CorvaneBotDialog::switchToReceiveMode()
 {
-    if (!sendMode || !receiveModeAvailable())
+    if (!sendMode)
         return;
     if (device != nullptr && !device->needsInputPort())
         disconnect (true);

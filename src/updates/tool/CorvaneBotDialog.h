@@ -15,6 +15,7 @@
 class MidiProcessing;
 class SkinManager;
 class cbDevice;
+class ToolBackupSession;
 class cbMultiFirmwarePanel;
 class cbFirmwarePanel;
 class cbFirmwarePanelLnF;
@@ -176,9 +177,11 @@ private:
     juce::String endOwnTransfer (int state);
     void receiveStep (juce::uint32 now);
     void receiveProgress (juce::String& text, double& value) const;
-    /** Receive Mode and the firmware offer need the backup session and the feed check. */
-    static constexpr bool receiveModeAvailable() noexcept { return false; }
+    /** The firmware offer is not wired to this window yet. */
     static constexpr bool firmwareOfferAvailable() noexcept { return false; }
+    /** Receive Mode: the backup of the selected device, made when it is first begun. */
+    ToolBackupSession* getBackupSession();
+    void beginBackup();
 
     //==============================================================================
     MidiProcessing* link = nullptr;
@@ -262,6 +265,8 @@ private:
     juce::ToggleButton* checkHideLegacyDevices = nullptr;
     std::unique_ptr<cbFirmwarePanelLnF> hideLegacyLook;
 
+    std::unique_ptr<ToolBackupSession> backupSession;
+    cbDevice* backupSessionDevice = nullptr;
     cbPanel* backupPanel = nullptr;
     cbMultiFirmwarePanel* multiFirmwarePanel = nullptr;
     std::unique_ptr<cbFirmwarePanel> firmwarePanel;

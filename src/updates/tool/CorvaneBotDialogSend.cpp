@@ -8,6 +8,8 @@
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "skin/ORBProgressBar.h"
+#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/cbBackupPanel.h"
 #include "updates/tool/cbDevice.h"
 
 namespace cbDialogSend
@@ -110,7 +112,7 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
 void CorvaneBotDialog::beginTransfer()
 {
     if (!sendMode)
-        return; // Receive Mode needs the backup session, not part of this build
+        return beginBackup();
     if (device == nullptr || link == nullptr || busy || loadedData.getSize() == 0)
         return;
 
@@ -180,6 +182,8 @@ void CorvaneBotDialog::cancelCurrentTransfer()
         if (ownTransfer)
             link->getSender().cancel();
     }
+    else if (backupSession != nullptr)
+        backupSession->cancel();
 }
 
 void CorvaneBotDialog::cancelTransfer (int row)
@@ -325,14 +329,54 @@ void CorvaneBotDialog::showFileOrFolder()
 }
 
 //==============================================================================
+ToolBackupSession* CorvaneBotDialog::getBackupSession()
+{
+    if (device == nullptr)
+        return nullptr;
+    if (backupSession == nullptr || backupSessionDevice != device)
+    {
+        const juce::Component::SafePointer<CorvaneBotDialog> safeThis (this);
+        backupSession = std::make_unique<ToolBackupSession> (link, *device,
+                                                             [safeThis] (const juce::String& text, bool warning)
+                                                             {
+                                                                 if (safeThis == nullptr)
+                                                                     return;
+                                                                 if (warning)
+                                                                     UiServices::get().showMessage (
+                                                                         UiServices::Icon::warning, messageTitle, text,
+                                                                         safeThis.getComponent());
+                                                                 else
+                                                                     safeThis->showMessage (text);
+                                                             });
+        backupSessionDevice = device;
+    }
+    return backupSession.get();
+}
+
+void CorvaneBotDialog::beginBackup()
+{
+    if (device == nullptr || busy)
+        return;
+    closePanels();
+    device->setConnectedDevice (selectedEntry.modelId, versionInfo, systemInfo);
+    auto* panel = device->getBackupPanel();
+    if (panel == nullptr)
+        return;
+    panel->setDeviceInfo (versionInfo, systemInfo);
+    backupPanel = panel;
+    showPanel (*panel);
+}
+
 void CorvaneBotDialog::receiveStep (juce::uint32 now)
 {
-    // Receive Mode needs the backup session, not part of this build.
     juce::ignoreUnused (now);
+    if (backupSession != nullptr)
+        backupSession->receiveStep();
+    busy = backupSession != nullptr && backupSession->isBusy();
 }
 
 void CorvaneBotDialog::receiveProgress (juce::String& text, double& value) const
 {
-    text.clear();
-    value = 0.0;
+    text = backupSession != nullptr ? backupSession->getProgressText() : juce::String();
+    value = backupSession != nullptr ? backupSession->getProgress() : 0.0;
 }

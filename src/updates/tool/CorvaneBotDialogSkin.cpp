@@ -311,8 +311,6 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     {
         btnTabRecv->setToggleState (!sendMode, juce::dontSendNotification);
         setEnabledIfAny (btnTabRecv, !busy && firmwarePanel == nullptr);
-        // Receive Mode needs the backup session, which this build does not have.
-        setShown (btnTabRecv, receiveModeAvailable());
     }
     setLabelText (labelDescription[1], sendMode ? "CHOOSE A FILE TO SEND" : "CHOOSE WHERE TO SAVE FILES");
     setLabelText (labelDescription[2], sendMode ? "SEND THE FILE!" : "RECEIVE FILES!");

@@ -67,11 +67,7 @@ public:
 
     /** Whether a blob is whole and fit to send as `kind` to the connected model; the reason
         in `whyNot` when not. */
-    virtual bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const
-    {
-        juce::ignoreUnused (blob, kind, whyNot);
-        return true;
-    }
+    virtual bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const;
 
     virtual bool sendCompleteText (juce::String& text) const;
     virtual bool sendCancelledText (juce::String& text) const;

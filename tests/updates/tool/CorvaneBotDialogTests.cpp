@@ -1,6 +1,7 @@
 #include "ToolDialogTestSupport.h"
 
 #include "model/settings/GlobalConfiguration.h"
+#include "updates/tool/ZQ3BackupDialog.h"
 
 using namespace tooldialog;
 using Dialog = cbDevice::Dialog;
@@ -474,4 +475,33 @@ TEST_F (ToolDialogTest, AToolThatGoesStopsItsOwnTransferAndLeavesAnEditorsAlone)
     openTool();
     dialog.reset();
     EXPECT_EQ (senderState(), SysExMultiMsgTimer::running);
+}
+
+TEST_F (ToolDialogTest, ReceiveModeBacksTheCurrentPresetUpIntoTheReceiveFolder)
+{
+    identify();
+    dialog->setWorkFolder (false, folder);
+    tick();
+    ASSERT_TRUE (button ("btnTabRecv")->isVisible());
+    press ("btnTabRecv");
+    EXPECT_FALSE (dialog->isSendMode());
+    tick();
+    press ("btnBegin");
+
+    // The options panel shows in the field; the current preset is chosen and accepted.
+    auto* panel = dynamic_cast<ZQ3BackupDialog*> (device.getBackupPanel());
+    ASSERT_NE (panel, nullptr);
+    ASSERT_EQ (panel->getParentComponent(), dialog.get());
+    EXPECT_FALSE (button ("btnBegin")->isVisible());
+    panel->setMode (false, false, true, false);
+    ASSERT_TRUE (panel->accept());
+    EXPECT_EQ (panel->getParentComponent(), nullptr);
+    EXPECT_TRUE (dialog->isBusy());
+
+    ASSERT_TRUE (tickUntil ([&] { return !dialog->isBusy(); }));
+    tick();
+    ASSERT_EQ (messages().size(), 1) << messages().joinIntoString ("|");
+    EXPECT_EQ (messages()[0], "Backup complete.");
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.syx").size(), 1);
+    EXPECT_TRUE (dialog->mayClose());
 }
