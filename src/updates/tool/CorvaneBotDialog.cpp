@@ -53,8 +53,6 @@ struct ReleaseNotesView : juce::Component
 };
 } // namespace cbDialogMain
 
-using namespace cbDialogMain;
-
 const char* const CorvaneBotDialog::helpLinkKeys[4] = {SettingKeys::toolManualUrl, SettingKeys::toolVideoUrl,
                                                        SettingKeys::forumUrl, SettingKeys::supportUrl};
 
@@ -115,7 +113,7 @@ void CorvaneBotDialog::openSettings()
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.millisecondsBeforeSaving = settingsSaveDelayMs;
+    options.millisecondsBeforeSaving = cbDialogMain::settingsSaveDelayMs;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = &settingsLock;
 
@@ -125,9 +123,9 @@ void CorvaneBotDialog::openSettings()
                           .getChildFile ("Corvane-Bot")
                           .getChildFile ("Corvane-Bot.settings");
     settings = std::make_unique<juce::PropertiesFile> (file, options);
-    hideLegacy = settings->getBoolValue (hideLegacyKey, false);
+    hideLegacy = settings->getBoolValue (cbDialogMain::hideLegacyKey, false);
     // Read and kept as it is: the window's place is the host's.
-    juce::ignoreUnused (settings->getValue (windowStateKey));
+    juce::ignoreUnused (settings->getValue (cbDialogMain::windowStateKey));
 }
 
 juce::PropertiesFile* CorvaneBotDialog::getSettingsFile()
@@ -142,7 +140,7 @@ bool CorvaneBotDialog::saveSettings()
     auto* file = getSettingsFile();
     if (file == nullptr)
         return false;
-    file->setValue (hideLegacyKey, hideLegacy);
+    file->setValue (cbDialogMain::hideLegacyKey, hideLegacy);
     return file->saveIfNeeded();
 }
 
@@ -151,7 +149,7 @@ juce::File CorvaneBotDialog::getWorkFolder (bool forSendMode)
     auto* file = getSettingsFile();
     if (file == nullptr)
         return {};
-    const auto path = file->getValue (forSendMode ? sendDirKey : receiveDirKey);
+    const auto path = file->getValue (forSendMode ? cbDialogMain::sendDirKey : cbDialogMain::receiveDirKey);
     if (path.isEmpty() || !juce::File::isAbsolutePath (path) || !juce::File (path).exists())
         return Folders::userHome();
     return juce::File (path);
@@ -160,7 +158,7 @@ juce::File CorvaneBotDialog::getWorkFolder (bool forSendMode)
 void CorvaneBotDialog::setWorkFolder (bool forSendMode, const juce::File& folder)
 {
     if (auto* file = getSettingsFile())
-        file->setValue (forSendMode ? sendDirKey : receiveDirKey, folder.getFullPathName());
+        file->setValue (forSendMode ? cbDialogMain::sendDirKey : cbDialogMain::receiveDirKey, folder.getFullPathName());
 }
 
 //==============================================================================
@@ -184,7 +182,7 @@ void CorvaneBotDialog::setToolVersion()
 juce::String CorvaneBotDialog::buildAboutText() const
 {
     const int year = juce::Time::getCurrentTime().getYear();
-    return juce::String (makerNotice) + " " + juce::String (year) + " Corvane-Bot Version" +
+    return juce::String (cbDialogMain::makerNotice) + " " + juce::String (year) + " Corvane-Bot Version" +
            juce::String::formatted (" %d.%d.%d.", toolMajor, toolMinor, toolRevision);
 }
 
@@ -289,7 +287,7 @@ bool CorvaneBotDialog::selectInputPort (const juce::String& name)
     if (link->isProcessing())
         link->stopProcessing();
     link->closeInputPort();
-    if (name.isEmpty() || name == noPortName)
+    if (name.isEmpty() || name == cbDialogMain::noPortName)
         return false;
     if (!link->openInputPortByName (name))
         return false;
@@ -305,7 +303,7 @@ bool CorvaneBotDialog::selectOutputPort (const juce::String& name)
     if (link->isProcessing())
         link->stopProcessing();
     link->closeOutputPort();
-    if (name.isEmpty() || name == noPortName)
+    if (name.isEmpty() || name == cbDialogMain::noPortName)
         return false;
     if (!link->openOutputPortByName (name))
         return false;
@@ -318,8 +316,8 @@ void CorvaneBotDialog::disconnect (bool forgetDevice)
     // Ports are the editor's while the host does not let the user choose them.
     if (portsSelectable)
     {
-        selectInputPort (noPortName);
-        selectOutputPort (noPortName);
+        selectInputPort (cbDialogMain::noPortName);
+        selectOutputPort (cbDialogMain::noPortName);
     }
     resetDeviceState();
     if (forgetDevice)
@@ -636,9 +634,9 @@ void CorvaneBotDialog::showDeviceMenu()
     const DeviceModelInfo* sendOnly = nullptr;
     for (const auto& entry : deviceList)
     {
-        if (entry.modelId == menuSkippedModel)
+        if (entry.modelId == cbDialogMain::menuSkippedModel)
             continue;
-        if (entry.modelId == menuSendOnlyModel)
+        if (entry.modelId == cbDialogMain::menuSendOnlyModel)
         {
             sendOnly = &entry;
             continue;
@@ -672,10 +670,10 @@ void CorvaneBotDialog::showReleaseNotes()
         return;
     }
     if (releaseNotesView == nullptr)
-        releaseNotesView = std::make_unique<ReleaseNotesView> (releaseNotes);
+        releaseNotesView = std::make_unique<cbDialogMain::ReleaseNotesView> (releaseNotes);
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Release Notes";
-    options.dialogBackgroundColour = juce::Colour (releaseNotesBackground);
+    options.dialogBackgroundColour = juce::Colour (cbDialogMain::releaseNotesBackground);
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;

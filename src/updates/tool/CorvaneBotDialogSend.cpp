@@ -29,8 +29,6 @@ bool isFirmwareKind (ToolFileKind kind)
 }
 } // namespace cbDialogSend
 
-using namespace cbDialogSend;
-
 const char* const CorvaneBotDialog::senderBusyText =
     "The editor is sending to the device.\nNothing was sent: please try again when it has finished.";
 const char* const CorvaneBotDialog::noResponseText =
@@ -147,7 +145,7 @@ void CorvaneBotDialog::beginTransfer()
         return;
 
     sender.clearTimeoutEntries();
-    sender.setDefaultTimeout (defaultSendTimeoutMs);
+    sender.setDefaultTimeout (cbDialogSend::defaultSendTimeoutMs);
     for (const auto& entry : plan.timeouts)
     {
         if (entry.functionId == 0)
@@ -161,7 +159,7 @@ void CorvaneBotDialog::beginTransfer()
     const int modelFilter = versionKnown ? versionInfo.modelId : DeviceModelInfo::noModel;
     const auto interval = sliderBufDelay != nullptr && sliderBufDelay->isVisible()
                               ? static_cast<juce::uint32> (juce::jmax (0.0, sliderBufDelay->getValue()))
-                              : unbufferedIntervalMs;
+                              : cbDialogSend::unbufferedIntervalMs;
 
     if (!sender.loadAndStart (plan.data.getData(), plan.data.getSize(), modelFilter, interval))
     {
@@ -212,7 +210,7 @@ void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
     }
 
     if (firmwareWait && device != nullptr &&
-        elapsedSince (now, firmwareWaitStart) >=
+        cbDialogSend::elapsedSince (now, firmwareWaitStart) >=
             static_cast<juce::uint32> (juce::jmax (0, device->getFirmwareWaitTime())))
     {
         firmwareWait = false;
@@ -235,7 +233,7 @@ juce::String CorvaneBotDialog::endOwnTransfer (int state)
                 text.clear();
             break;
         case SysExMultiMsgTimer::done:
-            if (isFirmwareKind (fileKind))
+            if (cbDialogSend::isFirmwareKind (fileKind))
             {
                 firmwareWait = true;
                 firmwareWaitStart = Clock::nowMs();

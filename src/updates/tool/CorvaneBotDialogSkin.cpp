@@ -35,8 +35,6 @@ void setEnabledIfAny (juce::Component* c, bool enabled)
 }
 } // namespace cbDialogSkin
 
-using namespace cbDialogSkin;
-
 void CorvaneBotDialog::setLabelText (ORBLabelComponent* label, const juce::String& text)
 {
     if (label != nullptr && label->getText() != text)
@@ -120,7 +118,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     };
 
     if (name == "backgroundColor")
-        backgroundColour = widgetColour (w, backgroundColour);
+        backgroundColour = cbDialogSkin::widgetColour (w, backgroundColour);
     else if (name == "backgroundGradient")
     {
         gradientBounds = readSkinBounds (w);
@@ -171,7 +169,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     {
         const int n = name.getTrailingIntValue();
         if (n >= 1 && n <= 4)
-            circles[n] = {readSkinBounds (w).toFloat(), widgetColour (w)};
+            circles[n] = {readSkinBounds (w).toFloat(), cbDialogSkin::widgetColour (w)};
     }
     else if (name.startsWith ("labelStep") || name.startsWith ("labelDescription"))
     {
@@ -257,8 +255,9 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     {
         auto p = std::make_unique<ORBProgressBar>();
         p->applySkinWidget (w);
-        p->setColour (juce::ProgressBar::backgroundColourId, widgetColour (w, juce::Colours::white));
-        p->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressGreenArgb).darker (0.2f));
+        p->setColour (juce::ProgressBar::backgroundColourId, cbDialogSkin::widgetColour (w, juce::Colours::white));
+        p->setColour (juce::ProgressBar::foregroundColourId,
+                      juce::Colour (cbDialogSkin::progressGreenArgb).darker (0.2f));
         progressBar = p.get();
         keep (std::move (p), true);
     }
@@ -269,7 +268,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     else if (name == "dropTarget")
     {
         dropTargetBounds = readSkinBounds (w);
-        dropTargetColour = widgetColour (w, dropTargetColour);
+        dropTargetColour = cbDialogSkin::widgetColour (w, dropTargetColour);
     }
     else if (name == "checkHideLegacyDevices")
     {
@@ -305,18 +304,18 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     if (btnTabSend != nullptr)
     {
         btnTabSend->setToggleState (sendMode, juce::dontSendNotification);
-        setEnabledIfAny (btnTabSend, !busy);
+        cbDialogSkin::setEnabledIfAny (btnTabSend, !busy);
     }
     if (btnTabRecv != nullptr)
     {
         btnTabRecv->setToggleState (!sendMode, juce::dontSendNotification);
-        setEnabledIfAny (btnTabRecv, !busy && firmwarePanel == nullptr);
+        cbDialogSkin::setEnabledIfAny (btnTabRecv, !busy && firmwarePanel == nullptr);
     }
     setLabelText (labelDescription[1], sendMode ? "CHOOSE A FILE TO SEND" : "CHOOSE WHERE TO SAVE FILES");
     setLabelText (labelDescription[2], sendMode ? "SEND THE FILE!" : "RECEIVE FILES!");
 
     setButtonLabel (ddDevice, modelSelected ? selectedEntry.name : juce::String ("Select Device"));
-    setEnabledIfAny (ddDevice, !busy);
+    cbDialogSkin::setEnabledIfAny (ddDevice, !busy);
 
     const auto portText = [&] (bool input, bool needed, bool open)
     {
@@ -333,14 +332,14 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     };
     setButtonLabel (ddInput, portText (true, needsIn, inputOpen));
     setButtonLabel (ddOutput, portText (false, needsOut, outputOpen));
-    setEnabledIfAny (ddInput, needsIn && portsSelectable && modelSelected && !busy);
-    setEnabledIfAny (ddOutput, needsOut && portsSelectable && modelSelected && !busy);
+    cbDialogSkin::setEnabledIfAny (ddInput, needsIn && portsSelectable && modelSelected && !busy);
+    cbDialogSkin::setEnabledIfAny (ddOutput, needsOut && portsSelectable && modelSelected && !busy);
 
     setShown (checkConnected, modelSelected);
     setShown (labelConnected, inputOpen && outputOpen && identified);
     setShown (checkInput, needsIn && inputOpen);
     setShown (checkOutput, needsOut && outputOpen);
-    setEnabledIfAny (btnBrowse, !busy && outputOpen);
+    cbDialogSkin::setEnabledIfAny (btnBrowse, !busy && outputOpen);
 
     if (editorDirectory != nullptr)
     {
@@ -356,16 +355,17 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     setShown (btnFirmwareReady, offerShown && firmwareReady);
 
     const bool beginEnabled = sendMode ? (loadedData.getSize() > 0 && !busy) : (inputOpen && !busy);
-    setEnabledIfAny (btnBegin, beginEnabled);
-    setEnabledIfAny (progressBar, busy);
-    setEnabledIfAny (btnCancel, busy && (!sendMode || (fileKind != toolFilePreset && fileKind != toolFileCab)));
+    cbDialogSkin::setEnabledIfAny (btnBegin, beginEnabled);
+    cbDialogSkin::setEnabledIfAny (progressBar, busy);
+    cbDialogSkin::setEnabledIfAny (btnCancel,
+                                   busy && (!sendMode || (fileKind != toolFilePreset && fileKind != toolFileCab)));
     setShown (checkTransmit, sendMode && busy);
     setShown (labelProgress, busy || firmwareWait);
 
     const bool delayShown = device != nullptr && sendMode && outputOpen && selectedEntry.showsBufferDelay != 0;
     setShown (labelBufDelay, delayShown);
     setShown (sliderBufDelay, delayShown);
-    setEnabledIfAny (sliderBufDelay, delayShown ? !busy : (outputOpen && !busy));
+    cbDialogSkin::setEnabledIfAny (sliderBufDelay, delayShown ? !busy : (outputOpen && !busy));
     setShown (btnRecvHelp, !sendMode && !busy && beginEnabled && !panelShown);
 
     updateEyeLights();
@@ -381,14 +381,14 @@ void CorvaneBotDialog::updateEyeLights()
 
     if (svgBotEyes->isVisible())
     {
-        if (since (eyesOnAt) >= botEyesBlinkMs)
+        if (since (eyesOnAt) >= cbDialogSkin::botEyesBlinkMs)
         {
             svgBotEyes->setVisible (false);
             eyesOffAt = now;
         }
         return;
     }
-    if (since (eyesOffAt) < botEyesBlinkMs)
+    if (since (eyesOffAt) < cbDialogSkin::botEyesBlinkMs)
         return;
     // Either way of traffic lights the eyes; each flag is read and cleared.
     if (link->takeMessageSentFlag() || link->takeDataArrivedFlag())
@@ -464,7 +464,7 @@ void CorvaneBotDialog::paint (juce::Graphics& g)
 
 void CorvaneBotDialog::paintDropTarget (juce::Graphics& g)
 {
-    const auto r = dropTargetBounds.expanded (dropOutlineGrowth).toFloat();
+    const auto r = dropTargetBounds.expanded (cbDialogSkin::dropOutlineGrowth).toFloat();
     juce::Path outline;
     outline.addRectangle (r);
     juce::Path dashed;

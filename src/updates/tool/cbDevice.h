@@ -65,10 +65,6 @@ public:
         when the user declines or the file may not be sent. */
     virtual bool buildSendPlan (const juce::String& fileName, const juce::MemoryBlock& blob, SendPlan& plan) = 0;
 
-    /** Whether a blob is whole and fit to send as `kind` to the connected model; the reason
-        in `whyNot` when not. */
-    virtual bool checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind kind, juce::String& whyNot) const;
-
     virtual bool sendCompleteText (juce::String& text) const;
     virtual bool sendCancelledText (juce::String& text) const;
     virtual void firmwareCompleteText (juce::String& text) const;
