@@ -444,7 +444,7 @@ TEST (SkinArchiveCheck, ToolSkinIsComplete)
     Archive archive (EmbeddedResources::toolSkinArchive());
     checkTree (archive, "tool",
                {"SendFileSystem", "SendFileBank", "SendFileCab", "InformationDlg", "cbBackupPanel", "ZQ3BackupSkin",
-                "FirmwareUpdateSkin", "cbFirmwarePanel", "cbMultiFirmwarePanel"});
+                "FirmwareUpdateSkin", "cbFirmwarePanel", "cbMultiFirmwarePanel", "CorvaneBotDialog"});
 
     // Every widget the send dialogs and the backup panels read, with the sizes they are laid out in.
     auto root = archive.tree();
@@ -470,6 +470,60 @@ TEST (SkinArchiveCheck, ToolSkinIsComplete)
           "checkScratchpad", "ddScratchpad", "labelBackground", "btnSend", "btnCancel"}},
         {"InformationDlg", 375, 475, {"labelFileName", "labelInfo", "labelBackground", "btnSend", "btnCancel"}},
         {"cbBackupPanel", 0, 0, {"btnOkay", "btnCancel"}},
+        {"CorvaneBotDialog",
+         0,
+         0,
+         {"backgroundColor",
+          "backgroundGradient",
+          "backgroundField",
+          "imgLogo",
+          "svgHelpBalloon",
+          "svgBot",
+          "svgBotEyeLids",
+          "svgBotEyes",
+          "svgTitle",
+          "btnManual",
+          "btnVideo",
+          "btnForum",
+          "btnSupport",
+          "btnTabSend",
+          "btnTabRecv",
+          "circle1",
+          "circle2",
+          "circle3",
+          "circle4",
+          "labelStep1",
+          "labelStep2",
+          "labelStep3",
+          "labelStep4",
+          "labelDescription1",
+          "labelDescription2",
+          "labelDescription3",
+          "labelDescription4",
+          "ddDevice",
+          "ddInput",
+          "ddOutput",
+          "checkConnected",
+          "checkInput",
+          "checkOutput",
+          "checkTransmit",
+          "labelConnected",
+          "labelBufDelay",
+          "labelProgress",
+          "sliderBufDelay",
+          "btnFirmwareAvailable",
+          "btnFirmwareReady",
+          "btnRecvHelp",
+          "btnBrowse",
+          "btnShowFile",
+          "btnBegin",
+          "btnCancel",
+          "editorDirectory",
+          "progressBar",
+          "btnCopyright",
+          "btnCheckUpdate",
+          "dropTarget",
+          "checkHideLegacyDevices"}},
         {"ZQ3BackupSkin",
          0,
          0,
@@ -508,6 +562,7 @@ TEST (SkinArchiveCheck, ToolSkinIsComplete)
     EXPECT_EQ (slot->getIntAttribute ("initialValue"), 1);
     for (const char* image : {"plus.png", "plus-down.png", "minus.png", "minus-down.png"})
         EXPECT_NE (archive.zip.getEntry (image), nullptr) << image;
+    EXPECT_NE (archive.zip.getEntry ("Corvane-Bot-Release-Notes.txt"), nullptr);
 }
 
 TEST (SkinArchiveCheck, EditorSkinLoadsWithEveryEntryDecoded)

@@ -2,6 +2,8 @@
 
 #include "model/catalogues/CommandIds.h"
 
+#include <array>
+
 namespace
 {
 struct IdRange
@@ -9,11 +11,8 @@ struct IdRange
     int first, last;
 };
 
-// Inclusive ranges, grouped by the receiver they wait for.
-constexpr IdRange awaitingReceiver[] = {
-    // The backup and firmware tool
-    {CommandIds::corvaneBot, CommandIds::corvaneBot},
-};
+// Inclusive ranges, grouped by the receiver they wait for; every command has its receiver now.
+constexpr std::array<IdRange, 0> awaitingReceiver{};
 } // namespace
 
 namespace InterimCommands

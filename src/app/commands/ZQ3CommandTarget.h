@@ -198,6 +198,8 @@ private:
     // The tuner and the scene manager (ZQ3CommandTargetTools.cpp); false for other ids.
     bool performToolCommand (int id);
     void showTuner();
+    /** The backup and firmware tool, without a file. */
+    void openBackupTool();
     void toggleSceneManager();
     /** Command 1310: the sharing window once every preset name is known; otherwise the names
         are read first (only when `mayRefreshNames`) and the window opens at their end. */

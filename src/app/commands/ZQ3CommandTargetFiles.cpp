@@ -3,6 +3,7 @@
 
 #include "ImportFileDecision.h"
 #include "ZQ3CommandTarget.h"
+#include "app/content/MainContentComponent.h"
 #include "app/startup/EmbeddedResources.h"
 #include "app/window/ReleaseNotesViewer.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -15,6 +16,8 @@
 namespace
 {
 constexpr const char* appTitle = "ZQ3-Edit";
+constexpr const char* firmwareOfferText =
+    "A firmware file was detected. Corvane-Bot will launch with this file pre-loaded and ready to send to your device.";
 
 juce::String defaultTextFor (int textId)
 {
@@ -83,9 +86,19 @@ bool ZQ3CommandTarget::openFile (const juce::String& path, bool rememberFolder)
             refuseFile (ImportFileDecision::textNoMessage, {}, {});
             return false;
 
-        case ImportFileDecision::Action::offerFirmware: // no firmware tool to hand it to yet
-            refuseFile (ImportFileDecision::textNoMessage, {}, {});
-            return false;
+        case ImportFileDecision::Action::offerFirmware:
+        {
+            auto* content = dynamic_cast<MainContentComponent*> (getMainContent());
+            if (content == nullptr)
+            {
+                refuseFile (ImportFileDecision::textNoMessage, {}, {});
+                return false;
+            }
+            // Either answer takes the file: only OK hands it to the tool.
+            if (UiServices::get().askOkCancel (UiServices::Icon::info, appTitle, firmwareOfferText, {}, {}, content))
+                content->launchBackupTool (file.getFullPathName());
+            return true;
+        }
 
         case ImportFileDecision::Action::refuse:
             refuseFile (decision.textId, decision.fixedText, decision.modelName);

@@ -18,6 +18,9 @@ bool ZQ3CommandTarget::performToolCommand (int id)
         case CommandIds::vekChange:
             openPresetSharing (true);
             return true;
+        case CommandIds::corvaneBot:
+            openBackupTool();
+            return true;
         default:
             return false;
     }
@@ -29,6 +32,14 @@ void ZQ3CommandTarget::showTuner()
         return;
     if (auto* content = dynamic_cast<MainContentComponent*> (panels->getMainContent()))
         content->showTuner();
+}
+
+void ZQ3CommandTarget::openBackupTool()
+{
+    if (panels == nullptr)
+        return;
+    if (auto* content = dynamic_cast<MainContentComponent*> (panels->getMainContent()))
+        content->launchBackupTool ({});
 }
 
 void ZQ3CommandTarget::toggleSceneManager()

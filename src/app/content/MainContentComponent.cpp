@@ -71,6 +71,9 @@ MainContentComponent::MainContentComponent (MainAppWindow* window, ApplicationCo
 
 MainContentComponent::~MainContentComponent()
 {
+    // The tool's window shows a dialog on the link and the skin this screen holds.
+    backupTool = nullptr;
+    backupToolParts.reset();
     destroyControlStrip();
     destroyEditorPanels();
     if (deviceManager != nullptr)
@@ -364,11 +367,6 @@ void MainContentComponent::launchBackupTool (const juce::String& file)
         return;
     pendingToolFile = file;
     triggerAsyncUpdate();
-}
-
-void MainContentComponent::handleAsyncUpdate()
-{
-    // The backup and firmware tool runs here once it is built; the file waits for it.
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class ApplicationContext;
@@ -38,6 +39,7 @@ class ModifierDialog;
 class VekManageDialog;
 class UndoManagerClient;
 class VekChangeWindow;
+class CorvaneBotDialog;
 struct FirmwareVersionInfo;
 struct DeviceSystemInfo;
 
@@ -74,7 +76,19 @@ public:
         command has returned; ignored while the tool is open. */
     void launchBackupTool (const juce::String& file);
     const juce::String& getPendingToolFile() const noexcept { return pendingToolFile; }
-    bool isBackupToolOpen() const noexcept { return false; }
+    bool isBackupToolOpen() const noexcept { return backupTool != nullptr; }
+    /** The tool shows its panel for firmware packages of several files. */
+    bool isBackupToolInMultiFirmware() const noexcept;
+    /** A send or a backup of the tool runs. */
+    bool isBackupToolBusy() const noexcept;
+    /** Ends the tool window's modal state with 0; the tool then goes. */
+    void closeBackupToolWindow();
+    CorvaneBotDialog* getBackupTool() const noexcept { return backupTool; }
+
+    /** Runs the tool's dialog modally over the editor and calls `closed` once its window has
+        gone. The default shows the tool's window; headless tests answer it without one. */
+    using BackupToolRunner = std::function<void (CorvaneBotDialog& dialog, std::function<void()> closed)>;
+    void setBackupToolRunner (BackupToolRunner runner) { backupToolRunner = std::move (runner); }
 
     /** The first visible modal panel, in the order the commands respect; null for none. */
     juce::Component* findVisibleModalPanel() const;
@@ -212,6 +226,18 @@ private:
 
     std::unique_ptr<juce::DrawableImage> background;
     juce::String pendingToolFile;
+
+    // The backup and firmware tool while it runs (MainContentBackupTool.cpp).
+    struct BackupToolParts;
+    struct BackupToolPartsDeleter
+    {
+        void operator() (BackupToolParts* parts) const;
+    };
+    std::unique_ptr<BackupToolParts, BackupToolPartsDeleter> backupToolParts;
+    CorvaneBotDialog* backupTool = nullptr;
+    BackupToolRunner backupToolRunner;
+    void runBackupToolWindow (CorvaneBotDialog& dialog, std::function<void()> closed);
+    void finishBackupTool();
 
     // Children of the main screen that exist so far; the panels of the editors, tools,
     // librarian and sharing join them in their places as they are built.

@@ -471,6 +471,13 @@ void MainAppWindow::setConnected (bool isNowConnected)
     if (!isNowConnected && content != nullptr)
         if (auto* panel = content->getPausedPanel(); panel != nullptr && panel->isVisible())
             performCommand (CommandIds::pauseCommunications);
+
+    // A lost device ends an idle backup tool; a running transfer first tells its own end.
+    if (!isNowConnected && content != nullptr && content->isBackupToolOpen() && !content->isBackupToolBusy())
+    {
+        content->closeBackupToolWindow();
+        performCommand (CommandIds::expertViewOff);
+    }
 }
 
 bool MainAppWindow::openPresetSharingWindow (const FirmwareVersionInfo& version, const DeviceSystemInfo& system,
@@ -573,6 +580,9 @@ void MainAppWindow::runDeferredActions (bool toolOpen)
         deviceManager != nullptr && deviceManager->getJob (DeviceJob::queryAllParamDefinitions).isRunning();
     deferred.checkCompletion (definitionsRunning, toolLaunchedForFirmware, toolOpen);
 
+    // The tool has the link to itself: a definitions read or a check waits until it closes.
+    if (toolOpen)
+        return;
     if (const int code = deferred.startNext(); code != 0)
         carryOutAction (code);
 }

@@ -19,7 +19,7 @@ std::unique_ptr<juce::Drawable> imageDrawable (const juce::Image& image)
     return d;
 }
 
-juce::uint8 alphaByte (float a)
+juce::uint8 sliderAlphaByte (float a)
 {
     return static_cast<juce::uint8> (juce::jlimit (0, 255, std::isfinite (a) ? juce::roundToInt (a * 255.0f) : 0));
 }
@@ -457,8 +457,8 @@ void ORBSliderComponent::paintIndicator (juce::Graphics& g)
     if (r.isEmpty() || !isWithinPaintLimits (r, indicatorCornerSize))
         return;
 
-    g.setColour (
-        indicatorColour.withAlpha (isEnabled() ? static_cast<juce::uint8> (255) : alphaByte (indicatorDisabledAlpha)));
+    g.setColour (indicatorColour.withAlpha (isEnabled() ? static_cast<juce::uint8> (255)
+                                                        : sliderAlphaByte (indicatorDisabledAlpha)));
     g.fillRoundedRectangle (r, indicatorCornerSize);
 }
 

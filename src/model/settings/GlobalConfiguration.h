@@ -66,6 +66,11 @@ inline constexpr const char* updateServiceUrl = "UPDATE_SERVICE_URL";
 inline constexpr const char* updateFeedSegment = "UPDATE_FEED_SEGMENT";
 /** The maker's support page; empty (the default) hides its link. */
 inline constexpr const char* supportUrl = "SUPPORT_URL";
+/** The backup tool's help links: its manual, a help video and the maker's forum; empty (the
+    default) means no address, which the tool says when the link is clicked. */
+inline constexpr const char* toolManualUrl = "TOOL_MANUAL_URL";
+inline constexpr const char* toolVideoUrl = "TOOL_VIDEO_URL";
+inline constexpr const char* forumUrl = "FORUM_URL";
 } // namespace SettingKeys
 
 /** Replaces an empty path, or one naming nothing that exists, by the Documents folder. */

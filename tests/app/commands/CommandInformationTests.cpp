@@ -348,7 +348,6 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     manager.setPresetState (5, false, {66, 0, 0, 0});
     manager.setSlotBlock (0, 66, 0, 2);
 
-    EXPECT_FALSE (isEnabled (1300));
     // The manager's browser commands have theirs: enabled while the manager shows.
     panels.managerVisible = true;
     panels.selectedCells = 1;
@@ -358,7 +357,7 @@ TEST_F (CommandTargetTest, CommandsAwaitingTheirReceiversShowGreyed)
     panels.selectedCells = 0;
     for (int id : {1206, 2408}) // the grid and the editor's block commands
         EXPECT_TRUE (isEnabled (id)) << id;
-    for (int id : {1100, 1105, 1108, 1218, 1301, 1404, 1405, 1611, 2403, 2405, 2407, 2602, 2605, 2607})
+    for (int id : {1100, 1105, 1108, 1218, 1300, 1301, 1404, 1405, 1611, 2403, 2405, 2407, 2602, 2605, 2607})
         EXPECT_TRUE (isEnabled (id)) << id;
     EXPECT_FALSE (isEnabled (2618)); // built, but the Amp block is not shown
     panels.shownBlock = ID_DISTORT1;

@@ -329,7 +329,9 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
                                // the preset and cabinet manager
                                1302, 1303,
                                // the preset-sharing window
-                               1310};
+                               1310,
+                               // the backup and firmware tool
+                               1300};
     // Preset, scene, amp-only and cab-only channel, library, undo, port, tooltip, About and
     // converter settings commands.
     const std::pair<int, int> builtRanges[] = {
@@ -398,7 +400,7 @@ TEST (InterimCommands, CoverEveryCommandWithoutAReceiver)
         const bool built = withReceiver.count (id) > 0 || withoutAction.count (id) > 0;
         EXPECT_NE (InterimCommands::isAwaitingReceiver (id), built) << id;
     }
-    EXPECT_TRUE (InterimCommands::isAwaitingReceiver (1300 + (7 << 16)));
+    EXPECT_FALSE (InterimCommands::isAwaitingReceiver (1300 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2200 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2004 + (7 << 16)));
     EXPECT_FALSE (InterimCommands::isAwaitingReceiver (2000 + (7 << 16)));

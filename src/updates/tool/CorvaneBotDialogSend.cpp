@@ -1,0 +1,380 @@
+// CorvaneBotDialog in Send Mode: loading a file, planning and starting a transfer on the
+// link's shared sender, following it on every tick, cancelling it.
+#include "updates/tool/CorvaneBotDialog.h"
+
+#include "link/transport/MidiProcessing.h"
+#include "link/transport/SysExMultiMsgTimer.h"
+#include "platform/Clock.h"
+#include "platform/Shell.h"
+#include "platform/UiServices.h"
+#include "skin/ORBProgressBar.h"
+#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/cbBackupPanel.h"
+#include "updates/tool/cbDevice.h"
+
+namespace cbDialogSend
+{
+constexpr juce::uint32 defaultSendTimeoutMs = 3000;
+constexpr juce::uint32 unbufferedIntervalMs = 1;
+
+juce::uint32 elapsedSince (juce::uint32 now, juce::uint32 then)
+{
+    return static_cast<juce::uint32> (std::abs (static_cast<juce::int32> (now - then)));
+}
+
+bool isFirmwareKind (ToolFileKind kind)
+{
+    return kind == toolFileFirmware || kind == toolFileRebootKind || kind == toolFileFlexiCab ||
+           kind == toolFileFirmware60 || kind == toolFileFirmware71;
+}
+} // namespace cbDialogSend
+
+const char* const CorvaneBotDialog::senderBusyText =
+    "The editor is sending to the device.\nNothing was sent: please try again when it has finished.";
+const char* const CorvaneBotDialog::noResponseText =
+    "No response received.\nPlease ensure the device is connected and powered on, then try again.";
+
+//==============================================================================
+void CorvaneBotDialog::openFileToSend (const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath (path))
+        return;
+    const juce::File file (path);
+    if (!file.existsAsFile())
+        return;
+    // Nothing the device takes comes near this size: a larger file is not read at all.
+    if (file.getSize() > maxSendFileBytes)
+    {
+        UiServices::get().showMessage (UiServices::Icon::info, messageTitle,
+                                       "The selected file is too large to be sent.", this);
+        return;
+    }
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData (bytes))
+    {
+        UiServices::get().showMessage (UiServices::Icon::info, messageTitle,
+                                       "Unable to read the file:\n" + file.getFullPathName(), this);
+        return;
+    }
+    loadDataToSend (bytes, file.getFullPathName(), false);
+}
+
+void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juce::String& path, bool firmware)
+{
+    if (!sendMode || device == nullptr)
+        return;
+
+    device->setConnectedDevice (selectedEntry.modelId, versionInfo, systemInfo);
+    juce::String errorText;
+    const auto kind = device->detectFileKind (bytes, errorText);
+
+    // What the device cannot take is refused here, before Begin can offer it.
+    juce::String whyNot;
+    const bool refused = kind == toolFileNone || kind == toolFileCabBankTooLarge || kind == toolFileOtherModel ||
+                         static_cast<juce::int64> (bytes.getSize()) > maxSendFileBytes ||
+                         !device->checkFileForSending (bytes, kind, whyNot);
+    if (refused)
+    {
+        if (errorText.isEmpty())
+            errorText = whyNot.isNotEmpty()
+                            ? whyNot
+                            : "The selected file cannot be sent to the " + device->connectedModelName() + ".";
+        UiServices::get().showMessage (UiServices::Icon::info, messageTitle, errorText, this);
+        loadedData.reset();
+        fileKind = kind;
+        loadedPath.clear();
+        loadedName.clear();
+        firmwareReady = false;
+        return;
+    }
+
+    loadedData = bytes;
+    firmwareReady = firmware;
+    fileKind = kind;
+    if (firmware)
+    {
+        loadedName = selectedEntry.name + " firmware " + offeredVersionText;
+        loadedPath.clear();
+    }
+    else
+    {
+        const juce::File file (path);
+        loadedPath = file.getFullPathName();
+        loadedName = file.getFileName();
+    }
+    if (progressBar != nullptr)
+        progressBar->progress = 0.0;
+}
+
+//==============================================================================
+void CorvaneBotDialog::beginTransfer()
+{
+    if (!sendMode)
+        return beginBackup();
+    if (device == nullptr || link == nullptr || busy || loadedData.getSize() == 0)
+        return;
+
+    auto& sender = link->getSender();
+    // The sender is shared with the editor's jobs: one of theirs running keeps it.
+    if (SysExMultiMsgTimer::isBusy (sender.getState()))
+    {
+        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        return;
+    }
+
+    SendPlan plan;
+    if (!device->buildSendPlan (loadedName, loadedData, plan))
+        return;
+    // The dialogs of the plan ran a modal loop: the sender may have been taken meanwhile.
+    if (SysExMultiMsgTimer::isBusy (sender.getState()))
+    {
+        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        return;
+    }
+
+    if (SendPlan::isRealMessage (plan.firstMessage))
+        sendRequest (plan.firstMessage);
+
+    if (SendPlan::isRealMessage (plan.preamble))
+        sender.setPreambleMessage (&plan.preamble, plan.preambleExpectsReply,
+                                   static_cast<juce::uint32> (juce::jmax (0, plan.pauseAfterPreambleMs)));
+    else
+        sender.setPreambleMessage (nullptr, false, 0);
+
+    if (plan.data.getSize() == 0)
+        return;
+
+    sender.clearTimeoutEntries();
+    sender.setDefaultTimeout (cbDialogSend::defaultSendTimeoutMs);
+    for (const auto& entry : plan.timeouts)
+    {
+        if (entry.functionId == 0)
+            sender.setDefaultTimeout (entry.timeoutMs);
+        else if (sender.findTimeoutEntry (entry.functionId) < 0)
+            sender.addTimeoutEntry (entry.functionId, entry.timeoutMs);
+    }
+    // Without acknowledgement every message counts as done once sent.
+    sender.setNoReplyMode (!(device->needsInputPort() && plan.acknowledges));
+
+    const int modelFilter = versionKnown ? versionInfo.modelId : DeviceModelInfo::noModel;
+    const auto interval = sliderBufDelay != nullptr && sliderBufDelay->isVisible()
+                              ? static_cast<juce::uint32> (juce::jmax (0.0, sliderBufDelay->getValue()))
+                              : cbDialogSend::unbufferedIntervalMs;
+
+    if (!sender.loadAndStart (plan.data.getData(), plan.data.getSize(), modelFilter, interval))
+    {
+        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        return;
+    }
+    ownTransfer = true;
+    busy = true;
+}
+
+void CorvaneBotDialog::cancelCurrentTransfer()
+{
+    if (device == nullptr || link == nullptr)
+        return;
+    if (sendMode)
+    {
+        // Only a transfer of the tool's own: an editor job's is not ours to stop.
+        if (ownTransfer)
+            link->getSender().cancel();
+    }
+    else if (backupSession != nullptr)
+        backupSession->cancel();
+}
+
+void CorvaneBotDialog::cancelTransfer (int row)
+{
+    juce::ignoreUnused (row);
+    cancelCurrentTransfer();
+}
+
+void CorvaneBotDialog::sendFirmwareData (juce::MemoryBlock& fileBytes)
+{
+    loadDataToSend (fileBytes, {}, true);
+    beginTransfer();
+}
+
+//==============================================================================
+void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
+{
+    juce::String text;
+    if (link != nullptr && ownTransfer)
+    {
+        const int state = link->getSender().getState();
+        if (SysExMultiMsgTimer::isBusy (state))
+            busy = true;
+        else
+            text = endOwnTransfer (state);
+    }
+
+    if (firmwareWait && device != nullptr &&
+        cbDialogSend::elapsedSince (now, firmwareWaitStart) >=
+            static_cast<juce::uint32> (juce::jmax (0, device->getFirmwareWaitTime())))
+    {
+        firmwareWait = false;
+        if (text.isEmpty())
+            device->firmwareCompleteText (text);
+    }
+
+    if (text.isNotEmpty())
+        showMessage (text);
+}
+
+juce::String CorvaneBotDialog::endOwnTransfer (int state)
+{
+    auto& sender = link->getSender();
+    juce::String text;
+    switch (state)
+    {
+        case SysExMultiMsgTimer::cancelled:
+            if (device != nullptr && !device->sendCancelledText (text))
+                text.clear();
+            break;
+        case SysExMultiMsgTimer::done:
+            if (cbDialogSend::isFirmwareKind (fileKind))
+            {
+                firmwareWait = true;
+                firmwareWaitStart = Clock::nowMs();
+            }
+            if (device != nullptr && !device->sendCompleteText (text))
+                text.clear();
+            break;
+        case SysExMultiMsgTimer::errorStatus:
+        {
+            juce::String status;
+            if (device != nullptr)
+                device->getStatusText (status, sender.getErrorResult());
+            text = "The connected device returned the following error status:\n" + status;
+            break;
+        }
+        case SysExMultiMsgTimer::outputClosed:
+        {
+            juce::String note;
+            if (device != nullptr)
+                device->sendCancelledText (note);
+            text = "The MIDI output port has closed." + (note.isNotEmpty() ? "\n" + note : juce::String());
+            break;
+        }
+        case SysExMultiMsgTimer::timedOut:
+            sender.cancel();
+            text = noResponseText;
+            break;
+        case SysExMultiMsgTimer::nothingAccepted:
+            text = "Nothing was sent: the file holds no message for the " +
+                   (device != nullptr ? device->connectedModelName() : juce::String ("device")) + ".";
+            break;
+        default:
+            break;
+    }
+
+    sender.resetState();
+    ownTransfer = false;
+    busy = false;
+    if (device != nullptr)
+    {
+        juce::MidiMessage after;
+        device->getAfterTransferMessage (fileKind, after);
+        if (SendPlan::isRealMessage (after))
+            sendRequest (after);
+    }
+    return text;
+}
+
+//==============================================================================
+void CorvaneBotDialog::browse()
+{
+    auto folder = getWorkFolder (sendMode);
+    auto& ui = UiServices::get();
+    if (sendMode)
+    {
+        const auto chosen = ui.chooseFileToOpen ("Select a file", folder, "*.syx");
+        if (chosen != juce::File() && chosen.existsAsFile())
+        {
+            folder = chosen.getParentDirectory();
+            openFileToSend (chosen.getFullPathName());
+        }
+    }
+    else
+    {
+        const auto chosen = ui.chooseFolder ("Choose save location", folder);
+        if (chosen != juce::File())
+            folder = chosen;
+    }
+    setWorkFolder (sendMode, folder);
+}
+
+void CorvaneBotDialog::showFileOrFolder()
+{
+    const auto folder = getWorkFolder (sendMode);
+    if (!sendMode)
+    {
+        if (folder.isDirectory())
+            Shell::get().revealFile (folder);
+        return;
+    }
+    if (firmwareReady)
+    {
+        UiServices::get().showMessage (
+            UiServices::Icon::info, messageTitle,
+            "The downloaded firmware file is contained in Corvane-Bot memory. It is not written to disk.", this);
+        return;
+    }
+    const juce::File target (loadedPath.isNotEmpty() ? juce::File (loadedPath) : folder);
+    if (target.exists())
+        Shell::get().revealFile (target);
+}
+
+//==============================================================================
+ToolBackupSession* CorvaneBotDialog::getBackupSession()
+{
+    if (device == nullptr)
+        return nullptr;
+    if (backupSession == nullptr || backupSessionDevice != device)
+    {
+        const juce::Component::SafePointer<CorvaneBotDialog> safeThis (this);
+        backupSession = std::make_unique<ToolBackupSession> (link, *device,
+                                                             [safeThis] (const juce::String& text, bool warning)
+                                                             {
+                                                                 if (safeThis == nullptr)
+                                                                     return;
+                                                                 if (warning)
+                                                                     UiServices::get().showMessage (
+                                                                         UiServices::Icon::warning, messageTitle, text,
+                                                                         safeThis.getComponent());
+                                                                 else
+                                                                     safeThis->showMessage (text);
+                                                             });
+        backupSessionDevice = device;
+    }
+    return backupSession.get();
+}
+
+void CorvaneBotDialog::beginBackup()
+{
+    if (device == nullptr || busy)
+        return;
+    closePanels();
+    device->setConnectedDevice (selectedEntry.modelId, versionInfo, systemInfo);
+    auto* panel = device->getBackupPanel();
+    if (panel == nullptr)
+        return;
+    panel->setDeviceInfo (versionInfo, systemInfo);
+    backupPanel = panel;
+    showPanel (*panel);
+}
+
+void CorvaneBotDialog::receiveStep (juce::uint32 now)
+{
+    juce::ignoreUnused (now);
+    if (backupSession != nullptr)
+        backupSession->receiveStep();
+    busy = backupSession != nullptr && backupSession->isBusy();
+}
+
+void CorvaneBotDialog::receiveProgress (juce::String& text, double& value) const
+{
+    text = backupSession != nullptr ? backupSession->getProgressText() : juce::String();
+    value = backupSession != nullptr ? backupSession->getProgress() : 0.0;
+}

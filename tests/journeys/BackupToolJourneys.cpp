@@ -1,0 +1,64 @@
+// The backup and firmware tool over the editor: F10 opens it, a preset file is sent through it,
+// Escape closes it and the editor takes up polling again.
+
+#include "journeys/JourneyFixture.h"
+
+#include "app/content/MainContentComponent.h"
+#include "link/DumpFixtures.h"
+#include "sim/SimDeviceState.h"
+#include "support/TempFolder.h"
+#include "updates/tool/CorvaneBotDialog.h"
+
+namespace journey
+{
+namespace
+{
+constexpr int deviceCommandFunction = 0x01;
+constexpr int presetDumpFunction = 0x77;
+
+/** A preset file of a preset named `name`, as another ZQ3 saved it. */
+juce::File presetFileNamed (const TempFolder& folder, const juce::String& name)
+{
+    SimDeviceState donor;
+    donor.renamePreset (7, name);
+    const auto bytes = linktest::joined (linktest::makePresetDump (donor.presetImage (7), 21, 0, 7));
+    auto file = folder.file ("journey preset.syx");
+    file.replaceWithData (bytes.data(), bytes.size());
+    return file;
+}
+} // namespace
+
+TEST_F (Journey, F10OpensTheToolAPresetFileGoesToTheEditBufferAndPollingResumesAfterEscape)
+{
+    TempFolder folder;
+    const auto file = presetFileNamed (folder, "Sent By The Bot");
+
+    ASSERT_TRUE (pressKeys ("F10"));
+    ASSERT_TRUE (waitFor ([&] { return mainScreen().isBackupToolOpen() && find ("Browse") != nullptr; },
+                          "the tool opens over the editor"));
+    auto* tool = mainScreen().getBackupTool();
+    ASSERT_NE (tool, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return tool->isIdentified(); }, "the tool has found the ZQ3 on the editor's ports"));
+    const auto openMark = requestMark();
+
+    ui.chooseNextFile (file);
+    ASSERT_TRUE (click ("Browse"));
+    ASSERT_TRUE (waitFor ([&] { return shownText ("editorDirectory") == "journey preset.syx"; },
+                          "the tool shows the chosen file"));
+    ASSERT_TRUE (click ("Begin"));
+    ASSERT_TRUE (waitFor (
+        [&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Sent By The Bot"; },
+        "the preset reaches the device's edit buffer"));
+    ASSERT_TRUE (waitFor ([&] { return ui.last ("message").text.contains ("edit buffer"); }, "the tool says so"));
+
+    // Only the tool's own traffic went out while it was open.
+    EXPECT_EQ (countRequests (deviceCommandFunction, openMark), 0);
+    EXPECT_GT (countRequests (presetDumpFunction, openMark), 0);
+
+    ASSERT_TRUE (pressKeys ("Escape"));
+    ASSERT_TRUE (waitFor ([&] { return !mainScreen().isBackupToolOpen(); }, "Escape closes the idle tool"));
+    const auto closedMark = requestMark();
+    EXPECT_TRUE (waitFor ([&] { return countRequests (deviceCommandFunction, closedMark) >= 3; },
+                          "the editor polls the device again"));
+}
+} // namespace journey

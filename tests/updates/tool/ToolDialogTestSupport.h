@@ -1,0 +1,189 @@
+#pragma once
+
+// The tool window on a link to the simulated ZQ3, with a manual clock, scripted questions and
+// a scripted device description: ticked by hand, the link and the sender run for real.
+
+#include "ToolTestSupport.h"
+
+#include "link/transport/MidiProcessing.h"
+#include "link/transport/SysExMultiMsgTimer.h"
+#include "link/wire/SysExFraming.h"
+#include "platform/Clock.h"
+#include "platform/VirtualMidiBackend.h"
+#include "sim/SimDeviceState.h"
+#include "sim/SimWire.h"
+#include "sim/SimulatedZQ3.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedUiServices.h"
+#include "support/WaitUntil.h"
+#include "updates/tool/ComponentComm.h"
+#include "updates/tool/CorvaneBotDialog.h"
+
+#include <gtest/gtest.h>
+
+namespace tooldialog
+{
+/** A preset dump of the given image words, addressed to bank/slot as a file holds it. */
+inline juce::MemoryBlock presetDumpOfImage (const std::vector<std::uint16_t>& image, int bank, int slot)
+{
+    juce::MemoryBlock out;
+    juce::MidiMessage m;
+    const int words = static_cast<int> (image.size());
+    buildPresetDumpHeader (m, {(juce::uint16)bank, (juce::uint16)slot, (juce::uint16)words}, 21);
+    ToolTest::append (out, m);
+    juce::uint16 check = 0;
+    for (int first = 0; first < words; first += 1024)
+    {
+        WordChunk chunk;
+        chunk.count = juce::jmin (1024, words - first);
+        chunk.words.setSize ((size_t)chunk.count * 2);
+        auto* w = static_cast<juce::uint16*> (chunk.words.getData());
+        for (int k = 0; k < chunk.count; ++k)
+        {
+            w[k] = image[(size_t)(first + k)];
+            check ^= w[k];
+        }
+        buildPresetDumpData (m, chunk, 21);
+        ToolTest::append (out, m);
+    }
+    buildPresetDumpFooter (m, check, 21);
+    ToolTest::append (out, m);
+    return out;
+}
+
+/** n presets named "Sent 1".. "Sent n", made by a device of their own, as a bank file
+    saved from locations 0.. holds them. */
+inline juce::MemoryBlock namedPresetFile (int n)
+{
+    SimDeviceState donor;
+    juce::MemoryBlock out;
+    for (int i = 0; i < n; ++i)
+    {
+        donor.renamePreset (i, "Sent " + juce::String (i + 1));
+        const auto dump = presetDumpOfImage (donor.presetImage (i), i >> 7, i & 0x7F);
+        out.append (dump.getData(), dump.getSize());
+    }
+    return out;
+}
+
+class Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousModel = currentModelId.load();
+        ASSERT_TRUE (link->openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true));
+        ASSERT_TRUE (ToolTest::loadToolSkin (skin).isEmpty());
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        link->getSender().cancel();
+        link.reset();
+        ComponentComm::purgeRetiredRequests();
+        currentModelId.store (previousModel);
+    }
+
+    /** The tool as the editor opens it: the device, the editor's ports, the version set. */
+    void openTool()
+    {
+        dialog = std::make_unique<CorvaneBotDialog> (link.get(), &skin, &editorSettings);
+        dialog->stopTimer(); // ticked by hand
+        dialog->addDevice (&device);
+        dialog->setPortsSelectable (false);
+        dialog->setToolVersion();
+        juce::String in, out;
+        link->getCurrentPortIdentifier (true, in);
+        link->getCurrentPortIdentifier (false, out);
+        ASSERT_TRUE (dialog->selectDeviceAndPorts (in, out));
+    }
+
+    /** One tick of the tool, then the messages and timers of the message thread. */
+    void tick()
+    {
+        dialog->timerCallback();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        dialog->handleUpdateNowIfNeeded();
+    }
+
+    bool tickUntil (const std::function<bool()>& condition)
+    {
+        return waitUntil (
+            [&]
+            {
+                tick();
+                return condition();
+            });
+    }
+
+    void identify()
+    {
+        openTool();
+        ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified(); }));
+    }
+
+    /** Moves the manual clock and lets the link's thread see it. */
+    void advance (juce::uint32 ms)
+    {
+        const auto before = link->getCompletedPasses();
+        clock.advance (ms);
+        waitUntil ([&] { return link->getCompletedPasses() >= before + 2; });
+    }
+
+    juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithData (bytes.getData(), bytes.getSize());
+        return f;
+    }
+
+    juce::Button* button (const char* name) { return dynamic_cast<juce::Button*> (dialog->findWidget (name)); }
+
+    void press (const char* name)
+    {
+        auto* b = button (name);
+        ASSERT_NE (b, nullptr) << name;
+        dialog->buttonClicked (b);
+    }
+
+    juce::StringArray messages() const
+    {
+        juce::StringArray out;
+        for (const auto& c : ui.getCalls())
+            if (c.kind == "message")
+                out.add (c.text);
+        return out;
+    }
+
+    int countLogged (int function) const
+    {
+        int n = 0;
+        for (const auto& r : sim->getRequestLog())
+            n += r.bytes.size() > 5 && r.bytes[5] == function ? 1 : 0;
+        return n;
+    }
+
+    int senderState() const { return link->getSender().getState(); }
+
+    ManualClock clock;
+    ScopedClock scopedClock{clock};
+    ScriptedUiServices ui;
+    RecordingShell shell;
+    std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
+    std::unique_ptr<SimulatedZQ3> sim = std::make_unique<SimulatedZQ3> (backend);
+    std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);
+    SkinManager skin;
+    ToolTest::ScriptedZQ3Device device;
+    juce::PropertySet editorSettings;
+    std::unique_ptr<CorvaneBotDialog> dialog;
+    juce::TemporaryFile tempFolder;
+    juce::File folder = [this]
+    {
+        auto f = tempFolder.getFile();
+        f.createDirectory();
+        return f;
+    }();
+    juce::uint8 previousModel = 0;
+};
+} // namespace tooldialog

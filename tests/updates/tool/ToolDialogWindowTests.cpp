@@ -1,0 +1,110 @@
+#include "ToolDialogTestSupport.h"
+
+#include "support/WindowTestSupport.h"
+#include "updates/tool/CorvaneBotWindow.h"
+
+using namespace tooldialog;
+
+namespace
+{
+/** The tool's window on the screen, modal, with its end recorded. */
+class ToolWindowOnScreen
+{
+public:
+    explicit ToolWindowOnScreen (CorvaneBotDialog& dialog)
+        : window (dialog)
+    {
+        window.centreWithSize (window.getWidth(), window.getHeight());
+        focused = showFocusedTestWindow (window);
+        window.enterModalState (true, juce::ModalCallbackFunction::create ([this] (int r) { result = r; }), false);
+    }
+
+    ~ToolWindowOnScreen()
+    {
+        if (window.isCurrentlyModal())
+            window.exitModalState (0);
+    }
+
+    CorvaneBotWindow window;
+    bool focused = false;
+    int result = -1;
+};
+} // namespace
+
+class ToolDialogWindowTest : public Fixture
+{
+};
+
+TEST_F (ToolDialogWindowTest, EscapeIsRefusedWhileBusyAndClosesTheToolWhenIdle)
+{
+    identify();
+    sim->injectFault (0x79, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
+    dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
+    press ("btnBegin");
+    tick();
+    ASSERT_TRUE (dialog->isBusy());
+
+    ToolWindowOnScreen screen (*dialog);
+    ASSERT_TRUE (screen.focused);
+    ASSERT_TRUE (runXdotool ({"key", "Escape"}));
+    runMessageLoopUntil ([&] { return messages().size() == 1; });
+    EXPECT_EQ (messages(), juce::StringArray (CorvaneBotDialog::busyClosingText));
+    EXPECT_TRUE (screen.window.isCurrentlyModal());
+    EXPECT_EQ (screen.result, -1);
+
+    // The close button is refused the same way.
+    screen.window.closeButtonPressed();
+    EXPECT_TRUE (screen.window.isCurrentlyModal());
+    EXPECT_EQ (messages().size(), 2);
+
+    // Once the transfer has ended the same key closes the tool.
+    ASSERT_TRUE (tickUntil (
+        [&]
+        {
+            advance (1000);
+            return !dialog->isBusy();
+        }));
+    screen.window.toFront (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.window.getPeer()->isFocused(); }));
+    ASSERT_TRUE (runXdotool ({"key", "Escape"}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
+    EXPECT_FALSE (screen.window.isCurrentlyModal());
+}
+
+TEST_F (ToolDialogWindowTest, TwoFilesDroppedOnTheShownToolAreRefused)
+{
+    identify();
+    ToolWindowOnScreen screen (*dialog);
+    const auto a = writeFile ("a.syx", namedPresetFile (1));
+    const auto b = writeFile ("b.syx", namedPresetFile (1));
+
+    // What the window system asks of the drop target under the pointer.
+    auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (screen.window.getContentComponent());
+    ASSERT_NE (target, nullptr);
+    const juce::StringArray both (a.getFullPathName(), b.getFullPathName());
+    EXPECT_FALSE (target->isInterestedInFileDrag (both));
+    target->filesDropped (both, 300, 200);
+    EXPECT_EQ (dialog->getLoadedData().getSize(), 0u);
+
+    const juce::StringArray one (a.getFullPathName());
+    ASSERT_TRUE (target->isInterestedInFileDrag (one));
+    target->filesDropped (one, 300, 200);
+    EXPECT_EQ (dialog->getLoadedName(), "a.syx");
+}
+
+TEST_F (ToolDialogWindowTest, EscapeClosesTheIdleToolAfterAClickOnTheFileNameBox)
+{
+    identify();
+    dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
+    ToolWindowOnScreen screen (*dialog);
+    ASSERT_TRUE (screen.focused);
+
+    // The box only shows the file's name: a click on it leaves Escape to the window.
+    auto* box = dialog->findWidget ("editorDirectory");
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (runXdotool (pointerTo (box->getScreenBounds().getCentre())));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    runMessageLoopUntil ([&] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+    ASSERT_TRUE (runXdotool ({"key", "Escape"}));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
+}
