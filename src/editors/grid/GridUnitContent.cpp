@@ -90,7 +90,7 @@ void GridUnitContent::readSkin()
         {
             LabelProps props;
             readLabelProps (skin, element, props);
-            label.reset (createLabel (props));
+            label = createLabel (props);
             if (label != nullptr)
                 addAndMakeVisible (*label);
         }

@@ -264,7 +264,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         LabelProps props;
         readLabelProps (skin, &e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createLabel (props)), visible);
+        placeWidget (name, createLabel (props), visible);
         if (name == "labelEdited")
             if (auto* w = getWidget (name))
                 compactX[2] = w->getX();
@@ -275,7 +275,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         ZQ3RectTextBtnProps props;
         readZQ3RectTextBtnProps (skin, &e, props);
-        std::unique_ptr<ZQ3RectTextBtn> button (createZQ3RectTextBtn (props, false));
+        auto button = createZQ3RectTextBtn (props, false);
         if (button == nullptr)
             return;
         const bool reports =
@@ -332,7 +332,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     }
     else if (name == "btnScenesArrow" || name == "btnSnapshotArrow")
     {
-        std::unique_ptr<RectTextButton> arrow (createDropDownArrowButton());
+        auto arrow = createDropDownArrowButton();
         if (arrow == nullptr)
             return;
         arrow->setTopLeftPosition (e.getIntAttribute ("positionX"), e.getIntAttribute ("positionY"));
@@ -358,14 +358,14 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         ControlFieldProps props;
         readControlFieldProps (skin, &e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createControlField (props)), visible);
+        placeWidget (name, createControlField (props), visible);
     }
     else if (name == "editPresetNumber" || name == "editPresetName" || name == "editTempo" ||
              std::find (std::begin (sceneNameBoxes), std::end (sceneNameBoxes), name) != std::end (sceneNameBoxes))
     {
         VekFxReadoutProps props;
         readVekFxReadoutProps (skin, &e, props);
-        std::unique_ptr<VekFxReadout> box (createVekFxReadout (props));
+        auto box = createVekFxReadout (props);
         if (box == nullptr)
             return;
         setUpReadout (*box, name);
@@ -388,7 +388,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         MeterProps props;
         readMeterProps (&e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createMeter (props)), visible);
+        placeWidget (name, createMeter (props), visible);
     }
     else if (name == "presetTable")
     {
