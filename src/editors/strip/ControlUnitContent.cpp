@@ -8,6 +8,7 @@
 #include "controls/readouts/VekFxReadout.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/CommandIds.h"
 #include "model/catalogues/PresetLocations.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
@@ -211,7 +212,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     if (name == "editPresetNumber")
     {
         box.juce::Component::setName ("Preset number editbox");
-        box.setTooltip (screen.getCommandTooltip (1122));
+        box.setTooltip (screen.getCommandTooltip (CommandIds::changePreset));
         // Every digit gets in, so that "Z9" reaches the parser and is refused there instead
         // of losing its 9 and becoming "Z", a bank of its own.
         box.setInputRestrictions (2, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -220,7 +221,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     else if (name == "editPresetName")
     {
         box.juce::Component::setName ("Preset name editbox");
-        box.setTooltip (screen.getCommandTooltip (1108));
+        box.setTooltip (screen.getCommandTooltip (CommandIds::renamePreset));
         box.setInputRestrictions (31, stripNameCharacters());
     }
     else if (name == "editTempo")
@@ -285,16 +286,16 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         else
             button->addListener (this);
         if (name == "btnTuner")
-            button->setTooltip (screen.getCommandTooltip (1301));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::showTuner));
         else if (name == "btnSnapshot")
         {
             button->juce::Component::setName ("Snapshot");
-            button->setTooltip (screen.getCommandTooltip (1000));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::saveSnapshot));
             compactX[1] = button->getX();
         }
         else if (name == "btnSave")
         {
-            button->setTooltip (screen.getCommandTooltip (1118));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::savePreset));
             compactX[0] = button->getX();
             // The LED read before the button becomes its child.
             if (auto led = widgets.find ("ledSave"); led != widgets.end())
@@ -325,7 +326,8 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         if (button == nullptr)
             return;
         button->addListener (this);
-        button->setTooltip (screen.getCommandTooltip (name == "btnPresetsPrev" ? 1124 : 1123));
+        button->setTooltip (
+            screen.getCommandTooltip (name == "btnPresetsPrev" ? CommandIds::previousPreset : CommandIds::nextPreset));
         button->setWantsKeyboardFocus (false);
         button->setAlwaysOnTop (true);
         placeWidget (name, std::move (button), visible);
