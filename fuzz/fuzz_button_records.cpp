@@ -55,24 +55,24 @@ void buildAll (const SkinManager& skin, const juce::XmlElement& e)
 
     PaintedButtonProps painted;
     readPaintedButtonProps (&skin, &e, painted);
-    c.reset (createPaintedButton (painted));
+    c = createPaintedButton (painted);
     paintSmall (c.get());
 
     DrawableButtonProps drawable;
     readDrawableButtonProps (&skin, &e, drawable);
-    c.reset (createDrawableButton (drawable));
+    c = createDrawableButton (drawable);
     paintSmall (c.get());
 
     CheckBoxProps check;
     readCheckBoxProps (&skin, &e, check);
-    c.reset (createCheckBox (check));
+    c = createCheckBox (check);
     paintSmall (c.get());
 
     ZQ3RectTextBtnProps device;
     readZQ3RectTextBtnProps (&skin, &e, device);
-    auto* deviceButton = createZQ3RectTextBtn (device, true);
+    auto deviceButton = createZQ3RectTextBtn (device, true);
     deviceButton->setHasModifier (true);
-    c.reset (deviceButton);
+    c = std::move (deviceButton);
     paintSmall (c.get());
 
     ModifierGlyph glyph;

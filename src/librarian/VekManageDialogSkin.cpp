@@ -77,7 +77,7 @@ void VekManageDialog::buildFromSkin()
         {
             VekFxReadoutProps props;
             readVekFxReadoutProps (&context.skin, w, props);
-            editSearch.reset (createVekFxReadout (props));
+            editSearch = createVekFxReadout (props);
             if (editSearch != nullptr)
             {
                 editSearch->setInputRestrictions (maxNameLength, renameCharacters);

@@ -54,7 +54,7 @@ std::unique_ptr<ORBLabelComponent> VekChangeDetailsComponent::makeLabel (const j
 {
     LabelProps props;
     readLabelProps (&skin, &widget, props);
-    std::unique_ptr<ORBLabelComponent> label (createLabel (props));
+    auto label = createLabel (props);
     if (label != nullptr)
     {
         label->setUnscaledBounds (props.bounds.getX(), props.bounds.getY(), props.bounds.getWidth(),

@@ -6,6 +6,7 @@
 
 bool SavedPortReopener::tick (MidiProcessing& link, DeviceLockHolder& holder, SavedPortChoice& choice)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (link.arePortsOpen())
         return false;
     const auto now = Clock::nowMs();

@@ -202,7 +202,7 @@ void MainAppWindow::buildTitleBar()
             readLabelProps (skinManager, widget, props);
             if (statusLabel != nullptr)
                 removeChildComponent (statusLabel.get());
-            statusLabel.reset (createLabel (props));
+            statusLabel = createLabel (props);
             if (statusLabel != nullptr)
             {
                 statusLabel->setInterceptsMouseClicks (false, false);

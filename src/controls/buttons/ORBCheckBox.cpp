@@ -170,9 +170,9 @@ void readCheckBoxProps (const SkinManager* skin, const juce::XmlElement* element
     props.textJustification = readSkinJustification (e, "textJustify", props.textJustification);
 }
 
-ORBCheckBox* createCheckBox (const CheckBoxProps& props)
+std::unique_ptr<ORBCheckBox> createCheckBox (const CheckBoxProps& props)
 {
-    auto* box = new ORBCheckBox (props.text, props);
+    auto box = std::make_unique<ORBCheckBox> (props.text, props);
     box->setWantsKeyboardFocus (true);
     return box;
 }

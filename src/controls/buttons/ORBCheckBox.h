@@ -64,4 +64,4 @@ private:
 
 /** Resets the record, then reads a check-box widget. */
 void readCheckBoxProps (const SkinManager* skin, const juce::XmlElement* element, CheckBoxProps& props);
-ORBCheckBox* createCheckBox (const CheckBoxProps& props);
+std::unique_ptr<ORBCheckBox> createCheckBox (const CheckBoxProps& props);

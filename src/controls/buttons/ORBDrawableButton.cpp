@@ -277,9 +277,10 @@ void readDrawableButtonProps (const SkinManager* skin, const juce::XmlElement* e
     props.opacityOver = static_cast<float> (readSkinDouble (e, "opacityOver", 1.0));
 }
 
-ORBDrawableButton* createDrawableButton (const DrawableButtonProps& props)
+std::unique_ptr<ORBDrawableButton> createDrawableButton (const DrawableButtonProps& props)
 {
-    auto* button = new ORBDrawableButton ({}, static_cast<juce::DrawableButton::ButtonStyle> (props.buttonStyle));
+    auto button = std::make_unique<ORBDrawableButton> (
+        juce::String(), static_cast<juce::DrawableButton::ButtonStyle> (props.buttonStyle));
     button->setBounds (props.bounds);
     button->setImages (props.normal.get(), props.over.get(), props.down.get(), props.normal.get(), props.normalOn.get(),
                        props.overOn.get(), props.downOn.get(), props.normalOn.get());

@@ -99,4 +99,4 @@ private:
 void loadLayeredDrawable (const SkinManager* skin, const juce::String& names, std::shared_ptr<juce::Drawable>& out);
 
 void readDrawableButtonProps (const SkinManager* skin, const juce::XmlElement* element, DrawableButtonProps& props);
-ORBDrawableButton* createDrawableButton (const DrawableButtonProps& props);
+std::unique_ptr<ORBDrawableButton> createDrawableButton (const DrawableButtonProps& props);

@@ -37,7 +37,7 @@ ORBPaginationComponent::ORBPaginationComponent (const SkinManager& skinManager, 
                 continue;
             LabelProps props;
             readLabelProps (&skin, w, props);
-            dividers[static_cast<size_t> (index - 1)].reset (createLabel (props));
+            dividers[static_cast<size_t> (index - 1)] = createLabel (props);
             place (*dividers[static_cast<size_t> (index - 1)], r);
             continue;
         }

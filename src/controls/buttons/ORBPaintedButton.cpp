@@ -443,13 +443,13 @@ void readPaintedButtonProps (const SkinManager* skin, const juce::XmlElement* el
     props.mouseOverChangesLabelOnly = readSkinFlag (e, "mouseOverChangesLabelOnly");
 }
 
-ORBPaintedButton* createPaintedButton (const PaintedButtonProps& props)
+std::unique_ptr<ORBPaintedButton> createPaintedButton (const PaintedButtonProps& props)
 {
     if (!props.valid)
         return nullptr;
 
-    auto* button = new ORBPaintedButton (props.bounds.getX(), props.bounds.getY(), props.bounds.getWidth(),
-                                         props.bounds.getHeight());
+    auto button = std::make_unique<ORBPaintedButton> (props.bounds.getX(), props.bounds.getY(), props.bounds.getWidth(),
+                                                      props.bounds.getHeight());
     button->applyProps (props);
     button->updateTooltip();
     return button;

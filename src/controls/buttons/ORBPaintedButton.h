@@ -155,4 +155,4 @@ private:
 void readPaintedButtonProps (const SkinManager* skin, const juce::XmlElement* element, PaintedButtonProps& props);
 
 /** Null for a record that is not valid. */
-ORBPaintedButton* createPaintedButton (const PaintedButtonProps& props);
+std::unique_ptr<ORBPaintedButton> createPaintedButton (const PaintedButtonProps& props);

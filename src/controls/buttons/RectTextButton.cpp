@@ -375,9 +375,9 @@ void RectTextButton::enablementChanged()
     juce::Button::enablementChanged();
 }
 
-RectTextButton* createDropDownArrowButton()
+std::unique_ptr<RectTextButton> createDropDownArrowButton()
 {
-    auto* button = new RectTextButton();
+    auto button = std::make_unique<RectTextButton>();
     button->setSize (25, 20);
 
     RectTextButtonShape arrow;

@@ -181,4 +181,4 @@ private:
 
 /** The small menu arrow: 25 x 20, a down arrow grey when normal and white when over or
     down, kept on top of its siblings. */
-RectTextButton* createDropDownArrowButton();
+std::unique_ptr<RectTextButton> createDropDownArrowButton();

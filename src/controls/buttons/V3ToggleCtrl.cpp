@@ -25,14 +25,14 @@ void readV3ToggleCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
     }
 }
 
-V3ToggleCtrl* createV3ToggleCtrl (const V3ToggleCtrlProps& props)
+std::unique_ptr<V3ToggleCtrl> createV3ToggleCtrl (const V3ToggleCtrlProps& props)
 {
     auto toggle = std::make_unique<V3ToggleCtrl>();
     toggle->setBounds (props.bounds);
     toggle->setupSvgButton (props.svgButton);
     toggle->setupLabel (props.label);
     toggle->setModifierGlyph (props.modifier);
-    return toggle.release();
+    return toggle;
 }
 
 //==============================================================================
@@ -50,7 +50,7 @@ void V3ToggleCtrl::setupSvgButton (const DrawableButtonProps& props)
 {
     dropChild (*this, svgButton);
 
-    svgButton.reset (createDrawableButton (props));
+    svgButton = createDrawableButton (props);
     if (svgButton == nullptr)
         return;
 

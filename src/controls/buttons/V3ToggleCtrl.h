@@ -79,4 +79,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (V3ToggleCtrl)
 };
 
-V3ToggleCtrl* createV3ToggleCtrl (const V3ToggleCtrlProps& props);
+std::unique_ptr<V3ToggleCtrl> createV3ToggleCtrl (const V3ToggleCtrlProps& props);

@@ -48,9 +48,9 @@ ZQ3RectTextBtn::ZQ3RectTextBtn (const juce::String& buttonName)
 
 ZQ3RectTextBtn::~ZQ3RectTextBtn() = default;
 
-ZQ3RectTextBtn* ZQ3RectTextBtn::createFromProps (const ZQ3RectTextBtnProps& p)
+std::unique_ptr<ZQ3RectTextBtn> ZQ3RectTextBtn::createFromProps (const ZQ3RectTextBtnProps& p)
 {
-    auto* button = new ZQ3RectTextBtn (p.text);
+    auto button = std::make_unique<ZQ3RectTextBtn> (p.text);
     button->setBounds (p.bounds.withSize (juce::jmax (0, p.bounds.getWidth()), juce::jmax (0, p.bounds.getHeight())));
     button->setTooltip (p.toolTip);
     button->setClickingTogglesState (p.toggleType != ZQ3RectTextBtnProps::toggleNone);
@@ -246,9 +246,9 @@ void readZQ3RectTextBtnProps (const SkinManager* skin, const juce::XmlElement* e
     }
 }
 
-ZQ3RectTextBtn* createZQ3RectTextBtn (const ZQ3RectTextBtnProps& props, bool wantsKeyboardFocus)
+std::unique_ptr<ZQ3RectTextBtn> createZQ3RectTextBtn (const ZQ3RectTextBtnProps& props, bool wantsKeyboardFocus)
 {
-    auto* button = ZQ3RectTextBtn::createFromProps (props);
+    auto button = ZQ3RectTextBtn::createFromProps (props);
     button->setModifierGlyph (props.modifierGlyph);
     button->repaint();
     button->setWantsKeyboardFocus (wantsKeyboardFocus);

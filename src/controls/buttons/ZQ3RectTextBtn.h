@@ -69,7 +69,7 @@ public:
     ~ZQ3RectTextBtn() override;
     void applyDeviceValue (const ParameterValueInfo& info) override;
 
-    static ZQ3RectTextBtn* createFromProps (const ZQ3RectTextBtnProps& props);
+    static std::unique_ptr<ZQ3RectTextBtn> createFromProps (const ZQ3RectTextBtnProps& props);
 
     void setModifierGlyph (const ModifierGlyph& glyph);
     const ModifierGlyph& getModifierGlyph() const noexcept { return modifierGlyph; }
@@ -97,4 +97,4 @@ private:
 void readZQ3RectTextBtnProps (const SkinManager* skin, const juce::XmlElement* element, ZQ3RectTextBtnProps& props);
 
 /** createFromProps, then the record's glyph, focus as asked. */
-ZQ3RectTextBtn* createZQ3RectTextBtn (const ZQ3RectTextBtnProps& props, bool wantsKeyboardFocus);
+std::unique_ptr<ZQ3RectTextBtn> createZQ3RectTextBtn (const ZQ3RectTextBtnProps& props, bool wantsKeyboardFocus);

@@ -46,7 +46,7 @@ void CabNumReadout::setupReadout (const VekFxReadoutProps& readoutProps)
         readout.reset();
     }
 
-    readout.reset (createVekFxReadout (readoutProps));
+    readout = createVekFxReadout (readoutProps);
     if (readout == nullptr)
         return;
 
@@ -163,9 +163,9 @@ void readCabNumReadoutProps (const SkinManager* skin, const juce::XmlElement* el
     }
 }
 
-CabNumReadout* createCabNumReadout (const CabNumReadoutProps& props)
+std::unique_ptr<CabNumReadout> createCabNumReadout (const CabNumReadoutProps& props)
 {
-    auto* control = new CabNumReadout();
+    auto control = std::make_unique<CabNumReadout>();
     control->setBounds (props.bounds);
     control->setupReadout (props.readout);
     control->setupLabel (props.label);

@@ -68,4 +68,4 @@ private:
 void readCabNumReadoutProps (const SkinManager* skin, const juce::XmlElement* element, CabNumReadoutProps& props);
 
 /** A new field built from the record, with number offset 0; the caller owns it. */
-CabNumReadout* createCabNumReadout (const CabNumReadoutProps& props);
+std::unique_ptr<CabNumReadout> createCabNumReadout (const CabNumReadoutProps& props);

@@ -203,9 +203,9 @@ void readFlexiCabControlProps (const SkinManager* skin, const juce::XmlElement* 
     }
 }
 
-FlexiCabControl* createFlexiCabControl (const FlexiCabControlProps& props)
+std::unique_ptr<FlexiCabControl> createFlexiCabControl (const FlexiCabControlProps& props)
 {
-    auto* control = new FlexiCabControl();
+    auto control = std::make_unique<FlexiCabControl>();
     control->setBounds (props.bounds);
     control->setSpeakerImage (props.speaker.get(), props.imagePlacement);
     control->setupMic (props.micColour, props.ringDiameter, props.centreDiameter, props.travelBounds, props.topIsZero);

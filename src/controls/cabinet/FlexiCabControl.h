@@ -87,4 +87,4 @@ private:
 void readFlexiCabControlProps (const SkinManager* skin, const juce::XmlElement* element, FlexiCabControlProps& props);
 
 /** A new control built from the record; the caller owns it. */
-FlexiCabControl* createFlexiCabControl (const FlexiCabControlProps& props);
+std::unique_ptr<FlexiCabControl> createFlexiCabControl (const FlexiCabControlProps& props);

@@ -23,14 +23,14 @@ juce::File rememberedFolder (juce::String path)
 }
 } // namespace
 
-ZQ3CabNameLabel* createZQ3CabNameLabel (const LabelProps& props)
+std::unique_ptr<ZQ3CabNameLabel> createZQ3CabNameLabel (const LabelProps& props)
 {
     if (!props.valid)
         return nullptr;
 
     auto label = std::make_unique<ZQ3CabNameLabel>();
     label->applyProps (props);
-    return label.release();
+    return label;
 }
 
 //==============================================================================

@@ -132,4 +132,4 @@ private:
 
 /** A new label configured from the record as the skin's labels are; nullptr for a record
     that is not valid. The caller owns it. */
-ZQ3CabNameLabel* createZQ3CabNameLabel (const LabelProps& props);
+std::unique_ptr<ZQ3CabNameLabel> createZQ3CabNameLabel (const LabelProps& props);

@@ -10,14 +10,14 @@ constexpr juce::int32 lumoraKind = 1;
 juce::String lumoraTooltip() { return juce::String (juce::CharPointer_UTF8 ("Lumora\xe2\x84\xa2 IR")); }
 } // namespace
 
-ZQ3CabNumReadout* createZQ3CabNumReadout (const CabNumReadoutProps& props)
+std::unique_ptr<ZQ3CabNumReadout> createZQ3CabNumReadout (const CabNumReadoutProps& props)
 {
     auto control = std::make_unique<ZQ3CabNumReadout>();
     control->setBounds (props.bounds);
     control->setupReadout (props.readout);
     control->setupLabel (props.label);
     control->clearNumberOffset();
-    return control.release();
+    return control;
 }
 
 //==============================================================================

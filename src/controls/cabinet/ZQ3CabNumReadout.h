@@ -42,4 +42,4 @@ private:
 
 /** A new field built from the record as the plain one is (number offset 0); the caller owns
     it. */
-ZQ3CabNumReadout* createZQ3CabNumReadout (const CabNumReadoutProps& props);
+std::unique_ptr<ZQ3CabNumReadout> createZQ3CabNumReadout (const CabNumReadoutProps& props);

@@ -66,9 +66,9 @@ void readDropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
                       });
 }
 
-DropDownCtrl* createDropDownCtrl (const DropDownCtrlProps& props)
+std::unique_ptr<DropDownCtrl> createDropDownCtrl (const DropDownCtrlProps& props)
 {
-    auto* control = new DropDownCtrl();
+    auto control = std::make_unique<DropDownCtrl>();
     control->setProps (props);
     control->setBounds (props.bounds);
     control->setFieldBox (props.field, true);

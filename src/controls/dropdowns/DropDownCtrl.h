@@ -60,4 +60,4 @@ private:
 void readDropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* element, DropDownCtrlProps& props);
 
 /** A new control built from the record; the caller owns it. */
-DropDownCtrl* createDropDownCtrl (const DropDownCtrlProps& props);
+std::unique_ptr<DropDownCtrl> createDropDownCtrl (const DropDownCtrlProps& props);

@@ -438,9 +438,9 @@ void readPaintedDropDownProps (const SkinManager* skin, const juce::XmlElement* 
     }
 }
 
-ORBPaintedDropDown* createPaintedDropDown (const PaintedDropDownProps& props)
+std::unique_ptr<ORBPaintedDropDown> createPaintedDropDown (const PaintedDropDownProps& props)
 {
-    auto* control = new ORBPaintedDropDown();
+    auto control = std::make_unique<ORBPaintedDropDown>();
     control->setBounds (props.bounds);
     // Set before the value label exists, so the value label keeps none of its own.
     control->setTooltip (props.toolTip);

@@ -158,7 +158,7 @@ private:
 void readPaintedDropDownProps (const SkinManager* skin, const juce::XmlElement* element, PaintedDropDownProps& props);
 
 /** A new drop-down built from the record; the caller owns it. */
-ORBPaintedDropDown* createPaintedDropDown (const PaintedDropDownProps& props);
+std::unique_ptr<ORBPaintedDropDown> createPaintedDropDown (const PaintedDropDownProps& props);
 
 /** The leading decimal number of a text (an optional sign, then digits); 0 when it has none. */
 int leadingDecimalNumber (const juce::String& text);

@@ -537,9 +537,9 @@ void readZQ3DropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* 
                       });
 }
 
-ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)
+std::unique_ptr<ZQ3DropDownCtrl> createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props)
 {
-    auto* control = new ZQ3DropDownCtrl();
+    auto control = std::make_unique<ZQ3DropDownCtrl>();
     control->setProps (props);
     control->setBounds (props.bounds);
     control->rebuildBox();

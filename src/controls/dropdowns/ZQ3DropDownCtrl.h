@@ -197,4 +197,4 @@ private:
 void readZQ3DropDownCtrlProps (const SkinManager* skin, const juce::XmlElement* element, ZQ3DropDownCtrlProps& props);
 
 /** A new control built from the record; the caller owns it. */
-ZQ3DropDownCtrl* createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props);
+std::unique_ptr<ZQ3DropDownCtrl> createZQ3DropDownCtrl (const ZQ3DropDownCtrlProps& props);

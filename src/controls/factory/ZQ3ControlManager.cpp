@@ -277,7 +277,7 @@ juce::int32 ZQ3ControlManager::findGlobalMixPairing (juce::int16 blockId, juce::
     return globalMixParameterId;
 }
 
-RectTextButton* ZQ3ControlManager::createDropDownArrowButton() { return ::createDropDownArrowButton(); }
+std::unique_ptr<RectTextButton> ZQ3ControlManager::createDropDownArrowButton() { return ::createDropDownArrowButton(); }
 
 //==============================================================================
 std::unique_ptr<ORBEffectParam> ZQ3ControlManager::createControl (juce::int16 givenBlockId, EditorControl* entry,
@@ -308,30 +308,28 @@ std::unique_ptr<ORBEffectParam> ZQ3ControlManager::createControl (juce::int16 gi
 
     const auto position = placeControl (*entry, pageLayout, mixerRow);
 
-    ORBEffectParam* binding = nullptr;
-    std::unique_ptr<juce::Component> component (
-        buildControl (type, *entry, pageLayout, position, paired, name, blockId, parameterId, binding));
-    if (component == nullptr || binding == nullptr)
+    juce::Component* component = nullptr;
+    auto control = buildControl (type, *entry, pageLayout, position, paired, name, blockId, parameterId, component);
+    if (control == nullptr || component == nullptr)
         return nullptr;
 
-    bind (*component, *binding, type, *entry, blockId, parameterId, effectType, paired);
-    // One object behind both pointers: the binding takes it over from the component.
-    component.release();
-    return std::unique_ptr<ORBEffectParam> (binding);
+    bind (*component, *control, type, *entry, blockId, parameterId, effectType, paired);
+    return control;
 }
 
-juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,
-                                                  juce::Point<int> position, juce::int16 pairedParameterId,
-                                                  const juce::String& name, juce::int16 blockId,
-                                                  juce::int16 parameterId, ORBEffectParam*& binding)
+std::unique_ptr<ORBEffectParam>
+ZQ3ControlManager::buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,
+                                 juce::Point<int> position, juce::int16 pairedParameterId, const juce::String& name,
+                                 juce::int16 blockId, juce::int16 parameterId, juce::Component*& component)
 {
     const auto* v3 = dynamic_cast<const V3EditorControl*> (&entry);
     const auto* v3Page = dynamic_cast<const V3PageLayout*> (pageLayout);
     auto x = position.x, y = position.y;
 
-    const auto keep = [&binding] (auto* control) -> juce::Component*
+    // The control and its component are one object: the caller binds through both.
+    const auto keep = [&component] (auto control) -> std::unique_ptr<ORBEffectParam>
     {
-        binding = control;
+        component = control.get();
         return control;
     };
 
@@ -340,35 +338,35 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
         case Kind::knob:
         {
             const bool globalMix = (type == knob || type == knobCompact) && pairedParameterId != -1;
-            auto* k = createV3RotaryKnob (recordOf (knobRecords, type), name, globalMix, pairedParameterId);
+            auto k = createV3RotaryKnob (recordOf (knobRecords, type), name, globalMix, pairedParameterId);
             if (k == nullptr)
                 return nullptr;
             k->setTopLeftPosition (x, y);
-            return keep (k);
+            return keep (std::move (k));
         }
 
         case Kind::slider:
         {
-            auto* s = createV3SliderComponent (recordOf (sliderRecords, type), name);
+            auto s = createV3SliderComponent (recordOf (sliderRecords, type), name);
             if (s == nullptr)
                 return nullptr;
             s->setTopLeftPosition (x, y);
-            return keep (s);
+            return keep (std::move (s));
         }
 
         case Kind::toggle:
         {
-            auto* t = createV3ToggleCtrl (recordOf (toggleRecords, type));
+            auto t = createV3ToggleCtrl (recordOf (toggleRecords, type));
             if (t == nullptr)
                 return nullptr;
             t->setTopLeftPosition (x, y);
             t->ORBEffectParam::setName (name);
-            return keep (t);
+            return keep (std::move (t));
         }
 
         case Kind::button:
         {
-            auto* b = createZQ3RectTextBtn (recordOf (buttonRecords, type), true);
+            auto b = createZQ3RectTextBtn (recordOf (buttonRecords, type), true);
             if (b == nullptr)
                 return nullptr;
 
@@ -396,12 +394,12 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
             {
                 b->setTopLeftPosition (x, y);
             }
-            return keep (b);
+            return keep (std::move (b));
         }
 
         case Kind::drawableButton:
         {
-            auto* b = createDrawableButton (recordOf (drawableButtonRecords, type));
+            auto b = createDrawableButton (recordOf (drawableButtonRecords, type));
             if (b == nullptr)
                 return nullptr;
             b->setTopLeftPosition (x, y);
@@ -415,12 +413,12 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
                 b->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
                 b->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
             }
-            return keep (b);
+            return keep (std::move (b));
         }
 
         case Kind::dropDown:
         {
-            auto* d = createZQ3DropDownCtrl (recordOf (dropDownRecords, type));
+            auto d = createZQ3DropDownCtrl (recordOf (dropDownRecords, type));
             if (d == nullptr)
                 return nullptr;
             d->setTopLeftPosition (x, y);
@@ -436,14 +434,14 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
             juce::Array<juce::int16> values;
             if (getParameterValueList (blockId, parameterId, prefixes, labels, values))
                 d->setValueLabels (labels, values);
-            return keep (d);
+            return keep (std::move (d));
         }
 
         case Kind::label:
         {
             if (type == labelCabName)
             {
-                auto* c = createZQ3CabNameLabel (recordOf (labelRecords, type));
+                auto c = createZQ3CabNameLabel (recordOf (labelRecords, type));
                 if (c == nullptr)
                     return nullptr;
                 c->setDeviceManager (deviceManager);
@@ -451,10 +449,10 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
                 c->setTextStore (textStore);
                 c->setTopLeftPosition (x, y);
                 c->juce::Component::setName (name);
-                return keep (c);
+                return keep (std::move (c));
             }
 
-            auto* l = createLabel (recordOf (labelRecords, type));
+            auto l = createLabel (recordOf (labelRecords, type));
             if (l == nullptr)
                 return nullptr;
 
@@ -532,68 +530,68 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
                     l->setTopLeftPosition (x, y);
                     break;
             }
-            return keep (l);
+            return keep (std::move (l));
         }
 
         case Kind::menuArrow:
         {
-            auto* b = createDropDownArrowButton();
+            auto b = createDropDownArrowButton();
             if (b == nullptr)
                 return nullptr;
             b->setTopLeftPosition (x, y);
             b->setTooltip (name);
             b->enableClickEvent();
-            return keep (b);
+            return keep (std::move (b));
         }
 
         case Kind::readout:
         {
-            auto* r = createVekFxReadout (readoutRecord);
+            auto r = createVekFxReadout (readoutRecord);
             if (r == nullptr)
                 return nullptr;
             r->setTopLeftPosition (x, y);
             r->setValueText ("0");
             r->setInputRestrictions (8, ".-0123456789");
-            return keep (r);
+            return keep (std::move (r));
         }
 
         case Kind::cabNumber:
         {
-            auto* r = createZQ3CabNumReadout (cabNumberRecord);
+            auto r = createZQ3CabNumReadout (cabNumberRecord);
             if (r == nullptr)
                 return nullptr;
             r->setDeviceManager (deviceManager); // and no cabinet slot
             r->setBounds (cabNumberRecord.bounds);
             r->setTopLeftPosition (x, y);
             r->clearNumberOffset();
-            return keep (r);
+            return keep (std::move (r));
         }
 
         case Kind::sliderBar:
         {
-            auto* s = createSliderBar (recordOf (sliderBarRecords, type));
+            auto s = createSliderBar (recordOf (sliderBarRecords, type));
             if (s == nullptr)
                 return nullptr;
             s->setTopLeftPosition (x, y);
             s->ORBEffectParam::setName (name);
             s->setDisabledValueRule ('(');
             s->disableScrollWheel();
-            return keep (s);
+            return keep (std::move (s));
         }
 
         case Kind::micPad:
         {
-            auto* m = createFlexiCabControl (recordOf (micPadRecords, type));
+            auto m = createFlexiCabControl (recordOf (micPadRecords, type));
             if (m == nullptr)
                 return nullptr;
             m->setTopLeftPosition (x, y);
             m->juce::Component::setName (name);
-            return keep (m);
+            return keep (std::move (m));
         }
 
         case Kind::meter:
         {
-            auto* m = createV3MeterCtrl (recordOf (meterRecords, type));
+            auto m = createV3MeterCtrl (recordOf (meterRecords, type));
             if (m == nullptr)
                 return nullptr;
             m->setTopLeftPosition (x, y);
@@ -602,18 +600,18 @@ juce::Component* ZQ3ControlManager::buildControl (int type, const EditorControl&
                 m->setWantsKeyboardFocus (false);
             else if (v3 != nullptr)
                 m->setDbRange (v3->minDb, v3->maxDb); // shows level 0 over the range
-            return keep (m);
+            return keep (std::move (m));
         }
 
         case Kind::graph:
         {
-            auto* g = createV3GraphCtrl (recordOf (graphRecords, type));
+            auto g = createV3GraphCtrl (recordOf (graphRecords, type));
             if (g == nullptr)
                 return nullptr;
             g->setTopLeftPosition (x, y);
             if (type == graph_filter || type == graph_megatap)
                 g->linkIndexes();
-            return keep (g);
+            return keep (std::move (g));
         }
 
         case Kind::none:

@@ -60,7 +60,7 @@ public:
                                 juce::StringArray& labels, juce::Array<juce::int16>& values) const;
 
     /** The small menu arrow. */
-    static RectTextButton* createDropDownArrowButton();
+    static std::unique_ptr<RectTextButton> createDropDownArrowButton();
 
     /** Where an entry lands: at its exact position, else on the page layout's parameter or
         mixer grid (the origin without one), plus its offsets. */
@@ -73,9 +73,10 @@ public:
     SkinManager* getSkin() const noexcept { return skin; }
 
 private:
-    juce::Component* buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,
-                                   juce::Point<int> position, juce::int16 pairedParameterId, const juce::String& name,
-                                   juce::int16 blockId, juce::int16 parameterId, ORBEffectParam*& binding);
+    std::unique_ptr<ORBEffectParam> buildControl (int type, const EditorControl& entry, const PageLayout* pageLayout,
+                                                  juce::Point<int> position, juce::int16 pairedParameterId,
+                                                  const juce::String& name, juce::int16 blockId,
+                                                  juce::int16 parameterId, juce::Component*& component);
     void bind (juce::Component& component, ORBEffectParam& binding, int type, const EditorControl& entry,
                juce::int16 blockId, juce::int16 parameterId, juce::int32 effectType, juce::int16 pairedParameterId);
 

@@ -102,7 +102,7 @@ void readGraphProps (const SkinManager* skin, const juce::XmlElement* element, G
     }
 }
 
-V3GraphCtrl* createV3GraphCtrl (const GraphProps& props)
+std::unique_ptr<V3GraphCtrl> createV3GraphCtrl (const GraphProps& props)
 {
     auto graph = std::make_unique<V3GraphCtrl>();
     graph->setBounds (props.bounds);
@@ -112,7 +112,7 @@ V3GraphCtrl* createV3GraphCtrl (const GraphProps& props)
         if (label.valid)
             graph->addLabel (label);
 
-    return graph.release();
+    return graph;
 }
 
 //==============================================================================

@@ -159,4 +159,4 @@ private:
 };
 
 /** A new graph built from the record; the caller owns it. */
-V3GraphCtrl* createV3GraphCtrl (const GraphProps& props);
+std::unique_ptr<V3GraphCtrl> createV3GraphCtrl (const GraphProps& props);

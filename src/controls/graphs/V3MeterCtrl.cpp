@@ -43,7 +43,7 @@ void readMeterCtrlProps (const SkinManager* skin, const juce::XmlElement* elemen
     }
 }
 
-V3MeterCtrl* createV3MeterCtrl (const V3MeterCtrlProps& props)
+std::unique_ptr<V3MeterCtrl> createV3MeterCtrl (const V3MeterCtrlProps& props)
 {
     auto control = std::make_unique<V3MeterCtrl>();
     control->setBounds (props.bounds);
@@ -51,7 +51,7 @@ V3MeterCtrl* createV3MeterCtrl (const V3MeterCtrlProps& props)
     control->setupMeter (props.meter, props.slotMeter);
     control->setupLabel (props.label);
     control->setupLine (props.lineIndicator);
-    return control.release();
+    return control;
 }
 
 //==============================================================================
@@ -72,7 +72,7 @@ void V3MeterCtrl::setupReadout (const VekFxReadoutProps& props)
         readout.reset();
     }
 
-    readout.reset (createVekFxReadout (props));
+    readout = createVekFxReadout (props);
     if (readout == nullptr)
         return;
 
@@ -91,7 +91,7 @@ void V3MeterCtrl::setupMeter (const MeterProps& props, const CircleProps& slot)
 
     meterProps = props;
     slotShape = slot;
-    meter.reset (createMeter (props));
+    meter = createMeter (props);
     addAndMakeVisible (*meter);
     repaint();
 }
@@ -117,7 +117,7 @@ void V3MeterCtrl::setupLine (const LineProps& props)
         line.reset();
     }
 
-    line.reset (createLine (props));
+    line = createLine (props);
     line->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*line);
 }

@@ -100,4 +100,4 @@ private:
 };
 
 /** A new meter built from the record; the caller owns it. */
-V3MeterCtrl* createV3MeterCtrl (const V3MeterCtrlProps& props);
+std::unique_ptr<V3MeterCtrl> createV3MeterCtrl (const V3MeterCtrlProps& props);

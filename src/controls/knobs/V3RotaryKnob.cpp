@@ -116,8 +116,8 @@ void V3RotaryKnob::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-V3RotaryKnob* createV3RotaryKnob (const KnobProps& props, const juce::String& name, bool globalMix,
-                                  juce::int16 globalMixParameterId)
+std::unique_ptr<V3RotaryKnob> createV3RotaryKnob (const KnobProps& props, const juce::String& name, bool globalMix,
+                                                  juce::int16 globalMixParameterId)
 {
     if (!props.valid)
         return nullptr;
@@ -142,5 +142,5 @@ V3RotaryKnob* createV3RotaryKnob (const KnobProps& props, const juce::String& na
         knob->setSecondaryParameterId (globalMixParameterId);
     }
 
-    return knob.release();
+    return knob;
 }

@@ -54,5 +54,5 @@ private:
 
 /** A knob from its skin record, named `name`; with `globalMix` it gets the Global Mix button
     switching `globalMixParameterId`. Null when the record is not valid. */
-V3RotaryKnob* createV3RotaryKnob (const KnobProps& props, const juce::String& name, bool globalMix,
-                                  juce::int16 globalMixParameterId);
+std::unique_ptr<V3RotaryKnob> createV3RotaryKnob (const KnobProps& props, const juce::String& name, bool globalMix,
+                                                  juce::int16 globalMixParameterId);

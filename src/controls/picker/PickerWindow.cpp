@@ -100,7 +100,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
     {
         ZQ3RectTextBtnProps props;
         readZQ3RectTextBtnProps (skinManager, &w, props);
-        std::unique_ptr<ZQ3RectTextBtn> b (createZQ3RectTextBtn (props, true));
+        auto b = createZQ3RectTextBtn (props, true);
         if (b != nullptr)
             b->addListener (this);
         return b;
@@ -146,7 +146,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
         {
             ZQ3DropDownCtrlProps props;
             readZQ3DropDownCtrlProps (skinManager, w, props);
-            dropdownJump.reset (createZQ3DropDownCtrl (props));
+            dropdownJump = createZQ3DropDownCtrl (props);
             if (dropdownJump != nullptr)
             {
                 dropdownJump->addChangeListener (this);
@@ -157,7 +157,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
         {
             DropDownCtrlProps props;
             readDropDownCtrlProps (skinManager, w, props);
-            dropdownBank.reset (createDropDownCtrl (props));
+            dropdownBank = createDropDownCtrl (props);
             if (dropdownBank != nullptr)
             {
                 dropdownBank->addChangeListener (this);
@@ -194,7 +194,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
         {
             VekFxReadoutProps props;
             readVekFxReadoutProps (skinManager, w, props);
-            editSearch.reset (createVekFxReadout (props));
+            editSearch = createVekFxReadout (props);
             if (editSearch != nullptr)
             {
                 editSearch->setInputRestrictions (searchMaxLength, printableAscii());

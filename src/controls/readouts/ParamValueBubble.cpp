@@ -45,7 +45,7 @@ void readParamValueBubbleProps (const SkinManager* skin, const juce::XmlElement*
         props.background = skin->getDrawable (backgroundPath, false);
 }
 
-ParamValueBubble* createParamValueBubble (const ParamValueBubbleProps& props)
+std::unique_ptr<ParamValueBubble> createParamValueBubble (const ParamValueBubbleProps& props)
 {
     auto bubble = std::make_unique<ParamValueBubble>();
     bubble->setBounds (props.bounds);
@@ -60,7 +60,7 @@ ParamValueBubble* createParamValueBubble (const ParamValueBubbleProps& props)
         bubble->setBackground (props.background);
     bubble->repaint();
     bubble->setAlwaysOnTop (props.alwaysOnTop);
-    return bubble.release();
+    return bubble;
 }
 
 //==============================================================================

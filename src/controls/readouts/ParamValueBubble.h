@@ -102,4 +102,4 @@ private:
 };
 
 /** A new bubble built from the record, hidden; the caller owns it. */
-ParamValueBubble* createParamValueBubble (const ParamValueBubbleProps& props);
+std::unique_ptr<ParamValueBubble> createParamValueBubble (const ParamValueBubbleProps& props);

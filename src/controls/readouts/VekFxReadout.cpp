@@ -105,12 +105,12 @@ void readVekFxReadoutProps (const SkinManager* skin, const juce::XmlElement* ele
     }
 }
 
-VekFxReadout* createVekFxReadout (const VekFxReadoutProps& props)
+std::unique_ptr<VekFxReadout> createVekFxReadout (const VekFxReadoutProps& props)
 {
     const auto colour = juce::Colour (props.fontColour);
-    auto* readout = new VekFxReadout (props.bounds.getX(), props.bounds.getY(), props.bounds.getWidth(),
-                                      props.bounds.getHeight(), {}, {}, &props.font, props.fontSize, colour,
-                                      juce::Justification (props.textJustify), props.textRect);
+    auto readout = std::make_unique<VekFxReadout> (
+        props.bounds.getX(), props.bounds.getY(), props.bounds.getWidth(), props.bounds.getHeight(), juce::String(),
+        juce::Image(), &props.font, props.fontSize, colour, juce::Justification (props.textJustify), props.textRect);
 
     readout->setBackgroundColour (juce::Colour (props.backgroundColour));
     readout->setTextColours (colour, colour);

@@ -211,4 +211,4 @@ private:
 };
 
 /** A readout configured from its skin record. */
-VekFxReadout* createVekFxReadout (const VekFxReadoutProps& props);
+std::unique_ptr<VekFxReadout> createVekFxReadout (const VekFxReadoutProps& props);

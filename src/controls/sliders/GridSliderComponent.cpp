@@ -203,7 +203,7 @@ void GridSliderComponent::rescale (bool apply)
 }
 
 //==============================================================================
-GridSliderComponent* createGridSliderComponent (const SliderProps& props, int numCells)
+std::unique_ptr<GridSliderComponent> createGridSliderComponent (const SliderProps& props, int numCells)
 {
     if (!props.valid)
         return nullptr;
@@ -223,5 +223,5 @@ GridSliderComponent* createGridSliderComponent (const SliderProps& props, int nu
     slider->setBackground (props.imageSlot.get());
     slider->setThumbPictures (props.imageFader.get(), nullptr, thumbSize);
     slider->setHighlightColour (props.indicatorColour.withAlpha (0.35f));
-    return slider.release();
+    return slider;
 }

@@ -103,4 +103,4 @@ private:
 /** A grid slider of `numCells` cells over a fader template's pictures: the slot stretched as
     the background, the fader head as the thumb, at the template's size and axis. Null when
     the record is not valid. */
-GridSliderComponent* createGridSliderComponent (const SliderProps& props, int numCells);
+std::unique_ptr<GridSliderComponent> createGridSliderComponent (const SliderProps& props, int numCells);

@@ -320,9 +320,9 @@ juce::String readSliderBarProps (const SkinManager* skin, const juce::XmlElement
     return {};
 }
 
-ORBSliderBar* createSliderBar (const SliderBarProps& props)
+std::unique_ptr<ORBSliderBar> createSliderBar (const SliderBarProps& props)
 {
-    auto* bar = new ORBSliderBar();
+    auto bar = std::make_unique<ORBSliderBar>();
     bar->setBounds (props.bounds);
     bar->setLabelProps (props.label);
     bar->setModifierGlyph (props.modifier);

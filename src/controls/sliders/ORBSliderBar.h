@@ -153,4 +153,4 @@ private:
 juce::String readSliderBarProps (const SkinManager* skin, const juce::XmlElement* element, SliderBarProps& props);
 
 /** A new slider bar built from the record; the caller owns it. */
-ORBSliderBar* createSliderBar (const SliderBarProps& props);
+std::unique_ptr<ORBSliderBar> createSliderBar (const SliderBarProps& props);

@@ -145,8 +145,9 @@ juce::Image backgroundPicture (const SliderProps& props, juce::Rectangle<int>& b
 }
 } // namespace
 
-TriStateSlider* createTriStateSlider (const SliderProps& props, const juce::String& name,
-                                      const std::array<TriStatePosition, TriStateSlider::numPositions>& positions)
+std::unique_ptr<TriStateSlider>
+createTriStateSlider (const SliderProps& props, const juce::String& name,
+                      const std::array<TriStatePosition, TriStateSlider::numPositions>& positions)
 {
     if (!props.valid)
         return nullptr;
@@ -196,5 +197,5 @@ TriStateSlider* createTriStateSlider (const SliderProps& props, const juce::Stri
     const auto enabled = ringedPicture (props.imageFader.get(), thumbSize, props.modifier.onColour);
     const auto disabled = ringedPicture (props.imageFader.get(), thumbSize, props.modifier.offColour);
     slider->setModifierThumbPictures (enabled.get(), disabled.get());
-    return slider.release();
+    return slider;
 }

@@ -64,5 +64,6 @@ struct TriStatePosition
     the stops' labels beside the travel (to the right of a vertical one, under a horizontal
     one, the control growing to hold them) in the name's font; the modifier pictures are the
     thumb ringed in the modifier mark's on and off colours. Null when the record is not valid. */
-TriStateSlider* createTriStateSlider (const SliderProps& props, const juce::String& name,
-                                      const std::array<TriStatePosition, TriStateSlider::numPositions>& positions);
+std::unique_ptr<TriStateSlider>
+createTriStateSlider (const SliderProps& props, const juce::String& name,
+                      const std::array<TriStatePosition, TriStateSlider::numPositions>& positions);

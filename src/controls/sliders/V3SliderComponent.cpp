@@ -18,7 +18,7 @@ void V3SliderComponent::paint (juce::Graphics& g)
         paintModifierGlyph (g, modifierGlyph, isModifierEnabled());
 }
 
-V3SliderComponent* createV3SliderComponent (const SliderProps& props, const juce::String& name)
+std::unique_ptr<V3SliderComponent> createV3SliderComponent (const SliderProps& props, const juce::String& name)
 {
     if (!props.valid)
         return nullptr;
@@ -40,5 +40,5 @@ V3SliderComponent* createV3SliderComponent (const SliderProps& props, const juce
     slider->setModifierGlyph (props.modifier);
     slider->setIndicator (props.indicatorType, props.indicatorRect, props.indicatorRadius, props.indicatorColour,
                           props.indicatorDisabledAlpha, props.indicatorCenter);
-    return slider.release();
+    return slider;
 }

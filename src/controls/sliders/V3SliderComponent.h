@@ -23,4 +23,4 @@ private:
 };
 
 /** A fader from its skin record, named `name`; null when the record is not valid. */
-V3SliderComponent* createV3SliderComponent (const SliderProps& props, const juce::String& name);
+std::unique_ptr<V3SliderComponent> createV3SliderComponent (const SliderProps& props, const juce::String& name);

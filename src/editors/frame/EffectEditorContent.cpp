@@ -136,7 +136,7 @@ void EffectEditorContent::buildFromSkin()
             ControlFieldProps props;
             readControlFieldProps (skin, widget, props);
             auto& field = name == "fieldBlockName" ? blockNameField : separatorField;
-            field.reset (createControlField (props));
+            field = createControlField (props);
             if (field != nullptr)
                 addChildComponent (*field);
         }
@@ -158,14 +158,14 @@ void EffectEditorContent::buildFromSkin()
         {
             LabelProps props;
             readLabelProps (skin, widget, props);
-            channelLabel.reset (createLabel (props));
+            channelLabel = createLabel (props);
             if (channelLabel != nullptr)
                 addChildComponent (*channelLabel);
         }
         else if (name == "btnChannelArrow" || name == "btnBlockLibArrow")
         {
             auto& arrow = name == "btnChannelArrow" ? channelArrow : libraryArrow;
-            arrow.reset (ZQ3ControlManager::createDropDownArrowButton());
+            arrow = ZQ3ControlManager::createDropDownArrowButton();
             arrow->juce::Component::setName (name == "btnChannelArrow" ? "Channel Context Menu"
                                                                        : "Block Library Context Menu");
             arrow->setTopLeftPosition (widget->getIntAttribute ("positionX"), widget->getIntAttribute ("positionY"));
@@ -177,7 +177,7 @@ void EffectEditorContent::buildFromSkin()
             ZQ3DropDownCtrlProps props;
             readZQ3DropDownCtrlProps (skin, widget, props);
             auto& dropDown = name == "dropdownType" ? typeDropDown : libraryDropDown;
-            dropDown.reset (createZQ3DropDownCtrl (props));
+            dropDown = createZQ3DropDownCtrl (props);
             if (dropDown == nullptr)
                 continue;
             dropDown->setHasFocusOutline (true);
@@ -198,7 +198,7 @@ void EffectEditorContent::buildFromSkin()
         {
             ZQ3RectTextBtnProps props;
             readZQ3RectTextBtnProps (skin, widget, props);
-            expertButton.reset (createZQ3RectTextBtn (props, true));
+            expertButton = createZQ3RectTextBtn (props, true);
             if (expertButton == nullptr)
                 continue;
             expertButton->setClickingTogglesState (true);

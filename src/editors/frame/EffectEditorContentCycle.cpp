@@ -24,7 +24,6 @@
 namespace
 {
 constexpr int messageSet = 1, messageSetNorm = 2, messageToggle = 7, messageDefault = 8, messageGet = 13;
-constexpr int pauseNotice = 1;
 
 /** The action of a step event (ORBEvent::stepUpFine to ORBEvent::stepDownCoarse): increment,
     coarse increment, decrement, coarse decrement. */
@@ -261,7 +260,7 @@ void EffectEditorContent::changeListenerCallback (juce::ChangeBroadcaster* sourc
 
     if (source == host.getWindowBroadcaster())
     {
-        if (host.getWindowNotificationCode() == pauseNotice)
+        if (host.getWindowNotificationCode() == ScreenHost::pauseChangedNotice)
             setControlsEnabled (!host.isCommunicationPaused());
         return;
     }

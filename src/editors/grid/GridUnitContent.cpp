@@ -90,7 +90,7 @@ void GridUnitContent::readSkin()
         {
             LabelProps props;
             readLabelProps (skin, element, props);
-            label.reset (createLabel (props));
+            label = createLabel (props);
             if (label != nullptr)
                 addAndMakeVisible (*label);
         }
@@ -408,8 +408,19 @@ void GridUnitContent::cellContextMenu (ZQ3BlockComponent* cell)
     menu->addSeparator();
     screen.addInsertMenuItems (*menu, getSelectedBlockId());
 
-    // The tick goes on inside the menu's modal loop and may take the grid away.
-    const ModalGuard guard (*this);
+    // The tick goes on inside the menu's modal loop and may take the grid away, or change
+    // the selected slot or its block (another preset, a definitions read): an insert chosen
+    // from the menu goes to the selected slot, so only to the one the menu opened on.
+    int columnBefore = -1;
+    const bool selectedBefore = getSelectedSlot (columnBefore);
+    const auto blockBefore = getSelectedBlockId();
+    const ModalGuard guard (*this,
+                            [this, selectedBefore, columnBefore, blockBefore]
+                            {
+                                int column = -1;
+                                return getSelectedSlot (column) == selectedBefore && column == columnBefore &&
+                                       getSelectedBlockId() == blockBefore;
+                            });
     const auto result = UiServices::get().showPopupMenu (*menu, cell);
     if (!guard.survived())
         return;

@@ -40,14 +40,14 @@ std::unique_ptr<ORBLabelComponent> makeLabel (const SkinManager* skin, const juc
 {
     LabelProps props;
     readLabelProps (skin, widget, props);
-    return std::unique_ptr<ORBLabelComponent> (createLabel (props));
+    return createLabel (props);
 }
 
 std::unique_ptr<juce::Button> makeDeviceButton (const SkinManager* skin, const juce::XmlElement* widget)
 {
     ZQ3RectTextBtnProps props;
     readZQ3RectTextBtnProps (skin, widget, props);
-    return std::unique_ptr<juce::Button> (createZQ3RectTextBtn (props, true));
+    return createZQ3RectTextBtn (props, true);
 }
 } // namespace
 

@@ -94,7 +94,7 @@ void ModifierDialog::readSkin()
         {
             DrawableButtonProps props;
             readDrawableButtonProps (skin, widget, props);
-            closeButton.reset (createDrawableButton (props));
+            closeButton = createDrawableButton (props);
             closeButton->addListener (this);
             closeButton->setAlwaysOnTop (true);
             closeButton->setWantsKeyboardFocus (false);
@@ -105,7 +105,7 @@ void ModifierDialog::readSkin()
         {
             LabelProps props;
             readLabelProps (skin, widget, props);
-            titleLabel.reset (createLabel (props));
+            titleLabel = createLabel (props);
             if (titleLabel != nullptr)
             {
                 titleLabel->setWantsKeyboardFocus (false);
@@ -119,7 +119,7 @@ void ModifierDialog::readSkin()
             auto& props = expert ? expertButtonProps : sourceEditButtonProps;
             readZQ3RectTextBtnProps (skin, widget, props);
             auto& button = expert ? expertButton : sourceEditButton;
-            button.reset (createZQ3RectTextBtn (props, true));
+            button = createZQ3RectTextBtn (props, true);
             button->addListener (this);
             if (expert)
             {

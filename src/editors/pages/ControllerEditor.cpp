@@ -36,7 +36,7 @@ void ControllerEditor::setTitleLabel (const LabelProps& props)
 {
     if (titleLabel != nullptr)
         removeChildComponent (titleLabel.get());
-    titleLabel.reset (createLabel (props));
+    titleLabel = createLabel (props);
     if (titleLabel == nullptr)
         return;
     titleLabel->setWantsKeyboardFocus (false);
@@ -47,7 +47,7 @@ void ControllerEditor::setCloseButton (const DrawableButtonProps& props)
 {
     if (closeButton != nullptr)
         removeChildComponent (closeButton.get());
-    closeButton.reset (createDrawableButton (props));
+    closeButton = createDrawableButton (props);
     if (closeButton == nullptr)
         return;
     closeButton->addListener (this);

@@ -81,7 +81,7 @@ void EffectStandardEditor::buildFromSkin()
             {
                 LabelProps props;
                 readLabelProps (skin, widget, props);
-                channelLabel.reset (createLabel (props));
+                channelLabel = createLabel (props);
                 if (channelLabel != nullptr)
                     addChildComponent (*channelLabel);
             }
@@ -89,7 +89,7 @@ void EffectStandardEditor::buildFromSkin()
             {
                 ControlFieldProps props;
                 readControlFieldProps (skin, widget, props);
-                channelField.reset (createControlField (props));
+                channelField = createControlField (props);
                 if (channelField != nullptr)
                     addChildComponent (*channelField);
             }

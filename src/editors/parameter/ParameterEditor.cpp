@@ -115,7 +115,7 @@ void ParameterEditor::buildFromSkin()
 
     ParamValueBubbleProps props;
     readParamValueBubbleProps (skin, skin->getSection ("ParamValueBubble"), props);
-    valueBubble.reset (createParamValueBubble (props));
+    valueBubble = createParamValueBubble (props);
 
     if (valueBubble != nullptr)
     {

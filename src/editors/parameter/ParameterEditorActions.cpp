@@ -300,14 +300,13 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
 
     if (edited)
     {
-        const juce::Component::SafePointer<juce::Component> self (this);
+        // The question runs a modal loop in which the page, or the editor, may go.
         const juce::ChangeBroadcaster* binding = control;
+        const ModalGuard guard (*this, [this, binding] { return findKnownBinding (binding) != nullptr; });
 
         if (!UiServices::get().askOkCancel (UiServices::Icon::info, appTitle, unsavedEditsQuestion, {}, {}, this))
             return;
-
-        // The question runs a modal loop in which the page, or the editor, may go.
-        if (self == nullptr || findKnownBinding (binding) == nullptr)
+        if (!guard.survived())
             return;
     }
 

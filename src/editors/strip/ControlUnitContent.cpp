@@ -8,6 +8,7 @@
 #include "controls/readouts/VekFxReadout.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/catalogues/CommandIds.h"
 #include "model/catalogues/PresetLocations.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
@@ -211,7 +212,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     if (name == "editPresetNumber")
     {
         box.juce::Component::setName ("Preset number editbox");
-        box.setTooltip (screen.getCommandTooltip (1122));
+        box.setTooltip (screen.getCommandTooltip (CommandIds::changePreset));
         // Every digit gets in, so that "Z9" reaches the parser and is refused there instead
         // of losing its 9 and becoming "Z", a bank of its own.
         box.setInputRestrictions (2, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -220,7 +221,7 @@ void ControlUnitContent::setUpReadout (VekFxReadout& box, const juce::String& na
     else if (name == "editPresetName")
     {
         box.juce::Component::setName ("Preset name editbox");
-        box.setTooltip (screen.getCommandTooltip (1108));
+        box.setTooltip (screen.getCommandTooltip (CommandIds::renamePreset));
         box.setInputRestrictions (31, stripNameCharacters());
     }
     else if (name == "editTempo")
@@ -264,7 +265,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         LabelProps props;
         readLabelProps (skin, &e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createLabel (props)), visible);
+        placeWidget (name, createLabel (props), visible);
         if (name == "labelEdited")
             if (auto* w = getWidget (name))
                 compactX[2] = w->getX();
@@ -275,7 +276,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         ZQ3RectTextBtnProps props;
         readZQ3RectTextBtnProps (skin, &e, props);
-        std::unique_ptr<ZQ3RectTextBtn> button (createZQ3RectTextBtn (props, false));
+        auto button = createZQ3RectTextBtn (props, false);
         if (button == nullptr)
             return;
         const bool reports =
@@ -285,16 +286,16 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         else
             button->addListener (this);
         if (name == "btnTuner")
-            button->setTooltip (screen.getCommandTooltip (1301));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::showTuner));
         else if (name == "btnSnapshot")
         {
             button->juce::Component::setName ("Snapshot");
-            button->setTooltip (screen.getCommandTooltip (1000));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::saveSnapshot));
             compactX[1] = button->getX();
         }
         else if (name == "btnSave")
         {
-            button->setTooltip (screen.getCommandTooltip (1118));
+            button->setTooltip (screen.getCommandTooltip (CommandIds::savePreset));
             compactX[0] = button->getX();
             // The LED read before the button becomes its child.
             if (auto led = widgets.find ("ledSave"); led != widgets.end())
@@ -325,14 +326,15 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
         if (button == nullptr)
             return;
         button->addListener (this);
-        button->setTooltip (screen.getCommandTooltip (name == "btnPresetsPrev" ? 1124 : 1123));
+        button->setTooltip (
+            screen.getCommandTooltip (name == "btnPresetsPrev" ? CommandIds::previousPreset : CommandIds::nextPreset));
         button->setWantsKeyboardFocus (false);
         button->setAlwaysOnTop (true);
         placeWidget (name, std::move (button), visible);
     }
     else if (name == "btnScenesArrow" || name == "btnSnapshotArrow")
     {
-        std::unique_ptr<RectTextButton> arrow (createDropDownArrowButton());
+        auto arrow = createDropDownArrowButton();
         if (arrow == nullptr)
             return;
         arrow->setTopLeftPosition (e.getIntAttribute ("positionX"), e.getIntAttribute ("positionY"));
@@ -358,14 +360,14 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         ControlFieldProps props;
         readControlFieldProps (skin, &e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createControlField (props)), visible);
+        placeWidget (name, createControlField (props), visible);
     }
     else if (name == "editPresetNumber" || name == "editPresetName" || name == "editTempo" ||
              std::find (std::begin (sceneNameBoxes), std::end (sceneNameBoxes), name) != std::end (sceneNameBoxes))
     {
         VekFxReadoutProps props;
         readVekFxReadoutProps (skin, &e, props);
-        std::unique_ptr<VekFxReadout> box (createVekFxReadout (props));
+        auto box = createVekFxReadout (props);
         if (box == nullptr)
             return;
         setUpReadout (*box, name);
@@ -388,7 +390,7 @@ void ControlUnitContent::readWidget (const juce::XmlElement& e)
     {
         MeterProps props;
         readMeterProps (&e, props);
-        placeWidget (name, std::unique_ptr<juce::Component> (createMeter (props)), visible);
+        placeWidget (name, createMeter (props), visible);
     }
     else if (name == "presetTable")
     {

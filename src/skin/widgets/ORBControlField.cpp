@@ -34,9 +34,9 @@ void readControlFieldProps (const SkinManager* skin, const juce::XmlElement* ele
     }
 }
 
-ORBControlField* createControlField (const ControlFieldProps& props)
+std::unique_ptr<ORBControlField> createControlField (const ControlFieldProps& props)
 {
-    auto* field = new ORBControlField();
+    auto field = std::make_unique<ORBControlField>();
     field->applyProps (props);
     return field;
 }

@@ -54,4 +54,4 @@ private:
 };
 
 /** A new control field configured from `props`; the caller owns it. */
-ORBControlField* createControlField (const ControlFieldProps& props);
+std::unique_ptr<ORBControlField> createControlField (const ControlFieldProps& props);

@@ -51,9 +51,9 @@ ORBLabelComponent::~ORBLabelComponent()
         setComponentEffect (nullptr);
 }
 
-ORBLabelComponent* createLabel (const LabelProps& props)
+std::unique_ptr<ORBLabelComponent> createLabel (const LabelProps& props)
 {
-    auto* label = new ORBLabelComponent();
+    auto label = std::make_unique<ORBLabelComponent>();
     label->applyProps (props);
     return label;
 }

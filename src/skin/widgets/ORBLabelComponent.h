@@ -159,7 +159,7 @@ private:
 };
 
 /** A new label configured from `props`; the caller owns it. */
-ORBLabelComponent* createLabel (const LabelProps& props);
+std::unique_ptr<ORBLabelComponent> createLabel (const LabelProps& props);
 
 /** `colour` with its alpha multiplied by `factor`, rounded to the closest (halves to even)
     and limited to 0..255: how labels fade text, outlines and fields. */

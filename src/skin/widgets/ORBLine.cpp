@@ -89,7 +89,7 @@ void readLineProps (const SkinManager* skin, const juce::XmlElement* element, Li
     out.thickness = readSkinFloat (e, "lineThickness");
 }
 
-ORBLine* createLine (const LineProps& props) { return new ORBLine (props); }
+std::unique_ptr<ORBLine> createLine (const LineProps& props) { return std::make_unique<ORBLine> (props); }
 
 //==============================================================================
 ORBLine::ORBLine (const LineProps& p)

@@ -49,4 +49,4 @@ private:
 };
 
 /** A new line with the record's look and bounds; the caller owns it and makes it visible. */
-ORBLine* createLine (const LineProps& props);
+std::unique_ptr<ORBLine> createLine (const LineProps& props);

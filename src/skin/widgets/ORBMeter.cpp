@@ -66,9 +66,9 @@ void readMeterProps (const juce::XmlElement* element, MeterProps& out)
                                                        : MeterProps::plain;
 }
 
-ORBMeter* createMeter (const MeterProps& props)
+std::unique_ptr<ORBMeter> createMeter (const MeterProps& props)
 {
-    auto* meter = new ORBMeter();
+    auto meter = std::make_unique<ORBMeter>();
     meter->applyProps (props);
     return meter;
 }

@@ -73,4 +73,4 @@ private:
 };
 
 /** A new meter configured from `props`; the caller owns it. */
-ORBMeter* createMeter (const MeterProps& props);
+std::unique_ptr<ORBMeter> createMeter (const MeterProps& props);

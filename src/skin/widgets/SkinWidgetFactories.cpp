@@ -15,7 +15,7 @@ std::unique_ptr<juce::TextEditor> createTextEditorFromSkin (const SkinManager* s
 
     TextEditorProps props;
     readTextEditorProps (skin, element, props);
-    std::unique_ptr<juce::TextEditor> editor (createTextEditor (props));
+    auto editor = createTextEditor (props);
     editor->setName (componentName);
     return editor;
 }

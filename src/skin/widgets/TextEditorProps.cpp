@@ -41,9 +41,9 @@ void readTextEditorProps (const SkinManager* skin, const juce::XmlElement* eleme
         readSkinJustification (e, "textJustify", juce::Justification (juce::Justification::topLeft)).getFlags();
 }
 
-juce::TextEditor* createTextEditor (const TextEditorProps& props)
+std::unique_ptr<juce::TextEditor> createTextEditor (const TextEditorProps& props)
 {
-    auto* editor = new juce::TextEditor (juce::String(), 0);
+    auto editor = std::make_unique<juce::TextEditor> (juce::String(), 0);
 
     editor->setMultiLine (props.multiline, props.multiline);
     editor->setCaretVisible (props.caretVisible);
@@ -67,7 +67,7 @@ juce::TextEditor* createTextEditor (const TextEditorProps& props)
         editor->setIndents (
             4, static_cast<int> (static_cast<float> (props.bounds.getHeight()) / 2.0f - props.font.getHeight() / 2.0f));
 
-    const auto setColour = [editor] (const juce::String& text, int id)
+    const auto setColour = [&editor] (const juce::String& text, int id)
     {
         if (text.isNotEmpty())
             editor->setColour (id, juce::Colour (parseSkinColour (text)));

@@ -34,4 +34,4 @@ void readTextEditorProps (const SkinManager* skin, const juce::XmlElement* eleme
 
 /** A new framework text editor set up from the record; the caller owns it. Tab, Escape and
     Return reach the parents; a single-line editor centres its line vertically. */
-juce::TextEditor* createTextEditor (const TextEditorProps& props);
+std::unique_ptr<juce::TextEditor> createTextEditor (const TextEditorProps& props);

@@ -50,7 +50,7 @@ void LevelingPanel::buildFromSkin()
             {
                 ZQ3RectTextBtnProps props;
                 readZQ3RectTextBtnProps (skin, widget, props);
-                saveButton.reset (ZQ3RectTextBtn::createFromProps (props));
+                saveButton = ZQ3RectTextBtn::createFromProps (props);
                 if (saveButton == nullptr)
                     continue;
                 saveButton->repaint();

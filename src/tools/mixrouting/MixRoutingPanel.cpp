@@ -58,7 +58,7 @@ std::unique_ptr<ORBLabelComponent> makeLabel (const SkinManager* skin, const juc
 {
     LabelProps props;
     readLabelProps (skin, &element, props);
-    return std::unique_ptr<ORBLabelComponent> (createLabel (props));
+    return createLabel (props);
 }
 
 /** A page container: transparent, so the meters the panel paints show through it. */
@@ -202,7 +202,7 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
 
             if (name == "btnChannelArrow")
             {
-                column.arrowButton.reset (ZQ3ControlManager::createDropDownArrowButton());
+                column.arrowButton = ZQ3ControlManager::createDropDownArrowButton();
                 if (column.arrowButton == nullptr)
                     continue;
                 column.arrowButton->juce::Component::setName ("Channel Context Menu");
@@ -219,7 +219,7 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
                 props.useAlpha = true;
                 props.alphaDisabled = alphaDisabled;
                 column.channelButtons.clear();
-                column.channelField.reset (createControlField (props));
+                column.channelField = createControlField (props);
                 if (column.channelField == nullptr)
                     continue;
                 column.channelField->setTopLeftPosition (column.channelField->getX() + shift,

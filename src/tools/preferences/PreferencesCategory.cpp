@@ -22,7 +22,8 @@ void PreferencesCategory::rescaleChildren (bool apply, std::initializer_list<ORB
             child->setScale (scale, apply);
 }
 
-ORBLabelComponent* PreferencesCategory::makeSkinLabel (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<ORBLabelComponent> PreferencesCategory::makeSkinLabel (const SkinManager* skin,
+                                                                       const juce::XmlElement* widget)
 {
     LabelProps props;
     readLabelProps (skin, widget, props);

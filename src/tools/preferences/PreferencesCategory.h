@@ -27,7 +27,7 @@ public:
     virtual void setControlsEnabled (bool enabled) = 0;
 
     /** A label read from a skin widget; null without skin or widget. */
-    static ORBLabelComponent* makeSkinLabel (const SkinManager* skin, const juce::XmlElement* widget);
+    static std::unique_ptr<ORBLabelComponent> makeSkinLabel (const SkinManager* skin, const juce::XmlElement* widget);
 
     const juce::String& getCategoryName() const noexcept { return categoryName; }
     PreferencesDialog& getOwner() const noexcept { return owner; }
@@ -42,12 +42,6 @@ protected:
         slot = std::move (made);
         if (slot != nullptr)
             addAndMakeVisible (*slot);
-    }
-
-    template <typename ChildType>
-    void placeChild (std::unique_ptr<ChildType>& slot, ChildType* made)
-    {
-        placeChild (slot, std::unique_ptr<ChildType> (made));
     }
 
     /** Calls `visit` with each "Widget" of the page's skin section and its name; nothing

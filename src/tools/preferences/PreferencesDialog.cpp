@@ -24,7 +24,7 @@ constexpr int prefsTitleHeight = 36;
 constexpr const char* prefsPageSections[PreferencesDialog::numRows] = {
     "PreferencesGeneral", "PreferencesWorkspace", "PreferencesCache", "PreferencesPrompts", "PreferencesCabImport"};
 
-ORBLabelComponent* makeDialogLabel (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<ORBLabelComponent> makeDialogLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
     LabelProps props;
     readLabelProps (skin, widget, props);
@@ -207,9 +207,10 @@ PreferencesCategory* PreferencesDialog::getPage (int index) const
 juce::Button* PreferencesDialog::getCloseButton() const { return closeButton.get(); }
 
 //==============================================================================
-PreferencesCategory* PreferencesDialog::createGeneralPage (const juce::String& categoryName, PreferencesDialog& dialog)
+std::unique_ptr<PreferencesCategory> PreferencesDialog::createGeneralPage (const juce::String& categoryName,
+                                                                           PreferencesDialog& dialog)
 {
-    return new PrefsGeneralContent (categoryName, dialog);
+    return std::make_unique<PrefsGeneralContent> (categoryName, dialog);
 }
 
 void PreferencesDialog::layoutFromSkin()
@@ -229,7 +230,7 @@ void PreferencesDialog::layoutFromSkin()
         {
             if (titleLabel != nullptr)
                 removeChildComponent (titleLabel.get());
-            titleLabel.reset (makeDialogLabel (skin, widget));
+            titleLabel = makeDialogLabel (skin, widget);
             if (titleLabel != nullptr)
             {
                 titleLabel->setBounds (getPanelBounds().withHeight (prefsTitleHeight));
@@ -240,7 +241,7 @@ void PreferencesDialog::layoutFromSkin()
         {
             if (descriptionLabel != nullptr)
                 removeChildComponent (descriptionLabel.get());
-            descriptionLabel.reset (makeDialogLabel (skin, widget));
+            descriptionLabel = makeDialogLabel (skin, widget);
             if (descriptionLabel != nullptr)
             {
                 descriptionLabel->setBounds (descriptionLabel->getBounds() + inner);
@@ -290,7 +291,7 @@ void PreferencesDialog::layoutFromSkin()
         switch (row)
         {
             case 0:
-                page.reset (createGeneralPage (categoryName, *this));
+                page = createGeneralPage (categoryName, *this);
                 generalPage = dynamic_cast<PrefsGeneralContent*> (page.get());
                 break;
             case 1:
@@ -312,19 +313,18 @@ void PreferencesDialog::layoutFromSkin()
 
         page->setBounds (getPageBounds());
         addAndMakeVisible (*page);
-        std::unique_ptr<ORBLabelComponent> label (createCategoryLabel (categoryName, row));
-        addCategory (std::move (label), std::move (page));
+        addCategory (createCategoryLabel (categoryName, row), std::move (page));
     }
 }
 
-ORBLabelComponent* PreferencesDialog::createCategoryLabel (const juce::String& name, int row)
+std::unique_ptr<ORBLabelComponent> PreferencesDialog::createCategoryLabel (const juce::String& name, int row)
 {
     auto props = categoryLabelTemplate;
     props.valid = true;
     props.text = name;
     props.bounds.translate (0, row * (props.bounds.getHeight() + 4));
 
-    auto* label = createLabel (props);
+    auto label = createLabel (props);
     if (label == nullptr)
         return nullptr;
     label->setBounds (props.bounds);

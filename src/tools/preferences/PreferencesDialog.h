@@ -81,7 +81,8 @@ public:
     void layoutFromSkin();
 
     /** The General page; a subclass may make another. */
-    virtual PreferencesCategory* createGeneralPage (const juce::String& categoryName, PreferencesDialog& dialog);
+    virtual std::unique_ptr<PreferencesCategory> createGeneralPage (const juce::String& categoryName,
+                                                                    PreferencesDialog& dialog);
 
     // Geometry, in the dialog's coordinates.
     static juce::Rectangle<int> getPanelBounds() noexcept { return {340, 215, 858, 492}; }
@@ -119,7 +120,7 @@ private:
         PreferencesCategory* page = nullptr;
     };
 
-    ORBLabelComponent* createCategoryLabel (const juce::String& name, int row);
+    std::unique_ptr<ORBLabelComponent> createCategoryLabel (const juce::String& name, int row);
     void addCategory (std::unique_ptr<ORBLabelComponent> label, std::unique_ptr<PreferencesCategory> page);
     void handleDeviceCode (int code);
 

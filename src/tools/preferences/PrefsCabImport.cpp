@@ -29,9 +29,10 @@ const OptionItem PrefsCabImport::wavImportTable[] = {
 
 namespace
 {
-ORBLabelComponent* makeCabImportLabel (const SkinManager* skin, const juce::XmlElement* widget, bool textFromString)
+std::unique_ptr<ORBLabelComponent> makeCabImportLabel (const SkinManager* skin, const juce::XmlElement* widget,
+                                                       bool textFromString)
 {
-    auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
+    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
     if (label != nullptr && textFromString)
         label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
     return label;

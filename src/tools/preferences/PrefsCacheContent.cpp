@@ -20,9 +20,9 @@ constexpr int textCabNamesRefreshed = 44;
 constexpr int textPresetNamesRefreshed = 45;
 constexpr int textBlockDefsRefreshed = 46;
 
-ORBLabelComponent* makeCacheStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<ORBLabelComponent> makeCacheStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
-    auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
+    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
     if (label != nullptr)
         label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
     return label;

@@ -18,9 +18,9 @@ constexpr int textChooseSnapshots = 47;
 constexpr int textChooseLibrary = 48;
 constexpr int textChooseTemplates = 49;
 
-ORBLabelComponent* makeWorkspaceStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<ORBLabelComponent> makeWorkspaceStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
 {
-    auto* label = PreferencesCategory::makeSkinLabel (skin, widget);
+    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
     if (label != nullptr)
         label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
     return label;
@@ -55,12 +55,13 @@ PrefsWorkspaceContent::~PrefsWorkspaceContent()
             button->removeChangeListener (this);
 }
 
-juce::TextEditor* PrefsWorkspaceContent::createPathEditBox (const SkinManager* skin, const juce::XmlElement* widget)
+std::unique_ptr<juce::TextEditor> PrefsWorkspaceContent::createPathEditBox (const SkinManager* skin,
+                                                                            const juce::XmlElement* widget)
 {
     if (widget == nullptr)
         return nullptr;
 
-    auto* box = new juce::TextEditor (widget->getStringAttribute ("name"));
+    auto box = std::make_unique<juce::TextEditor> (widget->getStringAttribute ("name"));
     box->setMultiLine (false);
     box->setReadOnly (true);
     box->setCaretVisible (false);

@@ -49,7 +49,8 @@ public:
     ORBLabelComponent* getBlockLibNotes() const noexcept { return blockLibNotes.get(); }
 
     /** A read-only, caret-less text box from a skin widget. */
-    static juce::TextEditor* createPathEditBox (const SkinManager* skin, const juce::XmlElement* widget);
+    static std::unique_ptr<juce::TextEditor> createPathEditBox (const SkinManager* skin,
+                                                                const juce::XmlElement* widget);
 
 private:
     void buildFromSkin();

@@ -102,7 +102,7 @@ std::unique_ptr<ORBLabelComponent> SceneManagerPanel::makeLabel (const juce::Xml
 {
     LabelProps props;
     readLabelProps (skin, &widget, props);
-    std::unique_ptr<ORBLabelComponent> label (createLabel (props));
+    auto label = createLabel (props);
     if (label != nullptr)
     {
         label->setBounds (label->getBounds() + offset);
@@ -203,7 +203,7 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
             props.text = juce::String::formatted ("S%d", r + 1);
             props.toolTip = juce::String::formatted ("Select Scene %d", r + 1);
             auto& button = sceneButtons[static_cast<size_t> (r)];
-            button.reset (createZQ3RectTextBtn (props, true));
+            button = createZQ3RectTextBtn (props, true);
             if (button == nullptr)
                 continue;
             // The device's current scene lights it, not the click; it still draws as a
@@ -222,7 +222,7 @@ void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
             readVekFxReadoutProps (skin, &widget, props);
             props.bounds += row (r);
             auto& field = nameFields[static_cast<size_t> (r)];
-            field.reset (createVekFxReadout (props));
+            field = createVekFxReadout (props);
             if (field == nullptr)
                 continue;
             field->juce::Component::setName (juce::String::formatted ("Scene %d name editbox", r + 1));
@@ -249,7 +249,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
                 ControlFieldProps props;
                 readControlFieldProps (skin, fieldWidget, props);
                 props.bounds += offset;
-                cell.field.reset (createControlField (props));
+                cell.field = createControlField (props);
                 if (cell.field != nullptr)
                     addAndMakeVisible (*cell.field);
             }
@@ -267,7 +267,7 @@ void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const j
                 ZQ3RectTextBtnProps props;
                 readZQ3RectTextBtnProps (skin, bypassWidget, props);
                 props.bounds += offset;
-                cell.bypassButton.reset (createZQ3RectTextBtn (props, true));
+                cell.bypassButton = createZQ3RectTextBtn (props, true);
                 if (cell.bypassButton != nullptr)
                 {
                     cell.bypassButton->setDisplayFactors (enabledOpacity, disabledOpacity);

@@ -91,7 +91,7 @@ std::unique_ptr<ORBLabelComponent> TunerContent::makeLabel (const juce::XmlEleme
 {
     LabelProps props;
     readLabelProps (skin, &widget, props);
-    std::unique_ptr<ORBLabelComponent> label (createLabel (props));
+    auto label = createLabel (props);
     if (label == nullptr)
         return label;
     label->setBounds (label->getBounds() + dialogOrigin);
@@ -121,7 +121,7 @@ void TunerContent::readWidget (const juce::XmlElement& widget)
         DrawableButtonProps props;
         readDrawableButtonProps (skin, &widget, props);
         props.bounds += dialogOrigin;
-        btnClose.reset (createDrawableButton (props));
+        btnClose = createDrawableButton (props);
         if (btnClose != nullptr)
         {
             btnClose->addListener (this);
@@ -140,7 +140,7 @@ void TunerContent::readWidget (const juce::XmlElement& widget)
         ZQ3RectTextBtnProps props;
         readZQ3RectTextBtnProps (skin, &widget, props);
         props.bounds += dialogOrigin;
-        std::unique_ptr<ZQ3RectTextBtn> button (ZQ3RectTextBtn::createFromProps (props));
+        auto button = ZQ3RectTextBtn::createFromProps (props);
         if (button == nullptr)
             return;
         button->setClickingTogglesState (name == "btnSettings");

@@ -20,7 +20,7 @@ protected:
                     offColor="FF00FFFF" offLineThickness="2"/>
             <Widget name="ignored" bounds="1,1,1,1"/></Widget>)");
         readV3ToggleCtrlProps (&skin.skin, e.get(), props);
-        toggle.reset (createV3ToggleCtrl (props));
+        toggle = createV3ToggleCtrl (props);
         toggle->ORBEffectParam::setName ("Bypass");
         toggle->setVisible (true);
         events = std::make_unique<EventRecorder> (*toggle);

@@ -24,7 +24,7 @@ public:
             fontColor="ffffffff" backgroundColor="ff000000"/>)")
                             .get(),
                         props);
-        label.reset (createZQ3CabNameLabel (props));
+        label = createZQ3CabNameLabel (props);
         addAndMakeVisible (*label);
         setSize (220, 100);
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);

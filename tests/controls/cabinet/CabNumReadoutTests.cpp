@@ -21,7 +21,7 @@ protected:
     CabNumberTest()
     {
         readCabNumReadoutProps (&skin.skin, widget (cabNumberXml).get(), props);
-        field.reset (createCabNumReadout (props));
+        field = createCabNumReadout (props);
         field->setVisible (true);
         events = std::make_unique<EventRecorder> (*field);
     }

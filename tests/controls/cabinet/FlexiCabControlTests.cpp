@@ -23,7 +23,7 @@ protected:
     MicPadTest()
     {
         readFlexiCabControlProps (&skin.skin, widget (padXml).get(), props);
-        pad.reset (createFlexiCabControl (props));
+        pad = createFlexiCabControl (props);
         pad->setParameterId (3);
         pad->setSecondaryParameterId (4);
         pad->setVisible (true);

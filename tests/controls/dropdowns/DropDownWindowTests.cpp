@@ -24,14 +24,14 @@ public:
         p.valueLabel.valid = true;
         p.valueLabel.bounds = {42, 1, 103, 34};
         p.valueLabel.fontColour = 0xFF000000;
-        painted.reset (createPaintedDropDown (p));
+        painted = createPaintedDropDown (p);
         painted->setItems ({}, {"Clean", "Crunch", "Lead"}, {10, 20, 30}, {}, 0);
         addAndMakeVisible (*painted);
 
         ZQ3DropDownCtrlProps d;
         d.bounds = {200, 10, 120, 30};
         d.dropdown.bounds = {0, 0, 120, 30};
-        device.reset (createZQ3DropDownCtrl (d));
+        device = createZQ3DropDownCtrl (d);
         device->setValueLabels ({"Off", "On", "Auto"}, {0, 1, 2});
         device->updateFromDevice (0, 0, {});
         addAndMakeVisible (*device);

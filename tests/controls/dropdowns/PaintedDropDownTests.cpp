@@ -27,7 +27,7 @@ protected:
     {
         const auto e = widget (bankSelectorXml);
         readPaintedDropDownProps (&skin.skin, e.get(), props);
-        dropDown.reset (createPaintedDropDown (props));
+        dropDown = createPaintedDropDown (props);
         dropDown->setVisible (true);
         events = std::make_unique<EventRecorder> (*dropDown);
     }

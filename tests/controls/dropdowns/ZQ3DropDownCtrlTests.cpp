@@ -28,7 +28,7 @@ protected:
     ZQ3DropDownTest()
     {
         readZQ3DropDownCtrlProps (&skin.skin, widget (deviceDropDownXml).get(), props);
-        control.reset (createZQ3DropDownCtrl (props));
+        control = createZQ3DropDownCtrl (props);
         events = std::make_unique<EventRecorder> (*control);
     }
 

@@ -31,7 +31,7 @@ protected:
     {
         ZQ3DropDownCtrlProps props;
         readZQ3DropDownCtrlProps (&skin.skin, widget (dropDownXml).get(), props);
-        control.reset (createZQ3DropDownCtrl (props));
+        control = createZQ3DropDownCtrl (props);
         control->setPicker (&picker);
         events = std::make_unique<EventRecorder> (*control);
     }

@@ -19,10 +19,10 @@ public:
         ZQ3RectTextBtnProps props;
         props.bounds = {10, 10, 80, 30};
         props.text = "First";
-        first.reset (createZQ3RectTextBtn (props, true));
+        first = createZQ3RectTextBtn (props, true);
         props.bounds = {100, 10, 80, 30};
         props.text = "Second";
-        second.reset (createZQ3RectTextBtn (props, true));
+        second = createZQ3RectTextBtn (props, true);
         addAndMakeVisible (*first);
         addAndMakeVisible (*second);
         setSize (200, 60);

@@ -30,7 +30,7 @@ public:
             fieldFontSize="11" labelTextRect="0,0,100,12"/>)");
         KnobProps knobProps;
         readKnobProps (&skin.skin, knobElement.get(), knobProps);
-        knob.reset (createV3RotaryKnob (knobProps, "Drive", false, -1));
+        knob = createV3RotaryKnob (knobProps, "Drive", false, -1);
         knob->setRotationRange (300.0f);
         addAndMakeVisible (*knob);
 
@@ -39,7 +39,7 @@ public:
             faderTravelMax="110" vertical="true" fieldRect="0,130,40,10"/>)");
         SliderProps sliderProps;
         readSliderProps (&skin.skin, faderElement.get(), sliderProps);
-        fader.reset (createV3SliderComponent (sliderProps, "Level"));
+        fader = createV3SliderComponent (sliderProps, "Level");
         addAndMakeVisible (*fader);
 
         const auto toggleElement = widget (R"(<Widget bounds="190,10,60,60">
@@ -47,7 +47,7 @@ public:
             <Widget name="label" bounds="0,44,60,14"/></Widget>)");
         V3ToggleCtrlProps toggleProps;
         readV3ToggleCtrlProps (&skin.skin, toggleElement.get(), toggleProps);
-        toggle.reset (createV3ToggleCtrl (toggleProps));
+        toggle = createV3ToggleCtrl (toggleProps);
         addAndMakeVisible (*toggle);
 
         readout = std::make_unique<VekFxReadout> (260, 10, 80, 24, "entry", juce::Image(), nullptr, 14.0f,

@@ -41,7 +41,7 @@ protected:
     {
         const auto e = widget (knobTemplate());
         readKnobProps (&skin.skin, e.get(), props);
-        knob.reset (createV3RotaryKnob (props, "Gain", true, 7));
+        knob = createV3RotaryKnob (props, "Gain", true, 7);
         knob->setRotationRange (300.0f);
         knob->setVisible (true);
         events = std::make_unique<EventRecorder> (*knob);

@@ -23,7 +23,7 @@ public:
         props.fade = true;
         props.fadeInMs = 150;
         props.alwaysOnTop = true;
-        bubble.reset (createParamValueBubble (props));
+        bubble = createParamValueBubble (props);
         addChildComponent (*bubble);
         setSize (240, 140);
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);

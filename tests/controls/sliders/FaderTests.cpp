@@ -28,7 +28,7 @@ protected:
     {
         const auto e = widget (faderTemplate());
         readSliderProps (&skin.skin, e.get(), props);
-        fader.reset (createV3SliderComponent (props, "Level"));
+        fader = createV3SliderComponent (props, "Level");
         fader->setVisible (true);
         events = std::make_unique<EventRecorder> (*fader);
     }

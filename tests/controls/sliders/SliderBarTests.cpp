@@ -24,7 +24,7 @@ protected:
     SliderBarTest()
     {
         EXPECT_EQ (readSliderBarProps (&skin.skin, widget (sliderBarXml).get(), props), "");
-        bar.reset (createSliderBar (props));
+        bar = createSliderBar (props);
         bar->setVisible (true);
         events = std::make_unique<EventRecorder> (*bar);
     }

@@ -40,7 +40,7 @@ protected:
     {
         const auto e = widget (faderTemplate (vertical));
         readSliderProps (&skin.skin, e.get(), props);
-        slider.reset (createTriStateSlider (props, "Boost", positions));
+        slider = createTriStateSlider (props, "Boost", positions);
         if (slider != nullptr)
         {
             slider->setVisible (true);

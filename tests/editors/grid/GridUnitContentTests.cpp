@@ -5,6 +5,7 @@
 #include "GridOnDeviceFixture.h"
 #include "app/commands/ZQ3CommandTarget.h"
 #include "controls/buttons/RectTextButton.h"
+#include "device/jobs/DeviceJobs.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/CommandIds.h"
 
@@ -235,6 +236,33 @@ TEST_F (GridOnDeviceTest, TheRoutingCellTakesItsPlaceAndHasNoMenu)
     routing->setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (commands.contains (CommandIds::routingOptions));
     EXPECT_FALSE (grid->placeBlockInSelectedSlot (0));
+}
+
+TEST_F (GridOnDeviceTest, AnInsertChosenAfterTheSelectionChangedUnderTheMenuIsDropped)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (GridUnitContent&)> meanwhile;
+        bool inserts;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] (GridUnitContent&) {}, true},
+        {"another slot is selected", [] (GridUnitContent& g) { g.selectColumn (2, false); }, false},
+        {"a definitions read clears the selection",
+         [] (GridUnitContent& g) { g.handleDeviceNotification (notifyAllDefinitionsStarted); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        grid->handleDeviceNotification (notifyAllDefinitionsEnded);
+        grid->selectColumn (1, false);
+        inserted.clear();
+        ui.whileMenuShows = [this, &c] { c.meanwhile (*grid); };
+        ui.answerMenu (2000 | (58 << 16));
+        grid->cellContextMenu (grid->getCell (1));
+        ui.whileMenuShows = nullptr;
+        EXPECT_EQ (inserted, c.inserts ? juce::Array<int> ({58}) : juce::Array<int>()) << c.what;
+    }
 }
 
 TEST_F (GridOnDeviceTest, DoubleClickOnACellBypassesAndOnInputDoesNothing)
