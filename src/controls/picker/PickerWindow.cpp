@@ -118,123 +118,142 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
         return b;
     };
 
-    for (const auto* w : section->getChildWithTagNameIterator ("Widget"))
+    // The window's corner buttons keep their place in the tab order only for Close.
+    auto cornerButton = [&] (std::unique_ptr<RectTextButton>& slot, bool takesFocus)
     {
-        const auto name = w->getStringAttribute ("name");
-        if (name == "ctrlList")
+        return [&, takesFocus] (const juce::XmlElement& w)
         {
-            buildList (*w, readSkinBounds (*w) + origin);
-        }
-        else if (name == "labelTitle")
-        {
-            LabelProps props;
-            readLabelProps (skinManager, w, props);
-            labelTitle = std::make_unique<ORBLabelComponent>();
-            labelTitle->applyProps (props);
-            place (*labelTitle);
-        }
-        else if (name == "btnCabLock")
-        {
-            if ((btnCabLock = deviceButton (*w)) != nullptr)
-            {
-                btnCabLock->setClickingTogglesState (true);
-                btnCabLock->setWantsKeyboardFocus (false);
-                place (*btnCabLock);
-            }
-        }
-        else if (name == "dropdownJump")
-        {
-            ZQ3DropDownCtrlProps props;
-            readZQ3DropDownCtrlProps (skinManager, w, props);
-            dropdownJump.reset (createZQ3DropDownCtrl (props));
-            if (dropdownJump != nullptr)
-            {
-                dropdownJump->addChangeListener (this);
-                place (*dropdownJump);
-            }
-        }
-        else if (name == "dropdownBank")
-        {
-            DropDownCtrlProps props;
-            readDropDownCtrlProps (skinManager, w, props);
-            dropdownBank.reset (createDropDownCtrl (props));
-            if (dropdownBank != nullptr)
-            {
-                dropdownBank->addChangeListener (this);
-                place (*dropdownBank);
-            }
-        }
-        else if (name == "btnMultiSelection")
-        {
-            if ((btnMultiSelection = skinButton (*w)) != nullptr)
-            {
-                btnMultiSelection->setTooltip (
-                    juce::String ("MULTI-SELECT MODE\n") +
-                    "Toggle to enable multiple selections for the purpose of assigning colors.\n\n" +
-                    juce::String::fromUTF8 ("\xe2\x80\xa2") + " Click to select, shift-click to select a range.\n\n" +
-                    juce::String::fromUTF8 ("\xe2\x80\xa2") +
-                    " Hold Command (Mac) or Control (Win) to select non-adjacent entries.\n\n" +
-                    juce::String::fromUTF8 ("\xe2\x80\xa2") +
-                    " Right-click (or Ctrl-click on Mac) any selected item to assign a color to all.");
-                place (*btnMultiSelection);
-            }
-        }
-        else if (name == "labelFilterColor")
-        {
-            if ((labelFilterColor = skinButton (*w)) != nullptr)
-                place (*labelFilterColor);
-        }
-        else if (name == "fieldSearch")
-        {
-            readFieldBoxProps (w, searchFieldBox);
-            searchFieldBox.bounds = searchFieldBox.bounds + origin.toFloat();
-            hasFieldSearch = true;
-        }
-        else if (name == "editSearch")
-        {
-            VekFxReadoutProps props;
-            readVekFxReadoutProps (skinManager, w, props);
-            editSearch.reset (createVekFxReadout (props));
-            if (editSearch != nullptr)
-            {
-                editSearch->setInputRestrictions (searchMaxLength, printableAscii());
-                editSearch->addChangeListener (this);
-                // The list follows the typing; Return still takes the focus to the matches.
-                editSearch->onTyping = [this] (const juce::String& typed)
-                { applyFilter (typed.substring (0, searchMaxLength), activeColourFilter()); };
-                place (*editSearch);
-            }
-        }
-        else if (name == "btnSearchClear")
-        {
-            btnSearchClear = createDrawableButtonFromSkin (skinManager, w, name, this, false);
-            if (btnSearchClear != nullptr)
-                place (*btnSearchClear);
-        }
-        else if (name == "btnRefresh" || name == "btnPushpin" || name == "btnClose")
-        {
-            auto b = skinButton (*w);
+            auto b = skinButton (w);
             if (b == nullptr)
-                continue;
-            if (name != "btnClose")
+                return;
+            if (!takesFocus)
                 b->setWantsKeyboardFocus (false);
             place (*b);
-            (name == "btnRefresh" ? btnRefresh : name == "btnPushpin" ? btnPushpin : btnClose) = std::move (b);
-        }
-        else if (name == "btnSortAlpha" || name == "btnSave" || name == "btnCancel" || name == "btnManage")
+            slot = std::move (b);
+        };
+    };
+    auto footerButton = [&] (std::unique_ptr<ZQ3RectTextBtn>& slot)
+    {
+        return [&] (const juce::XmlElement& w)
         {
-            auto b = deviceButton (*w);
+            auto b = deviceButton (w);
             if (b == nullptr)
-                continue;
+                return;
             // The picker flips Sort by Name itself.
             b->setClickingTogglesState (false);
             place (*b);
-            (name == "btnSortAlpha" ? btnSortAlpha
-             : name == "btnSave"    ? btnSave
-             : name == "btnCancel"  ? btnCancel
-                                    : btnManage) = std::move (b);
-        }
-    }
+            slot = std::move (b);
+        };
+    };
+
+    readNamedWidgets (
+        *section,
+        {
+            {"ctrlList", [&] (const juce::XmlElement& w) { buildList (w, readSkinBounds (w) + origin); }},
+            {"labelTitle",
+             [&] (const juce::XmlElement& w)
+             {
+                 LabelProps props;
+                 readLabelProps (skinManager, &w, props);
+                 labelTitle = std::make_unique<ORBLabelComponent>();
+                 labelTitle->applyProps (props);
+                 place (*labelTitle);
+             }},
+            {"btnCabLock",
+             [&] (const juce::XmlElement& w)
+             {
+                 if ((btnCabLock = deviceButton (w)) != nullptr)
+                 {
+                     btnCabLock->setClickingTogglesState (true);
+                     btnCabLock->setWantsKeyboardFocus (false);
+                     place (*btnCabLock);
+                 }
+             }},
+            {"dropdownJump",
+             [&] (const juce::XmlElement& w)
+             {
+                 ZQ3DropDownCtrlProps props;
+                 readZQ3DropDownCtrlProps (skinManager, &w, props);
+                 dropdownJump.reset (createZQ3DropDownCtrl (props));
+                 if (dropdownJump != nullptr)
+                 {
+                     dropdownJump->addChangeListener (this);
+                     place (*dropdownJump);
+                 }
+             }},
+            {"dropdownBank",
+             [&] (const juce::XmlElement& w)
+             {
+                 DropDownCtrlProps props;
+                 readDropDownCtrlProps (skinManager, &w, props);
+                 dropdownBank.reset (createDropDownCtrl (props));
+                 if (dropdownBank != nullptr)
+                 {
+                     dropdownBank->addChangeListener (this);
+                     place (*dropdownBank);
+                 }
+             }},
+            {"btnMultiSelection",
+             [&] (const juce::XmlElement& w)
+             {
+                 if ((btnMultiSelection = skinButton (w)) != nullptr)
+                 {
+                     btnMultiSelection->setTooltip (
+                         juce::String ("MULTI-SELECT MODE\n") +
+                         "Toggle to enable multiple selections for the purpose of assigning colors.\n\n" +
+                         juce::String::fromUTF8 ("\xe2\x80\xa2") +
+                         " Click to select, shift-click to select a range.\n\n" +
+                         juce::String::fromUTF8 ("\xe2\x80\xa2") +
+                         " Hold Command (Mac) or Control (Win) to select non-adjacent entries.\n\n" +
+                         juce::String::fromUTF8 ("\xe2\x80\xa2") +
+                         " Right-click (or Ctrl-click on Mac) any selected item to assign a color to all.");
+                     place (*btnMultiSelection);
+                 }
+             }},
+            {"labelFilterColor",
+             [&] (const juce::XmlElement& w)
+             {
+                 if ((labelFilterColor = skinButton (w)) != nullptr)
+                     place (*labelFilterColor);
+             }},
+            {"fieldSearch",
+             [&] (const juce::XmlElement& w)
+             {
+                 readFieldBoxProps (&w, searchFieldBox);
+                 searchFieldBox.bounds = searchFieldBox.bounds + origin.toFloat();
+                 hasFieldSearch = true;
+             }},
+            {"editSearch",
+             [&] (const juce::XmlElement& w)
+             {
+                 VekFxReadoutProps props;
+                 readVekFxReadoutProps (skinManager, &w, props);
+                 editSearch.reset (createVekFxReadout (props));
+                 if (editSearch != nullptr)
+                 {
+                     editSearch->setInputRestrictions (searchMaxLength, printableAscii());
+                     editSearch->addChangeListener (this);
+                     // The list follows the typing; Return still takes the focus to the matches.
+                     editSearch->onTyping = [this] (const juce::String& typed)
+                     { applyFilter (typed.substring (0, searchMaxLength), activeColourFilter()); };
+                     place (*editSearch);
+                 }
+             }},
+            {"btnSearchClear",
+             [&] (const juce::XmlElement& w)
+             {
+                 btnSearchClear = createDrawableButtonFromSkin (skinManager, &w, "btnSearchClear", this, false);
+                 if (btnSearchClear != nullptr)
+                     place (*btnSearchClear);
+             }},
+            {"btnRefresh", cornerButton (btnRefresh, false)},
+            {"btnPushpin", cornerButton (btnPushpin, false)},
+            {"btnClose", cornerButton (btnClose, true)},
+            {"btnSortAlpha", footerButton (btnSortAlpha)},
+            {"btnSave", footerButton (btnSave)},
+            {"btnCancel", footerButton (btnCancel)},
+            {"btnManage", footerButton (btnManage)},
+        });
 }
 
 void PickerWindow::buildList (const juce::XmlElement& w, juce::Rectangle<int> bounds)
