@@ -9,7 +9,7 @@
 #include "model/definitions/ZQ3EffectManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/transport/MidiProcessing.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 
 #include "app/menus/ZQ3MenuBarModel.h"
 #include "app/startup/ApplicationContext.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 
 #include <benchmark/benchmark.h>

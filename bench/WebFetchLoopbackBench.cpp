@@ -3,7 +3,7 @@
 
 #if ZQ3_HAVE_LOOPBACK_SERVER
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include "LoopbackHttpServer.h"
 

@@ -42,8 +42,8 @@ set(ZQ3_UNITY_ALONE
     tests/device/comm/ParameterUndoTests.cpp
     tests/device/jobs/PresetTaskTests.cpp
     tests/device/jobs/SlotTaskTests.cpp
-    tests/model/EffectValueAndNameTests.cpp
-    tests/model/LayoutFileReaderTests.cpp
+    tests/model/definitions/EffectValueAndNameTests.cpp
+    tests/model/layouts/LayoutFileReaderTests.cpp
     tests/sim/SimFaultCrossCheckTests.cpp
     tests/sim/SimSceneTests.cpp
     tests/skin/ListCellTests.cpp

@@ -3,7 +3,7 @@
 // A small skin shared by the fuzz targets that build controls from skin widgets.
 
 #include "FuzzSupport.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

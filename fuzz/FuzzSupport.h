@@ -2,7 +2,7 @@
 
 // Shared by the fuzz targets: JUCE started once per process.
 
-#include "platform/TextDecoding.h"
+#include "platform/parsing/TextDecoding.h"
 
 #include <juce_events/juce_events.h>
 

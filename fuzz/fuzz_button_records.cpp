@@ -11,7 +11,7 @@
 #include "controls/buttons/SkinButtonFactories.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/dropdowns/ModifierGlyph.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // file-name rule with the escaped path segment of every name it lets through.
 
 #include "FuzzSupport.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeTableListBox.h"
 #include "sharing/VekChangeTableListBoxModel.h"

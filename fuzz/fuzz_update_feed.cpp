@@ -2,7 +2,7 @@
 // readers never crash, and a Linux user is never handed another system's installer.
 
 #include "FuzzSupport.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 #include "updates/ORBAutoUpdate.h"
 #include "updates/ORBFirmwareUpdate.h"
 

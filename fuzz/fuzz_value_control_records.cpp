@@ -11,7 +11,7 @@
 #include "controls/readouts/VekFxReadout.h"
 #include "controls/sliders/SliderProps.h"
 #include "controls/sliders/V3SliderComponent.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 #include "skin/SkinManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 // one named by a reply reaches this computer only from it and never drops https.
 
 #include "FuzzSupport.h"
-#include "platform/WebAddressRule.h"
+#include "platform/web/WebAddressRule.h"
 
 namespace
 {

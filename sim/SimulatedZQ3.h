@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimResponder.h"
 

@@ -1,9 +1,9 @@
 #include "sharing/VekChangeClient.h"
 
 #include "model/settings/GlobalConfiguration.h"
-#include "platform/SafeJson.h"
-#include "platform/TextDecoding.h"
-#include "platform/WebAddressRule.h"
+#include "platform/parsing/SafeJson.h"
+#include "platform/parsing/TextDecoding.h"
+#include "platform/web/WebAddressRule.h"
 
 namespace
 {

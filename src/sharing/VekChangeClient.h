@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "sharing/VekChangeResult.h"
 
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,6 +1,6 @@
 #include "sharing/VekChangeTableListBoxModel.h"
 
-#include "platform/SafeJson.h"
+#include "platform/parsing/SafeJson.h"
 
 VekChangeTableListBoxModel::VekChangeTableListBoxModel (VekChangeTableListBox& owner)
     : table (owner)

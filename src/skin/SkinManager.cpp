@@ -1,6 +1,6 @@
 #include "skin/SkinManager.h"
 
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 
 #include <cmath>
 #include <sstream>

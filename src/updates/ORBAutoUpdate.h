@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "updates/AutoUpdateInfo.h"
 
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 
 #include <juce_core/juce_core.h>
 

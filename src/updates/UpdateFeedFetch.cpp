@@ -1,8 +1,8 @@
 #include "updates/UpdateFeedFetch.h"
 
-#include "platform/SafeXml.h"
-#include "platform/TextDecoding.h"
-#include "platform/WebAddressRule.h"
+#include "platform/parsing/SafeXml.h"
+#include "platform/parsing/TextDecoding.h"
+#include "platform/web/WebAddressRule.h"
 
 namespace UpdateFeedFetch
 {

@@ -2,7 +2,7 @@
 
 #include "model/settings/GlobalConfiguration.h"
 #include "platform/Folders.h"
-#include "platform/WebAddressRule.h"
+#include "platform/web/WebAddressRule.h"
 
 namespace UpdateSettings
 {

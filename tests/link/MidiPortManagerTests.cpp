@@ -1,5 +1,5 @@
 #include "link/transport/MidiPortManager.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>

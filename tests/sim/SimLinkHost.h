@@ -4,7 +4,7 @@
 #include "link/transport/MidiPortManager.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 
 #include <gtest/gtest.h>

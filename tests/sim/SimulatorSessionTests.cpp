@@ -1,7 +1,7 @@
 #include "link/transport/MidiPortManager.h"
 #include "link/transport/MidiProcessing.h"
 #include "platform/Clock.h"
-#include "platform/JuceMidiBackend.h"
+#include "platform/midi/JuceMidiBackend.h"
 #include "sim/SimulatorSession.h"
 
 #include <gtest/gtest.h>

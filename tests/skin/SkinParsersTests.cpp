@@ -1,4 +1,4 @@
-#include "platform/TextDecoding.h"
+#include "platform/parsing/TextDecoding.h"
 #include "skin/SkinParsers.h"
 
 #include <gtest/gtest.h>

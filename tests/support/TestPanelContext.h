@@ -9,8 +9,8 @@
 #include "device/manager/DeviceManagerTestSupport.h"
 #include "editors/PanelContext.h"
 #include "editors/pages/ParameterControlFactory.h"
-#include "model/LayoutTestSupport.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
+#include "model/layouts/LayoutTestSupport.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "skin/SkinManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/settings/GlobalConfiguration.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
 
 /** A settings set pointing the update service at a loopback server. */

@@ -165,14 +165,14 @@ void MainContentComponent::readColourFilterMenu (const juce::XmlElement& s)
 
 void MainContentComponent::readBlockLibraryMenu (const juce::XmlElement& s)
 {
-    for (const auto* w : s.getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = w->getStringAttribute ("name");
-        if (name == "menuBlock")
-            imageDepot->menuBlockIcon = drawableCopy (*skinManager, w->getStringAttribute ("image"));
-        else if (name == "menuChannel")
-            imageDepot->menuChannelIcon = drawableCopy (*skinManager, w->getStringAttribute ("image"));
-    }
+    readNamedWidgets (
+        s,
+        {
+            {"menuBlock", [&] (const juce::XmlElement& widget)
+             { imageDepot->menuBlockIcon = drawableCopy (*skinManager, widget.getStringAttribute ("image")); }},
+            {"menuChannel", [&] (const juce::XmlElement& widget)
+             { imageDepot->menuChannelIcon = drawableCopy (*skinManager, widget.getStringAttribute ("image")); }},
+        });
 }
 
 void MainContentComponent::readBlockIcons (const juce::XmlElement& s)

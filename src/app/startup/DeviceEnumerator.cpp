@@ -103,74 +103,82 @@ void DeviceEnumerator::readSkin (SkinManager* skin)
     innerBounds = {dialogBounds.getX() + 1, dialogBounds.getY() + titleBarHeight - 1, dialogBounds.getWidth() - 2,
                    dialogBounds.getHeight() - titleBarHeight};
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    const auto readLabel = [&] (const juce::XmlElement& w)
     {
-        const auto name = widget->getStringAttribute ("name");
-        const auto bounds = readSkinBounds (*widget);
-
-        if (name == "labelTitle" || name == "labelDescription")
+        LabelProps props;
+        readLabelProps (skin, &w, props);
+        auto label = std::make_unique<ORBLabelComponent>();
+        label->applyProps (props);
+        label->setInterceptsMouseClicks (false, false);
+        return label;
+    };
+    const auto readButton = [&] (std::unique_ptr<ORBPaintedButton>& slot)
+    {
+        return [&] (const juce::XmlElement& w)
         {
-            LabelProps props;
-            readLabelProps (skin, widget, props);
-            auto label = std::make_unique<ORBLabelComponent>();
-            label->applyProps (props);
-            label->setInterceptsMouseClicks (false, false);
-            if (name == "labelTitle")
-            {
-                // The title fills the title bar.
-                label->setBounds (dialogBounds.getX(), dialogBounds.getY(), dialogBounds.getWidth(), titleBarHeight);
-                label->rememberUnscaledBounds (label->getBounds());
-                addAndMakeVisible (*label);
-                titleLabel = std::move (label);
-            }
-            else
-            {
-                place (*label, bounds);
-                label->rememberUnscaledBounds (label->getBounds());
-                addAndMakeVisible (*label);
-                descriptionLabel = std::move (label);
-            }
-        }
-        else if (name == "listbox")
-        {
-            listBox = std::make_unique<juce::ListBox> ("devices", &listModel);
-            if (auto* typeface = skin->getTypeface (widget->getStringAttribute ("font")))
-                listModel.font = juce::Font (juce::Typeface::Ptr (typeface)).withHeight (18.0f);
-            else
-                listModel.font = juce::Font (18.0f);
-            const auto background = widget->getStringAttribute ("backgroundColor");
-            listBox->setColour (juce::ListBox::backgroundColourId,
-                                juce::Colour (parseSkinColour (background.isNotEmpty() ? background : "white")));
-            listBox->setRowHeight (24);
-            place (*listBox, bounds);
-            addAndMakeVisible (*listBox);
-        }
-        else if (name == "btnCancel" || name == "btnConnect" || name == "btnScan" || name == "btnPing")
-        {
-            std::unique_ptr<ORBPaintedButton> button (createPaintedButtonFromSkin (skin, widget, true));
+            std::unique_ptr<ORBPaintedButton> button (createPaintedButtonFromSkin (skin, &w, true));
             if (button == nullptr)
-                continue;
+                return;
             button->addChangeListener (this);
-            place (*button, bounds);
+            place (*button, readSkinBounds (w));
             addAndMakeVisible (*button);
-            auto& slot = name == "btnCancel"    ? cancelButton
-                         : name == "btnConnect" ? connectButton
-                         : name == "btnScan"    ? scanButton
-                                                : testButton;
             if (slot != nullptr)
                 slot->removeChangeListener (this);
             slot = std::move (button);
-        }
-        else if (name == "progressBar")
+        };
+    };
+    readNamedWidgets (
+        *section,
         {
-            progressBar = std::make_unique<ORBProgressBar>();
-            progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0x22909090));
-            progressBar->setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xFF222222));
-            place (*progressBar, bounds);
-            progressBar->rememberUnscaledBounds (progressBar->getBounds());
-            addAndMakeVisible (*progressBar);
-        }
-    }
+            {"labelTitle",
+             [&] (const juce::XmlElement& w)
+             {
+                 auto label = readLabel (w);
+                 // The title fills the title bar.
+                 label->setBounds (dialogBounds.getX(), dialogBounds.getY(), dialogBounds.getWidth(), titleBarHeight);
+                 label->rememberUnscaledBounds (label->getBounds());
+                 addAndMakeVisible (*label);
+                 titleLabel = std::move (label);
+             }},
+            {"labelDescription",
+             [&] (const juce::XmlElement& w)
+             {
+                 auto label = readLabel (w);
+                 place (*label, readSkinBounds (w));
+                 label->rememberUnscaledBounds (label->getBounds());
+                 addAndMakeVisible (*label);
+                 descriptionLabel = std::move (label);
+             }},
+            {"listbox",
+             [&] (const juce::XmlElement& w)
+             {
+                 listBox = std::make_unique<juce::ListBox> ("devices", &listModel);
+                 if (auto* typeface = skin->getTypeface (w.getStringAttribute ("font")))
+                     listModel.font = juce::Font (juce::Typeface::Ptr (typeface)).withHeight (18.0f);
+                 else
+                     listModel.font = juce::Font (18.0f);
+                 const auto background = w.getStringAttribute ("backgroundColor");
+                 listBox->setColour (juce::ListBox::backgroundColourId,
+                                     juce::Colour (parseSkinColour (background.isNotEmpty() ? background : "white")));
+                 listBox->setRowHeight (24);
+                 place (*listBox, readSkinBounds (w));
+                 addAndMakeVisible (*listBox);
+             }},
+            {"btnCancel", readButton (cancelButton)},
+            {"btnConnect", readButton (connectButton)},
+            {"btnScan", readButton (scanButton)},
+            {"btnPing", readButton (testButton)},
+            {"progressBar",
+             [&] (const juce::XmlElement& w)
+             {
+                 progressBar = std::make_unique<ORBProgressBar>();
+                 progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0x22909090));
+                 progressBar->setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xFF222222));
+                 place (*progressBar, readSkinBounds (w));
+                 progressBar->rememberUnscaledBounds (progressBar->getBounds());
+                 addAndMakeVisible (*progressBar);
+             }},
+        });
 }
 
 void DeviceEnumerator::place (juce::Component& child, juce::Rectangle<int> bounds)

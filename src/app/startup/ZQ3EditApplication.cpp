@@ -2,8 +2,8 @@
 
 #include "app/menus/BlockMenus.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "platform/MidiBackend.h"
 #include "platform/UiServices.h"
+#include "platform/midi/MidiBackend.h"
 
 #include <utility>
 

@@ -14,6 +14,7 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "tools/preferences/PreferencesDialog.h"
@@ -177,39 +178,41 @@ void MainAppWindow::buildTitleBar()
         return drawable;
     };
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "svgConnected")
-        {
-            if (connectedLamp != nullptr)
-                removeChildComponent (connectedLamp.get());
-            connectedLamp = lamp (*widget);
-            if (connectedLamp != nullptr)
-                Component::addChildComponent (connectedLamp.get());
-        }
-        else if (name == "svgDisonnected")
-        {
-            if (disconnectedLamp != nullptr)
-                removeChildComponent (disconnectedLamp.get());
-            disconnectedLamp = lamp (*widget);
-            if (disconnectedLamp != nullptr)
-                Component::addAndMakeVisible (disconnectedLamp.get());
-        }
-        else if (name == "labelConnectedStatus")
-        {
-            LabelProps props;
-            readLabelProps (skinManager, widget, props);
-            if (statusLabel != nullptr)
-                removeChildComponent (statusLabel.get());
-            statusLabel = createLabel (props);
-            if (statusLabel != nullptr)
-            {
-                statusLabel->setInterceptsMouseClicks (false, false);
-                Component::addAndMakeVisible (statusLabel.get());
-            }
-        }
-    }
+    readNamedWidgets (*section,
+                      {
+                          {"svgConnected",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               if (connectedLamp != nullptr)
+                                   removeChildComponent (connectedLamp.get());
+                               connectedLamp = lamp (w);
+                               if (connectedLamp != nullptr)
+                                   Component::addChildComponent (connectedLamp.get());
+                           }},
+                          {"svgDisonnected",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               if (disconnectedLamp != nullptr)
+                                   removeChildComponent (disconnectedLamp.get());
+                               disconnectedLamp = lamp (w);
+                               if (disconnectedLamp != nullptr)
+                                   Component::addAndMakeVisible (disconnectedLamp.get());
+                           }},
+                          {"labelConnectedStatus",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               LabelProps props;
+                               readLabelProps (skinManager, &w, props);
+                               if (statusLabel != nullptr)
+                                   removeChildComponent (statusLabel.get());
+                               statusLabel = createLabel (props);
+                               if (statusLabel != nullptr)
+                               {
+                                   statusLabel->setInterceptsMouseClicks (false, false);
+                                   Component::addAndMakeVisible (statusLabel.get());
+                               }
+                           }},
+                      });
 }
 
 void MainAppWindow::removeTitleBarChildren()

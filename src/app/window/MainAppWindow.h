@@ -7,7 +7,7 @@
 #include "app/startup/SavedPortReopener.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/catalogues/CommandIds.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

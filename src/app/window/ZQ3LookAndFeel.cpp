@@ -3,6 +3,7 @@
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 
 namespace
 {
@@ -159,53 +160,52 @@ void ZQ3LookAndFeel::loadTitlebarSkin()
         slot = std::move (built);
     };
 
-    for (auto* w : e->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = w->getStringAttribute ("name");
-        if (name == "connectedIcon")
+    readNamedWidgets (
+        *e,
         {
-            titleIconX = w->getIntAttribute ("positionX");
-            titleIconY = w->getIntAttribute ("positionY");
-            readFont (*w, "font", titleStatusFont);
-            titleStatusColour = hexColour (*w, "fontColor");
-            titleStatusFontSize = readSize (*w, "fontSize");
-        }
-        else if (name == "pauseButton")
-        {
-            replace (pauseButton, createDrawableButtonFromSkin (skin, w, name, nullptr, false));
-            if (pauseButton != nullptr)
-            {
-                pauseButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00000000));
-                pauseButton->setClickingTogglesState (false);
-                pauseButton->setWantsKeyboardFocus (false);
-            }
-        }
-        else if (name == "settingsButton")
-        {
-            replace (settingsButton, createDrawableButtonFromSkin (skin, w, name, nullptr, false));
-        }
-        else if (name == "netbookButton")
-        {
-            replace (viewSizeButton, createDrawableButtonFromSkin (skin, w, name, nullptr, false));
-            if (viewSizeButton != nullptr)
-            {
-                viewSizeButton->setWantsKeyboardFocus (false);
-                viewSizeButtonOffset = viewSizeButton->getX();
-            }
-        }
-        else if (name == "closeButton")
-        {
-            closeButtonImages.readFromSkin (*skin, *w, false);
-        }
-        else if (name == "minimizeButton")
-        {
-            minimiseButtonImages.readFromSkin (*skin, *w, false);
-        }
-        else if (name == "maximizeButton")
-        {
-            maximiseButtonImages.readFromSkin (*skin, *w, true);
-        }
-    }
+            {"connectedIcon",
+             [&] (const juce::XmlElement& widget)
+             {
+                 titleIconX = widget.getIntAttribute ("positionX");
+                 titleIconY = widget.getIntAttribute ("positionY");
+                 readFont (widget, "font", titleStatusFont);
+                 titleStatusColour = hexColour (widget, "fontColor");
+                 titleStatusFontSize = readSize (widget, "fontSize");
+             }},
+            {"pauseButton",
+             [&] (const juce::XmlElement& widget)
+             {
+                 replace (pauseButton, createDrawableButtonFromSkin (skin, &widget, "pauseButton", nullptr, false));
+                 if (pauseButton != nullptr)
+                 {
+                     pauseButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00000000));
+                     pauseButton->setClickingTogglesState (false);
+                     pauseButton->setWantsKeyboardFocus (false);
+                 }
+             }},
+            {"settingsButton",
+             [&] (const juce::XmlElement& widget) {
+                 replace (settingsButton,
+                          createDrawableButtonFromSkin (skin, &widget, "settingsButton", nullptr, false));
+             }},
+            {"netbookButton",
+             [&] (const juce::XmlElement& widget)
+             {
+                 replace (viewSizeButton,
+                          createDrawableButtonFromSkin (skin, &widget, "netbookButton", nullptr, false));
+                 if (viewSizeButton != nullptr)
+                 {
+                     viewSizeButton->setWantsKeyboardFocus (false);
+                     viewSizeButtonOffset = viewSizeButton->getX();
+                 }
+             }},
+            {"closeButton",
+             [&] (const juce::XmlElement& widget) { closeButtonImages.readFromSkin (*skin, widget, false); }},
+            {"minimizeButton",
+             [&] (const juce::XmlElement& widget) { minimiseButtonImages.readFromSkin (*skin, widget, false); }},
+            {"maximizeButton",
+             [&] (const juce::XmlElement& widget) { maximiseButtonImages.readFromSkin (*skin, widget, true); }},
+        });
 }
 
 void ZQ3LookAndFeel::loadTooltipSkin()

@@ -26,55 +26,55 @@ ORBPaginationComponent::ORBPaginationComponent (const SkinManager& skinManager, 
             zoomable->setUnscaledBounds (r.getX(), r.getY(), r.getWidth(), r.getHeight());
     };
 
-    for (auto* w : e.getChildWithTagNameIterator ("Widget"))
+    const auto divider = [&] (int index)
     {
-        const auto name = w->getStringAttribute ("name");
-        const auto r = readSkinBounds (*w);
-        if (name.startsWith ("labelDivider"))
+        return [&, index] (const juce::XmlElement& w)
         {
-            const int index = name.fromFirstOccurrenceOf ("labelDivider", false, false).getIntValue();
-            if (index < 1 || index > 6 || name != "labelDivider" + juce::String (index))
-                continue;
             LabelProps props;
-            readLabelProps (&skin, w, props);
+            readLabelProps (&skin, &w, props);
             dividers[static_cast<size_t> (index - 1)] = createLabel (props);
-            place (*dividers[static_cast<size_t> (index - 1)], r);
-            continue;
-        }
-
-        std::unique_ptr<ORBPaintedButton>* slot = nullptr;
-        int number = 0;
-        if (name == "btnFirst")
-            slot = &btnFirst;
-        else if (name == "btnPrev")
-            slot = &btnPrev;
-        else if (name == "btnNext")
-            slot = &btnNext;
-        else if (name == "btnLast")
-            slot = &btnLast;
-        else if (name.length() == 4 && name.startsWith ("btn") && name[3] >= '1' && name[3] <= '5')
+            place (*dividers[static_cast<size_t> (index - 1)], readSkinBounds (w));
+        };
+    };
+    // `number` is the page a numbered button stands for; the arrows have none.
+    const auto button = [&] (std::unique_ptr<ORBPaintedButton>& slot, int number)
+    {
+        return [&, number] (const juce::XmlElement& w)
         {
-            number = name[3] - '0';
-            slot = &numberButtons[static_cast<size_t> (number - 1)];
-        }
-        if (slot == nullptr)
-            continue;
+            auto made = createPaintedButtonFromSkin (&skin, &w, true);
+            if (made == nullptr)
+                return;
+            if (slot != nullptr)
+            {
+                pageButtons.erase (std::remove (pageButtons.begin(), pageButtons.end(), slot.get()), pageButtons.end());
+                removeChildComponent (slot.get());
+            }
+            auto* built = made.get();
+            slot = std::move (made);
+            built->addChangeListener (this);
+            if (number > 0)
+                pageButtons.push_back (built);
+            place (*built, readSkinBounds (w));
+        };
+    };
 
-        auto made = createPaintedButtonFromSkin (&skin, w, true);
-        if (made == nullptr)
-            continue;
-        if (*slot != nullptr)
-        {
-            pageButtons.erase (std::remove (pageButtons.begin(), pageButtons.end(), slot->get()), pageButtons.end());
-            removeChildComponent (slot->get());
-        }
-        auto* built = made.get();
-        *slot = std::move (made);
-        built->addChangeListener (this);
-        if (number > 0)
-            pageButtons.push_back (built);
-        place (*built, r);
-    }
+    readNamedWidgets (e, {
+                             {"labelDivider1", divider (1)},
+                             {"labelDivider2", divider (2)},
+                             {"labelDivider3", divider (3)},
+                             {"labelDivider4", divider (4)},
+                             {"labelDivider5", divider (5)},
+                             {"labelDivider6", divider (6)},
+                             {"btnFirst", button (btnFirst, 0)},
+                             {"btnPrev", button (btnPrev, 0)},
+                             {"btnNext", button (btnNext, 0)},
+                             {"btnLast", button (btnLast, 0)},
+                             {"btn1", button (numberButtons[0], 1)},
+                             {"btn2", button (numberButtons[1], 2)},
+                             {"btn3", button (numberButtons[2], 3)},
+                             {"btn4", button (numberButtons[3], 4)},
+                             {"btn5", button (numberButtons[4], 5)},
+                         });
 
     layoutButtons();
     updateEnablement();

@@ -13,16 +13,13 @@ void readV3ToggleCtrlProps (const SkinManager* skin, const juce::XmlElement* ele
 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "svgButton")
-            readDrawableButtonProps (skin, child, props.svgButton);
-        else if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "modifier")
-            readModifierGlyph (child, props.modifier);
-    }
+    readNamedWidgets (
+        *element,
+        {
+            {"svgButton", [&] (const juce::XmlElement& w) { readDrawableButtonProps (skin, &w, props.svgButton); }},
+            {"label", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.label); }},
+            {"modifier", [&] (const juce::XmlElement& w) { readModifierGlyph (&w, props.modifier); }},
+        });
 }
 
 std::unique_ptr<V3ToggleCtrl> createV3ToggleCtrl (const V3ToggleCtrlProps& props)

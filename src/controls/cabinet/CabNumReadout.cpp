@@ -153,14 +153,12 @@ void readCabNumReadoutProps (const SkinManager* skin, const juce::XmlElement* el
 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "readout")
-            readVekFxReadoutProps (skin, child, props.readout);
-    }
+    readNamedWidgets (
+        *element,
+        {
+            {"label", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.label); }},
+            {"readout", [&] (const juce::XmlElement& w) { readVekFxReadoutProps (skin, &w, props.readout); }},
+        });
 }
 
 std::unique_ptr<CabNumReadout> createCabNumReadout (const CabNumReadoutProps& props)

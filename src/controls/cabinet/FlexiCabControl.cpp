@@ -171,36 +171,37 @@ void readFlexiCabControlProps (const SkinManager* skin, const juce::XmlElement* 
 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "imageSpeaker")
-        {
-            const auto image = child->getStringAttribute ("image");
-            if (image.endsWith (".svg"))
-            {
-                props.speaker.reset (skin->getDrawable (image, true));
-            }
-            else if (image.endsWith (".png"))
-            {
-                auto drawable = std::make_unique<juce::DrawableImage>();
-                const auto picture = skin->getImage (SkinManager::imageKey (image));
-                drawable->setImage (picture);
-                drawable->setOpacity (1.0f);
-                drawable->setBoundingBox (picture.getBounds().toFloat());
-                props.speaker = std::move (drawable);
-            }
-            props.imagePlacement = parseSkinRectangle (child->getStringAttribute ("imagePlacement"));
-        }
-        else if (name == "mic")
-        {
-            props.travelBounds = parseSkinRectangle (child->getStringAttribute ("travel_bounds"));
-            props.micColour = juce::Colour (parseSkinColour (child->getStringAttribute ("color")));
-            props.ringDiameter = readSkinInt (*child, "diameter_ring", 0);
-            props.centreDiameter = readSkinInt (*child, "diameter_center", 0);
-            props.topIsZero = readSkinFlag (*child, "topIsZero", false);
-        }
-    }
+    readNamedWidgets (*element,
+                      {
+                          {"imageSpeaker",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               const auto image = w.getStringAttribute ("image");
+                               if (image.endsWith (".svg"))
+                               {
+                                   props.speaker.reset (skin->getDrawable (image, true));
+                               }
+                               else if (image.endsWith (".png"))
+                               {
+                                   auto drawable = std::make_unique<juce::DrawableImage>();
+                                   const auto picture = skin->getImage (SkinManager::imageKey (image));
+                                   drawable->setImage (picture);
+                                   drawable->setOpacity (1.0f);
+                                   drawable->setBoundingBox (picture.getBounds().toFloat());
+                                   props.speaker = std::move (drawable);
+                               }
+                               props.imagePlacement = parseSkinRectangle (w.getStringAttribute ("imagePlacement"));
+                           }},
+                          {"mic",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               props.travelBounds = parseSkinRectangle (w.getStringAttribute ("travel_bounds"));
+                               props.micColour = juce::Colour (parseSkinColour (w.getStringAttribute ("color")));
+                               props.ringDiameter = readSkinInt (w, "diameter_ring", 0);
+                               props.centreDiameter = readSkinInt (w, "diameter_center", 0);
+                               props.topIsZero = readSkinFlag (w, "topIsZero", false);
+                           }},
+                      });
 }
 
 std::unique_ptr<FlexiCabControl> createFlexiCabControl (const FlexiCabControlProps& props)

@@ -424,18 +424,14 @@ void readPaintedDropDownProps (const SkinManager* skin, const juce::XmlElement* 
     props.toolTip = element->getStringAttribute ("toolTip");
     props.accessibilityLabel = element->getStringAttribute ("accessibilityLabel");
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "labelValue")
-            readLabelProps (skin, child, props.valueLabel);
-        else if (name == "field")
-            readFieldBoxProps (child, props.field);
-        else if (name == "fieldDisabled")
-            readFieldBoxProps (child, props.fieldDisabled);
-    }
+    readNamedWidgets (
+        *element,
+        {
+            {"label", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.label); }},
+            {"labelValue", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.valueLabel); }},
+            {"field", [&] (const juce::XmlElement& w) { readFieldBoxProps (&w, props.field); }},
+            {"fieldDisabled", [&] (const juce::XmlElement& w) { readFieldBoxProps (&w, props.fieldDisabled); }},
+        });
 }
 
 std::unique_ptr<ORBPaintedDropDown> createPaintedDropDown (const PaintedDropDownProps& props)

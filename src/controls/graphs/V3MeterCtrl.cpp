@@ -24,23 +24,20 @@ void readMeterCtrlProps (const SkinManager* skin, const juce::XmlElement* elemen
 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "readout")
-            readVekFxReadoutProps (skin, child, props.readout);
-        else if (name == "slotMeter")
+    readNamedWidgets (
+        *element,
         {
-            props.slotMeter = CircleProps();
-            readCircleProps (child, props.slotMeter);
-        }
-        else if (name == "meter")
-            readMeterProps (child, props.meter);
-        else if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "lineIndicator")
-            readLineProps (skin, child, props.lineIndicator);
-    }
+            {"readout", [&] (const juce::XmlElement& w) { readVekFxReadoutProps (skin, &w, props.readout); }},
+            {"slotMeter",
+             [&] (const juce::XmlElement& w)
+             {
+                 props.slotMeter = CircleProps();
+                 readCircleProps (&w, props.slotMeter);
+             }},
+            {"meter", [&] (const juce::XmlElement& w) { readMeterProps (&w, props.meter); }},
+            {"label", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.label); }},
+            {"lineIndicator", [&] (const juce::XmlElement& w) { readLineProps (skin, &w, props.lineIndicator); }},
+        });
 }
 
 std::unique_ptr<V3MeterCtrl> createV3MeterCtrl (const V3MeterCtrlProps& props)

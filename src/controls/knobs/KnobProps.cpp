@@ -66,9 +66,7 @@ void readKnobProps (const SkinManager* skin, const juce::XmlElement* element, Kn
     props.labelTextJustify = juce::Justification (parseJustification (e.getStringAttribute ("labelTextJustify")));
     props.labelTextRect = parseSkinRectangle (e.getStringAttribute ("labelTextRect"));
 
-    for (auto* child : e.getChildWithTagNameIterator ("Widget"))
-        if (child->getStringAttribute ("name") == "modifier")
-            readModifierGlyph (child, props.modifier);
+    readNamedWidgets (e, {{"modifier", [&] (const juce::XmlElement& w) { readModifierGlyph (&w, props.modifier); }}});
 
     props.globalMixUp = drawable (*skin, e, "globalmix_up");
     props.globalMixDown = drawable (*skin, e, "globalmix_down");

@@ -304,19 +304,17 @@ juce::String readSliderBarProps (const SkinManager* skin, const juce::XmlElement
 
     props.bounds = readSkinRectangle (*element, "bounds", props.bounds);
 
-    for (auto* child : element->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = child->getStringAttribute ("name");
-        if (name == "label")
-            readLabelProps (skin, child, props.label);
-        else if (name == "modifier")
-        {
-            props.modifier = ModifierGlyph();
-            readModifierGlyph (child, props.modifier);
-        }
-        else if (name == "slider")
-            readStyle (*skin, *child, props.style);
-    }
+    readNamedWidgets (*element,
+                      {
+                          {"label", [&] (const juce::XmlElement& w) { readLabelProps (skin, &w, props.label); }},
+                          {"modifier",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               props.modifier = ModifierGlyph();
+                               readModifierGlyph (&w, props.modifier);
+                           }},
+                          {"slider", [&] (const juce::XmlElement& w) { readStyle (*skin, w, props.style); }},
+                      });
     return {};
 }
 

@@ -110,9 +110,7 @@ void readSliderProps (const SkinManager* skin, const juce::XmlElement* element, 
     props.indicatorType = indicatorModeFromText (e.getStringAttribute ("indicatorType"));
     readFloatInto (e, "indicatorCenter", props.indicatorCenter);
 
-    for (auto* child : e.getChildWithTagNameIterator ("Widget"))
-        if (child->getStringAttribute ("name") == "modifier")
-            readModifierGlyph (child, props.modifier);
+    readNamedWidgets (e, {{"modifier", [&] (const juce::XmlElement& w) { readModifierGlyph (&w, props.modifier); }}});
 
     props.valid = true;
 }

@@ -112,123 +112,131 @@ void EffectEditorContent::buildFromSkin()
     if (section == nullptr)
         return;
 
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    auto frameField = [&] (std::unique_ptr<ORBControlField>& field)
     {
-        const auto name = widget->getStringAttribute ("name");
-
-        if (name == "fileDropTarget")
-        {
-            if (widget->getStringAttribute ("color").isNotEmpty())
-                dropColour = juce::Colour (parseSkinColour (widget->getStringAttribute ("color")));
-        }
-        else if (name == "blockIcon")
-        {
-            blockIcon = std::make_unique<ZQ3BlockComponent> (0, 0, readSkinBounds (*widget), &context.imageDepot);
-            blockIcon->setClickingTogglesState (false);
-            blockIcon->setWantsKeyboardFocus (false);
-            blockIcon->setFileDropsEnabled (false);
-            blockIcon->setShowChannelLetter (false);
-            blockIcon->setEnabled (false);
-            addChildComponent (*blockIcon);
-        }
-        else if (name == "fieldBlockName" || name == "fieldSeparator")
+        return [&] (const juce::XmlElement& widget)
         {
             ControlFieldProps props;
-            readControlFieldProps (skin, widget, props);
-            auto& field = name == "fieldBlockName" ? blockNameField : separatorField;
+            readControlFieldProps (skin, &widget, props);
             field = createControlField (props);
             if (field != nullptr)
                 addChildComponent (*field);
-        }
-        else if (name == "fieldChannels")
+        };
+    };
+    auto menuArrow = [&] (std::unique_ptr<RectTextButton>& arrow, const char* title)
+    {
+        return [&, title] (const juce::XmlElement& widget)
         {
-            readFieldBoxProps (widget, channelBox);
-            hasChannelBox = true;
-        }
-        else if (name == "btnChannel")
-        {
-            for (auto* button : channelButtons)
-                removeChildComponent (button);
-            channelButtons.clear (true);
-            createChannelButtons (skin, widget, this, channelButtons);
-            for (auto* button : channelButtons)
-                addChildComponent (button);
-        }
-        else if (name == "labelChannel")
-        {
-            LabelProps props;
-            readLabelProps (skin, widget, props);
-            channelLabel = createLabel (props);
-            if (channelLabel != nullptr)
-                addChildComponent (*channelLabel);
-        }
-        else if (name == "btnChannelArrow" || name == "btnBlockLibArrow")
-        {
-            auto& arrow = name == "btnChannelArrow" ? channelArrow : libraryArrow;
-            arrow = ZQ3ControlManager::createDropDownArrowButton();
-            arrow->juce::Component::setName (name == "btnChannelArrow" ? "Channel Context Menu"
-                                                                       : "Block Library Context Menu");
-            arrow->setTopLeftPosition (widget->getIntAttribute ("positionX"), widget->getIntAttribute ("positionY"));
+            arrow.reset (ZQ3ControlManager::createDropDownArrowButton());
+            arrow->juce::Component::setName (title);
+            arrow->setTopLeftPosition (widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"));
             arrow->addListener (this);
             addChildComponent (*arrow);
-        }
-        else if (name == "dropdownType" || name == "dropdownBlockLib")
+        };
+    };
+    auto frameDropDown = [&] (std::unique_ptr<ZQ3DropDownCtrl>& dropDown, bool readsLibraryColours)
+    {
+        return [&, readsLibraryColours] (const juce::XmlElement& widget)
         {
             ZQ3DropDownCtrlProps props;
-            readZQ3DropDownCtrlProps (skin, widget, props);
-            auto& dropDown = name == "dropdownType" ? typeDropDown : libraryDropDown;
-            dropDown = createZQ3DropDownCtrl (props);
+            readZQ3DropDownCtrlProps (skin, &widget, props);
+            dropDown.reset (createZQ3DropDownCtrl (props));
             if (dropDown == nullptr)
-                continue;
+                return;
             dropDown->setHasFocusOutline (true);
             dropDown->addChangeListener (this);
             addChildComponent (*dropDown);
 
-            if (name == "dropdownBlockLib")
+            if (readsLibraryColours)
             {
-                if (widget->getStringAttribute ("colorLibraryMatch").isNotEmpty())
-                    libraryMatchColour =
-                        juce::Colour (parseSkinColour (widget->getStringAttribute ("colorLibraryMatch")));
-                if (widget->getStringAttribute ("colorLibraryChange").isNotEmpty())
-                    libraryChangeColour =
-                        juce::Colour (parseSkinColour (widget->getStringAttribute ("colorLibraryChange")));
+                libraryMatchColour = readSkinColour (widget, "colorLibraryMatch", libraryMatchColour);
+                libraryChangeColour = readSkinColour (widget, "colorLibraryChange", libraryChangeColour);
             }
-        }
-        else if (name == "btnExpertMode")
+        };
+    };
+
+    readNamedWidgets (
+        *section,
         {
-            ZQ3RectTextBtnProps props;
-            readZQ3RectTextBtnProps (skin, widget, props);
-            expertButton = createZQ3RectTextBtn (props, true);
-            if (expertButton == nullptr)
-                continue;
-            expertButton->setClickingTogglesState (true);
-            expertButton->setHasFocusOutline (true);
-            expertButton->addListener (this);
-            addChildComponent (*expertButton);
-        }
-        else if (name == "standardEditPanel")
-        {
-            const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
-            standardEditor = std::make_unique<EffectStandardEditor> (context, host, parts.makeRemoteView);
-            standardEditor->setBounds (x, 0, frameWidth - x, frameHeight);
-            addAndMakeVisible (*standardEditor);
-        }
-        else if (name == "mixRoutingPanel")
-        {
-            if (parts.makeMixRouting == nullptr)
-                continue;
-            mixRouting = parts.makeMixRouting();
-            if (mixRouting == nullptr)
-                continue;
-            const int x = juce::jlimit (0, frameWidth, widget->getIntAttribute ("x_offset"));
-            mixRouting->getComponent().setBounds (x, 0, frameWidth - x, frameHeight);
-            addChildComponent (mixRouting->getComponent());
-        }
-        else if (name == "btnAmpColors")
-        {
-            createAmpColourButtons (*widget);
-        }
-    }
+            {"fileDropTarget",
+             [&] (const juce::XmlElement& widget) { dropColour = readSkinColour (widget, "color", dropColour); }},
+            {"blockIcon",
+             [&] (const juce::XmlElement& widget)
+             {
+                 blockIcon = std::make_unique<ZQ3BlockComponent> (0, 0, readSkinBounds (widget), &context.imageDepot);
+                 blockIcon->setClickingTogglesState (false);
+                 blockIcon->setWantsKeyboardFocus (false);
+                 blockIcon->setFileDropsEnabled (false);
+                 blockIcon->setShowChannelLetter (false);
+                 blockIcon->setEnabled (false);
+                 addChildComponent (*blockIcon);
+             }},
+            {"fieldBlockName", frameField (blockNameField)},
+            {"fieldSeparator", frameField (separatorField)},
+            {"fieldChannels",
+             [&] (const juce::XmlElement& widget)
+             {
+                 readFieldBoxProps (&widget, channelBox);
+                 hasChannelBox = true;
+             }},
+            {"btnChannel",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (auto* button : channelButtons)
+                     removeChildComponent (button);
+                 channelButtons.clear (true);
+                 createChannelButtons (skin, &widget, this, channelButtons);
+                 for (auto* button : channelButtons)
+                     addChildComponent (button);
+             }},
+            {"labelChannel",
+             [&] (const juce::XmlElement& widget)
+             {
+                 LabelProps props;
+                 readLabelProps (skin, &widget, props);
+                 channelLabel = createLabel (props);
+                 if (channelLabel != nullptr)
+                     addChildComponent (*channelLabel);
+             }},
+            {"btnChannelArrow", menuArrow (channelArrow, "Channel Context Menu")},
+            {"btnBlockLibArrow", menuArrow (libraryArrow, "Block Library Context Menu")},
+            {"dropdownType", frameDropDown (typeDropDown, false)},
+            {"dropdownBlockLib", frameDropDown (libraryDropDown, true)},
+            {"btnExpertMode",
+             [&] (const juce::XmlElement& widget)
+             {
+                 ZQ3RectTextBtnProps props;
+                 readZQ3RectTextBtnProps (skin, &widget, props);
+                 expertButton.reset (createZQ3RectTextBtn (props, true));
+                 if (expertButton == nullptr)
+                     return;
+                 expertButton->setClickingTogglesState (true);
+                 expertButton->setHasFocusOutline (true);
+                 expertButton->addListener (this);
+                 addChildComponent (*expertButton);
+             }},
+            {"standardEditPanel",
+             [&] (const juce::XmlElement& widget)
+             {
+                 const int x = juce::jlimit (0, frameWidth, widget.getIntAttribute ("x_offset"));
+                 standardEditor = std::make_unique<EffectStandardEditor> (context, host, parts.makeRemoteView);
+                 standardEditor->setBounds (x, 0, frameWidth - x, frameHeight);
+                 addAndMakeVisible (*standardEditor);
+             }},
+            {"mixRoutingPanel",
+             [&] (const juce::XmlElement& widget)
+             {
+                 if (parts.makeMixRouting == nullptr)
+                     return;
+                 mixRouting = parts.makeMixRouting();
+                 if (mixRouting == nullptr)
+                     return;
+                 const int x = juce::jlimit (0, frameWidth, widget.getIntAttribute ("x_offset"));
+                 mixRouting->getComponent().setBounds (x, 0, frameWidth - x, frameHeight);
+                 addChildComponent (mixRouting->getComponent());
+             }},
+            {"btnAmpColors", [&] (const juce::XmlElement& widget) { createAmpColourButtons (widget); }},
+        });
 }
 
 void EffectEditorContent::createAmpColourButtons (const juce::XmlElement& element)

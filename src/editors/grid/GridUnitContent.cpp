@@ -9,6 +9,7 @@
 #include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 // The grid's parts, selection, skin and the user's gestures. Following the device is in
@@ -63,55 +64,52 @@ void GridUnitContent::readSkin()
     if (section == nullptr)
         return;
 
-    bool cursorsRead = false;
-    for (auto* element : section->getChildIterator())
-    {
-        if (element->hasTagName ("MouseCursors"))
-        {
-            // Only the first set counts.
-            if (!cursorsRead)
-                readCursors (*element);
-            cursorsRead = true;
-            continue;
-        }
-        if (!element->hasTagName ("Widget"))
-            continue;
+    // Only the first set of cursors counts.
+    if (const auto* cursors = section->getChildByName ("MouseCursors"))
+        readCursors (*cursors);
 
-        const auto name = element->getStringAttribute ("name");
-        if (name == "fieldGrid")
+    const auto blockButton = [this] (std::unique_ptr<RectTextButton>& button, const char* title)
+    {
+        return [this, &button, title] (const juce::XmlElement& element)
         {
-            readFieldBoxProps (element, gridBox);
-            if (gridBox.bounds.getWidth() <= 0.0f)
-                gridBox.bounds.setWidth ((float)getWidth());
-            if (gridBox.bounds.getHeight() <= 0.0f)
-                gridBox.bounds.setHeight ((float)getHeight());
-        }
-        else if (name == "labelEffects")
-        {
-            LabelProps props;
-            readLabelProps (skin, element, props);
-            label = createLabel (props);
-            if (label != nullptr)
-                addAndMakeVisible (*label);
-        }
-        else if (name == "btnInput" || name == "btnOutput")
-        {
-            const bool input = name == "btnInput";
-            auto& button = input ? inputButton : outputButton;
             if (button != nullptr)
                 removeChildComponent (button.get());
-            button = createRectTextButtonFromSkin (skin, element);
+            button = createRectTextButtonFromSkin (skin, &element);
             if (button == nullptr)
-                continue;
-            button->setComponentID (input ? "Input Block" : "Output Block");
-            button->juce::Component::setName (input ? "Input Block" : "Output Block");
+                return;
+            button->setComponentID (title);
+            button->juce::Component::setName (title);
             button->setClickingTogglesState (true);
             button->setRadioGroupId (radioGroup);
             button->setTriggeredOnMouseDown (true);
             button->addListener (this);
             addAndMakeVisible (*button);
-        }
-    }
+        };
+    };
+
+    readNamedWidgets (*section,
+                      {
+                          {"fieldGrid",
+                           [this] (const juce::XmlElement& element)
+                           {
+                               readFieldBoxProps (&element, gridBox);
+                               if (gridBox.bounds.getWidth() <= 0.0f)
+                                   gridBox.bounds.setWidth ((float)getWidth());
+                               if (gridBox.bounds.getHeight() <= 0.0f)
+                                   gridBox.bounds.setHeight ((float)getHeight());
+                           }},
+                          {"labelEffects",
+                           [this] (const juce::XmlElement& element)
+                           {
+                               LabelProps props;
+                               readLabelProps (skin, &element, props);
+                               label = createLabel (props);
+                               if (label != nullptr)
+                                   addAndMakeVisible (*label);
+                           }},
+                          {"btnInput", blockButton (inputButton, "Input Block")},
+                          {"btnOutput", blockButton (outputButton, "Output Block")},
+                      });
 }
 
 void GridUnitContent::readCursors (const juce::XmlElement& cursors)

@@ -1,5 +1,6 @@
 #include "GridUnitContent.h"
 
+#include "controls/buttons/RectTextButton.h"
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/catalogues/BlockCatalogue.h"

@@ -8,6 +8,7 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
@@ -75,30 +76,29 @@ void QuickBuildPanel::readSkin()
         spacingY = grid->getIntAttribute ("blockSpacingY");
     }
 
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "gridBlock")
+    readNamedWidgets (
+        *section,
         {
-            const auto bounds = widget->getStringAttribute ("bounds");
-            if (bounds.isNotEmpty())
-                firstTile = juce::Rectangle<int>::fromString (bounds);
-        }
-        else if (name == "blockProperty")
-        {
-            readBlockComponentStyle (skin, widget, blockStyle);
-        }
-        else if (name == "labelDescription")
-        {
-            LabelProps props;
-            readLabelProps (skin, widget, props);
-            if (description != nullptr)
-                removeChildComponent (description.get());
-            description = std::make_unique<ORBLabelComponent>();
-            description->applyProps (props);
-            addAndMakeVisible (*description);
-        }
-    }
+            {"gridBlock",
+             [&] (const juce::XmlElement& w)
+             {
+                 const auto bounds = w.getStringAttribute ("bounds");
+                 if (bounds.isNotEmpty())
+                     firstTile = juce::Rectangle<int>::fromString (bounds);
+             }},
+            {"blockProperty", [&] (const juce::XmlElement& w) { readBlockComponentStyle (skin, &w, blockStyle); }},
+            {"labelDescription",
+             [&] (const juce::XmlElement& w)
+             {
+                 LabelProps props;
+                 readLabelProps (skin, &w, props);
+                 if (description != nullptr)
+                     removeChildComponent (description.get());
+                 description = std::make_unique<ORBLabelComponent>();
+                 description->applyProps (props);
+                 addAndMakeVisible (*description);
+             }},
+        });
 }
 
 void QuickBuildPanel::createTiles()

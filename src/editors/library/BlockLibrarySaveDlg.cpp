@@ -8,6 +8,7 @@
 #include "data/BlockLibraryManager.h"
 #include "model/texts/StringHelpers.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/SkinWidgetFactories.h"
 
@@ -73,73 +74,83 @@ void BlockLibrarySaveDlg::readLayout (bool deviceButtons)
         return;
 
     const auto corner = getPanelBounds().getPosition();
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    const auto buttonSlot = [&] (CircleProps& slot)
     {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "btnClose")
-        {
-            replaceChild (*this, closeButton, createDrawableButtonFromSkin (skin, widget, name, this, false), corner);
-            if (closeButton != nullptr)
-                closeButton->setWantsKeyboardFocus (false);
-        }
-        else if (name == "labelTitle")
-        {
-            replaceChild (*this, titleLabel, makeLabel (skin, widget), corner);
-            if (titleLabel != nullptr)
-                titleLabel->setBounds (getPanelBounds().withHeight (titleHeight));
-        }
-        else if (name == "labelDescription")
-        {
-            replaceChild (*this, descriptionLabel, makeLabel (skin, widget), corner);
-        }
-        else if (name == "slotSaveButton" || name == "slotCancelButton")
+        return [&] (const juce::XmlElement& w)
         {
             if (deviceButtons)
-                continue;
-            auto& slot = name == "slotSaveButton" ? saveSlot : cancelSlot;
+                return;
             slot = CircleProps();
-            readCircleProps (widget, slot);
+            readCircleProps (&w, slot);
             slot.bounds += corner.toFloat();
-        }
-        else if (name == "btnSave" || name == "btnCancel")
+        };
+    };
+    const auto footerButton = [&] (std::unique_ptr<juce::Button>& slot)
+    {
+        return [&] (const juce::XmlElement& w)
         {
             std::unique_ptr<juce::Button> made;
             if (deviceButtons)
-                made = makeDeviceButton (skin, widget);
+                made = makeDeviceButton (skin, &w);
             else
-                made = createPaintedButtonFromSkin (skin, widget, true);
-            auto& slot = name == "btnSave" ? saveButton : cancelButton;
+                made = createPaintedButtonFromSkin (skin, &w, true);
             replaceChild (*this, slot, std::move (made), corner);
             if (slot != nullptr)
                 slot->addListener (this);
-        }
-        else if (name == "editBox")
+        };
+    };
+    const auto scopeToggle = [&] (std::unique_ptr<ORBCheckBox>& slot, bool onAtStart)
+    {
+        return [&, onAtStart] (const juce::XmlElement& w)
         {
-            replaceChild (*this, nameEditor, createTextEditorFromSkin (skin, widget, name), corner);
-            if (nameEditor != nullptr)
-                nameEditor->setInputFilter (
-                    new juce::TextEditor::LengthAndCharacterRestriction (maxNameLength, printableAscii()), true);
-        }
-        else if (name == "checkEntireBlock" || name == "checkCurrentChannel")
-        {
-            auto& slot = name == "checkEntireBlock" ? entireBlockToggle : currentChannelToggle;
-            replaceChild (*this, slot, createCheckBoxFromSkin (skin, widget), corner);
+            replaceChild (*this, slot, createCheckBoxFromSkin (skin, &w), corner);
             if (slot != nullptr)
             {
                 slot->setRadioGroupId (radioGroupId, juce::dontSendNotification);
-                if (name == "checkCurrentChannel")
+                if (onAtStart)
                     slot->setToggleState (true, juce::dontSendNotification);
             }
-        }
-        else if (name == "labelChannelSvg")
+        };
+    };
+    readNamedWidgets (
+        *section,
         {
-            replaceChild (*this, channelImageLabel, makeLabel (skin, widget), corner);
-        }
-        else if (name == "labelBlockSvg")
-        {
-            replaceChild (*this, blockImageLabel, makeLabel (skin, widget), corner);
-        }
-    }
+            {"btnClose",
+             [&] (const juce::XmlElement& w)
+             {
+                 replaceChild (*this, closeButton, createDrawableButtonFromSkin (skin, &w, "btnClose", this, false),
+                               corner);
+                 if (closeButton != nullptr)
+                     closeButton->setWantsKeyboardFocus (false);
+             }},
+            {"labelTitle",
+             [&] (const juce::XmlElement& w)
+             {
+                 replaceChild (*this, titleLabel, makeLabel (skin, &w), corner);
+                 if (titleLabel != nullptr)
+                     titleLabel->setBounds (getPanelBounds().withHeight (titleHeight));
+             }},
+            {"labelDescription",
+             [&] (const juce::XmlElement& w) { replaceChild (*this, descriptionLabel, makeLabel (skin, &w), corner); }},
+            {"slotSaveButton", buttonSlot (saveSlot)},
+            {"slotCancelButton", buttonSlot (cancelSlot)},
+            {"btnSave", footerButton (saveButton)},
+            {"btnCancel", footerButton (cancelButton)},
+            {"editBox",
+             [&] (const juce::XmlElement& w)
+             {
+                 replaceChild (*this, nameEditor, createTextEditorFromSkin (skin, &w, "editBox"), corner);
+                 if (nameEditor != nullptr)
+                     nameEditor->setInputFilter (
+                         new juce::TextEditor::LengthAndCharacterRestriction (maxNameLength, printableAscii()), true);
+             }},
+            {"checkEntireBlock", scopeToggle (entireBlockToggle, false)},
+            {"checkCurrentChannel", scopeToggle (currentChannelToggle, true)},
+            {"labelChannelSvg", [&] (const juce::XmlElement& w)
+             { replaceChild (*this, channelImageLabel, makeLabel (skin, &w), corner); }},
+            {"labelBlockSvg",
+             [&] (const juce::XmlElement& w) { replaceChild (*this, blockImageLabel, makeLabel (skin, &w), corner); }},
+        });
 }
 
 //==============================================================================

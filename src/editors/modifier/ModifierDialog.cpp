@@ -18,6 +18,7 @@
 #include "model/layouts/EffectPage.h"
 #include "model/layouts/EffectVariant.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 namespace
@@ -76,50 +77,25 @@ void ModifierDialog::readSkin()
     if (section == nullptr)
         return;
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
+    const auto panelSize = [&] (std::array<juce::Rectangle<int>, 2>& rects)
     {
-        const auto name = widget->getStringAttribute ("name");
-
-        if (name == "dlgBasic" || name == "dlgExpert")
+        return [&] (const juce::XmlElement& widget)
         {
             juce::StringArray numbers;
-            numbers.addTokens (widget->getStringAttribute ("bounds"), ",", {});
+            numbers.addTokens (widget.getStringAttribute ("bounds"), ",", {});
             if (numbers.size() != 4)
-                continue;
+                return;
             const int w = juce::jlimit (30, dialogWidth, numbers[2].trim().getIntValue());
             const int h = juce::jlimit (30, dialogHeight, numbers[3].trim().getIntValue());
-            (name == "dlgBasic" ? basicRects : expertRects) = dialogPanelRects (w, h);
-        }
-        else if (name == "btnClose")
+            rects = dialogPanelRects (w, h);
+        };
+    };
+    const auto modeButton = [&] (ZQ3RectTextBtnProps& props, std::unique_ptr<ZQ3RectTextBtn>& button, bool expert)
+    {
+        return [&, expert] (const juce::XmlElement& widget)
         {
-            DrawableButtonProps props;
-            readDrawableButtonProps (skin, widget, props);
-            closeButton = createDrawableButton (props);
-            closeButton->addListener (this);
-            closeButton->setAlwaysOnTop (true);
-            closeButton->setWantsKeyboardFocus (false);
-            addAndMakeVisible (*closeButton);
-            controllerEditor->setCloseButton (props);
-        }
-        else if (name == "labelTitle")
-        {
-            LabelProps props;
-            readLabelProps (skin, widget, props);
-            titleLabel = createLabel (props);
-            if (titleLabel != nullptr)
-            {
-                titleLabel->setWantsKeyboardFocus (false);
-                addAndMakeVisible (*titleLabel);
-            }
-            controllerEditor->setTitleLabel (props);
-        }
-        else if (name == "btnExpertMode" || name == "btnSourceEdit")
-        {
-            const bool expert = name == "btnExpertMode";
-            auto& props = expert ? expertButtonProps : sourceEditButtonProps;
-            readZQ3RectTextBtnProps (skin, widget, props);
-            auto& button = expert ? expertButton : sourceEditButton;
-            button = createZQ3RectTextBtn (props, true);
+            readZQ3RectTextBtnProps (skin, &widget, props);
+            button.reset (createZQ3RectTextBtn (props, true));
             button->addListener (this);
             if (expert)
             {
@@ -127,11 +103,41 @@ void ModifierDialog::readSkin()
                 addAndMakeVisible (*button);
             }
             else
-            {
                 addChildComponent (*button);
-            }
-        }
-    }
+        };
+    };
+    readNamedWidgets (*section,
+                      {
+                          {"dlgBasic", panelSize (basicRects)},
+                          {"dlgExpert", panelSize (expertRects)},
+                          {"btnClose",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               DrawableButtonProps props;
+                               readDrawableButtonProps (skin, &w, props);
+                               closeButton = createDrawableButton (props);
+                               closeButton->addListener (this);
+                               closeButton->setAlwaysOnTop (true);
+                               closeButton->setWantsKeyboardFocus (false);
+                               addAndMakeVisible (*closeButton);
+                               controllerEditor->setCloseButton (props);
+                           }},
+                          {"labelTitle",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               LabelProps props;
+                               readLabelProps (skin, &w, props);
+                               titleLabel = createLabel (props);
+                               if (titleLabel != nullptr)
+                               {
+                                   titleLabel->setWantsKeyboardFocus (false);
+                                   addAndMakeVisible (*titleLabel);
+                               }
+                               controllerEditor->setTitleLabel (props);
+                           }},
+                          {"btnExpertMode", modeButton (expertButtonProps, expertButton, true)},
+                          {"btnSourceEdit", modeButton (sourceEditButtonProps, sourceEditButton, false)},
+                      });
 }
 
 juce::Rectangle<int> ModifierDialog::getPanel (int which) const

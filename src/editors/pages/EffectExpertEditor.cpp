@@ -7,6 +7,7 @@
 #include "model/catalogues/CommandIds.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 
 namespace
 {
@@ -75,35 +76,32 @@ void EffectExpertEditor::buildFromSkin()
 
     if (section != nullptr)
     {
-        for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-        {
-            const auto name = widget->getStringAttribute ("name");
+        readNamedWidgets (*section,
+                          {
+                              {"btnPage", [&] (const juce::XmlElement& w) { createSkinPageButtons (&w, true); }},
+                              {"fieldParams",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   readFieldBoxProps (&w, parameterField);
 
-            if (name == "btnPage")
-            {
-                createSkinPageButtons (widget, true);
-            }
-            else if (name == "fieldParams")
-            {
-                readFieldBoxProps (widget, parameterField);
-
-                // An unsized field fills the editor below its top row.
-                auto& r = parameterField.bounds;
-                if (r.getWidth() == 0.0f)
-                    r.setWidth (static_cast<float> (editorWidth));
-                if (r.getHeight() == 0.0f)
-                    r.setHeight (static_cast<float> (editorHeight) - r.getY());
-            }
-            else if (name == "btnClose")
-            {
-                closeButton = createDrawableButtonFromSkin (skin, widget, "btnClose", this, false);
-                if (closeButton != nullptr)
-                {
-                    closeButton->setAlwaysOnTop (true);
-                    addAndMakeVisible (*closeButton);
-                }
-            }
-        }
+                                   // An unsized field fills the editor below its top row.
+                                   auto& r = parameterField.bounds;
+                                   if (r.getWidth() == 0.0f)
+                                       r.setWidth (static_cast<float> (editorWidth));
+                                   if (r.getHeight() == 0.0f)
+                                       r.setHeight (static_cast<float> (editorHeight) - r.getY());
+                               }},
+                              {"btnClose",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   closeButton = createDrawableButtonFromSkin (skin, &w, "btnClose", this, false);
+                                   if (closeButton != nullptr)
+                                   {
+                                       closeButton->setAlwaysOnTop (true);
+                                       addAndMakeVisible (*closeButton);
+                                   }
+                               }},
+                          });
     }
 
     ParameterEditor::buildFromSkin();

@@ -9,6 +9,7 @@
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/layouts/EffectLayoutManager.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
@@ -60,44 +61,40 @@ void EffectStandardEditor::buildFromSkin()
 
     if (section != nullptr)
     {
-        for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-        {
-            const auto name = widget->getStringAttribute ("name");
-
-            if (name == "mixerDivider")
-            {
-                FieldBoxProps box;
-                readFieldBoxProps (widget, box);
-                mixerDivider.bounds = box.bounds.toNearestInt();
-                mixerDivider.skinX = mixerDivider.bounds.getX();
-                mixerDivider.cornerRadius = box.radius;
-                mixerDivider.fillColour = box.fillColour;
-            }
-            else if (name == "btnPage")
-            {
-                createSkinPageButtons (widget, false);
-            }
-            else if (name == "labelChannel")
-            {
-                LabelProps props;
-                readLabelProps (skin, widget, props);
-                channelLabel = createLabel (props);
-                if (channelLabel != nullptr)
-                    addChildComponent (*channelLabel);
-            }
-            else if (name == "fieldChannels")
-            {
-                ControlFieldProps props;
-                readControlFieldProps (skin, widget, props);
-                channelField = createControlField (props);
-                if (channelField != nullptr)
-                    addChildComponent (*channelField);
-            }
-            else if (name == "btnChannel")
-            {
-                createChannelButtons (skin, widget, this, channelButtons);
-            }
-        }
+        readNamedWidgets (*section,
+                          {
+                              {"mixerDivider",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   FieldBoxProps box;
+                                   readFieldBoxProps (&w, box);
+                                   mixerDivider.bounds = box.bounds.toNearestInt();
+                                   mixerDivider.skinX = mixerDivider.bounds.getX();
+                                   mixerDivider.cornerRadius = box.radius;
+                                   mixerDivider.fillColour = box.fillColour;
+                               }},
+                              {"btnPage", [&] (const juce::XmlElement& w) { createSkinPageButtons (&w, false); }},
+                              {"labelChannel",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   LabelProps props;
+                                   readLabelProps (skin, &w, props);
+                                   channelLabel = createLabel (props);
+                                   if (channelLabel != nullptr)
+                                       addChildComponent (*channelLabel);
+                               }},
+                              {"fieldChannels",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   ControlFieldProps props;
+                                   readControlFieldProps (skin, &w, props);
+                                   channelField = createControlField (props);
+                                   if (channelField != nullptr)
+                                       addChildComponent (*channelField);
+                               }},
+                              {"btnChannel", [&] (const juce::XmlElement& w)
+                               { createChannelButtons (skin, &w, this, channelButtons); }},
+                          });
     }
 
     // The channel buttons' bounds are relative to their field.

@@ -7,7 +7,7 @@
 #include "model/definitions/EffectManager.h"
 #include "model/layouts/EffectLayoutManager.h"
 #include "model/layouts/LayoutVocabulary.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 
 #include <cmath>
 #include <limits>

@@ -5,6 +5,7 @@
 #include "controls/buttons/SkinButtonFactories.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
@@ -39,30 +40,31 @@ void SequencerDialog::buildFromSkin (SkinManager* skin)
         return;
 
     const auto frame = getFrameBox();
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "btnClose")
-        {
-            // The skin places it relative to the box.
-            closeButton = createDrawableButtonFromSkin (skin, widget, name, this, false);
-            if (closeButton == nullptr)
-                continue;
-            closeButton->setTopLeftPosition (closeButton->getPosition() + frame.getPosition());
-            closeButton->setWantsKeyboardFocus (false);
-            addAndMakeVisible (*closeButton);
-        }
-        else if (name == "labelTitle")
-        {
-            LabelProps props;
-            readLabelProps (skin, widget, props);
-            props.bounds = frame.withHeight (28);
-            title = std::make_unique<ORBLabelComponent>();
-            title->applyProps (props);
-            title->setWantsKeyboardFocus (false);
-            addAndMakeVisible (*title);
-        }
-    }
+    readNamedWidgets (*section,
+                      {
+                          {"btnClose",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               // The skin places it relative to the box.
+                               closeButton = createDrawableButtonFromSkin (skin, &w, "btnClose", this, false);
+                               if (closeButton == nullptr)
+                                   return;
+                               closeButton->setTopLeftPosition (closeButton->getPosition() + frame.getPosition());
+                               closeButton->setWantsKeyboardFocus (false);
+                               addAndMakeVisible (*closeButton);
+                           }},
+                          {"labelTitle",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               LabelProps props;
+                               readLabelProps (skin, &w, props);
+                               props.bounds = frame.withHeight (28);
+                               title = std::make_unique<ORBLabelComponent>();
+                               title->applyProps (props);
+                               title->setWantsKeyboardFocus (false);
+                               addAndMakeVisible (*title);
+                           }},
+                      });
 }
 
 juce::Button* SequencerDialog::getCloseButton() const noexcept { return closeButton.get(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/parameter/BlockBehaviour.h"
+#include "editors/parameter/behaviours/BlockBehaviour.h"
 
 #include <initializer_list>
 

@@ -6,7 +6,7 @@
 #include "controls/cabinet/FlexiCabControl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "editors/pages/EditorValueScaling.h"
-#include "editors/parameter/BlockBehaviour.h"
+#include "editors/parameter/behaviours/BlockBehaviour.h"
 #include "model/definitions/ORBEffectParam.h"
 
 void ParameterEditor::showControlInfo (ORBEffectParam* control)

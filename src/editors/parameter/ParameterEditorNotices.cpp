@@ -2,7 +2,7 @@
 // manager's job notices, the main window's pause notice and the picker's result.
 #include "editors/parameter/ParameterEditor.h"
 
-#include "editors/parameter/CabinetBehaviour.h"
+#include "editors/parameter/behaviours/CabinetBehaviour.h"
 
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"

@@ -2,7 +2,7 @@
 
 #include "link/transport/MidiPortInfo.h"
 #include "link/transport/ORBMidiInputCallback.h"
-#include "platform/MidiBackend.h"
+#include "platform/midi/MidiBackend.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

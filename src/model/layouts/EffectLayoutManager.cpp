@@ -1,8 +1,8 @@
 #include "EffectLayoutManager.h"
 
 #include "LayoutValues.h"
-#include "platform/SafeXml.h"
 #include "platform/UiServices.h"
+#include "platform/parsing/SafeXml.h"
 
 using namespace LayoutValues;
 

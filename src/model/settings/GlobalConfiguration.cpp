@@ -4,8 +4,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
-#include "platform/SafeXml.h"
 #include "platform/UiServices.h"
+#include "platform/parsing/SafeXml.h"
 
 #include <cmath>
 

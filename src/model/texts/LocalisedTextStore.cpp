@@ -2,7 +2,7 @@
 
 #include "model/settings/PropertiesFileOptions.h"
 #include "platform/Folders.h"
-#include "platform/SafeXml.h"
+#include "platform/parsing/SafeXml.h"
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/CommandIds.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLedComponent.h"
 #include "skin/widgets/SkinWidgetFactories.h"
 
@@ -43,34 +44,36 @@ void LevelingPanel::buildFromSkin()
 
     if (section != nullptr)
     {
-        for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-        {
-            const auto name = widget->getStringAttribute ("name");
-            if (name == "btnSave")
-            {
-                ZQ3RectTextBtnProps props;
-                readZQ3RectTextBtnProps (skin, widget, props);
-                saveButton = ZQ3RectTextBtn::createFromProps (props);
-                if (saveButton == nullptr)
-                    continue;
-                saveButton->repaint();
-                if (const auto text = screen.getCommandTooltip (CommandIds::savePreset); text.isNotEmpty())
-                    saveButton->setTooltip (text);
-                saveButton->addChangeListener (this);
-                editor->addAndMakeVisible (*saveButton);
-            }
-            else if (name == "ledSave")
-            {
-                saveLed = createLedFromSkin (skin, widget, name);
-                if (saveLed == nullptr)
-                    continue;
-                saveLed->setEnabled (false);
-                saveLed->setInterceptsMouseClicks (false, false);
-                if (saveButton != nullptr)
-                    saveButton->addAndMakeVisible (*saveLed);
-            }
-            // The section's close button and title are the window's own.
-        }
+        // The section's close button and title are the window's own.
+        readNamedWidgets (*section,
+                          {
+                              {"btnSave",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   ZQ3RectTextBtnProps props;
+                                   readZQ3RectTextBtnProps (skin, &w, props);
+                                   saveButton.reset (ZQ3RectTextBtn::createFromProps (props));
+                                   if (saveButton == nullptr)
+                                       return;
+                                   saveButton->repaint();
+                                   if (const auto text = screen.getCommandTooltip (CommandIds::savePreset);
+                                       text.isNotEmpty())
+                                       saveButton->setTooltip (text);
+                                   saveButton->addChangeListener (this);
+                                   editor->addAndMakeVisible (*saveButton);
+                               }},
+                              {"ledSave",
+                               [&] (const juce::XmlElement& w)
+                               {
+                                   saveLed = createLedFromSkin (skin, &w, "ledSave");
+                                   if (saveLed == nullptr)
+                                       return;
+                                   saveLed->setEnabled (false);
+                                   saveLed->setInterceptsMouseClicks (false, false);
+                                   if (saveButton != nullptr)
+                                       saveButton->addAndMakeVisible (*saveLed);
+                               }},
+                          });
     }
 
     setBounds (panelBounds);

@@ -122,30 +122,31 @@ void MixRoutingPanel::layoutFromSkin()
     if (const auto* page = section->getChildByName ("PageRouting"))
         buildRoutingPage (*page);
 
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "btnPage")
-        {
-            createPageButton (*widget, 0);
-            createPageButton (*widget, 1);
-        }
-        else if (name == "labelColumn")
-        {
-            for (int n = 0; n < numSlots; ++n)
-            {
-                auto& label = columnLabels[static_cast<size_t> (n)];
-                if (label != nullptr)
-                    removeChildComponent (label.get());
-                label = makeLabel (&context.skin, *widget);
-                if (label == nullptr)
-                    continue;
-                label->setTopLeftPosition (label->getX() + n * columnSpacing, label->getY());
-                label->setText (juce::String::formatted ("FX%d", n + 1), juce::dontSendNotification);
-                addAndMakeVisible (*label);
-            }
-        }
-    }
+    readNamedWidgets (*section,
+                      {
+                          {"btnPage",
+                           [this] (const juce::XmlElement& widget)
+                           {
+                               createPageButton (widget, 0);
+                               createPageButton (widget, 1);
+                           }},
+                          {"labelColumn",
+                           [this] (const juce::XmlElement& widget)
+                           {
+                               for (int n = 0; n < numSlots; ++n)
+                               {
+                                   auto& label = columnLabels[static_cast<size_t> (n)];
+                                   if (label != nullptr)
+                                       removeChildComponent (label.get());
+                                   label = makeLabel (&context.skin, widget);
+                                   if (label == nullptr)
+                                       continue;
+                                   label->setTopLeftPosition (label->getX() + n * columnSpacing, label->getY());
+                                   label->setText (juce::String::formatted ("FX%d", n + 1), juce::dontSendNotification);
+                                   addAndMakeVisible (*label);
+                               }
+                           }},
+                      });
 
     showPage (0);
 }
@@ -192,69 +193,82 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
     mixPage = makePage (element);
     addChildComponent (*mixPage);
 
-    for (const auto* widget : element.getChildWithTagNameIterator ("Widget"))
+    // A reader of a widget that each slot's column has, shifted by the column's place.
+    using ColumnReader = std::function<void (MixColumn & column, int shift, const juce::XmlElement& widget)>;
+    const auto eachColumn = [this] (ColumnReader read)
     {
-        const auto name = widget->getStringAttribute ("name");
-        for (int n = 0; n < numSlots; ++n)
+        return [this, read] (const juce::XmlElement& widget)
         {
-            auto& column = columns[static_cast<size_t> (n)];
-            const int shift = n * columnSpacing;
-
-            if (name == "btnChannelArrow")
+            for (int n = 0; n < numSlots; ++n)
+                read (columns[static_cast<size_t> (n)], n * columnSpacing, widget);
+        };
+    };
+    const auto meterReader = [&] (int index)
+    {
+        return eachColumn (
+            [this, index] (MixColumn& column, int shift, const juce::XmlElement& widget)
             {
-                column.arrowButton = ZQ3ControlManager::createDropDownArrowButton();
-                if (column.arrowButton == nullptr)
-                    continue;
-                column.arrowButton->juce::Component::setName ("Channel Context Menu");
-                column.arrowButton->setTopLeftPosition (widget->getIntAttribute ("positionX") + shift,
-                                                        widget->getIntAttribute ("positionY"));
-                column.arrowButton->addListener (this);
-                column.arrowButton->setDisplayFactors (alphaEnabled, alphaDisabled);
-                mixPage->addAndMakeVisible (*column.arrowButton);
-            }
-            else if (name == "fieldChannels")
-            {
-                ControlFieldProps props;
-                readControlFieldProps (&context.skin, widget, props);
-                props.useAlpha = true;
-                props.alphaDisabled = alphaDisabled;
-                column.channelButtons.clear();
-                column.channelField = createControlField (props);
-                if (column.channelField == nullptr)
-                    continue;
-                column.channelField->setTopLeftPosition (column.channelField->getX() + shift,
-                                                         column.channelField->getY());
-                mixPage->addAndMakeVisible (*column.channelField);
-            }
-            else if (name == "btnChannel")
-            {
-                juce::OwnedArray<RectTextButton> made;
-                createChannelButtons (&context.skin, widget, this, made);
-                column.channelButtons.clear();
-                while (!made.isEmpty() && column.channelButtons.size() < 4)
-                {
-                    auto* button = made.removeAndReturn (0);
-                    button->setDisplayFactors (alphaEnabled, alphaDisabled);
-                    column.channelButtons.add (button);
-                    if (column.channelField != nullptr)
-                        column.channelField->addAndMakeVisible (button);
-                }
-            }
-            else if (name == "meterInL" || name == "meterInR" || name == "meterOutL" || name == "meterOutR")
-            {
-                const int index = name == "meterInL"    ? MixColumn::inputLeft
-                                  : name == "meterInR"  ? MixColumn::inputRight
-                                  : name == "meterOutL" ? MixColumn::outputLeft
-                                                        : MixColumn::outputRight;
                 auto& meter = column.meters[static_cast<size_t> (index)];
-                const auto bounds = parseSkinRectangle (widget->getStringAttribute ("bounds"));
+                const auto bounds = parseSkinRectangle (widget.getStringAttribute ("bounds"));
                 meter.setBounds (bounds.withX (bounds.getX() + mixPage->getX() + shift));
-                meter.colourOn = parseSkinColour (widget->getStringAttribute ("clrOn"));
-                meter.colourOff = parseSkinColour (widget->getStringAttribute ("clrOff"));
-                meter.colourClip = parseSkinColour (widget->getStringAttribute ("clrClip"));
-            }
-        }
-    }
+                meter.colourOn = parseSkinColour (widget.getStringAttribute ("clrOn"));
+                meter.colourOff = parseSkinColour (widget.getStringAttribute ("clrOff"));
+                meter.colourClip = parseSkinColour (widget.getStringAttribute ("clrClip"));
+            });
+    };
+
+    readNamedWidgets (
+        element,
+        {
+            {"btnChannelArrow", eachColumn (
+                                    [this] (MixColumn& column, int shift, const juce::XmlElement& widget)
+                                    {
+                                        column.arrowButton.reset (ZQ3ControlManager::createDropDownArrowButton());
+                                        if (column.arrowButton == nullptr)
+                                            return;
+                                        column.arrowButton->juce::Component::setName ("Channel Context Menu");
+                                        column.arrowButton->setTopLeftPosition (widget.getIntAttribute ("positionX") +
+                                                                                    shift,
+                                                                                widget.getIntAttribute ("positionY"));
+                                        column.arrowButton->addListener (this);
+                                        column.arrowButton->setDisplayFactors (alphaEnabled, alphaDisabled);
+                                        mixPage->addAndMakeVisible (*column.arrowButton);
+                                    })},
+            {"fieldChannels", eachColumn (
+                                  [this] (MixColumn& column, int shift, const juce::XmlElement& widget)
+                                  {
+                                      ControlFieldProps props;
+                                      readControlFieldProps (&context.skin, &widget, props);
+                                      props.useAlpha = true;
+                                      props.alphaDisabled = alphaDisabled;
+                                      column.channelButtons.clear();
+                                      column.channelField = createControlField (props);
+                                      if (column.channelField == nullptr)
+                                          return;
+                                      column.channelField->setTopLeftPosition (column.channelField->getX() + shift,
+                                                                               column.channelField->getY());
+                                      mixPage->addAndMakeVisible (*column.channelField);
+                                  })},
+            {"btnChannel", eachColumn (
+                               [this] (MixColumn& column, int, const juce::XmlElement& widget)
+                               {
+                                   juce::OwnedArray<RectTextButton> made;
+                                   createChannelButtons (&context.skin, &widget, this, made);
+                                   column.channelButtons.clear();
+                                   while (!made.isEmpty() && column.channelButtons.size() < 4)
+                                   {
+                                       auto* button = made.removeAndReturn (0);
+                                       button->setDisplayFactors (alphaEnabled, alphaDisabled);
+                                       column.channelButtons.add (button);
+                                       if (column.channelField != nullptr)
+                                           column.channelField->addAndMakeVisible (button);
+                                   }
+                               })},
+            {"meterInL", meterReader (MixColumn::inputLeft)},
+            {"meterInR", meterReader (MixColumn::inputRight)},
+            {"meterOutL", meterReader (MixColumn::outputLeft)},
+            {"meterOutR", meterReader (MixColumn::outputRight)},
+        });
 
     // Each control of the page once per slot, all for block 0 until the slots are known.
     for (const auto* entry : element.getChildWithTagNameIterator ("EditorControl"))
@@ -278,28 +292,29 @@ void MixRoutingPanel::buildRoutingPage (const juce::XmlElement& element)
     routingPage = makePage (element);
     addChildComponent (*routingPage);
 
-    for (const auto* widget : element.getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "labelFx1")
-        {
-            labelFx1 = makeLabel (&context.skin, *widget);
-            if (labelFx1 != nullptr)
-                routingPage->addAndMakeVisible (*labelFx1);
-        }
-        else if (name == "labelPost")
-        {
-            for (int k = 0; k < static_cast<int> (labelPost.size()); ++k)
-            {
-                auto& label = labelPost[static_cast<size_t> (k)];
-                label = makeLabel (&context.skin, *widget);
-                if (label == nullptr)
-                    continue;
-                label->setTopLeftPosition (label->getX() + k * columnSpacing, label->getY());
-                routingPage->addChildComponent (*label);
-            }
-        }
-    }
+    readNamedWidgets (element,
+                      {
+                          {"labelFx1",
+                           [this] (const juce::XmlElement& widget)
+                           {
+                               labelFx1 = makeLabel (&context.skin, widget);
+                               if (labelFx1 != nullptr)
+                                   routingPage->addAndMakeVisible (*labelFx1);
+                           }},
+                          {"labelPost",
+                           [this] (const juce::XmlElement& widget)
+                           {
+                               for (int k = 0; k < static_cast<int> (labelPost.size()); ++k)
+                               {
+                                   auto& label = labelPost[static_cast<size_t> (k)];
+                                   label = makeLabel (&context.skin, widget);
+                                   if (label == nullptr)
+                                       continue;
+                                   label->setTopLeftPosition (label->getX() + k * columnSpacing, label->getY());
+                                   routingPage->addChildComponent (*label);
+                               }
+                           }},
+                      });
 
     for (const auto* entry : element.getChildWithTagNameIterator ("EditorControl"))
     {

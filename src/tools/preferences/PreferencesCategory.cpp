@@ -1,6 +1,7 @@
 #include "PreferencesCategory.h"
 
 #include "PreferencesDialog.h"
+#include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
 #include "skin/SkinManager.h"
@@ -41,6 +42,41 @@ void PreferencesCategory::forEachSkinWidget (
 
     for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
         visit (skin, widget, widget->getStringAttribute ("name"));
+}
+
+void PreferencesCategory::readSkinWidgets (const char* sectionName, std::initializer_list<NamedWidgetReader> readers)
+{
+    const auto* section = owner.getContext().skin.getSection (sectionName);
+    if (section != nullptr)
+        readNamedWidgets (*section, readers);
+}
+
+std::function<void (const juce::XmlElement&)>
+PreferencesCategory::labelReader (std::unique_ptr<ORBLabelComponent>& slot, bool textFromString)
+{
+    return [this, &slot, textFromString] (const juce::XmlElement& widget)
+    {
+        auto* label = makeSkinLabel (&owner.getContext().skin, &widget);
+        if (label != nullptr && textFromString)
+            label->setText (widget.getStringAttribute ("string"), juce::dontSendNotification);
+        placeChild (slot, label);
+    };
+}
+
+std::function<void (const juce::XmlElement&)>
+PreferencesCategory::dropDownReader (std::unique_ptr<ORBDrawableButton>& slot, juce::Button::Listener* listener)
+{
+    return [this, &slot, listener] (const juce::XmlElement& widget)
+    {
+        placeChild (slot, createDrawableButtonFromSkin (&owner.getContext().skin, &widget,
+                                                        widget.getStringAttribute ("name"), listener, false));
+    };
+}
+
+std::function<void (const juce::XmlElement&)>
+PreferencesCategory::listenedButtonReader (std::unique_ptr<ORBPaintedButton>& slot, juce::ChangeListener* listener)
+{
+    return [this, &slot, listener] (const juce::XmlElement& widget) { placeListenedButton (slot, &widget, listener); };
 }
 
 void PreferencesCategory::placeListenedButton (std::unique_ptr<ORBPaintedButton>& slot, const juce::XmlElement* widget,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/ORBResizableComponent.h"
+#include "skin/SkinParsers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 class PreferencesDialog;
+class ORBDrawableButton;
 class ORBLabelComponent;
 class ORBPaintedButton;
 class SkinManager;
@@ -49,6 +51,19 @@ protected:
     void forEachSkinWidget (
         const char* sectionName,
         const std::function<void (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)>& visit);
+
+    /** Reads the page's skin section through one reader per widget name (readNamedWidgets);
+        nothing without the section. */
+    void readSkinWidgets (const char* sectionName, std::initializer_list<NamedWidgetReader> readers);
+
+    /** Readers for readSkinWidgets: a label in `slot` (with the widget's "string" as its text
+        when asked), a drop-down button heard by `listener`, a painted button heard by `listener`. */
+    std::function<void (const juce::XmlElement&)> labelReader (std::unique_ptr<ORBLabelComponent>& slot,
+                                                               bool textFromString = false);
+    std::function<void (const juce::XmlElement&)> dropDownReader (std::unique_ptr<ORBDrawableButton>& slot,
+                                                                  juce::Button::Listener* listener);
+    std::function<void (const juce::XmlElement&)> listenedButtonReader (std::unique_ptr<ORBPaintedButton>& slot,
+                                                                        juce::ChangeListener* listener);
 
     /** A painted button from the skin in `slot`, heard by `listener`; the button it
         replaces is heard no more. */

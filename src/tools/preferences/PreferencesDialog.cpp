@@ -13,6 +13,7 @@
 #include "link/transport/MidiProcessing.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
 namespace
@@ -223,62 +224,68 @@ void PreferencesDialog::layoutFromSkin()
     const auto panel = getPanelBounds().getPosition();
     const auto inner = getInnerBounds().getPosition();
 
-    for (auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "labelTitle")
-        {
-            if (titleLabel != nullptr)
-                removeChildComponent (titleLabel.get());
-            titleLabel = makeDialogLabel (skin, widget);
-            if (titleLabel != nullptr)
-            {
-                titleLabel->setBounds (getPanelBounds().withHeight (prefsTitleHeight));
-                addAndMakeVisible (*titleLabel);
-            }
-        }
-        else if (name == "labelDescription")
-        {
-            if (descriptionLabel != nullptr)
-                removeChildComponent (descriptionLabel.get());
-            descriptionLabel = makeDialogLabel (skin, widget);
-            if (descriptionLabel != nullptr)
-            {
-                descriptionLabel->setBounds (descriptionLabel->getBounds() + inner);
-                descriptionLabel->fitWidthToText();
-                addAndMakeVisible (*descriptionLabel);
-            }
-        }
-        else if (name == "fieldCategory")
-        {
-            readFieldBoxProps (widget, categoryField);
-            categoryField.bounds += inner.toFloat();
-        }
-        else if (name == "labelCategory")
-        {
-            readLabelProps (skin, widget, categoryLabelTemplate);
-            categoryLabelTemplate.bounds.setPosition (juce::roundToInt (categoryField.bounds.getX()) + 2,
-                                                      juce::roundToInt (categoryField.bounds.getY()) + 4);
-        }
-        else if (name == "slotCloseButton")
-        {
-            closeSlot = CircleProps();
-            readCircleProps (widget, closeSlot);
-            closeSlot.bounds += panel.toFloat();
-        }
-        else if (name == "btnClose")
-        {
-            if (closeButton != nullptr)
-                removeChildComponent (closeButton.get());
-            closeButton = createDrawableButtonFromSkin (skin, widget, name, this, false);
-            if (closeButton != nullptr)
-            {
-                closeButton->setBounds (closeButton->getBounds() + panel);
-                closeButton->setWantsKeyboardFocus (false);
-                addAndMakeVisible (*closeButton);
-            }
-        }
-    }
+    readNamedWidgets (*section,
+                      {
+                          {"labelTitle",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               if (titleLabel != nullptr)
+                                   removeChildComponent (titleLabel.get());
+                               titleLabel = makeDialogLabel (skin, &w);
+                               if (titleLabel != nullptr)
+                               {
+                                   titleLabel->setBounds (getPanelBounds().withHeight (prefsTitleHeight));
+                                   addAndMakeVisible (*titleLabel);
+                               }
+                           }},
+                          {"labelDescription",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               if (descriptionLabel != nullptr)
+                                   removeChildComponent (descriptionLabel.get());
+                               descriptionLabel = makeDialogLabel (skin, &w);
+                               if (descriptionLabel != nullptr)
+                               {
+                                   descriptionLabel->setBounds (descriptionLabel->getBounds() + inner);
+                                   descriptionLabel->fitWidthToText();
+                                   addAndMakeVisible (*descriptionLabel);
+                               }
+                           }},
+                          {"fieldCategory",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               readFieldBoxProps (&w, categoryField);
+                               categoryField.bounds += inner.toFloat();
+                           }},
+                          {"labelCategory",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               readLabelProps (skin, &w, categoryLabelTemplate);
+                               categoryLabelTemplate.bounds.setPosition (
+                                   juce::roundToInt (categoryField.bounds.getX()) + 2,
+                                   juce::roundToInt (categoryField.bounds.getY()) + 4);
+                           }},
+                          {"slotCloseButton",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               closeSlot = CircleProps();
+                               readCircleProps (&w, closeSlot);
+                               closeSlot.bounds += panel.toFloat();
+                           }},
+                          {"btnClose",
+                           [&] (const juce::XmlElement& w)
+                           {
+                               if (closeButton != nullptr)
+                                   removeChildComponent (closeButton.get());
+                               closeButton = createDrawableButtonFromSkin (skin, &w, "btnClose", this, false);
+                               if (closeButton != nullptr)
+                               {
+                                   closeButton->setBounds (closeButton->getBounds() + panel);
+                                   closeButton->setWantsKeyboardFocus (false);
+                                   addAndMakeVisible (*closeButton);
+                               }
+                           }},
+                      });
 
     for (int row = 0; row < numRows; ++row)
     {

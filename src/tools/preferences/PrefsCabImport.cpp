@@ -27,18 +27,6 @@ const OptionItem PrefsCabImport::wavImportTable[] = {
     {-1, nullptr},
 };
 
-namespace
-{
-std::unique_ptr<ORBLabelComponent> makeCabImportLabel (const SkinManager* skin, const juce::XmlElement* widget,
-                                                       bool textFromString)
-{
-    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
-    if (label != nullptr && textFromString)
-        label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
-    return label;
-}
-} // namespace
-
 PrefsCabImport::PrefsCabImport (const juce::String& name, PreferencesDialog& ownerDialog)
     : PreferencesCategory (name, ownerDialog)
 {
@@ -49,33 +37,18 @@ PrefsCabImport::~PrefsCabImport() = default;
 
 void PrefsCabImport::buildFromSkin()
 {
-    forEachSkinWidget (sectionName,
-                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
-                       {
-                           const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
-                           { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
-
-                           if (name == "labelCabImport")
-                               placeChild (labelCabImport, makeCabImportLabel (skin, widget, false));
-                           else if (name == "labelIrProcessing")
-                               placeChild (labelIrProcessing, makeCabImportLabel (skin, widget, false));
-                           else if (name == "btnIrProcessing")
-                               dropDown (btnIrProcessing);
-                           else if (name == "notesIrProcessing")
-                               placeChild (notesIrProcessing, makeCabImportLabel (skin, widget, true));
-                           else if (name == "labelIrOutput")
-                               placeChild (labelIrOutput, makeCabImportLabel (skin, widget, false));
-                           else if (name == "btnIrOutput")
-                               dropDown (btnIrOutput);
-                           else if (name == "notesIrOutput")
-                               placeChild (notesIrOutput, makeCabImportLabel (skin, widget, true));
-                           else if (name == "labelWavImport")
-                               placeChild (labelWavImport, makeCabImportLabel (skin, widget, false));
-                           else if (name == "btnWavImport")
-                               dropDown (btnWavImport);
-                           else if (name == "notesWavImport")
-                               placeChild (notesWavImport, makeCabImportLabel (skin, widget, true));
-                       });
+    readSkinWidgets (sectionName, {
+                                      {"labelCabImport", labelReader (labelCabImport)},
+                                      {"labelIrProcessing", labelReader (labelIrProcessing)},
+                                      {"btnIrProcessing", dropDownReader (btnIrProcessing, this)},
+                                      {"notesIrProcessing", labelReader (notesIrProcessing, true)},
+                                      {"labelIrOutput", labelReader (labelIrOutput)},
+                                      {"btnIrOutput", dropDownReader (btnIrOutput, this)},
+                                      {"notesIrOutput", labelReader (notesIrOutput, true)},
+                                      {"labelWavImport", labelReader (labelWavImport)},
+                                      {"btnWavImport", dropDownReader (btnWavImport, this)},
+                                      {"notesWavImport", labelReader (notesWavImport, true)},
+                                  });
 }
 
 void PrefsCabImport::refreshFromSettings()

@@ -20,13 +20,6 @@ constexpr int textCabNamesRefreshed = 44;
 constexpr int textPresetNamesRefreshed = 45;
 constexpr int textBlockDefsRefreshed = 46;
 
-std::unique_ptr<ORBLabelComponent> makeCacheStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
-{
-    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
-    if (label != nullptr)
-        label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
-    return label;
-}
 } // namespace
 
 PrefsCacheContent::PrefsCacheContent (const juce::String& name, PreferencesDialog& ownerDialog)
@@ -63,30 +56,20 @@ void PrefsCacheContent::readBubbleStyle (const SkinManager& skin, const juce::Xm
 
 void PrefsCacheContent::buildFromSkin()
 {
-    forEachSkinWidget (sectionName,
-                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
-                       {
-                           if (name == "snapshotBubble")
-                               readBubbleStyle (*skin, *widget);
-                           else if (name == "presetNamesLabel")
-                               placeChild (presetNamesLabel, makeCacheStringLabel (skin, widget));
-                           else if (name == "presetNamesNotes")
-                               placeChild (presetNamesNotes, makeCacheStringLabel (skin, widget));
-                           else if (name == "presetNamesRefreshBtn")
-                               placeListenedButton (presetNamesRefreshBtn, widget, this);
-                           else if (name == "cabNamesLabel")
-                               placeChild (cabNamesLabel, makeCacheStringLabel (skin, widget));
-                           else if (name == "cabNamesNotes")
-                               placeChild (cabNamesNotes, makeCacheStringLabel (skin, widget));
-                           else if (name == "cabNamesRefreshBtn")
-                               placeListenedButton (cabNamesRefreshBtn, widget, this);
-                           else if (name == "blockDefsLabel")
-                               placeChild (blockDefsLabel, makeCacheStringLabel (skin, widget));
-                           else if (name == "blockDefsNotes")
-                               placeChild (blockDefsNotes, makeCacheStringLabel (skin, widget));
-                           else if (name == "blockDefsRefreshBtn")
-                               placeListenedButton (blockDefsRefreshBtn, widget, this);
-                       });
+    readSkinWidgets (
+        sectionName,
+        {
+            {"snapshotBubble", [this] (const juce::XmlElement& w) { readBubbleStyle (owner.getContext().skin, w); }},
+            {"presetNamesLabel", labelReader (presetNamesLabel, true)},
+            {"presetNamesNotes", labelReader (presetNamesNotes, true)},
+            {"presetNamesRefreshBtn", listenedButtonReader (presetNamesRefreshBtn, this)},
+            {"cabNamesLabel", labelReader (cabNamesLabel, true)},
+            {"cabNamesNotes", labelReader (cabNamesNotes, true)},
+            {"cabNamesRefreshBtn", listenedButtonReader (cabNamesRefreshBtn, this)},
+            {"blockDefsLabel", labelReader (blockDefsLabel, true)},
+            {"blockDefsNotes", labelReader (blockDefsNotes, true)},
+            {"blockDefsRefreshBtn", listenedButtonReader (blockDefsRefreshBtn, this)},
+        });
 }
 
 void PrefsCacheContent::refreshFromSettings()

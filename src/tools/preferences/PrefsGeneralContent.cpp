@@ -54,49 +54,26 @@ PrefsGeneralContent::~PrefsGeneralContent()
 
 void PrefsGeneralContent::buildFromSkin()
 {
-    forEachSkinWidget (sectionName,
-                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
-                       {
-                           const auto dropDown = [&] (std::unique_ptr<ORBDrawableButton>& slot)
-                           { placeChild (slot, createDrawableButtonFromSkin (skin, widget, name, this, false)); };
-
-                           if (name == "labelPorts")
-                               placeChild (labelPorts, makeSkinLabel (skin, widget));
-                           else if (name == "labelMidiIn")
-                               placeChild (labelMidiIn, makeSkinLabel (skin, widget));
-                           else if (name == "btnMidiIn")
-                               dropDown (btnMidiIn);
-                           else if (name == "MidiInCheck")
-                               dropDown (midiInCheck);
-                           else if (name == "labelMidiOut")
-                               placeChild (labelMidiOut, makeSkinLabel (skin, widget));
-                           else if (name == "btnMidiOut")
-                               dropDown (btnMidiOut);
-                           else if (name == "MidiOutCheck")
-                               dropDown (midiOutCheck);
-                           else if (name == "labelPortsNotes")
-                               placeChild (labelPortsNotes, makeSkinLabel (skin, widget));
-                           else if (name == "btnResetPort")
-                               placeListenedButton (btnResetPort, widget, this);
-                           else if (name == "labelControls")
-                               placeChild (labelControls, makeSkinLabel (skin, widget));
-                           else if (name == "labelKnobControl")
-                               placeChild (labelKnobControl, makeSkinLabel (skin, widget));
-                           else if (name == "btnKnobControl")
-                               dropDown (btnKnobControl);
-                           else if (name == "labelKnobNotes")
-                               placeChild (labelKnobNotes, makeSkinLabel (skin, widget));
-                           else if (name == "labelMouseWheel")
-                               placeChild (labelMouseWheel, makeSkinLabel (skin, widget));
-                           else if (name == "btnMouseWheel")
-                               dropDown (btnMouseWheel);
-                           else if (name == "labelParameterRefresh")
-                               placeChild (labelParameterRefresh, makeSkinLabel (skin, widget));
-                           else if (name == "btnParameterRefresh")
-                               dropDown (btnParameterRefresh);
-                           else if (name == "labelParameterRefreshNotes")
-                               placeChild (labelParameterRefreshNotes, makeSkinLabel (skin, widget));
-                       });
+    readSkinWidgets (sectionName, {
+                                      {"labelPorts", labelReader (labelPorts)},
+                                      {"labelMidiIn", labelReader (labelMidiIn)},
+                                      {"btnMidiIn", dropDownReader (btnMidiIn, this)},
+                                      {"MidiInCheck", dropDownReader (midiInCheck, this)},
+                                      {"labelMidiOut", labelReader (labelMidiOut)},
+                                      {"btnMidiOut", dropDownReader (btnMidiOut, this)},
+                                      {"MidiOutCheck", dropDownReader (midiOutCheck, this)},
+                                      {"labelPortsNotes", labelReader (labelPortsNotes)},
+                                      {"btnResetPort", listenedButtonReader (btnResetPort, this)},
+                                      {"labelControls", labelReader (labelControls)},
+                                      {"labelKnobControl", labelReader (labelKnobControl)},
+                                      {"btnKnobControl", dropDownReader (btnKnobControl, this)},
+                                      {"labelKnobNotes", labelReader (labelKnobNotes)},
+                                      {"labelMouseWheel", labelReader (labelMouseWheel)},
+                                      {"btnMouseWheel", dropDownReader (btnMouseWheel, this)},
+                                      {"labelParameterRefresh", labelReader (labelParameterRefresh)},
+                                      {"btnParameterRefresh", dropDownReader (btnParameterRefresh, this)},
+                                      {"labelParameterRefreshNotes", labelReader (labelParameterRefreshNotes)},
+                                  });
 }
 
 //==============================================================================

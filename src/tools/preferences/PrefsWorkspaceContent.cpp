@@ -18,14 +18,6 @@ constexpr int textChooseSnapshots = 47;
 constexpr int textChooseLibrary = 48;
 constexpr int textChooseTemplates = 49;
 
-std::unique_ptr<ORBLabelComponent> makeWorkspaceStringLabel (const SkinManager* skin, const juce::XmlElement* widget)
-{
-    auto label = PreferencesCategory::makeSkinLabel (skin, widget);
-    if (label != nullptr)
-        label->setText (widget->getStringAttribute ("string"), juce::dontSendNotification);
-    return label;
-}
-
 /** Whether a file can be made in the folder: tried, not read from its permission bits,
     which say yes to the superuser and nothing of read-only file systems. */
 bool canCreateFilesIn (const juce::File& folder)
@@ -96,40 +88,28 @@ std::unique_ptr<juce::TextEditor> PrefsWorkspaceContent::createPathEditBox (cons
 
 void PrefsWorkspaceContent::buildFromSkin()
 {
-    forEachSkinWidget (sectionName,
-                       [this] (SkinManager* skin, const juce::XmlElement* widget, const juce::String& name)
-                       {
-                           if (name == "snapshotsLabel")
-                               placeChild (snapshotsLabel, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "snapshotsBrowse")
-                               placeListenedButton (snapshotsBrowse, widget, this);
-                           else if (name == "snapshotEditBox")
-                               placeChild (snapshotEditBox, createPathEditBox (skin, widget));
-                           else if (name == "blockLibLabel")
-                               placeChild (blockLibLabel, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "blockLibBrowse")
-                               placeListenedButton (blockLibBrowse, widget, this);
-                           else if (name == "blockLibEditBox")
-                               placeChild (blockLibEditBox, createPathEditBox (skin, widget));
-                           else if (name == "blockLibNotes")
-                               placeChild (blockLibNotes, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "templatesLabel")
-                               placeChild (templatesLabel, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "templatesBrowse")
-                               placeListenedButton (templatesBrowse, widget, this);
-                           else if (name == "templatesEditBox")
-                               placeChild (templatesEditBox, createPathEditBox (skin, widget));
-                           else if (name == "templatesNotes")
-                               placeChild (templatesNotes, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "settingsLabel")
-                               placeChild (settingsLabel, makeWorkspaceStringLabel (skin, widget));
-                           else if (name == "settingsShow")
-                               placeListenedButton (settingsShow, widget, this);
-                           else if (name == "settingsEditBox")
-                               placeChild (settingsEditBox, createPathEditBox (skin, widget));
-                           else if (name == "settingsNotes")
-                               placeChild (settingsNotes, makeWorkspaceStringLabel (skin, widget));
-                       });
+    const auto pathBox = [this] (std::unique_ptr<juce::TextEditor>& slot)
+    {
+        return [this, &slot] (const juce::XmlElement& w)
+        { placeChild (slot, createPathEditBox (&owner.getContext().skin, &w)); };
+    };
+    readSkinWidgets (sectionName, {
+                                      {"snapshotsLabel", labelReader (snapshotsLabel, true)},
+                                      {"snapshotsBrowse", listenedButtonReader (snapshotsBrowse, this)},
+                                      {"snapshotEditBox", pathBox (snapshotEditBox)},
+                                      {"blockLibLabel", labelReader (blockLibLabel, true)},
+                                      {"blockLibBrowse", listenedButtonReader (blockLibBrowse, this)},
+                                      {"blockLibEditBox", pathBox (blockLibEditBox)},
+                                      {"blockLibNotes", labelReader (blockLibNotes, true)},
+                                      {"templatesLabel", labelReader (templatesLabel, true)},
+                                      {"templatesBrowse", listenedButtonReader (templatesBrowse, this)},
+                                      {"templatesEditBox", pathBox (templatesEditBox)},
+                                      {"templatesNotes", labelReader (templatesNotes, true)},
+                                      {"settingsLabel", labelReader (settingsLabel, true)},
+                                      {"settingsShow", listenedButtonReader (settingsShow, this)},
+                                      {"settingsEditBox", pathBox (settingsEditBox)},
+                                      {"settingsNotes", labelReader (settingsNotes, true)},
+                                  });
 }
 
 void PrefsWorkspaceContent::refreshFromSettings()

@@ -13,6 +13,7 @@
 #include "model/texts/StringHelpers.h"
 #include "platform/Clock.h"
 #include "skin/SkinManager.h"
+#include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -138,100 +139,106 @@ void SceneManagerPanel::buildFromSkin()
     const juce::XmlElement* fieldWidget = nullptr;
     const juce::XmlElement* channelWidget = nullptr;
     const juce::XmlElement* bypassWidget = nullptr;
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-    {
-        const auto name = widget->getStringAttribute ("name");
-        if (name == "fieldChannels")
-            fieldWidget = widget;
-        else if (name == "btnChannel")
-            channelWidget = widget;
-        else if (name == "btnBypass")
-            bypassWidget = widget;
-        else
-            readWidget (*widget);
-    }
+    // The cells are built once all their widgets are known.
+    readNamedWidgets (*section,
+                      {
+                          {"fieldChannels", [&] (const juce::XmlElement& widget) { fieldWidget = &widget; }},
+                          {"btnChannel", [&] (const juce::XmlElement& widget) { channelWidget = &widget; }},
+                          {"btnBypass", [&] (const juce::XmlElement& widget) { bypassWidget = &widget; }},
+                      });
+    readWidgets (*section);
     buildCells (fieldWidget, channelWidget, bypassWidget);
 }
 
-void SceneManagerPanel::readWidget (const juce::XmlElement& widget)
+void SceneManagerPanel::readWidgets (const juce::XmlElement& section)
 {
-    const auto name = widget.getStringAttribute ("name");
     const auto row = [this] (int r) { return juce::Point<int> (0, r * spacingVert); };
     const auto column = [this] (int c) { return juce::Point<int> (c * spacingHorz, 0); };
+    const auto gridLines = [this] (int count, std::function<juce::Point<int> (int)> step)
+    {
+        return [this, count, step] (const juce::XmlElement& widget)
+        {
+            for (int n = 0; n < count; ++n)
+            {
+                LineProps props;
+                readLineProps (skin, &widget, props);
+                props.bounds += step (n);
+                addAndMakeVisible (lines.add (new ORBLine (props)));
+            }
+        };
+    };
 
-    if (name == "labelTitle")
-        labelTitle = makeLabel (widget, {});
-    else if (name == "labelTitleSceneNum")
-        labelTitleSceneNum = makeLabel (widget, {});
-    else if (name == "labelTitleScene")
-        labelTitleScene = makeLabel (widget, {});
-    else if (name == "lineVert" || name == "lineHorz")
-    {
-        const bool vertical = name == "lineVert";
-        for (int n = 0; n < (vertical ? 3 : 5); ++n)
+    readNamedWidgets (
+        section,
         {
-            LineProps props;
-            readLineProps (skin, &widget, props);
-            props.bounds += vertical ? column (n) : row (n);
-            addAndMakeVisible (lines.add (new ORBLine (props)));
-        }
-    }
-    else if (name == "btnSceneNameMenu")
-        btnSceneNameMenu = makeMenuButton (widget, {});
-    else if (name == "btnSceneMenu")
-    {
-        for (int r = 0; r < numScenes; ++r)
-            sceneMenuButtons[static_cast<size_t> (r)] = makeMenuButton (widget, row (r));
-    }
-    else if (name == "btnBlockMenu")
-    {
-        for (int c = 0; c < numSlots; ++c)
-            blockMenuButtons[static_cast<size_t> (c)] = makeMenuButton (widget, column (c));
-    }
-    else if (name == "labelBlockName")
-    {
-        for (int c = 0; c < numSlots; ++c)
-            blockLabels[static_cast<size_t> (c)] = makeLabel (widget, column (c));
-    }
-    else if (name == "btnScene")
-    {
-        for (int r = 0; r < numScenes; ++r)
-        {
-            ZQ3RectTextBtnProps props;
-            readZQ3RectTextBtnProps (skin, &widget, props);
-            props.bounds += row (r);
-            props.text = juce::String::formatted ("S%d", r + 1);
-            props.toolTip = juce::String::formatted ("Select Scene %d", r + 1);
-            auto& button = sceneButtons[static_cast<size_t> (r)];
-            button = createZQ3RectTextBtn (props, true);
-            if (button == nullptr)
-                continue;
-            // The device's current scene lights it, not the click; it still draws as a
-            // toggle, which a button that no longer toggles on a click does not by itself.
-            button->setClickingTogglesState (false);
-            button->setToggleable (true);
-            button->addListener (this);
-            addAndMakeVisible (*button);
-        }
-    }
-    else if (name == "editSceneName")
-    {
-        for (int r = 0; r < numScenes; ++r)
-        {
-            VekFxReadoutProps props;
-            readVekFxReadoutProps (skin, &widget, props);
-            props.bounds += row (r);
-            auto& field = nameFields[static_cast<size_t> (r)];
-            field = createVekFxReadout (props);
-            if (field == nullptr)
-                continue;
-            field->juce::Component::setName (juce::String::formatted ("Scene %d name editbox", r + 1));
-            field->setInputRestrictions (maxNameLength, printableAscii());
-            field->setEditable (true);
-            field->addChangeListener (this);
-            addAndMakeVisible (*field);
-        }
-    }
+            {"labelTitle", [this] (const juce::XmlElement& widget) { labelTitle = makeLabel (widget, {}); }},
+            {"labelTitleSceneNum",
+             [this] (const juce::XmlElement& widget) { labelTitleSceneNum = makeLabel (widget, {}); }},
+            {"labelTitleScene", [this] (const juce::XmlElement& widget) { labelTitleScene = makeLabel (widget, {}); }},
+            {"lineVert", gridLines (3, column)},
+            {"lineHorz", gridLines (5, row)},
+            {"btnSceneNameMenu",
+             [this] (const juce::XmlElement& widget) { btnSceneNameMenu = makeMenuButton (widget, {}); }},
+            {"btnSceneMenu",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (int r = 0; r < numScenes; ++r)
+                     sceneMenuButtons[static_cast<size_t> (r)] = makeMenuButton (widget, row (r));
+             }},
+            {"btnBlockMenu",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (int c = 0; c < numSlots; ++c)
+                     blockMenuButtons[static_cast<size_t> (c)] = makeMenuButton (widget, column (c));
+             }},
+            {"labelBlockName",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (int c = 0; c < numSlots; ++c)
+                     blockLabels[static_cast<size_t> (c)] = makeLabel (widget, column (c));
+             }},
+            {"btnScene",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (int r = 0; r < numScenes; ++r)
+                 {
+                     ZQ3RectTextBtnProps props;
+                     readZQ3RectTextBtnProps (skin, &widget, props);
+                     props.bounds += row (r);
+                     props.text = juce::String::formatted ("S%d", r + 1);
+                     props.toolTip = juce::String::formatted ("Select Scene %d", r + 1);
+                     auto& button = sceneButtons[static_cast<size_t> (r)];
+                     button.reset (createZQ3RectTextBtn (props, true));
+                     if (button == nullptr)
+                         continue;
+                     // The device's current scene lights it, not the click; it still draws as a
+                     // toggle, which a button that no longer toggles on a click does not by itself.
+                     button->setClickingTogglesState (false);
+                     button->setToggleable (true);
+                     button->addListener (this);
+                     addAndMakeVisible (*button);
+                 }
+             }},
+            {"editSceneName",
+             [&] (const juce::XmlElement& widget)
+             {
+                 for (int r = 0; r < numScenes; ++r)
+                 {
+                     VekFxReadoutProps props;
+                     readVekFxReadoutProps (skin, &widget, props);
+                     props.bounds += row (r);
+                     auto& field = nameFields[static_cast<size_t> (r)];
+                     field = createVekFxReadout (props);
+                     if (field == nullptr)
+                         continue;
+                     field->juce::Component::setName (juce::String::formatted ("Scene %d name editbox", r + 1));
+                     field->setInputRestrictions (maxNameLength, printableAscii());
+                     field->setEditable (true);
+                     field->addChangeListener (this);
+                     addAndMakeVisible (*field);
+                 }
+             }},
+        });
 }
 
 void SceneManagerPanel::buildCells (const juce::XmlElement* fieldWidget, const juce::XmlElement* channelWidget,

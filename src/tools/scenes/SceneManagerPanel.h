@@ -143,7 +143,7 @@ private:
     {
         return static_cast<size_t> (juce::jlimit (0, 3, scene) * numSlots + juce::jlimit (0, 3, slot));
     }
-    void readWidget (const juce::XmlElement& widget);
+    void readWidgets (const juce::XmlElement& section);
     std::unique_ptr<ORBLabelComponent> makeLabel (const juce::XmlElement& widget, juce::Point<int> offset);
     std::unique_ptr<RectTextButton> makeMenuButton (const juce::XmlElement& widget, juce::Point<int> offset);
     void buildCells (const juce::XmlElement* fieldWidget, const juce::XmlElement* channelWidget,

@@ -83,8 +83,7 @@ void TunerContent::buildFromSkin()
     if (section == nullptr)
         return;
 
-    for (const auto* widget : section->getChildWithTagNameIterator ("Widget"))
-        readWidget (*widget);
+    readWidgets (*section);
 }
 
 std::unique_ptr<ORBLabelComponent> TunerContent::makeLabel (const juce::XmlElement& widget, bool visible)
@@ -112,70 +111,77 @@ void TunerContent::readArrow (const juce::XmlElement& widget, Arrow& arrow) cons
     arrow.colourOff = parseSkinColour (widget.getStringAttribute ("colorOff"));
 }
 
-void TunerContent::readWidget (const juce::XmlElement& widget)
+void TunerContent::readWidgets (const juce::XmlElement& section)
 {
-    const auto name = widget.getStringAttribute ("name");
-
-    if (name == "btnClose")
+    const auto label = [this] (std::unique_ptr<ORBLabelComponent>& slot, bool visible)
+    { return [this, &slot, visible] (const juce::XmlElement& widget) { slot = makeLabel (widget, visible); }; };
+    const auto modeButton = [this] (std::unique_ptr<ZQ3RectTextBtn>& slot, bool toggles)
     {
-        DrawableButtonProps props;
-        readDrawableButtonProps (skin, &widget, props);
-        props.bounds += dialogOrigin;
-        btnClose = createDrawableButton (props);
-        if (btnClose != nullptr)
+        return [this, &slot, toggles] (const juce::XmlElement& widget)
         {
-            btnClose->addListener (this);
-            btnClose->setAlwaysOnTop (true);
-            addAndMakeVisible (*btnClose);
-        }
-    }
-    else if (name == "labelTitle")
-    {
-        labelTitle = makeLabel (widget, true);
-        if (labelTitle != nullptr)
-            labelTitle->setBounds (titleBounds);
-    }
-    else if (name == "btnSettings" || name == "btnMute")
-    {
-        ZQ3RectTextBtnProps props;
-        readZQ3RectTextBtnProps (skin, &widget, props);
-        props.bounds += dialogOrigin;
-        auto button = ZQ3RectTextBtn::createFromProps (props);
-        if (button == nullptr)
-            return;
-        button->setClickingTogglesState (name == "btnSettings");
-        button->addListener (this);
-        addAndMakeVisible (*button);
-        button->repaint();
-        (name == "btnSettings" ? btnSettings : btnMute) = std::move (button);
-    }
-    else if (name == "fieldTuner")
-    {
-        readFieldBoxProps (&widget, tunerField);
-        tunerField.bounds.setPosition (std::round (tunerField.bounds.getX()) + (float)dialogOrigin.x,
-                                       std::round (tunerField.bounds.getY()) + (float)dialogOrigin.y);
-    }
-    else if (name == "tunerMarkers")
-    {
-        centColour = parseSkinColour (widget.getStringAttribute ("centColor"));
-        centWidth = widget.getDoubleAttribute ("centWidth", 0.0);
-        indicatorColour = parseSkinColour (widget.getStringAttribute ("indicatorColor"));
-        indicatorWidth = widget.getDoubleAttribute ("idicatorWidth", 0.0);
-    }
-    else if (name == "arrowFlat")
-        readArrow (widget, arrowFlat);
-    else if (name == "arrowSharp")
-        readArrow (widget, arrowSharp);
-    else if (name == "labelNote")
-        labelNote = makeLabel (widget, true);
-    else if (name == "labelString")
-        labelString = makeLabel (widget, true);
-    else if (name == "labelCentValue")
-        labelCents = makeLabel (widget, true);
-    else if (name == "labelFNot")
-        labelFrequency = makeLabel (widget, true);
-    else if (name == "labelUseOffsets")
-        labelOffsets = makeLabel (widget, false);
+            ZQ3RectTextBtnProps props;
+            readZQ3RectTextBtnProps (skin, &widget, props);
+            props.bounds += dialogOrigin;
+            std::unique_ptr<ZQ3RectTextBtn> button (ZQ3RectTextBtn::createFromProps (props));
+            if (button == nullptr)
+                return;
+            button->setClickingTogglesState (toggles);
+            button->addListener (this);
+            addAndMakeVisible (*button);
+            button->repaint();
+            slot = std::move (button);
+        };
+    };
+
+    readNamedWidgets (section,
+                      {
+                          {"btnClose",
+                           [&] (const juce::XmlElement& widget)
+                           {
+                               DrawableButtonProps props;
+                               readDrawableButtonProps (skin, &widget, props);
+                               props.bounds += dialogOrigin;
+                               btnClose = createDrawableButton (props);
+                               if (btnClose != nullptr)
+                               {
+                                   btnClose->addListener (this);
+                                   btnClose->setAlwaysOnTop (true);
+                                   addAndMakeVisible (*btnClose);
+                               }
+                           }},
+                          {"labelTitle",
+                           [&] (const juce::XmlElement& widget)
+                           {
+                               labelTitle = makeLabel (widget, true);
+                               if (labelTitle != nullptr)
+                                   labelTitle->setBounds (titleBounds);
+                           }},
+                          {"btnSettings", modeButton (btnSettings, true)},
+                          {"btnMute", modeButton (btnMute, false)},
+                          {"fieldTuner",
+                           [&] (const juce::XmlElement& widget)
+                           {
+                               readFieldBoxProps (&widget, tunerField);
+                               tunerField.bounds.setPosition (
+                                   std::round (tunerField.bounds.getX()) + (float)dialogOrigin.x,
+                                   std::round (tunerField.bounds.getY()) + (float)dialogOrigin.y);
+                           }},
+                          {"tunerMarkers",
+                           [&] (const juce::XmlElement& widget)
+                           {
+                               centColour = parseSkinColour (widget.getStringAttribute ("centColor"));
+                               centWidth = widget.getDoubleAttribute ("centWidth", 0.0);
+                               indicatorColour = parseSkinColour (widget.getStringAttribute ("indicatorColor"));
+                               indicatorWidth = widget.getDoubleAttribute ("idicatorWidth", 0.0);
+                           }},
+                          {"arrowFlat", [this] (const juce::XmlElement& widget) { readArrow (widget, arrowFlat); }},
+                          {"arrowSharp", [this] (const juce::XmlElement& widget) { readArrow (widget, arrowSharp); }},
+                          {"labelNote", label (labelNote, true)},
+                          {"labelString", label (labelString, true)},
+                          {"labelCentValue", label (labelCents, true)},
+                          {"labelFNot", label (labelFrequency, true)},
+                          {"labelUseOffsets", label (labelOffsets, false)},
+                      });
 }
 
 //==============================================================================

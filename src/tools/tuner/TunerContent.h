@@ -137,7 +137,7 @@ public:
     void onParameterIntValue (const ParameterValueInfo& info) override;
 
 private:
-    void readWidget (const juce::XmlElement& widget);
+    void readWidgets (const juce::XmlElement& section);
     std::unique_ptr<ORBLabelComponent> makeLabel (const juce::XmlElement& widget, bool visible);
     void readArrow (const juce::XmlElement& widget, Arrow& arrow) const;
     void paintScale (juce::Graphics& g) const;

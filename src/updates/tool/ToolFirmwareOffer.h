@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/messages/DeviceInfoMessages.h"
-#include "platform/WebRequest.h"
+#include "platform/web/WebRequest.h"
 #include "updates/FirmwareUpdateInfo.h"
 #include "updates/tool/cbDeviceRecords.h"
 

@@ -4,7 +4,7 @@
 #include "CommandTestSupport.h"
 #include "app/startup/ApplicationContext.h"
 #include "link/transport/MidiProcessing.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "support/ScriptedUiServices.h"
 
 using namespace commandtest;

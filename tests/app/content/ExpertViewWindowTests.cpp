@@ -18,7 +18,7 @@
 #include "editors/strip/ControlUnitContent.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/WindowTestSupport.h"
 

@@ -8,8 +8,8 @@
 #include "app/startup/ApplicationContext.h"
 #include "app/startup/EmbeddedResources.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "platform/MidiBackend.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/MidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/SkinFixtures.h"
 

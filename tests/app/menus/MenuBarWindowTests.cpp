@@ -6,7 +6,7 @@
 #include "app/startup/ApplicationContext.h"
 #include "app/startup/StartUpTestSupport.h"
 #include "app/window/MainAppWindow.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/LaunchedProgram.h"
 #include "support/WindowTestSupport.h"

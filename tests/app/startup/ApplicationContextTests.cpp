@@ -6,7 +6,7 @@
 #include "editors/pages/ParameterControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/OnceInstance.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
 

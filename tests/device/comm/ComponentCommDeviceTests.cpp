@@ -5,8 +5,8 @@
 
 #include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
-#include "model/EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "sim/SimContent.h"
 
 namespace

@@ -4,8 +4,8 @@
 
 #include "link/messages/DeviceCommandBuilders.h"
 #include "link/wire/SysExFraming.h"
-#include "model/EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "platform/Clock.h"
 #include "support/ScriptedUiServices.h"
 

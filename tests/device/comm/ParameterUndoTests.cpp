@@ -3,8 +3,8 @@
 #include "ComponentCommTestSupport.h"
 
 #include "device/comm/ParameterAction.h"
-#include "model/EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>

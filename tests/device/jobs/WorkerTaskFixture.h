@@ -6,7 +6,7 @@
 #include "device/workers/DeviceManagerThread.h"
 #include "link/LinkFixture.h"
 #include "link/messages/DeviceCommand.h"
-#include "model/EffectTestSupport.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "model/definitions/ParameterDefinition.h"
 #include "model/definitions/ZQ3EffectManager.h"
 #include "sim/SimContent.h"

@@ -2,8 +2,8 @@
 
 #include "DeviceManagerModelFixture.h"
 #include "device/comm/ComponentCommTestSupport.h"
-#include "model/EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/EffectTestSupport.h"
 
 using namespace linktest;
 using namespace devicetest;

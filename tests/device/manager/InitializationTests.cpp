@@ -5,10 +5,10 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/LinkFixture.h"
-#include "model/EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/DefinitionCacheFile.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
 

@@ -7,10 +7,10 @@
 #include "editors/parameter/ParameterEditorTestSupport.h"
 
 #include "device/manager/DeviceManagerModelFixture.h"
-#include "editors/parameter/CabinetBehaviour.h"
-#include "editors/parameter/SceneMidiBehaviour.h"
-#include "model/EffectTestSupport.h"
+#include "editors/parameter/behaviours/CabinetBehaviour.h"
+#include "editors/parameter/behaviours/SceneMidiBehaviour.h"
 #include "model/catalogues/EffectCatalogue.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "support/MenuLines.h"
 #include "support/ScriptedUiServices.h"
 

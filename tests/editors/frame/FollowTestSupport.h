@@ -7,7 +7,7 @@
 #include "controls/graphs/V3MeterCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "controls/readouts/ParamValueBubble.h"
-#include "editors/parameter/CabinetBehaviour.h"
+#include "editors/parameter/behaviours/CabinetBehaviour.h"
 #include "model/layouts/EffectPage.h"
 
 namespace editortest

@@ -6,7 +6,7 @@
 #include "controls/buttons/RectTextButton.h"
 #include "controls/picker/PickerTestSupport.h"
 #include "device/jobs/DeviceJobs.h"
-#include "model/EffectTestSupport.h"
+#include "model/definitions/EffectTestSupport.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
 using namespace editortest;

@@ -2,7 +2,7 @@
 
 #include "link/transport/MidiProcessing.h"
 #include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/ScriptedUiServices.h"

@@ -7,7 +7,7 @@
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
 #include "support/ScriptedUiServices.h"
 #include "support/TempFolder.h"
