@@ -41,7 +41,6 @@ PickerWindow::~PickerWindow()
 }
 
 //==============================================================================
-=======
 void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<ScrollableListItem>& newItems,
                              const std::vector<PickerBank>& newBanks, int currentId, const juce::String& searchText)
 {

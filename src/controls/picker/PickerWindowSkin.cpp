@@ -40,7 +40,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
     {
         ZQ3RectTextBtnProps props;
         readZQ3RectTextBtnProps (skinManager, &w, props);
-        std::unique_ptr<ZQ3RectTextBtn> b (createZQ3RectTextBtn (props, true));
+        auto b = createZQ3RectTextBtn (props, true);
         if (b != nullptr)
             b->addListener (this);
         return b;
@@ -114,7 +114,7 @@ void PickerWindow::buildFromSkin (const juce::String& sectionName)
              {
                  ZQ3DropDownCtrlProps props;
                  readZQ3DropDownCtrlProps (skinManager, &w, props);
-                 dropdownJump.reset (createZQ3DropDownCtrl (props));
+                 dropdownJump = createZQ3DropDownCtrl (props);
                  if (dropdownJump != nullptr)
                  {
                      dropdownJump->addChangeListener (this);

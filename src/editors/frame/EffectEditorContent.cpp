@@ -127,7 +127,7 @@ void EffectEditorContent::buildFromSkin()
     {
         return [&, title] (const juce::XmlElement& widget)
         {
-            arrow.reset (ZQ3ControlManager::createDropDownArrowButton());
+            arrow = ZQ3ControlManager::createDropDownArrowButton();
             arrow->juce::Component::setName (title);
             arrow->setTopLeftPosition (widget.getIntAttribute ("positionX"), widget.getIntAttribute ("positionY"));
             arrow->addListener (this);
@@ -140,7 +140,7 @@ void EffectEditorContent::buildFromSkin()
         {
             ZQ3DropDownCtrlProps props;
             readZQ3DropDownCtrlProps (skin, &widget, props);
-            dropDown.reset (createZQ3DropDownCtrl (props));
+            dropDown = createZQ3DropDownCtrl (props);
             if (dropDown == nullptr)
                 return;
             dropDown->setHasFocusOutline (true);
@@ -207,7 +207,7 @@ void EffectEditorContent::buildFromSkin()
              {
                  ZQ3RectTextBtnProps props;
                  readZQ3RectTextBtnProps (skin, &widget, props);
-                 expertButton.reset (createZQ3RectTextBtn (props, true));
+                 expertButton = createZQ3RectTextBtn (props, true);
                  if (expertButton == nullptr)
                      return;
                  expertButton->setClickingTogglesState (true);

@@ -95,7 +95,7 @@ void ModifierDialog::readSkin()
         return [&, expert] (const juce::XmlElement& widget)
         {
             readZQ3RectTextBtnProps (skin, &widget, props);
-            button.reset (createZQ3RectTextBtn (props, true));
+            button = createZQ3RectTextBtn (props, true);
             button->addListener (this);
             if (expert)
             {

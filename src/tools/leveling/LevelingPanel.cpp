@@ -52,7 +52,7 @@ void LevelingPanel::buildFromSkin()
                                {
                                    ZQ3RectTextBtnProps props;
                                    readZQ3RectTextBtnProps (skin, &w, props);
-                                   saveButton.reset (ZQ3RectTextBtn::createFromProps (props));
+                                   saveButton = ZQ3RectTextBtn::createFromProps (props);
                                    if (saveButton == nullptr)
                                        return;
                                    saveButton->repaint();

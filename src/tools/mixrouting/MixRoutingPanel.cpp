@@ -223,7 +223,7 @@ void MixRoutingPanel::buildMixPage (const juce::XmlElement& element)
             {"btnChannelArrow", eachColumn (
                                     [this] (MixColumn& column, int shift, const juce::XmlElement& widget)
                                     {
-                                        column.arrowButton.reset (ZQ3ControlManager::createDropDownArrowButton());
+                                        column.arrowButton = ZQ3ControlManager::createDropDownArrowButton();
                                         if (column.arrowButton == nullptr)
                                             return;
                                         column.arrowButton->juce::Component::setName ("Channel Context Menu");

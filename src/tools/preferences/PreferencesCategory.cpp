@@ -56,10 +56,10 @@ PreferencesCategory::labelReader (std::unique_ptr<ORBLabelComponent>& slot, bool
 {
     return [this, &slot, textFromString] (const juce::XmlElement& widget)
     {
-        auto* label = makeSkinLabel (&owner.getContext().skin, &widget);
+        auto label = makeSkinLabel (&owner.getContext().skin, &widget);
         if (label != nullptr && textFromString)
             label->setText (widget.getStringAttribute ("string"), juce::dontSendNotification);
-        placeChild (slot, label);
+        placeChild (slot, std::move (label));
     };
 }
 

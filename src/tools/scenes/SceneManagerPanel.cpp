@@ -208,7 +208,7 @@ void SceneManagerPanel::readWidgets (const juce::XmlElement& section)
                      props.text = juce::String::formatted ("S%d", r + 1);
                      props.toolTip = juce::String::formatted ("Select Scene %d", r + 1);
                      auto& button = sceneButtons[static_cast<size_t> (r)];
-                     button.reset (createZQ3RectTextBtn (props, true));
+                     button = createZQ3RectTextBtn (props, true);
                      if (button == nullptr)
                          continue;
                      // The device's current scene lights it, not the click; it still draws as a

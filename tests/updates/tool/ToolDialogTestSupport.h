@@ -9,7 +9,7 @@
 #include "link/transport/SysExMultiMsgTimer.h"
 #include "link/wire/SysExFraming.h"
 #include "platform/Clock.h"
-#include "platform/VirtualMidiBackend.h"
+#include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimDeviceState.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
