@@ -270,6 +270,28 @@ TEST_F (ToolDialogFirmwareOfferTest, ALostConnectionForgetsTheOfferAndTheNextIde
     EXPECT_TRUE (shown ("btnFirmwareAvailable"));
 }
 
+TEST_F (ToolDialogFirmwareOfferTest, APackageRowIsSentOnlyAsFirmwareOfTheConnectedModel)
+{
+    serveCompatibleFeed();
+    identifyWithOffer();
+    ASSERT_FALSE (HasFatalFailure());
+
+    // A row holding a preset is refused before anything is loaded or sent.
+    auto preset = ToolTest::presetDump (21, 0, 0);
+    dialog->sendFirmwareData (preset);
+    ASSERT_EQ (messages(), juce::StringArray ("Download error."));
+    EXPECT_FALSE (dialog->isBusy());
+    EXPECT_TRUE (dialog->getLoadedData().isEmpty());
+    tick();
+    EXPECT_EQ (countLogged (0x77), 0);
+
+    auto firmware = wiredOfferFirmware();
+    dialog->sendFirmwareData (firmware);
+    ASSERT_TRUE (dialog->isBusy());
+    ASSERT_TRUE (tickUntil ([&] { return !dialog->isBusy(); }));
+    EXPECT_EQ (firmwareMessagesLogged(), 5);
+}
+
 TEST_F (ToolDialogFirmwareOfferTest, WithoutAFeedAddressBothButtonsStayHiddenAndNothingIsRequested)
 {
     serveCompatibleFeed();
