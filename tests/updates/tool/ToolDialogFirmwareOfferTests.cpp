@@ -37,9 +37,10 @@ juce::MemoryBlock wiredOfferFirmware()
 class WindowlessToolOffer : public ToolFirmwareOffer
 {
 public:
-    WindowlessToolOffer (Host& host, const SkinManager* skin, juce::PropertySet* tool, juce::PropertySet& feedSet,
-                         MidiProcessing* link, juce::Component* owner)
-        : ToolFirmwareOffer (host, skin, tool, &feedSet, link, owner, UpdateServiceFixture::shortTimeouts())
+    WindowlessToolOffer (Host& offerHost, const SkinManager* skin, juce::PropertySet* tool, juce::PropertySet& feedSet,
+                         MidiProcessing* offerLink, juce::Component* offerOwner)
+        : ToolFirmwareOffer (offerHost, skin, tool, &feedSet, offerLink, offerOwner,
+                             UpdateServiceFixture::shortTimeouts())
         , feed (feedSet)
     {
     }
