@@ -79,8 +79,13 @@ CorvaneBotDialog::~CorvaneBotDialog()
     // A request the link still holds is left to it and freed once it lets go.
     backupSession.reset();
     cancelPendingUpdate();
+    destroying = true;
     closePanels();
     closeMultiFirmwarePanel();
+    // The offer keeps SKIP_FW in the settings and its panel among the children: it goes first.
+    if (firmwareOffer != nullptr)
+        firmwareOffer->saveSkipList();
+    firmwareOffer.reset();
     saveSettings();
     settings.reset();
     if (checkHideLegacyDevices != nullptr)
@@ -94,7 +99,6 @@ CorvaneBotDialog::~CorvaneBotDialog()
         delete releaseNotesWindow.getComponent();
     releaseNotesView.reset();
     widgets.clear();
-    firmwarePanel.reset();
 }
 
 void CorvaneBotDialog::setShown (juce::Component* c, bool shown)
@@ -248,8 +252,13 @@ void CorvaneBotDialog::selectionTail()
     device = findDeviceObject (selectedEntry.modelId);
     if (device != nullptr && link != nullptr)
         link->setCommPortMode (device->usesCommPort());
-    // Ctrl held while choosing forces the firmware offer (with the offer, not in this build).
-    forceFirmwareOffer = firmwareOfferAvailable() && juce::ModifierKeys::getCurrentModifiersRealtime().isCtrlDown();
+    if (auto* offer = getFirmwareOffer())
+    {
+        offer->setDevice (device, selectedEntry.modelId, selectedEntry.name);
+        // Ctrl held while choosing forces the firmware offer.
+        if (device != nullptr && juce::ModifierKeys::getCurrentModifiersRealtime().isCtrlDown())
+            offer->forceFirmwareOffer (selectedEntry.modelId);
+    }
 }
 
 bool CorvaneBotDialog::openPorts (const juce::String& inputIdentifier, const juce::String& outputIdentifier)
@@ -324,6 +333,8 @@ void CorvaneBotDialog::disconnect (bool forgetDevice)
     {
         device = nullptr;
         selectedEntry = DeviceModelInfo();
+        if (firmwareOffer != nullptr)
+            firmwareOffer->setDevice (nullptr, DeviceModelInfo::noModel, {});
     }
 }
 
@@ -339,16 +350,13 @@ void CorvaneBotDialog::resetDeviceState()
     firmwareWait = false;
     versionQuery.clear();
     systemInfoQuery.clear();
-    firmwareCheckFlag.clear();
-    firmwareCheckDone = false;
-    firmwareOffered = false;
-    offeredVersionText.clear();
     loadedData.reset();
     loadedPath.clear();
     loadedName.clear();
     fileKind = toolFileNone;
     firmwareReady = false;
-    forceFirmwareOffer = false;
+    if (firmwareOffer != nullptr)
+        firmwareOffer->resetDeviceState();
     setLabelText (labelConnected, {});
 
     // Only a transfer of the tool's own that has ended is cleared: an editor job's is its own.
@@ -399,12 +407,9 @@ void CorvaneBotDialog::tick()
                     sendSystemInfoQuery();
                     systemInfoQuery.start();
                 }
-                if (device->checksFirmwareUpdates() && identified && !firmwareCheckDone && !firmwareCheckFlag.isSet())
-                {
-                    // The feed check is not part of this build: the check counts as done.
-                    firmwareCheckDone = true;
-                    firmwareCheckFlag.start();
-                }
+                // Once per identification, when the description checks for firmware.
+                if (auto* offer = getFirmwareOffer())
+                    offer->tick (multiFirmwarePanel != nullptr);
                 if (identified && !followUpHandled)
                 {
                     juce::MidiMessage followUp;
@@ -453,6 +458,8 @@ void CorvaneBotDialog::onVersionReply (const FirmwareVersionInfo& info, const bo
     }
     else
         setLabelText (labelConnected, {});
+    if (auto* offer = getFirmwareOffer())
+        offer->setDeviceInfo (identified, versionInfo, firmwareVersionText, systemInfo);
     if (multiFirmwarePanel != nullptr)
         multiFirmwarePanel->setDeviceInfo (versionInfo, systemInfo);
 }
@@ -462,6 +469,8 @@ void CorvaneBotDialog::onSystemInfoReply (const DeviceSystemInfo& info, const bo
     systemInfo = info;
     systemInfoKnown = ok;
     systemInfoQuery.clear();
+    if (auto* offer = getFirmwareOffer())
+        offer->setDeviceInfo (identified, versionInfo, firmwareVersionText, systemInfo);
 }
 
 void CorvaneBotDialog::onReply (SysExTransaction& request)
@@ -500,26 +509,41 @@ bool CorvaneBotDialog::mayClose()
 //==============================================================================
 bool CorvaneBotDialog::anyPanelShown() const noexcept
 {
-    return backupPanel != nullptr || firmwarePanel != nullptr || multiFirmwarePanel != nullptr;
+    return backupPanel != nullptr || shownFirmwarePanel() != nullptr || multiFirmwarePanel != nullptr;
+}
+
+cbFirmwarePanel* CorvaneBotDialog::shownFirmwarePanel() const noexcept
+{
+    return firmwareOffer != nullptr ? firmwareOffer->getFirmwarePanel() : nullptr;
 }
 
 void CorvaneBotDialog::showPanel (cbPanel& panel)
 {
+    // The offer shows the device's package panel here: its rows send through this window.
+    if (auto* multi = dynamic_cast<cbMultiFirmwarePanel*> (&panel))
+    {
+        if (multiFirmwarePanel != nullptr && multiFirmwarePanel != multi)
+            closeMultiFirmwarePanel();
+        multiFirmwarePanel = multi;
+    }
     panel.setListener (this);
     addAndMakeVisible (panel);
     setStepControlsVisible (false);
+    if (&panel == shownFirmwarePanel() && isShowing())
+        panel.grabKeyboardFocus();
 }
 
 void CorvaneBotDialog::closePanels()
 {
-    const bool hadPanel = backupPanel != nullptr || firmwarePanel != nullptr;
+    const bool hadPanel = backupPanel != nullptr || shownFirmwarePanel() != nullptr;
     if (backupPanel != nullptr)
     {
         removeChildComponent (backupPanel);
         backupPanel->clearListener();
         backupPanel = nullptr;
     }
-    firmwarePanel.reset();
+    if (firmwareOffer != nullptr)
+        firmwareOffer->closeFirmwarePanel();
     if (hadPanel && multiFirmwarePanel == nullptr)
         setStepControlsVisible (true);
 }
@@ -536,6 +560,9 @@ void CorvaneBotDialog::closeMultiFirmwarePanel()
 
 void CorvaneBotDialog::panelAccepted (cbPanel* panel)
 {
+    // The offer's panels (offer and package) are its own to answer.
+    if (firmwareOffer != nullptr && firmwareOffer->panelAccepted (panel))
+        return;
     if (panel != nullptr && panel == backupPanel && device != nullptr)
     {
         // The description reads the chosen items from its panel before it goes.
@@ -548,7 +575,7 @@ void CorvaneBotDialog::panelAccepted (cbPanel* panel)
         closePanels();
         return;
     }
-    if (multiFirmwarePanel != nullptr && backupPanel == nullptr && firmwarePanel == nullptr)
+    if (multiFirmwarePanel != nullptr && backupPanel == nullptr && shownFirmwarePanel() == nullptr)
         closeMultiFirmwarePanel();
     else
         closePanels();
@@ -556,8 +583,9 @@ void CorvaneBotDialog::panelAccepted (cbPanel* panel)
 
 void CorvaneBotDialog::panelDismissed (cbPanel* panel)
 {
-    juce::ignoreUnused (panel);
-    if (multiFirmwarePanel != nullptr && backupPanel == nullptr && firmwarePanel == nullptr)
+    if (firmwareOffer != nullptr && firmwareOffer->panelDismissed (panel))
+        return;
+    if (multiFirmwarePanel != nullptr && backupPanel == nullptr && shownFirmwarePanel() == nullptr)
         closeMultiFirmwarePanel();
     else
         closePanels();
@@ -588,11 +616,22 @@ void CorvaneBotDialog::buttonClicked (juce::Button* button)
         showFileOrFolder();
     else if (button == btnCancel)
         cancelCurrentTransfer();
+    else if (button == btnFirmwareAvailable)
+    {
+        if (auto* offer = getFirmwareOffer())
+            offer->showFirmwarePanel();
+    }
+    else if (button == btnFirmwareReady)
+    {
+        // The click's own modifiers: Ctrl-click saves the firmware.
+        if (auto* offer = getFirmwareOffer())
+            offer->saveFirmwareToFile (juce::ModifierKeys::currentModifiers.isCtrlDown());
+    }
 }
 
 void CorvaneBotDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    // The firmware offer's buttons report here; the offer is not part of this build.
+    // Clicks of the painted buttons come through buttonClicked; the updater reports to the offer.
     juce::ignoreUnused (source);
 }
 

@@ -5,6 +5,7 @@
 #include "skin/widgets/FieldBoxProps.h"
 #include "updates/cbPanel.h"
 #include "updates/tool/ComponentComm.h"
+#include "updates/tool/ToolFirmwareOffer.h"
 #include "updates/tool/cbDeviceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,7 +38,8 @@ class CorvaneBotDialog : public juce::Component,
                          public juce::FileDragAndDropTarget,
                          public juce::AsyncUpdater,
                          public ComponentComm,
-                         public cbPanel::Listener
+                         public cbPanel::Listener,
+                         private ToolFirmwareOffer::Host
 {
 public:
     static constexpr int dialogWidth = 850;
@@ -73,6 +75,8 @@ public:
     /** A send or a backup is running. */
     bool isBusy() const noexcept { return busy; }
     bool isShowingMultiFirmwarePanel() const noexcept { return multiFirmwarePanel != nullptr; }
+    /** The offer of newer firmware for the selected device, made when first needed. */
+    ToolFirmwareOffer* getFirmwareOffer();
 
     //==============================================================================
     // Send Mode
@@ -89,6 +93,8 @@ public:
     bool isIdentified() const noexcept { return identified; }
     bool isVersionKnown() const noexcept { return versionKnown; }
     bool isFirmwareWaiting() const noexcept { return firmwareWait; }
+    /** The loaded data is downloaded firmware. */
+    bool isFirmwareReady() const noexcept { return firmwareReady; }
     cbDevice* getDevice() const noexcept { return device; }
     const DeviceModelInfo& getSelectedEntry() const noexcept { return selectedEntry; }
     const juce::MemoryBlock& getLoadedData() const noexcept { return loadedData; }
@@ -130,6 +136,12 @@ public:
     static const char* const helpLinkKeys[4];
     static constexpr const char* noHelpAddressText = "No address is configured for this link.";
 
+protected:
+    /** The window's firmware offer, on the tool's settings and the editor's (the update
+        service); tests make one without windows. */
+    virtual std::unique_ptr<ToolFirmwareOffer> createFirmwareOffer (ToolFirmwareOffer::Host& host,
+                                                                    juce::PropertySet* toolSettings);
+
 private:
     //==============================================================================
     // Construction and skin (CorvaneBotDialogSkin.cpp)
@@ -159,9 +171,6 @@ private:
     void showReleaseNotes();
     void openHelpLink (int index);
     void tick();
-    void closePanels();
-    void closeMultiFirmwarePanel();
-    void showPanel (cbPanel& panel);
     void switchToSendMode();
     void switchToReceiveMode();
     bool anyPanelShown() const noexcept;
@@ -177,11 +186,21 @@ private:
     juce::String endOwnTransfer (int state);
     void receiveStep (juce::uint32 now);
     void receiveProgress (juce::String& text, double& value) const;
-    /** The firmware offer is not wired to this window yet. */
-    static constexpr bool firmwareOfferAvailable() noexcept { return false; }
     /** Receive Mode: the backup of the selected device, made when it is first begun. */
     ToolBackupSession* getBackupSession();
     void beginBackup();
+
+    //==============================================================================
+    // The firmware offer's host (CorvaneBotDialogFirmware.cpp; panel hosting in CorvaneBotDialog.cpp)
+    void loadFirmwareForSending (const juce::MemoryBlock& firmware) override;
+    void showPanel (cbPanel& panel) override;
+    void closePanels() override;
+    void closeMultiFirmwarePanel() override;
+    juce::File getReceiveFolder() override;
+    void setReceiveFolder (const juce::File& folder) override;
+    /** The offer panel while shown. */
+    cbFirmwarePanel* shownFirmwarePanel() const noexcept;
+    void updateFirmwareButtons();
 
     //==============================================================================
     MidiProcessing* link = nullptr;
@@ -200,7 +219,6 @@ private:
     bool firmwareReady = false;
     juce::String loadedPath, loadedName;
     ToolFileKind fileKind = toolFileNone;
-    bool forceFirmwareOffer = false;
 
     bool versionKnown = false;
     bool identified = false;
@@ -212,16 +230,12 @@ private:
     juce::uint32 firmwareWaitStart = 0;
     TimedFlag versionQuery;
     TimedFlag systemInfoQuery;
-    TimedFlag firmwareCheckFlag;
-    bool firmwareCheckDone = false;
-    bool firmwareOffered = false;
     bool messagePending = false;
     juce::String pendingMessage;
     FirmwareVersionInfo versionInfo;
     juce::String firmwareVersionText;
     bool systemInfoKnown = false;
     DeviceSystemInfo systemInfo;
-    juce::String offeredVersionText;
     juce::uint32 eyesOnAt = 0, eyesOffAt = 0;
 
     bool dropHighlight = false;
@@ -269,7 +283,8 @@ private:
     cbDevice* backupSessionDevice = nullptr;
     cbPanel* backupPanel = nullptr;
     cbMultiFirmwarePanel* multiFirmwarePanel = nullptr;
-    std::unique_ptr<cbFirmwarePanel> firmwarePanel;
+    std::unique_ptr<ToolFirmwareOffer> firmwareOffer;
+    bool destroying = false;
     juce::Array<cbDevice*> deviceObjects;
     juce::Array<DeviceModelInfo> deviceList;
 

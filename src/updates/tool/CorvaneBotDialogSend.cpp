@@ -85,6 +85,8 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
         loadedPath.clear();
         loadedName.clear();
         firmwareReady = false;
+        if (firmwareOffer != nullptr)
+            firmwareOffer->clearFirmware();
         return;
     }
 
@@ -93,11 +95,14 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
     fileKind = kind;
     if (firmware)
     {
-        loadedName = selectedEntry.name + " firmware " + offeredVersionText;
+        loadedName = firmwareOffer != nullptr ? firmwareOffer->getLoadedName() : selectedEntry.name + " firmware";
         loadedPath.clear();
     }
     else
     {
+        // Another file replaces the downloaded firmware.
+        if (firmwareOffer != nullptr)
+            firmwareOffer->clearFirmware();
         const juce::File file (path);
         loadedPath = file.getFullPathName();
         loadedName = file.getFileName();
@@ -188,12 +193,6 @@ void CorvaneBotDialog::cancelTransfer (int row)
 {
     juce::ignoreUnused (row);
     cancelCurrentTransfer();
-}
-
-void CorvaneBotDialog::sendFirmwareData (juce::MemoryBlock& fileBytes)
-{
-    loadDataToSend (fileBytes, {}, true);
-    beginTransfer();
 }
 
 //==============================================================================

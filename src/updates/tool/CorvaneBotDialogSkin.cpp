@@ -309,7 +309,7 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     if (btnTabRecv != nullptr)
     {
         btnTabRecv->setToggleState (!sendMode, juce::dontSendNotification);
-        cbDialogSkin::setEnabledIfAny (btnTabRecv, !busy && firmwarePanel == nullptr);
+        cbDialogSkin::setEnabledIfAny (btnTabRecv, !busy && shownFirmwarePanel() == nullptr);
     }
     setLabelText (labelDescription[1], sendMode ? "CHOOSE A FILE TO SEND" : "CHOOSE WHERE TO SAVE FILES");
     setLabelText (labelDescription[2], sendMode ? "SEND THE FILE!" : "RECEIVE FILES!");
@@ -348,11 +348,7 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
             editorDirectory->setText (text, false);
     }
 
-    // The firmware offer needs the feed check, which this build does not have.
-    const bool offerShown = firmwareOfferAvailable() && sendMode && firmwareOffered;
-    setShown (btnFirmwareAvailable,
-              offerShown && !firmwareReady && firmwarePanel == nullptr && multiFirmwarePanel == nullptr);
-    setShown (btnFirmwareReady, offerShown && firmwareReady);
+    updateFirmwareButtons();
 
     const bool beginEnabled = sendMode ? (loadedData.getSize() > 0 && !busy) : (inputOpen && !busy);
     cbDialogSkin::setEnabledIfAny (btnBegin, beginEnabled);

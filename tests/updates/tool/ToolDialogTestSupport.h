@@ -85,10 +85,16 @@ protected:
         currentModelId.store (previousModel);
     }
 
+    /** The window a test opens; a fixture may make a derived one. */
+    virtual std::unique_ptr<CorvaneBotDialog> makeDialog()
+    {
+        return std::make_unique<CorvaneBotDialog> (link.get(), &skin, &editorSettings);
+    }
+
     /** The tool as the editor opens it: the device, the editor's ports, the version set. */
     void openTool()
     {
-        dialog = std::make_unique<CorvaneBotDialog> (link.get(), &skin, &editorSettings);
+        dialog = makeDialog();
         dialog->stopTimer(); // ticked by hand
         dialog->addDevice (&device);
         dialog->setPortsSelectable (false);
