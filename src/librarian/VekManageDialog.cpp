@@ -1,4 +1,5 @@
 #include "librarian/VekManageDialog.h"
+#include "librarian/ManagerTextIds.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/RectTextButton.h"
@@ -27,14 +28,6 @@
 
 namespace
 {
-constexpr const char* appTitle = "ZQ3-Edit";
-constexpr int textInitialWarning = 50;
-constexpr int textCloseWarning = 52;
-constexpr int textStopSave = 65;
-constexpr int textStopQuery = 66;
-constexpr int textStopBlockExport = 68;
-constexpr int textTitlePresets = 92;
-constexpr int textTitleCabs = 93;
 constexpr int cabinetsEffectType = 11;
 constexpr juce::uint32 presetStripeColour = 0xFF292929;
 constexpr juce::uint32 numberColours[] = {0xFF808080, 0xFFFF0000, 0xFF008000};
@@ -110,17 +103,17 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
     int presetNumber = -1;
     if (tab == presetsTab)
     {
-        title = getText (textTitlePresets, "Manage Presets");
+        title = getText (ManagerText::titlePresets, "Manage Presets");
         presetNumber = fillPresetsList();
     }
     else if (tab == cabinetsTab)
     {
-        title = getText (textTitleCabs, "Manage Cabs");
+        title = getText (ManagerText::titleCabs, "Manage Cabs");
         fillCabsList();
     }
     else
     {
-        title = appTitle;
+        title = ManagerText::appTitle;
         currentMemory->displayItems.clear();
     }
 
@@ -176,7 +169,7 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
         if (context.settings.promptManagerLoad)
         {
             const juce::String warning = getText (
-                textInitialWarning,
+                ManagerText::initialWarning,
                 "This tool allows you to to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, "
                 "audition "
                 "and more.\n\nMaking backups with Corvane-Bot is recommended before working with critical data.");
@@ -343,9 +336,9 @@ bool VekManageDialog::closeManager()
         {
             worker->setPaused (true);
             const int text = workerTask == VekManageThread::writePresets || workerTask == VekManageThread::writeCabs
-                                 ? textStopSave
-                             : workerTask == VekManageThread::saveBlocksToLibrary ? textStopBlockExport
-                                                                                  : textStopQuery;
+                                 ? ManagerText::stopSave
+                             : workerTask == VekManageThread::saveBlocksToLibrary ? ManagerText::stopBlockExport
+                                                                                  : ManagerText::stopQuery;
             const SafePointer<VekManageDialog> self (this);
             const bool stop =
                 UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (text), {}, {}, this);
@@ -368,7 +361,7 @@ bool VekManageDialog::closeManager()
         {
             const SafePointer<VekManageDialog> self (this);
             const bool discard = UiServices::get().askOkCancel (UiServices::Icon::warning, title,
-                                                                getText (textCloseWarning), {}, {}, this);
+                                                                getText (ManagerText::closeWarning), {}, {}, this);
             if (self == nullptr)
                 return true;
             if (!discard)

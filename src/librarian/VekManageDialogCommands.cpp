@@ -1,5 +1,6 @@
 // The manager window's editing commands: clear, copy, cut, paste, revert, alphabetize, load
 // and the drops of cells within the grid. Each changes only the tab's working copy.
+#include "librarian/ManagerTextIds.h"
 #include "librarian/VekManageDialog.h"
 #include "librarian/browser/ZQ3BrowserList.h"
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-constexpr int cmdTextTooFewTargets = 53;
-constexpr int cmdTextPasteTooFewTargets = 58;
-constexpr int cmdTextPasteSelectOne = 59;
-constexpr int cmdTextPasteOneToMany = 60;
-constexpr int cmdTextUndoAll = 64;
 const juce::String cmdClearedName ("<EMPTY>");
 } // namespace
 
@@ -127,7 +123,7 @@ void VekManageDialog::paste()
     {
         const SafePointer<VekManageDialog> self (this);
         const bool ok = UiServices::get().askOkCancel (UiServices::Icon::warning, title,
-                                                       getText (cmdTextPasteOneToMany), {}, {}, this);
+                                                       getText (ManagerText::pasteOneToMany), {}, {}, this);
         if (self == nullptr || !ok)
             return;
         for (auto index : selected)
@@ -135,11 +131,11 @@ void VekManageDialog::paste()
         return;
     }
     if (selected.size() != 1)
-        return warn (cmdTextPasteSelectOne);
+        return warn (ManagerText::pasteSelectOne);
 
     const int start = selected.getFirst();
     if ((juce::int64)count < (juce::int64)clipboardSize + start)
-        return warn (cmdTextPasteTooFewTargets);
+        return warn (ManagerText::pasteTooFewTargets);
     for (int k = 0; k < clipboardSize; ++k)
         copyRecordIntoSlot (start + k, *memory.clipboard.getUnchecked (k));
 }
@@ -156,8 +152,8 @@ void VekManageDialog::revertSlots (bool all, bool ask)
         if (ask)
         {
             const SafePointer<VekManageDialog> self (this);
-            const bool ok = UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (cmdTextUndoAll),
-                                                           {}, {}, this);
+            const bool ok = UiServices::get().askOkCancel (UiServices::Icon::warning, title,
+                                                           getText (ManagerText::undoAll), {}, {}, this);
             if (self == nullptr || !ok)
                 return;
         }
@@ -273,7 +269,7 @@ void VekManageDialog::finishDragCopyOrMove()
     }
 
     if ((juce::int64)memory.slots.getCount() < (juce::int64)memory.dragBuffer.size() + operation.dropTarget)
-        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (cmdTextTooFewTargets), this);
+        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::tooFewTargets), this);
     else
         for (int k = 0; k < memory.dragBuffer.size(); ++k)
             copyRecordIntoSlot (operation.dropTarget + k, *memory.dragBuffer.getUnchecked (k));

@@ -1,6 +1,7 @@
 // The manager window's transfers to and from disk: export of slots to ".syx" files, import
 // of chosen or dropped files into slots, and the blocks of chosen presets saved to the
 // block library.
+#include "librarian/ManagerTextIds.h"
 #include "librarian/VekManageDialog.h"
 
 #include "data/CabinetData.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-constexpr const char* exportAppTitle = "ZQ3-Edit";
-constexpr int textExportTitle = 34;
-constexpr int textTooFewDropTargets = 53;
-constexpr int textImportNotSupported = 62;
-constexpr int textExportUnsaved = 69;
 constexpr int exportBank = 0;
 constexpr int exportSlot = 0;
 const juce::String exportSuffix (".syx");
@@ -33,7 +29,7 @@ void VekManageDialog::startExport()
 {
     if (currentMemory->slots.firstChangedSlot() != -1)
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textExportUnsaved), this);
+        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::exportUnsaved), this);
         return;
     }
     const auto selected = getSelectedIndices();
@@ -58,7 +54,7 @@ void VekManageDialog::exportSelection()
     juce::String folder = context.settings.mruDirectory;
     defaultToDocumentsFolder (folder);
     folder = juce::File::addTrailingSeparator (folder);
-    const auto chooserTitle = getText (textExportTitle, "Export Preset");
+    const auto chooserTitle = getText (ManagerText::exportTitle, "Export Preset");
     auto baseNameOf = [this] (int index)
     {
         juce::String number, name;
@@ -121,7 +117,7 @@ void VekManageDialog::exportSelection()
         juce::String error;
         if (!writeMemoryBlockToFile (error, path, dumps.getReference (i)))
         {
-            UiServices::get().showMessage (UiServices::Icon::warning, exportAppTitle, path + ": " + error, this);
+            UiServices::get().showMessage (UiServices::Icon::warning, ManagerText::appTitle, path + ": " + error, this);
             return;
         }
     }
@@ -151,7 +147,7 @@ void VekManageDialog::importDroppedFiles (const juce::StringArray& droppedPaths,
     const int count = paths.size();
     if ((juce::int64)target + count > (juce::int64)currentMemory->slots.getCount())
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textTooFewDropTargets), this);
+        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::tooFewTargets), this);
         return;
     }
 
@@ -166,7 +162,8 @@ void VekManageDialog::importDroppedFiles (const juce::StringArray& droppedPaths,
         auto* record = records.add (new BrowserEntry());
         if (file == juce::File() || !file.existsAsFile() || !BrowserFileDecision::readWholeFile (file, record->data))
         {
-            UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textImportNotSupported), this);
+            UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::importNotSupported),
+                                           this);
             return;
         }
         if (!import.checkImportFile (file.getFullPathName(), record->data, count != 1) || self == nullptr)
@@ -191,7 +188,7 @@ void VekManageDialog::saveAllBlocksToLibrary()
     if (currentMemory->slots.firstChangedSlot() != -1)
     {
         UiServices::get().showMessage (
-            UiServices::Icon::info, exportAppTitle,
+            UiServices::Icon::info, ManagerText::appTitle,
             "The operation can not be run.\n\nThere are presets marked for modifications. Please update the modified "
             "presets or revert their changes and try again.",
             this);

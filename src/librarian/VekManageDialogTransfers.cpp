@@ -1,3 +1,4 @@
+#include "librarian/ManagerTextIds.h"
 #include "librarian/VekManageDialog.h"
 
 #include "controls/buttons/ZQ3RectTextBtn.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-constexpr int textTooFewTargets = 53;
-constexpr int textTargetOverlaps = 54;
-constexpr int textTargetNotQueryable = 55;
-constexpr int textSave = 56;
-constexpr int textNothingToSave = 57;
-constexpr int textCabRename = 61;
-constexpr int textWaitTime = 63;
 constexpr int largeOperation = 10;
 constexpr int cabinetColourKind = 11;
 constexpr int presetColourKind = 0;
@@ -37,7 +31,7 @@ bool VekManageDialog::beginRename()
     {
         if (isCabSlotEmptyOrDeleted (index))
         {
-            UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textCabRename), this);
+            UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::cabRename), this);
             return false;
         }
     }
@@ -81,10 +75,11 @@ void VekManageDialog::confirmSave()
     const SafePointer<VekManageDialog> self (this);
     if (currentMemory->slots.firstChangedSlot() == -1)
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (textNothingToSave), this);
+        UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::nothingToSave), this);
         return;
     }
-    const bool ok = UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (textSave), {}, {}, this);
+    const bool ok =
+        UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (ManagerText::save), {}, {}, this);
     if (self == nullptr || !ok)
         return;
     syncItemNames();
@@ -151,21 +146,21 @@ void VekManageDialog::runPendingOperation()
     if (target >= 0)
     {
         if (target + length - 1 >= count)
-            return refuse (textTooFewTargets);
+            return refuse (ManagerText::tooFewTargets);
         for (int i = target; i < target + length; ++i)
         {
             if (operation.kind == ManagerOperation::dropSwap && operation.selectionList.contains (i))
-                return refuse (textTargetOverlaps);
+                return refuse (ManagerText::targetOverlaps);
             if (const auto* item = memory.displayItems[i]; item != nullptr && !item->flag)
-                return refuse (textTargetNotQueryable);
+                return refuse (ManagerText::targetNotQueryable);
         }
     }
 
     if (length > largeOperation && context.settings.promptManagerWaitTime)
     {
         const SafePointer<VekManageDialog> self (this);
-        const bool go =
-            UiServices::get().askOkCancel (UiServices::Icon::warning, title, getText (textWaitTime), {}, {}, this);
+        const bool go = UiServices::get().askOkCancel (UiServices::Icon::warning, title,
+                                                       getText (ManagerText::waitTime), {}, {}, this);
         if (self == nullptr || !go)
             return;
     }
