@@ -148,7 +148,7 @@ bool ToolBackupSession::receiveFolderIsUsable (juce::String& whyNot) const
     return true;
 }
 
-bool ToolBackupSession::begin()
+bool ToolBackupSession::mayBegin() const
 {
     juce::String whyNot;
     if (busy)
@@ -159,21 +159,21 @@ bool ToolBackupSession::begin()
             reporter (whyNot, true);
         return false;
     }
+    return true;
+}
+
+bool ToolBackupSession::begin()
+{
+    if (!mayBegin())
+        return false;
     device.queueBackupItems();
     return beginQueued();
 }
 
 bool ToolBackupSession::beginQueued()
 {
-    juce::String whyNot;
-    if (busy)
+    if (!mayBegin())
         return false;
-    if (!receiveFolderIsUsable (whyNot))
-    {
-        if (reporter)
-            reporter (whyNot, true);
-        return false;
-    }
     receiveBuffer.reset();
     retryWait = false;
     tries = 0;

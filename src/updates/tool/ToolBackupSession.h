@@ -87,6 +87,8 @@ private:
     void dropRequest();
     bool checkWrittenFile (const juce::File& file, juce::String& whyNot) const;
     bool receiveFolderIsUsable (juce::String& whyNot) const;
+    /** Not busy and the receive folder usable; otherwise says why through the reporter. */
+    bool mayBegin() const;
 
     MidiProcessing* const link;
     cbDevice& device;
