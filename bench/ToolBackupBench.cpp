@@ -73,6 +73,17 @@ double runToolBackup (LinkToSimulator& rig, ZQ3Device& device, const juce::File&
 }
 } // namespace
 
+/** The counters both benchmarks report: items per run, and wall time over the device's own. */
+static void reportOverhead (benchmark::State& state, int runs, int64_t itemsPerRun, double wallMs, double deviceMs)
+{
+    if (runs == 0)
+        return;
+    state.SetItemsProcessed (static_cast<int64_t> (runs) * itemsPerRun);
+    state.counters["device_ms"] = deviceMs / runs;
+    state.counters["wall_ms"] = wallMs / runs;
+    state.counters["overhead_ratio"] = deviceMs > 0.0 ? wallMs / deviceMs : 0.0;
+}
+
 static void BM_ToolFullBackup (benchmark::State& state)
 {
     LinkToSimulator rig;
@@ -107,12 +118,7 @@ static void BM_ToolFullBackup (benchmark::State& state)
         ++runs;
     }
     currentModelId.store (previousModel);
-    if (runs == 0)
-        return;
-    state.SetItemsProcessed (static_cast<int64_t> (runs) * requests);
-    state.counters["device_ms"] = deviceMs / runs;
-    state.counters["wall_ms"] = wallMs / runs;
-    state.counters["overhead_ratio"] = deviceMs > 0.0 ? wallMs / deviceMs : 0.0;
+    reportOverhead (state, runs, requests, wallMs, deviceMs);
 }
 BENCHMARK (BM_ToolFullBackup)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
 
@@ -185,11 +191,6 @@ static void BM_ToolRestoreAllBanks (benchmark::State& state)
         ++runs;
     }
     currentModelId.store (previousModel);
-    if (runs == 0)
-        return;
-    state.SetItemsProcessed (static_cast<int64_t> (runs) * messages);
-    state.counters["device_ms"] = deviceMs / runs;
-    state.counters["wall_ms"] = wallMs / runs;
-    state.counters["overhead_ratio"] = deviceMs > 0.0 ? wallMs / deviceMs : 0.0;
+    reportOverhead (state, runs, messages, wallMs, deviceMs);
 }
 BENCHMARK (BM_ToolRestoreAllBanks)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
