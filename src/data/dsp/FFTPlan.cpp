@@ -150,14 +150,16 @@ void FFTPlan::execute (const Complex* input, Complex* output) const noexcept
         output[0] = input[0];
         return;
     }
+    const Lanes one;
     if (inverse)
-        work<true> (output, input, 1, factors);
+        work<true> (output, input, 1, factors, one);
     else
-        work<false> (output, input, 1, factors);
+        work<false> (output, input, 1, factors, one);
 }
 
 template <bool inverseTurn>
-void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept
+void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* factor,
+                    const Lanes& lanes) const noexcept
 {
     const int p = factor->radix;
     const int m = factor->length;
@@ -165,48 +167,66 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
     if (m == 1)
     {
         // The last stage: its twiddles are all 1, so the small radices need no products.
-        if (p == 4)
+        for (int g = 0; g < lanes.count; ++g)
         {
-            const Pair a = load (in), b = load (in + stride), c = load (in + 2 * stride), d = load (in + 3 * stride);
-            const Pair s0 = a + c, s1 = a - c, s2 = b + d;
-            const Pair t3 = turn<inverseTurn> (b - d);
-            store (out, s0 + s2);
-            store (out + 1, s1 + t3);
-            store (out + 2, s0 - s2);
-            store (out + 3, s1 - t3);
-            return;
+            const Complex* x = in + static_cast<size_t> (g) * lanes.in;
+            Complex* y = out + static_cast<size_t> (g) * lanes.out;
+            if (p == 4)
+            {
+                const Pair a = load (x), b = load (x + stride), c = load (x + 2 * stride), d = load (x + 3 * stride);
+                const Pair s0 = a + c, s1 = a - c, s2 = b + d;
+                const Pair t3 = turn<inverseTurn> (b - d);
+                store (y, s0 + s2);
+                store (y + 1, s1 + t3);
+                store (y + 2, s0 - s2);
+                store (y + 3, s1 - t3);
+            }
+            else if (p == 2)
+            {
+                const Complex a = x[0], b = x[stride];
+                y[0] = a + b;
+                y[1] = a - b;
+            }
+            else
+            {
+                for (int i = 0; i < p; ++i)
+                    y[i] = x[static_cast<size_t> (i) * static_cast<size_t> (stride)];
+                butterflyGeneric (y, stride, m, p);
+            }
         }
-        if (p == 2)
-        {
-            const Complex a = in[0], b = in[stride];
-            out[0] = a + b;
-            out[1] = a - b;
-            return;
-        }
-        for (int i = 0; i < p; ++i)
-            out[i] = in[static_cast<size_t> (i) * static_cast<size_t> (stride)];
+        return;
+    }
+
+    if (lanes.count == 1 && p == 4)
+    {
+        const Lanes four{4, static_cast<size_t> (stride), static_cast<size_t> (m)};
+        work<inverseTurn> (out, in, stride * p, factor + 1, four);
     }
     else
     {
         for (int i = 0; i < p; ++i)
             work<inverseTurn> (out + static_cast<size_t> (i) * static_cast<size_t> (m),
-                               in + static_cast<size_t> (i) * stride, stride * p, factor + 1);
+                               in + static_cast<size_t> (i) * stride, stride * p, factor + 1, lanes);
     }
 
     const Complex* stageTw = stageTwiddles.get() + stageOffset[factor - factors];
-    switch (p)
+    for (int g = 0; g < lanes.count; ++g)
     {
-        case 1:
-            break;
-        case 2:
-            butterfly2 (out, stageTw, m);
-            break;
-        case 4:
-            butterfly4<inverseTurn> (out, stageTw, m);
-            break;
-        default:
-            butterflyGeneric (out, stride, m, p);
-            break;
+        Complex* y = out + static_cast<size_t> (g) * lanes.out;
+        switch (p)
+        {
+            case 1:
+                break;
+            case 2:
+                butterfly2 (y, stageTw, m);
+                break;
+            case 4:
+                butterfly4<inverseTurn> (y, stageTw, m);
+                break;
+            default:
+                butterflyGeneric (y, stride, m, p);
+                break;
+        }
     }
 }
 

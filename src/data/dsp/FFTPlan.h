@@ -33,8 +33,18 @@ public:
     const Complex* getTwiddles() const noexcept { return twiddles.get(); }
 
 private:
+    /** Sibling sub-transforms worked side by side: lane g reads from `in + g * in` and writes to
+        `out + g * out`. The top stage's four run as lanes, so their first stage reads whole
+        cache lines of the input (four neighbours) instead of one value of each. */
+    struct Lanes
+    {
+        int count = 1;
+        size_t in = 0;
+        size_t out = 0;
+    };
+
     template <bool inverseTurn>
-    void work (Complex* out, const Complex* in, int stride, const Factor* factor) const noexcept;
+    void work (Complex* out, const Complex* in, int stride, const Factor* factor, const Lanes& lanes) const noexcept;
     void butterfly2 (Complex* out, const Complex* tw, int m) const noexcept;
     template <bool inverseTurn>
     void butterfly4 (Complex* out, const Complex* tw, int m) const noexcept;
