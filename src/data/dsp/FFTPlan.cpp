@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZQ3_FFT_WIDE 1
+#endif
 
 namespace ORB::dsp
 {
@@ -65,17 +69,108 @@ inline Pair turn (Pair a) noexcept
 }
 #endif
 
+/** One radix-4 butterfly in place: x1..x3 times their twiddles w1..w3, then the four sums. */
+template <bool inverseTurn>
+inline void radix4Butterfly (Pair& x0, Pair& x1, Pair& x2, Pair& x3, const Complex* w1, const Complex* w2,
+                             const Complex* w3) noexcept
+{
+    const Pair s0 = mul (x1, load (w1));
+    const Pair s1 = mul (x2, load (w2));
+    const Pair s2 = mul (x3, load (w3));
+    const Pair s5 = x0 - s1;
+    const Pair s6 = x0 + s1;
+    const Pair s3 = s0 + s2;
+    const Pair t4 = turn<inverseTurn> (s0 - s2);
+    x0 = s6 + s3;
+    x1 = s5 + t4;
+    x2 = s6 - s3;
+    x3 = s5 - t4;
+}
+
+#if ZQ3_FFT_WIDE
+/** Two complex values in one AVX register, for the radix-4 butterflies of two neighbouring
+    points at once: lane by lane the same products and sums as `Pair` (and no fused
+    multiply-adds), so both paths give the same bits. Chosen at run time where the CPU has AVX. */
+#define ZQ3_FFT_WIDE_FN __attribute__ ((target ("avx"))) inline
+struct Wide
+{
+    __m256d v;
+};
+ZQ3_FFT_WIDE_FN Wide loadWide (const Complex* c) noexcept
+{
+    return {_mm256_loadu_pd (reinterpret_cast<const double*> (c))};
+}
+ZQ3_FFT_WIDE_FN void storeWide (Complex* c, Wide q) noexcept { _mm256_storeu_pd (reinterpret_cast<double*> (c), q.v); }
+ZQ3_FFT_WIDE_FN Wide operator+ (Wide a, Wide b) noexcept { return {_mm256_add_pd (a.v, b.v)}; }
+ZQ3_FFT_WIDE_FN Wide operator- (Wide a, Wide b) noexcept { return {_mm256_sub_pd (a.v, b.v)}; }
+ZQ3_FFT_WIDE_FN Wide mul (Wide a, Wide b) noexcept
+{
+    const __m256d re = _mm256_unpacklo_pd (b.v, b.v);
+    const __m256d im = _mm256_unpackhi_pd (b.v, b.v);
+    const __m256d swapped = _mm256_shuffle_pd (a.v, a.v, 5);
+    const __m256d negateLow = _mm256_set_pd (0.0, -0.0, 0.0, -0.0);
+    return {_mm256_add_pd (_mm256_mul_pd (a.v, re), _mm256_xor_pd (_mm256_mul_pd (swapped, im), negateLow))};
+}
+template <bool inverseTurn>
+ZQ3_FFT_WIDE_FN Wide turn (Wide a) noexcept
+{
+    const __m256d swapped = _mm256_shuffle_pd (a.v, a.v, 5);
+    const __m256d sign = inverseTurn ? _mm256_set_pd (0.0, -0.0, 0.0, -0.0) : _mm256_set_pd (-0.0, 0.0, -0.0, 0.0);
+    return {_mm256_xor_pd (swapped, sign)};
+}
+
+/** Points 0..pairs*2-1 of a radix-4 stage; `tw` holds each pair's twiddles as w1 w1 w2 w2 w3 w3. */
+template <bool inverseTurn>
+__attribute__ ((target ("avx"))) void butterfly4Wide (Complex* out, const Complex* tw, int m, int pairs) noexcept
+{
+    Complex* o1 = out + m;
+    Complex* o2 = out + 2 * m;
+    Complex* o3 = out + 3 * m;
+    for (int k = 0; k < 2 * pairs; k += 2, tw += 6)
+    {
+        const Wide s0 = mul (loadWide (o1 + k), loadWide (tw));
+        const Wide s1 = mul (loadWide (o2 + k), loadWide (tw + 2));
+        const Wide s2 = mul (loadWide (o3 + k), loadWide (tw + 4));
+        const Wide x = loadWide (out + k);
+        const Wide s5 = x - s1;
+        const Wide s6 = x + s1;
+        const Wide s3 = s0 + s2;
+        const Wide t4 = turn<inverseTurn> (s0 - s2);
+        storeWide (out + k, s6 + s3);
+        storeWide (o1 + k, s5 + t4);
+        storeWide (o2 + k, s6 - s3);
+        storeWide (o3 + k, s5 - t4);
+    }
+}
+
+bool fftCpuHasAvx() noexcept
+{
+    static const bool has = []
+    {
+        __builtin_cpu_init(); // plans may be made during static initialisation
+        return __builtin_cpu_supports ("avx") != 0;
+    }();
+    return has;
+}
+#endif
+
 constexpr double pi = 3.14159265358979323846;
 
 /** The generic butterfly's scratch lives on the stack up to this radix. */
 constexpr int stackScratch = 64;
 } // namespace
 
-FFTPlan::FFTPlan (int size, bool inverseDirection)
+FFTPlan::FFTPlan (int size, bool inverseDirection, bool allowWide)
     : n (size < 1 ? 1 : size)
     , inverse (inverseDirection)
     , twiddles (new Complex[static_cast<size_t> (n)])
 {
+#if ZQ3_FFT_WIDE
+    wide = allowWide && fftCpuHasAvx();
+#else
+    (void)allowWide;
+#endif
+
     const double step = (inverse ? 2.0 : -2.0) * pi / n;
     auto direct = [step] (int i) { return Complex (std::cos (i * step), std::sin (i * step)); };
 
@@ -137,9 +232,20 @@ FFTPlan::FFTPlan (int size, bool inverseDirection)
         if (p4 != 2 && p4 != 4)
             continue;
         Complex* out = stageTwiddles.get() + stageOffset[i];
-        for (int k = 0; k < factors[i].length; ++k)
+        const int length = factors[i].length;
+        auto twiddle = [this, stride] (int j, int k)
+        { return twiddles[static_cast<size_t> (j) * static_cast<size_t> (k) * static_cast<size_t> (stride)]; };
+        int k = 0;
+        if (p4 == 4)
+            for (; k + 1 < length; k += 2)
+                for (int j = 1; j < 4; ++j)
+                {
+                    *out++ = twiddle (j, k);
+                    *out++ = twiddle (j, k + 1);
+                }
+        for (; k < length; ++k)
             for (int j = 1; j < p4; ++j)
-                *out++ = twiddles[static_cast<size_t> (j) * static_cast<size_t> (k) * static_cast<size_t> (stride)];
+                *out++ = twiddle (j, k);
     }
 }
 
@@ -248,24 +354,32 @@ void FFTPlan::butterfly4 (Complex* out, const Complex* tw, int m) const noexcept
     Complex* o2 = out + 2 * m;
     Complex* o3 = out + 3 * m;
 
-    for (int k = 0; k < m; ++k)
+    int k = 0;
+#if ZQ3_FFT_WIDE
+    if (wide)
     {
-        const Pair s0 = mul (load (o1 + k), load (tw));
-        const Pair s1 = mul (load (o2 + k), load (tw + 1));
-        const Pair s2 = mul (load (o3 + k), load (tw + 2));
-        tw += 3;
-
-        const Pair x = load (out + k);
-        const Pair s5 = x - s1;
-        const Pair s6 = x + s1;
-        const Pair s3 = s0 + s2;
-        const Pair t4 = turn<inverseTurn> (s0 - s2);
-
-        store (o2 + k, s6 - s3);
-        store (out + k, s6 + s3);
-        store (o1 + k, s5 + t4);
-        store (o3 + k, s5 - t4);
+        butterfly4Wide<inverseTurn> (out, tw, m, m / 2);
+        k = m & ~1;
+        tw += 3 * k;
     }
+#endif
+    // Points in pairs, each pair's twiddles as w1 w1 w2 w2 w3 w3; an odd last point alone.
+    auto point = [&] (int at, const Complex* w1, const Complex* w2, const Complex* w3)
+    {
+        Pair x0 = load (out + at), x1 = load (o1 + at), x2 = load (o2 + at), x3 = load (o3 + at);
+        radix4Butterfly<inverseTurn> (x0, x1, x2, x3, w1, w2, w3);
+        store (out + at, x0);
+        store (o1 + at, x1);
+        store (o2 + at, x2);
+        store (o3 + at, x3);
+    };
+    for (; k + 1 < m; k += 2, tw += 6)
+    {
+        point (k, tw, tw + 2, tw + 4);
+        point (k + 1, tw + 1, tw + 3, tw + 5);
+    }
+    if (k < m)
+        point (k, tw, tw + 1, tw + 2);
 }
 
 void FFTPlan::butterflyGeneric (Complex* out, int stride, int m, int p) const noexcept
@@ -304,3 +418,6 @@ void FFTPlan::butterflyGeneric (Complex* out, int stride, int m, int p) const no
 }
 
 } // namespace ORB::dsp
+
+#undef ZQ3_FFT_WIDE_FN
+#undef ZQ3_FFT_WIDE

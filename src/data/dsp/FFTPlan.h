@@ -22,7 +22,9 @@ public:
         int length = 1; // what is left of n after this radix and the ones before it
     };
 
-    FFTPlan (int size, bool inverseDirection);
+    /** `allowWide` false keeps to the two-value SIMD path even where the CPU has AVX (the
+        results are the same bits either way). */
+    FFTPlan (int size, bool inverseDirection, bool allowWide = true);
 
     /** The DFT of n values of `input` into `output`; the arrays must not overlap. */
     void execute (const Complex* input, Complex* output) const noexcept;
@@ -31,6 +33,8 @@ public:
     bool isInverse() const noexcept { return inverse; }
     const Factor* getFactors() const noexcept { return factors; }
     const Complex* getTwiddles() const noexcept { return twiddles.get(); }
+    /** Whether the radix-4 stages run two points at a time in AVX registers. */
+    bool usesWide() const noexcept { return wide; }
 
 private:
     /** Sibling sub-transforms worked side by side: lane g reads from `in + g * in` and writes to
@@ -52,11 +56,13 @@ private:
 
     int n;
     bool inverse;
+    bool wide = false;
     Factor factors[maxFactors];
     std::unique_ptr<Complex[]> twiddles;
     // Per radix-2 and radix-4 stage, its twiddles in the order its butterflies read them
-    // (w^k, then w^2k and w^3k for radix 4), copied from `twiddles`: one contiguous walk
-    // instead of three strided ones.
+    // (w^k, then w^2k and w^3k for radix 4, there for two points at a time: w^k w^(k+1)
+    // w^2k w^2(k+1) w^3k w^3(k+1)), copied from `twiddles`: one contiguous walk instead of
+    // three strided ones.
     std::unique_ptr<Complex[]> stageTwiddles;
     int stageOffset[maxFactors] = {};
 };
