@@ -143,6 +143,31 @@ __attribute__ ((target ("avx"))) void butterfly4Wide (Complex* out, const Comple
     }
 }
 
+/** One-point-stage radix-4 butterflies (no twiddles) of lanes side by side whose inputs are
+    neighbours: lanes a and a + 1 of row b read from `in + a + b * inB` and write to
+    `out + a * outA + b * outB` and the next `outA` on. */
+template <bool inverseTurn>
+__attribute__ ((target ("avx"))) void leaf4Wide (Complex* out, const Complex* in, int stride, int countA, size_t outA,
+                                                 int countB, size_t inB, size_t outB) noexcept
+{
+    const size_t s = static_cast<size_t> (stride);
+    for (int b = 0; b < countB; ++b)
+        for (int a = 0; a < countA; a += 2)
+        {
+            const Complex* x = in + static_cast<size_t> (a) + static_cast<size_t> (b) * inB;
+            Complex* y = out + static_cast<size_t> (a) * outA + static_cast<size_t> (b) * outB;
+            const Wide a0 = loadWide (x), b0 = loadWide (x + s), c0 = loadWide (x + 2 * s), d0 = loadWide (x + 3 * s);
+            const Wide s0 = a0 + c0, s1 = a0 - c0, s2 = b0 + d0;
+            const Wide t3 = turn<inverseTurn> (b0 - d0);
+            const Wide r0 = s0 + s2, r1 = s1 + t3, r2 = s0 - s2, r3 = s1 - t3;
+            // The low halves are lane a's four outputs, the high halves lane a + 1's.
+            _mm256_storeu_pd (reinterpret_cast<double*> (y), _mm256_permute2f128_pd (r0.v, r1.v, 0x20));
+            _mm256_storeu_pd (reinterpret_cast<double*> (y + 2), _mm256_permute2f128_pd (r2.v, r3.v, 0x20));
+            _mm256_storeu_pd (reinterpret_cast<double*> (y + outA), _mm256_permute2f128_pd (r0.v, r1.v, 0x31));
+            _mm256_storeu_pd (reinterpret_cast<double*> (y + outA + 2), _mm256_permute2f128_pd (r2.v, r3.v, 0x31));
+        }
+}
+
 bool fftCpuHasAvx() noexcept
 {
     static const bool has = []
@@ -273,40 +298,54 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
     if (m == 1)
     {
         // The last stage: its twiddles are all 1, so the small radices need no products.
-        for (int g = 0; g < lanes.count; ++g)
+#if ZQ3_FFT_WIDE
+        if (wide && p == 4 && lanes.in[0] == 1 && lanes.count[0] % 2 == 0)
         {
-            const Complex* x = in + static_cast<size_t> (g) * lanes.in;
-            Complex* y = out + static_cast<size_t> (g) * lanes.out;
-            if (p == 4)
-            {
-                const Pair a = load (x), b = load (x + stride), c = load (x + 2 * stride), d = load (x + 3 * stride);
-                const Pair s0 = a + c, s1 = a - c, s2 = b + d;
-                const Pair t3 = turn<inverseTurn> (b - d);
-                store (y, s0 + s2);
-                store (y + 1, s1 + t3);
-                store (y + 2, s0 - s2);
-                store (y + 3, s1 - t3);
-            }
-            else if (p == 2)
-            {
-                const Complex a = x[0], b = x[stride];
-                y[0] = a + b;
-                y[1] = a - b;
-            }
-            else
-            {
-                for (int i = 0; i < p; ++i)
-                    y[i] = x[static_cast<size_t> (i) * static_cast<size_t> (stride)];
-                butterflyGeneric (y, stride, m, p);
-            }
+            leaf4Wide<inverseTurn> (out, in, stride, lanes.count[0], lanes.out[0], lanes.count[1], lanes.in[1],
+                                    lanes.out[1]);
+            return;
         }
+#endif
+        for (int b = 0; b < lanes.count[1]; ++b)
+            for (int a = 0; a < lanes.count[0]; ++a)
+            {
+                const Complex* x = in + static_cast<size_t> (a) * lanes.in[0] + static_cast<size_t> (b) * lanes.in[1];
+                Complex* y = out + static_cast<size_t> (a) * lanes.out[0] + static_cast<size_t> (b) * lanes.out[1];
+                if (p == 4)
+                {
+                    const Pair a0 = load (x), b0 = load (x + stride), c0 = load (x + 2 * stride),
+                               d0 = load (x + 3 * stride);
+                    const Pair s0 = a0 + c0, s1 = a0 - c0, s2 = b0 + d0;
+                    const Pair t3 = turn<inverseTurn> (b0 - d0);
+                    store (y, s0 + s2);
+                    store (y + 1, s1 + t3);
+                    store (y + 2, s0 - s2);
+                    store (y + 3, s1 - t3);
+                }
+                else if (p == 2)
+                {
+                    const Complex a0 = x[0], b0 = x[stride];
+                    y[0] = a0 + b0;
+                    y[1] = a0 - b0;
+                }
+                else
+                {
+                    for (int i = 0; i < p; ++i)
+                        y[i] = x[static_cast<size_t> (i) * static_cast<size_t> (stride)];
+                    butterflyGeneric (y, stride, m, p);
+                }
+            }
         return;
     }
 
-    if (lanes.count == 1 && p == 4)
+    if (lanes.count[1] == 1 && p == 4)
     {
-        const Lanes four{4, static_cast<size_t> (stride), static_cast<size_t> (m)};
-        work<inverseTurn> (out, in, stride * p, factor + 1, four);
+        Lanes wider = lanes;
+        const int dim = lanes.count[0] == 1 ? 0 : 1;
+        wider.count[dim] = 4;
+        wider.in[dim] = static_cast<size_t> (stride);
+        wider.out[dim] = static_cast<size_t> (m);
+        work<inverseTurn> (out, in, stride * p, factor + 1, wider);
     }
     else
     {
@@ -316,24 +355,25 @@ void FFTPlan::work (Complex* out, const Complex* in, int stride, const Factor* f
     }
 
     const Complex* stageTw = stageTwiddles.get() + stageOffset[factor - factors];
-    for (int g = 0; g < lanes.count; ++g)
-    {
-        Complex* y = out + static_cast<size_t> (g) * lanes.out;
-        switch (p)
+    for (int b = 0; b < lanes.count[1]; ++b)
+        for (int a = 0; a < lanes.count[0]; ++a)
         {
-            case 1:
-                break;
-            case 2:
-                butterfly2 (y, stageTw, m);
-                break;
-            case 4:
-                butterfly4<inverseTurn> (y, stageTw, m);
-                break;
-            default:
-                butterflyGeneric (y, stride, m, p);
-                break;
+            Complex* y = out + static_cast<size_t> (a) * lanes.out[0] + static_cast<size_t> (b) * lanes.out[1];
+            switch (p)
+            {
+                case 1:
+                    break;
+                case 2:
+                    butterfly2 (y, stageTw, m);
+                    break;
+                case 4:
+                    butterfly4<inverseTurn> (y, stageTw, m);
+                    break;
+                default:
+                    butterflyGeneric (y, stride, m, p);
+                    break;
+            }
         }
-    }
 }
 
 void FFTPlan::butterfly2 (Complex* out, const Complex* tw, int m) const noexcept

@@ -37,14 +37,15 @@ public:
     bool usesWide() const noexcept { return wide; }
 
 private:
-    /** Sibling sub-transforms worked side by side: lane g reads from `in + g * in` and writes to
-        `out + g * out`. The top stage's four run as lanes, so their first stage reads whole
-        cache lines of the input (four neighbours) instead of one value of each. */
+    /** Sibling sub-transforms worked side by side, in up to two dimensions: lane (a, b) reads
+        from `in + a * in[0] + b * in[1]` and writes to `out + a * out[0] + b * out[1]`. The top
+        two radix-4 stages' sub-transforms run as lanes, so the first stage reads sixteen
+        neighbouring inputs (four cache lines) at a time instead of one value from each line. */
     struct Lanes
     {
-        int count = 1;
-        size_t in = 0;
-        size_t out = 0;
+        int count[2] = {1, 1};
+        size_t in[2] = {0, 0};
+        size_t out[2] = {0, 0};
     };
 
     template <bool inverseTurn>
