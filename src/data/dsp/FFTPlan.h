@@ -2,6 +2,7 @@
 
 #include "data/dsp/FFT.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace ORB::dsp
