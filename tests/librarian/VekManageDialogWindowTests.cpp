@@ -1,6 +1,7 @@
 // The manager window in the real main window against the simulated device (run under Xvfb):
 // Ctrl+M opens it over the main content with the device's names and the keys, Escape closes
-// it, it zooms with the window, a lost connection closes it and quitting waits for it.
+// it, it zooms with the window, a lost connection closes it and quitting waits for it; while
+// it shows the device is not polled.
 
 #include "app/content/MainContentComponent.h"
 #include "app/startup/ApplicationContext.h"
@@ -9,8 +10,14 @@
 #include "app/window/MainAppWindow.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/picker/PickerWindow.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "editors/strip/ControlUnitContent.h"
 #include "librarian/VekManageDialog.h"
+#include "link/messages/DeviceCommand.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
+#include "platform/Clock.h"
+#include "sim/SimWire.h"
 #include "sim/SimulatorSession.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "support/WaitUntil.h"
@@ -22,6 +29,35 @@ using namespace apptest;
 
 namespace
 {
+/** What the polling thread asks the device for: the preset state with the preset
+    controller's values, or the placed blocks' states with their bypass values. */
+enum class ManagerPollKind
+{
+    none,
+    presetState,
+    blockStates
+};
+
+ManagerPollKind managerPollKindOf (const SimWire::Bytes& bytes)
+{
+    // The preset controller's values the polling thread reads with the preset state.
+    constexpr int firstPatchValue = 19, firstAmpChannelValue = 113, numSlots = 4;
+    constexpr int bypassParameter = 3;
+    SimWire::Command c;
+    if (!SimWire::decodeCommand (bytes, c))
+        return ManagerPollKind::none;
+    const auto inRange = [] (int p, int first) { return p >= first && p < first + numSlots; };
+    if (c.effectId == ID_PATCHCTRL &&
+        (c.action == DeviceAction::getPatch ||
+         (c.action == DeviceAction::get && inRange (c.parameterId, firstPatchValue)) ||
+         (c.action == DeviceAction::getParam && inRange (c.parameterId, firstAmpChannelValue))))
+        return ManagerPollKind::presetState;
+    if (c.action == DeviceAction::get &&
+        (c.parameterId == PseudoParameter::query2013 || c.parameterId == bypassParameter))
+        return ManagerPollKind::blockStates;
+    return ManagerPollKind::none;
+}
+
 juce::String uniquePortName()
 {
     static int counter = 0;
@@ -102,6 +138,39 @@ protected:
     }
 
     VekManageDialog& manager() const { return *window->getContent()->getManager(); }
+
+    /** Polls of a kind among the device's requests from `mark` on. */
+    int countPolls (ManagerPollKind kind, size_t mark) const
+    {
+        const auto log = sim->getDevice().getRequestLog();
+        int n = 0;
+        for (size_t i = mark; i < log.size(); ++i)
+            n += managerPollKindOf (log[i].bytes) == kind ? 1 : 0;
+        return n;
+    }
+
+    /** Moves the clock on by at least `totalMs` in small steps while the main window ticks,
+        then until two more whole passes of the polling thread have ended, the second begun
+        after the clock had moved that far. The device answers after its latency, so the
+        clock keeps moving meanwhile. */
+    bool advanceClock (ManualClock& clock, juce::uint32 totalMs)
+    {
+        constexpr juce::uint32 stepMs = 10;
+        juce::uint32 moved = 0;
+        juce::uint64 passesWanted = 0;
+        return runUntil (
+            [&]
+            {
+                clock.advance (stepMs);
+                moved += stepMs;
+                const auto passes = context->deviceManager->getCompletedPollingPasses();
+                if (moved < totalMs)
+                    return false;
+                if (passesWanted == 0)
+                    passesWanted = passes + 2;
+                return passes >= passesWanted;
+            });
+    }
 
     ProgramMode programMode;
     ScriptedUiServices ui;
@@ -199,5 +268,45 @@ TEST_F (ManagerInMainWindowTest, TheManageButtonsOfTheStripAndThePresetListOpenI
     ASSERT_NE (picker->getManageButton(), nullptr);
     picker->getManageButton()->triggerClick();
     EXPECT_TRUE (runUntil ([&] { return manager().isVisible() && !picker->isVisible(); }));
+}
+
+// The polling thread leaves the device alone while the manager shows, however long the main
+// window goes on ticking, and polls it again once the manager has closed.
+TEST_F (ManagerInMainWindowTest, NoPresetStateOrListPollReachesTheDeviceWhileItShows)
+{
+    ASSERT_TRUE (openConnected());
+    ManualClock clock (Clock::nowMs());
+    ScopedClock scopedClock (clock);
+    const auto maxInterval = [&]
+    {
+        int interval = 0;
+        for (int i = 0; i < ZQ3GlobalConfiguration::numPollingIntervals; ++i)
+            interval = juce::jmax (interval, context->configuration->getPollingInterval (i));
+        return static_cast<juce::uint32> (interval);
+    };
+    ASSERT_TRUE (runUntil ([&] { return maxInterval() > 0; })) << "the main window has not started polling";
+    const auto longest = maxInterval();
+
+    // Polling as usual before it opens.
+    auto mark = sim->getDevice().getRequestLog().size();
+    ASSERT_TRUE (advanceClock (clock, 2 * longest));
+    ASSERT_GT (countPolls (ManagerPollKind::presetState, mark), 0);
+    ASSERT_GT (countPolls (ManagerPollKind::blockStates, mark), 0);
+
+    context->commandTarget->invokeCommand (CommandIds::managePresets);
+    ASSERT_TRUE (runUntil ([&] { return manager().isShowing(); }));
+    // A pass that had begun before it opened ends first.
+    ASSERT_TRUE (advanceClock (clock, 0));
+    mark = sim->getDevice().getRequestLog().size();
+    ASSERT_TRUE (advanceClock (clock, 5 * longest));
+    EXPECT_EQ (countPolls (ManagerPollKind::presetState, mark), 0);
+    EXPECT_EQ (countPolls (ManagerPollKind::blockStates, mark), 0);
+    EXPECT_TRUE (manager().isShowing());
+
+    ASSERT_TRUE (manager().closeManager());
+    mark = sim->getDevice().getRequestLog().size();
+    ASSERT_TRUE (advanceClock (clock, 2 * longest));
+    EXPECT_GT (countPolls (ManagerPollKind::presetState, mark), 0);
+    EXPECT_GT (countPolls (ManagerPollKind::blockStates, mark), 0);
 }
 } // namespace

@@ -67,6 +67,8 @@ class PollingWorker : public JobWorker, public PolledStateSource
 public:
     /** Waits up to the given time for the thread to end; true when it has. */
     virtual bool waitForThreadToEnd (int timeoutMs) = 0;
+    /** How many passes of its loop have finished (0 where it does not count them). */
+    virtual juce::uint64 getCompletedPasses() const noexcept { return 0; }
 };
 
 /** The cabinet-image operations of the cabinet data subsystem. */

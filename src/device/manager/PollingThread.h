@@ -39,7 +39,10 @@ public:
 
     /** How many passes of the loop have finished: lets a caller that moved the clock wait
         until a whole pass has seen the new time. */
-    juce::uint64 getCompletedPasses() const noexcept { return completedPasses.load (std::memory_order_acquire); }
+    juce::uint64 getCompletedPasses() const noexcept override
+    {
+        return completedPasses.load (std::memory_order_acquire);
+    }
 
     static constexpr int numSlots = PresetState::numSlots;
     static constexpr juce::uint32 requestTimeoutMs = 3000;

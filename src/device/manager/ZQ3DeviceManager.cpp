@@ -538,6 +538,12 @@ void ZQ3DeviceManager::enableBlockStatePolling (bool enable)
         pollingThread->setBlockStatePollingSkipped (!enable);
 }
 
+juce::uint64 ZQ3DeviceManager::getCompletedPollingPasses() const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return pollingThread != nullptr ? pollingThread->getCompletedPasses() : 0;
+}
+
 void ZQ3DeviceManager::requestPresetStatePoll()
 {
     if (pollingThread != nullptr)

@@ -117,6 +117,9 @@ public:
     void enableBlockStatePolling (bool enable);
     void requestPresetStatePoll();
     void requestBlockStatePoll();
+    /** How many passes the polling thread has finished: a caller that moved the clock waits
+        for two more to know a whole pass has seen the new time. 0 without the thread. */
+    juce::uint64 getCompletedPollingPasses() const;
 
     //==============================================================================
     // Names, cabinets and recent presets
