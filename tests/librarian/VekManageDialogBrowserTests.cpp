@@ -301,6 +301,34 @@ TEST_F (ManagerBrowserTest, ShowHideClosesThePanelAndOpensItAgainAtTheRemembered
     EXPECT_NEAR (config.browserSplitterCab, 0.35, 1e-9) << "the other tab's proportion is left alone";
 }
 
+// The "Browser" toggle keeps its on look while the pointer rests on it: the skin's hover look
+// is the off button's.
+TEST_F (ManagerBrowserTest, TheBrowserToggleLooksOnWhileThePointerRestsOnIt)
+{
+    config.browserSplitterPreset = 0.4;
+    open();
+    auto& toggle = *window->getBrowserPanelButton();
+    // A point of the button's face, clear of its outline and its text.
+    const auto faceColour = [&] (bool on, juce::Button::ButtonState state)
+    {
+        toggle.setToggleState (on, juce::dontSendNotification);
+        toggle.setState (state);
+        juce::Image image (juce::Image::ARGB, toggle.getWidth(), toggle.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            toggle.paintEntireComponent (g, false);
+        }
+        return image.getPixelAt (6, 4).getARGB();
+    };
+    const auto on = faceColour (true, juce::Button::buttonNormal);
+    const auto offHovered = faceColour (false, juce::Button::buttonOver);
+    ASSERT_NE (on, offHovered) << "the skin draws on and hovered alike";
+    EXPECT_EQ (faceColour (true, juce::Button::buttonOver), on) << std::hex << on << " " << offHovered;
+    EXPECT_EQ (faceColour (true, juce::Button::buttonDown), on);
+    EXPECT_NE (faceColour (false, juce::Button::buttonOver), faceColour (false, juce::Button::buttonNormal))
+        << "an off button still shows that the pointer is on it";
+}
+
 TEST_F (ManagerBrowserTest, AClosedPanelOpensAtTheDefaultAndWithoutOneAtAThird)
 {
     struct Case

@@ -209,7 +209,8 @@ RectTextButton::Record RectTextButton::chooseRecord (Content kind, bool highligh
     const auto onRecord = base == downRecord ? downOnRecord : normalOnRecord;
     if (hasContent (onRecord, kind))
         return onRecord;
-    if (hasContent (overRecord, kind))
+    // The over look is an off button's: one that is on keeps its on look under the pointer.
+    if (base == normalRecord && hasContent (overRecord, kind))
         return overRecord;
     return base;
 }

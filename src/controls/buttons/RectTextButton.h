@@ -81,7 +81,8 @@ class RectTextButton : public juce::Button, public ORBEffectParam_Impl
 {
 public:
     /** The five looks; normal-on and down-on are a toggling button's looks while it is
-        under the pointer or pressed, off and on respectively. */
+        under the pointer or pressed, off and on respectively. Without them an off button
+        takes the over look, an on button keeps its down look. */
     enum Record
     {
         normalRecord = 0,

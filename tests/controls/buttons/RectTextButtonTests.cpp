@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P (
         ChoiceCase{"offDownFallsToBase", true, false, BS::buttonDown, false, false, true, false, R::normalRecord},
         ChoiceCase{"onNormal", true, true, BS::buttonNormal, true, true, true, false, R::downRecord},
         ChoiceCase{"onOverDownOn", true, true, BS::buttonOver, true, true, true, false, R::downOnRecord},
-        ChoiceCase{"onDownFallsToOver", true, true, BS::buttonDown, true, true, false, false, R::overRecord},
+        // The over look is an off button's: an on button under the pointer or pressed keeps
+        // its on look when the skin gives it no look of its own for that.
+        ChoiceCase{"onDownKeepsTheOnLook", true, true, BS::buttonDown, true, true, false, false, R::downRecord},
+        ChoiceCase{"onOverKeepsTheOnLook", true, true, BS::buttonOver, true, true, false, false, R::downRecord},
         ChoiceCase{"onOverFallsToBase", true, true, BS::buttonOver, true, false, false, false, R::downRecord}),
     [] (const auto& p) { return std::string (p.param.name); });
 
@@ -105,9 +108,14 @@ TEST (RectTextButton, EachKindOfContentIsChosenOnItsOwn)
     label.text = "On";
     button.setStateLabel (R::stateDown, label);
 
-    EXPECT_EQ (button.chooseRecord (R::Content::shapes, true, false), R::overRecord);
+    // The over shapes are the off button's look; the on button keeps its own.
+    EXPECT_EQ (button.chooseRecord (R::Content::shapes, true, false), R::downRecord);
     EXPECT_EQ (button.chooseRecord (R::Content::images, true, false), R::downOnRecord);
     EXPECT_EQ (button.chooseRecord (R::Content::label, true, false), R::downRecord);
+    button.setToggleState (false, juce::dontSendNotification);
+    EXPECT_EQ (button.chooseRecord (R::Content::shapes, true, false), R::overRecord);
+    EXPECT_EQ (button.chooseRecord (R::Content::images, true, false), R::normalRecord);
+    EXPECT_EQ (button.chooseRecord (R::Content::label, true, false), R::normalRecord);
 
     button.addStateImage (R::stateDown, nullptr, {}, 1.0f, false);
     button.addStateImage (7, &picture, {}, 1.0f, false);

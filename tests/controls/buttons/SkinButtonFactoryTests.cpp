@@ -320,7 +320,8 @@ TEST_F (SkinFactories, ImageDrawableOnlyForAComposite)
     EXPECT_EQ (createImageDrawableFromSkin (skin, png.get()), nullptr);
 }
 // A page button as the editors build it: labels for normal, over and down only, then the page
-// name written into every look. Under the pointer, off or on, the name must still show.
+// name written into every look. Under the pointer, off or on, the name must still show (on,
+// in the on look: the over look is the off button's).
 struct PageButtonCase
 {
     const char* name;
@@ -370,6 +371,6 @@ INSTANTIATE_TEST_SUITE_P (Looks, PageButtonLabel,
                                              PageButtonCase{"offUnderPointer", false, BS::buttonOver, 0xFFFFFFFF},
                                              PageButtonCase{"offPressed", false, BS::buttonDown, 0xFFFFFFFF},
                                              PageButtonCase{"onNormal", true, BS::buttonNormal, 0xFF1C1E22},
-                                             PageButtonCase{"onUnderPointer", true, BS::buttonOver, 0xFFFFFFFF}),
+                                             PageButtonCase{"onUnderPointer", true, BS::buttonOver, 0xFF1C1E22}),
                           [] (const auto& test) { return std::string (test.param.name); });
 } // namespace
