@@ -202,8 +202,10 @@ bool BrowserChooserDlg::showForFolders (const FirmwareVersionInfo& version, int 
         progressLabel->setText ({}, juce::dontSendNotification);
     if (progressBar != nullptr)
     {
+        // Nothing to show until a scan starts; after one it keeps the scan's last status.
         progressBar->progress = 0.0;
         progressBar->setStatusText ({});
+        progressBar->setVisible (false);
     }
 
     juce::Button* focus = nullptr;
@@ -258,7 +260,10 @@ void BrowserChooserDlg::startScan (const juce::StringArray& folders)
         labelDirectory->setTooltip (folders[0]);
     }
     if (progressBar != nullptr)
+    {
         progressBar->setStatusText ("Scanning...");
+        progressBar->setVisible (true);
+    }
 
     setControlsEnabled (false, false);
     if (btnCancel != nullptr)

@@ -201,6 +201,33 @@ TEST_F (BrowserChooserTest, BrowseScansTheChosenFolderAndACancelledChooserChange
     EXPECT_EQ (dialog.getNumFoundEntries(), 2);
 }
 
+// Before a scan the bar has nothing to show; after one it keeps the scan's last status until
+// the dialog opens again waiting for a folder.
+TEST_F (BrowserChooserTest, TheProgressBarShowsOnlyOnceAScanHasStarted)
+{
+    fill ("picked", 2);
+    ScriptedUiServices ui;
+    auto& bar = *dialog.getProgressBar();
+    ASSERT_TRUE (dialog.showForFolders (versionOf (16), browserModePresets, {}, false, false));
+    EXPECT_FALSE (bar.isVisible()) << "waiting for a folder";
+    dialog.buttonClicked (dialog.getBrowseButton()); // the folder chooser dismissed
+    EXPECT_FALSE (bar.isVisible());
+
+    ui.answerFile (tmp.file ("picked"));
+    dialog.buttonClicked (dialog.getBrowseButton());
+    EXPECT_TRUE (bar.isVisible()) << "scanning";
+    ASSERT_TRUE (runLoopUntil ([this] { return !dialog.isScanning(); }));
+    EXPECT_TRUE (bar.isVisible());
+    EXPECT_EQ (status(), "Scan Complete.");
+
+    ASSERT_TRUE (dialog.showForFolders (versionOf (16), browserModePresets, {}, false, true));
+    EXPECT_FALSE (bar.isVisible()) << "opened again, waiting for a folder";
+    ASSERT_TRUE (dialog.showForFolders (versionOf (16), browserModePresets, {tmp.file ("picked").getFullPathName()},
+                                        true, true));
+    EXPECT_TRUE (bar.isVisible()) << "a scan started at once";
+    ASSERT_TRUE (runLoopUntil ([this] { return !dialog.isScanning(); }));
+}
+
 TEST (BrowserChooser, CountTexts)
 {
     EXPECT_EQ (BrowserChooserDlg::countText (0, 5), "5 Presets Found");
