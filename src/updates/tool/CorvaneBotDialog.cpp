@@ -651,6 +651,9 @@ void CorvaneBotDialog::switchToSendMode()
         return;
     closePanels();
     closeMultiFirmwarePanel();
+    // The last backup's end has been seen: Receive Mode starts afresh next time.
+    if (backupSession != nullptr)
+        backupSession->clearOutcome();
     sendMode = true;
     repaint();
 }

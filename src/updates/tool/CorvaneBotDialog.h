@@ -23,7 +23,7 @@ class cbFirmwarePanelLnF;
 class ORBLabelComponent;
 class ORBPaintedButton;
 class ORBDrawableButton;
-class ORBProgressBar;
+class ToolProgressBar;
 
 /** The backup and firmware tool's window content: which device is connected on which
     ports, Send Mode (a .syx file, downloaded firmware or a package file sent through the
@@ -275,7 +275,7 @@ private:
     ORBPaintedButton *btnCopyright = nullptr, *btnCheckUpdate = nullptr;
     juce::Slider* sliderBufDelay = nullptr;
     juce::TextEditor* editorDirectory = nullptr;
-    ORBProgressBar* progressBar = nullptr;
+    ToolProgressBar* progressBar = nullptr;
     juce::ToggleButton* checkHideLegacyDevices = nullptr;
     std::unique_ptr<cbFirmwarePanelLnF> hideLegacyLook;
 

@@ -7,8 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
-#include "skin/ORBProgressBar.h"
 #include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/ToolProgressBar.h"
 #include "updates/tool/cbBackupPanel.h"
 #include "updates/tool/cbDevice.h"
 
@@ -108,7 +108,7 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
         loadedName = file.getFileName();
     }
     if (progressBar != nullptr)
-        progressBar->progress = 0.0;
+        progressBar->show (0.0, true);
 }
 
 //==============================================================================
@@ -374,6 +374,11 @@ void CorvaneBotDialog::receiveStep (juce::uint32 now)
 
 void CorvaneBotDialog::receiveProgress (juce::String& text, double& value) const
 {
-    text = backupSession != nullptr ? backupSession->getProgressText() : juce::String();
-    value = backupSession != nullptr ? backupSession->getProgress() : 0.0;
+    text.clear();
+    value = 0.0;
+    if (backupSession == nullptr)
+        return;
+    // While it runs: the item and the share done; once ended: how it ended, the bar left where it got.
+    text = busy ? backupSession->getProgressText() : backupSession->getOutcome();
+    value = backupSession->getProgress();
 }

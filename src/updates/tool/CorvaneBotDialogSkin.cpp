@@ -7,7 +7,6 @@
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExMultiMsgTimer.h"
 #include "platform/Clock.h"
-#include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/widgets/LabelProps.h"
@@ -15,6 +14,8 @@
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbFirmwarePanelLnF.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
+#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/ToolProgressBar.h"
 #include "updates/tool/cbDevice.h"
 
 namespace cbDialogSkin
@@ -253,7 +254,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     }
     else if (name == "progressBar")
     {
-        auto p = std::make_unique<ORBProgressBar>();
+        auto p = std::make_unique<ToolProgressBar>();
         p->applySkinWidget (w);
         p->setColour (juce::ProgressBar::backgroundColourId, cbDialogSkin::widgetColour (w, juce::Colours::white));
         p->setColour (juce::ProgressBar::foregroundColourId,
@@ -356,13 +357,16 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     cbDialogSkin::setEnabledIfAny (btnCancel,
                                    busy && (!sendMode || (fileKind != toolFilePreset && fileKind != toolFileCab)));
     setShown (checkTransmit, sendMode && busy);
-    setShown (labelProgress, busy || firmwareWait);
+    // After a backup its end stays told under the bar until the next one starts.
+    const bool backupOutcomeShown =
+        !sendMode && !busy && backupSession != nullptr && backupSession->getOutcome().isNotEmpty();
+    setShown (labelProgress, busy || firmwareWait || backupOutcomeShown);
 
     const bool delayShown = device != nullptr && sendMode && outputOpen && selectedEntry.showsBufferDelay != 0;
     setShown (labelBufDelay, delayShown);
     setShown (sliderBufDelay, delayShown);
     cbDialogSkin::setEnabledIfAny (sliderBufDelay, delayShown ? !busy : (outputOpen && !busy));
-    setShown (btnRecvHelp, !sendMode && !busy && beginEnabled && !panelShown);
+    setShown (btnRecvHelp, !sendMode && !busy && beginEnabled && !panelShown && !backupOutcomeShown);
 
     updateEyeLights();
 }
@@ -414,16 +418,12 @@ void CorvaneBotDialog::updateProgress()
             showPercent = false;
         }
     }
-    else if (busy)
+    else
         receiveProgress (text, value);
 
     setLabelText (labelProgress, text);
     if (progressBar != nullptr)
-    {
-        progressBar->progress = value;
-        progressBar->setPercentageDisplay (showPercent);
-        progressBar->repaint();
-    }
+        progressBar->show (value, showPercent);
 }
 
 void CorvaneBotDialog::setStepControlsVisible (bool visible)

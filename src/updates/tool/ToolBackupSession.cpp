@@ -180,6 +180,9 @@ bool ToolBackupSession::beginQueued()
     cancelRequested = false;
     failedFiles.clear();
     writtenFiles.clear();
+    outcome.clear();
+    requestsPlanned = device.countQueuedBackupRequests();
+    requestsDone = 0;
     requestNextBackupItem();
     busy = backupRequest != nullptr;
     return busy;
@@ -260,6 +263,7 @@ void ToolBackupSession::receiveStep()
                     break;
                 }
                 backupRequest->appendRepliesTo (receiveBuffer);
+                ++requestsDone;
                 if (writeNow)
                 {
                     writeNow = false;
@@ -326,6 +330,7 @@ void ToolBackupSession::finish (juce::String text, bool writePartial)
     writeNow = false;
     cancelRequested = false;
     busy = false;
+    outcome = text.upToFirstOccurrenceOf ("\n", false, false);
     if (reporter)
         reporter (text, false);
 }
@@ -434,6 +439,8 @@ juce::String ToolBackupSession::getProgressText() const
 
 double ToolBackupSession::getProgress() const
 {
+    if (requestsPlanned > 0)
+        return juce::jlimit (0.0, 1.0, static_cast<double> (requestsDone) / static_cast<double> (requestsPlanned));
     if (!busy)
         return 0.0;
     if (itemProgress >= 0.0)

@@ -58,8 +58,16 @@ public:
     /** "Now receiving: " and the item while busy, with " (Cancel pending)" once cancelled;
         empty when idle. */
     juce::String getProgressText() const;
-    /** The backup's progress from 0 to 1, or the current request's share of its replies. */
+    /** Requests answered over requests planned for the whole backup, 0 to 1; it stays at its
+        last value once the backup has ended (full after a complete one). Without a plan from
+        the description: the item's share, or the current request's share of its replies. */
     double getProgress() const;
+    int getRequestsPlanned() const noexcept { return requestsPlanned; }
+    int getRequestsDone() const noexcept { return requestsDone; }
+    /** The first line of the text the last backup ended with; empty before any end and from
+        the next start on. */
+    const juce::String& getOutcome() const noexcept { return outcome; }
+    void clearOutcome() { outcome.clear(); }
 
     /** The path a buffer without an item file name is written to: the preset's or cab's name
         from the bytes (else "Unnamed"), made a legal file name, after the prefix, with ".syx",
@@ -109,6 +117,9 @@ private:
     bool cancelRequested = false;
     bool busy = false;
     juce::String lastFailure;
+    int requestsPlanned = 0;
+    int requestsDone = 0;
+    juce::String outcome;
 
     juce::StringArray failedFiles, writtenFiles;
 

@@ -432,6 +432,29 @@ void ZQ3Device::queueBackupItems (const BackupOptions& options)
         backupQueue.add (backupOneCab);
 }
 
+int ZQ3Device::countQueuedBackupRequests() const
+{
+    int count = 0;
+    for (int i = 0; i < backupQueue.size(); ++i)
+    {
+        // The head item may have handed out some of its requests already.
+        const int handedOut = i == 0 ? itemCounter : 0;
+        switch (backupQueue.getUnchecked (i))
+        {
+            case backupAllBanks:
+                count += numPresets - handedOut;
+                break;
+            case backupUserCabBank:
+                count += numUserCabs - handedOut;
+                break;
+            default:
+                ++count;
+                break;
+        }
+    }
+    return count;
+}
+
 std::unique_ptr<SysExTransaction> ZQ3Device::nextBackupRequest (juce::String& namePrefix, juce::String& itemFileName,
                                                                 juce::String& description, double& progress,
                                                                 bool& itemDone)

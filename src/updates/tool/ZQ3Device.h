@@ -31,6 +31,7 @@ public:
     std::unique_ptr<SysExTransaction> nextBackupRequest (juce::String& namePrefix, juce::String& itemFileName,
                                                          juce::String& description, double& progress,
                                                          bool& itemDone) override;
+    int countQueuedBackupRequests() const override;
 
     /** Queues the items of these options under a new timestamp. */
     void queueBackupItems (const BackupOptions& options);

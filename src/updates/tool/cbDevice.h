@@ -77,6 +77,8 @@ public:
     virtual std::unique_ptr<SysExTransaction> nextBackupRequest (juce::String& namePrefix, juce::String& itemFileName,
                                                                  juce::String& description, double& progress,
                                                                  bool& itemDone) = 0;
+    /** How many requests the queued backup still hands out; 0 when the description cannot tell. */
+    virtual int countQueuedBackupRequests() const { return 0; }
     virtual void getStatusText (juce::String& text, juce::uint32 code) const;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

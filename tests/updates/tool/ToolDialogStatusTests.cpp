@@ -1,0 +1,129 @@
+// What the tool window tells while and after it works: the progress bar and its line, the
+// receive hint, the boxes it shows one at a time, and what Begin and Show say when they
+// cannot act.
+#include "ToolDialogTestSupport.h"
+
+#include "skin/ORBProgressBar.h"
+#include "skin/widgets/ORBLabelComponent.h"
+#include "updates/tool/ZQ3BackupDialog.h"
+
+using namespace tooldialog;
+
+namespace
+{
+/** A preset request of the backup for this location (function 0x03, bank and slot bytes). */
+bool isToolPresetRequestFor (const SimWire::Bytes& m, int bank, int slot)
+{
+    return m.size() > 8 && m[5] == 0x03 && m[6] == bank && m[7] == slot;
+}
+} // namespace
+
+class ToolDialogStatusTest : public Fixture
+{
+protected:
+    /** Receive Mode with the options panel shown. */
+    ZQ3BackupDialog* openBackupPanel()
+    {
+        identify();
+        dialog->setWorkFolder (false, folder);
+        press ("btnTabRecv");
+        tick();
+        press ("btnBegin");
+        auto* panel = dynamic_cast<ZQ3BackupDialog*> (device.getBackupPanel());
+        return panel != nullptr && panel->getParentComponent() == dialog.get() ? panel : nullptr;
+    }
+
+    /** Back up all, with only the given parts of it ticked. */
+    static void chooseParts (ZQ3BackupDialog& panel, std::initializer_list<const char*> toggles)
+    {
+        panel.setMode (true, false, false, false);
+        panel.setAllChildren (0);
+        for (auto* name : toggles)
+            if (auto* t = dynamic_cast<juce::ToggleButton*> (panel.findWidget (name)))
+                t->setToggleState (true, juce::dontSendNotification);
+    }
+
+    ORBProgressBar* bar() { return dynamic_cast<ORBProgressBar*> (dialog->findWidget ("progressBar")); }
+
+    juce::String progressLine()
+    {
+        auto* label = dynamic_cast<ORBLabelComponent*> (dialog->findWidget ("labelProgress"));
+        return label != nullptr && label->isVisible() ? label->getText() : juce::String ("(hidden)");
+    }
+
+    bool isShown (const char* name)
+    {
+        auto* c = dialog->findWidget (name);
+        return c != nullptr && c->isVisible();
+    }
+
+    /** The painted bar's colour at a share of its width, halfway down. */
+    juce::Colour barColourAt (float share)
+    {
+        auto* b = bar();
+        const auto image = b->createComponentSnapshot (b->getLocalBounds());
+        return image.getPixelAt (juce::roundToInt (share * (float)(image.getWidth() - 1)), image.getHeight() / 2);
+    }
+};
+
+TEST_F (ToolDialogStatusTest, TheBarFollowsRequestsDoneOverPlannedAndStaysFullWhenTheBackupIsComplete)
+{
+    auto* panel = openBackupPanel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_NE (bar(), nullptr);
+    chooseParts (*panel, {"PresetBankAllToggle"});
+
+    // The 43rd preset (K3) gets no answer the first time: the backup waits there.
+    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
+    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
+    ASSERT_TRUE (panel->accept());
+    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+    tick();
+
+    // 42 of 104 requests answered.
+    EXPECT_NEAR (bar()->progress, 42.0 / 104.0, 1e-9);
+    EXPECT_EQ (progressLine(), "Now receiving: Bank K, patch 3 (43 of 104)");
+    EXPECT_FALSE (isShown ("btnRecvHelp"));
+    // What is drawn is that value, not one still creeping up from 0.
+    const auto background = barColourAt (0.95f);
+    EXPECT_NE (barColourAt (0.3f), background);
+    EXPECT_EQ (barColourAt (0.7f), background);
+
+    // The dropped request is sent again after its time-out and the wait; then it runs to the end.
+    ASSERT_TRUE (tickUntil (
+        [&]
+        {
+            advance (1000);
+            return !dialog->isBusy();
+        }));
+    tick();
+    ASSERT_EQ (messages(), juce::StringArray ("Backup complete.")) << messages().joinIntoString ("|");
+    EXPECT_DOUBLE_EQ (bar()->progress, 1.0);
+    EXPECT_NE (barColourAt (0.95f), background);
+    // The line under the bar says how it ended; the hint to press Begin is not shown over it.
+    EXPECT_EQ (progressLine(), "Backup complete.");
+    EXPECT_FALSE (isShown ("btnRecvHelp"));
+
+    // Send Mode and back: the tool is ready for the next one again.
+    press ("btnTabSend");
+    tick();
+    press ("btnTabRecv");
+    tick();
+    EXPECT_EQ (progressLine(), "(hidden)");
+    EXPECT_TRUE (isShown ("btnRecvHelp"));
+}
+
+TEST_F (ToolDialogStatusTest, AFullBackupCountsEveryRequestOfItsThreeParts)
+{
+    auto* panel = openBackupPanel();
+    ASSERT_NE (panel, nullptr);
+    chooseParts (*panel, {"PresetBankAllToggle", "CabBank1Toggle", "SystemToggle"});
+
+    // System (1), then the presets: the 43rd is held as above.
+    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
+    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
+    ASSERT_TRUE (panel->accept());
+    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+    tick();
+    EXPECT_NEAR (bar()->progress, 43.0 / (1 + 104 + 256), 1e-9);
+}
