@@ -490,19 +490,42 @@ void CorvaneBotDialog::showMessage (const juce::String& text)
 
 void CorvaneBotDialog::handleAsyncUpdate()
 {
-    if (!messagePending)
+    // A box is up: this text waits for it to close rather than be drawn over it.
+    if (!messagePending || isBoxShowing())
         return;
     messagePending = false;
     const auto text = pendingMessage;
     pendingMessage.clear();
-    UiServices::get().showMessage (UiServices::Icon::info, messageTitle, text, this);
+    showBox (false, text);
+}
+
+void CorvaneBotDialog::showBox (bool warning, const juce::String& text)
+{
+    const juce::Component::SafePointer<CorvaneBotDialog> safeThis (this);
+    ++boxDepth;
+    UiServices::get().showMessage (warning ? UiServices::Icon::warning : UiServices::Icon::info, messageTitle, text,
+                                   this);
+    if (safeThis == nullptr)
+        return;
+    --boxDepth;
+    if (boxDepth == 0 && messagePending)
+        triggerAsyncUpdate();
+}
+
+bool CorvaneBotDialog::isBoxShowing() const
+{
+    if (boxDepth > 0)
+        return true;
+    // Another part's box (a send dialog, the firmware offer's) over the window counts too.
+    auto* top = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    return top != nullptr && top != getTopLevelComponent() && !isParentOf (top) && top != this;
 }
 
 bool CorvaneBotDialog::mayClose()
 {
     if (!busy)
         return true;
-    UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, busyClosingText, this);
+    showBox (true, busyClosingText);
     return false;
 }
 
@@ -664,7 +687,7 @@ void CorvaneBotDialog::openHelpLink (int index)
         editorSettings != nullptr ? editorSettings->getValue (helpLinkKeys[index]).trim() : juce::String();
     if (address.isEmpty())
     {
-        UiServices::get().showMessage (UiServices::Icon::info, messageTitle, noHelpAddressText, this);
+        showBox (false, noHelpAddressText);
         return;
     }
     Shell::get().openUrl (juce::URL (address));

@@ -168,6 +168,11 @@ private:
     cbDevice* findDeviceObject (int modelId) const;
     void showDeviceMenu();
     void showMessage (const juce::String& text);
+    /** Every box of the window goes through here: one at a time, a text the tick left
+        waiting is shown once the box has closed. */
+    void showBox (bool warning, const juce::String& text);
+    /** A box of this window, or any modal box over it, is up. */
+    bool isBoxShowing() const;
     void showReleaseNotes();
     void openHelpLink (int index);
     void tick();
@@ -232,6 +237,7 @@ private:
     TimedFlag systemInfoQuery;
     bool messagePending = false;
     juce::String pendingMessage;
+    int boxDepth = 0;
     FirmwareVersionInfo versionInfo;
     juce::String firmwareVersionText;
     bool systemInfoKnown = false;

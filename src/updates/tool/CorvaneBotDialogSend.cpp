@@ -45,15 +45,13 @@ void CorvaneBotDialog::openFileToSend (const juce::String& path)
     // Nothing the device takes comes near this size: a larger file is not read at all.
     if (file.getSize() > maxSendFileBytes)
     {
-        UiServices::get().showMessage (UiServices::Icon::info, messageTitle,
-                                       "The selected file is too large to be sent.", this);
+        showBox (false, "The selected file is too large to be sent.");
         return;
     }
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData (bytes))
     {
-        UiServices::get().showMessage (UiServices::Icon::info, messageTitle,
-                                       "Unable to read the file:\n" + file.getFullPathName(), this);
+        showBox (false, "Unable to read the file:\n" + file.getFullPathName());
         return;
     }
     loadDataToSend (bytes, file.getFullPathName(), false);
@@ -79,7 +77,6 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
             errorText = whyNot.isNotEmpty()
                             ? whyNot
                             : "The selected file cannot be sent to the " + device->connectedModelName() + ".";
-        UiServices::get().showMessage (UiServices::Icon::info, messageTitle, errorText, this);
         loadedData.reset();
         fileKind = kind;
         loadedPath.clear();
@@ -87,6 +84,7 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
         firmwareReady = false;
         if (firmwareOffer != nullptr)
             firmwareOffer->clearFirmware();
+        showBox (false, errorText);
         return;
     }
 
@@ -123,7 +121,7 @@ void CorvaneBotDialog::beginTransfer()
     // The sender is shared with the editor's jobs: one of theirs running keeps it.
     if (SysExMultiMsgTimer::isBusy (sender.getState()))
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        showBox (true, senderBusyText);
         return;
     }
 
@@ -133,7 +131,7 @@ void CorvaneBotDialog::beginTransfer()
     // The dialogs of the plan ran a modal loop: the sender may have been taken meanwhile.
     if (SysExMultiMsgTimer::isBusy (sender.getState()))
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        showBox (true, senderBusyText);
         return;
     }
 
@@ -168,7 +166,7 @@ void CorvaneBotDialog::beginTransfer()
 
     if (!sender.loadAndStart (plan.data.getData(), plan.data.getSize(), modelFilter, interval))
     {
-        UiServices::get().showMessage (UiServices::Icon::warning, messageTitle, senderBusyText, this);
+        showBox (true, senderBusyText);
         return;
     }
     ownTransfer = true;
@@ -315,9 +313,7 @@ void CorvaneBotDialog::showFileOrFolder()
     }
     if (firmwareReady)
     {
-        UiServices::get().showMessage (
-            UiServices::Icon::info, messageTitle,
-            "The downloaded firmware file is contained in Corvane-Bot memory. It is not written to disk.", this);
+        showBox (false, "The downloaded firmware file is contained in Corvane-Bot memory. It is not written to disk.");
         return;
     }
     const juce::File target (loadedPath.isNotEmpty() ? juce::File (loadedPath) : folder);
@@ -339,9 +335,7 @@ ToolBackupSession* CorvaneBotDialog::getBackupSession()
                                                                  if (safeThis == nullptr)
                                                                      return;
                                                                  if (warning)
-                                                                     UiServices::get().showMessage (
-                                                                         UiServices::Icon::warning, messageTitle, text,
-                                                                         safeThis.getComponent());
+                                                                     safeThis->showBox (true, text);
                                                                  else
                                                                      safeThis->showMessage (text);
                                                              });

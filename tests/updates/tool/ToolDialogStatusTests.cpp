@@ -127,3 +127,42 @@ TEST_F (ToolDialogStatusTest, AFullBackupCountsEveryRequestOfItsThreeParts)
     tick();
     EXPECT_NEAR (bar()->progress, 43.0 / (1 + 104 + 256), 1e-9);
 }
+
+TEST_F (ToolDialogStatusTest, TheEndOfABackupWaitsForTheClosingRefusalInsteadOfShowingOverIt)
+{
+    auto* panel = openBackupPanel();
+    ASSERT_NE (panel, nullptr);
+    chooseParts (*panel, {"PresetBankAllToggle"});
+    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
+    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
+    ASSERT_TRUE (panel->accept());
+    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+
+    // While the refusal to close is up, the backup runs to its end.
+    int depth = 0, deepest = 0;
+    bool endedInside = false;
+    ui.whileShowing = [&]
+    {
+        deepest = juce::jmax (deepest, ++depth);
+        if (!endedInside)
+        {
+            endedInside = true;
+            ASSERT_TRUE (tickUntil (
+                [&]
+                {
+                    advance (1000);
+                    return !dialog->isBusy();
+                }));
+            tick();
+            tick();
+        }
+        --depth;
+    };
+    EXPECT_FALSE (dialog->mayClose());
+    ASSERT_TRUE (endedInside);
+    tick();
+
+    // One box at a time: the end shows once the refusal has closed.
+    EXPECT_EQ (deepest, 1);
+    EXPECT_EQ (messages(), juce::StringArray (CorvaneBotDialog::busyClosingText, "Backup complete."));
+}
