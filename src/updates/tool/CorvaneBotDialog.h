@@ -130,6 +130,8 @@ public:
     void cancelTransfer (int row) override;
 
     static const char* const senderBusyText;
+    /** Send Mode with nothing loaded: what Begin waits for. */
+    static const char* const noFileText;
     static const char* const noResponseText;
 
     /** The help links' settings keys, in button order: manual, video, forum, support. */
@@ -235,6 +237,7 @@ private:
     juce::uint32 firmwareWaitStart = 0;
     TimedFlag versionQuery;
     TimedFlag systemInfoQuery;
+    bool outputOpenInTick = false;
     bool messagePending = false;
     juce::String pendingMessage;
     int boxDepth = 0;

@@ -31,6 +31,8 @@ bool isFirmwareKind (ToolFileKind kind)
 
 const char* const CorvaneBotDialog::senderBusyText =
     "The editor is sending to the device.\nNothing was sent: please try again when it has finished.";
+const char* const CorvaneBotDialog::noFileText =
+    "No file is chosen yet: press Browse, or drop a .syx file on this window.";
 const char* const CorvaneBotDialog::noResponseText =
     "No response received.\nPlease ensure the device is connected and powered on, then try again.";
 
@@ -114,8 +116,10 @@ void CorvaneBotDialog::beginTransfer()
 {
     if (!sendMode)
         return beginBackup();
-    if (device == nullptr || link == nullptr || busy || loadedData.getSize() == 0)
+    if (device == nullptr || link == nullptr || busy)
         return;
+    if (loadedData.getSize() == 0)
+        return showBox (false, noFileText);
 
     auto& sender = link->getSender();
     // The sender is shared with the editor's jobs: one of theirs running keeps it.

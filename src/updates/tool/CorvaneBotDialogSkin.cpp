@@ -360,7 +360,11 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     // After a backup its end stays told under the bar until the next one starts.
     const bool backupOutcomeShown =
         !sendMode && !busy && backupSession != nullptr && backupSession->getOutcome().isNotEmpty();
-    setShown (labelProgress, busy || firmwareWait || backupOutcomeShown);
+    // In Send Mode with nothing loaded the line says what Begin waits for.
+    outputOpenInTick = outputOpen;
+    const bool waitingForFile =
+        sendMode && !busy && !firmwareWait && loadedData.isEmpty() && outputOpen && device != nullptr && !panelShown;
+    setShown (labelProgress, busy || firmwareWait || backupOutcomeShown || waitingForFile);
 
     const bool delayShown = device != nullptr && sendMode && outputOpen && selectedEntry.showsBufferDelay != 0;
     setShown (labelBufDelay, delayShown);
@@ -417,6 +421,8 @@ void CorvaneBotDialog::updateProgress()
             value = 1.0;
             showPercent = false;
         }
+        else if (loadedData.isEmpty() && outputOpenInTick && device != nullptr)
+            text = noFileText;
     }
     else
         receiveProgress (text, value);

@@ -166,3 +166,25 @@ TEST_F (ToolDialogStatusTest, TheEndOfABackupWaitsForTheClosingRefusalInsteadOfS
     EXPECT_EQ (deepest, 1);
     EXPECT_EQ (messages(), juce::StringArray (CorvaneBotDialog::busyClosingText, "Backup complete."));
 }
+
+TEST_F (ToolDialogStatusTest, WithNoFileChosenTheToolSaysWhatBeginWaitsForAndBeginLooksOff)
+{
+    identify();
+    tick();
+    auto* begin = button ("btnBegin");
+    ASSERT_NE (begin, nullptr);
+    EXPECT_FALSE (begin->isEnabled());
+    EXPECT_LT (begin->getAlpha(), 1.0f);
+    EXPECT_EQ (progressLine(), CorvaneBotDialog::noFileText);
+
+    // Reached all the same (a key, a host): it says so rather than nothing.
+    dialog->beginTransfer();
+    EXPECT_EQ (messages(), juce::StringArray (CorvaneBotDialog::noFileText));
+
+    // A chosen file: Begin is on and the line goes.
+    dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
+    tick();
+    EXPECT_TRUE (begin->isEnabled());
+    EXPECT_FLOAT_EQ (begin->getAlpha(), 1.0f);
+    EXPECT_EQ (progressLine(), "(hidden)");
+}
