@@ -9,6 +9,12 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 
+namespace zq3BackupPanel
+{
+/** How faint a row is drawn that is not part of the chosen backup. */
+constexpr float outsideBackupAlpha = 0.5f;
+} // namespace zq3BackupPanel
+
 namespace
 {
 const char* const backupWarningTitle = "ZQ3-Edit";
@@ -192,6 +198,11 @@ void ZQ3BackupDialog::setMode (bool all, bool onePreset, bool currentPreset, boo
         allBanksToggle->setEnabled (all);
     if (systemToggle != nullptr)
         systemToggle->setEnabled (all);
+
+    // The cab bank stays clickable in every mode, but outside back up all none of it is written:
+    // it is drawn as faint as the rows that are off.
+    if (userCabBankToggle != nullptr)
+        userCabBankToggle->setAlpha (all ? 1.0f : zq3BackupPanel::outsideBackupAlpha);
 
     tick (onePresetToggle, onePreset);
     if (presetSpin != nullptr)

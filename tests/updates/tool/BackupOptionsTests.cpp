@@ -2,6 +2,7 @@
 
 #include "support/ScriptedUiServices.h"
 #include "updates/panels/FirmwarePanelTestSupport.h"
+#include "updates/tool/CorvaneBotLookAndFeel.h"
 #include "updates/tool/ZQ3BackupDialog.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,43 @@ TEST_F (BackupOptionsTest, TheDescriptionQueuesThePanelsChoice)
     EXPECT_EQ (description, "User Cab");
     EXPECT_EQ (request->request.getRawData()[6], 11);
     EXPECT_EQ (device.nextBackupRequest (prefix, name, description, progress, done), nullptr);
+}
+
+TEST_F (BackupOptionsTest, OutsideBackUpAllTheCabBankRowIsDrawnFaintYetKeepsItsTickAndItsClick)
+{
+    auto* cabBank = panel->findWidget ("CabBank1Toggle");
+    ASSERT_NE (cabBank, nullptr);
+    // Drawn as the tool draws it.
+    CorvaneBotLookAndFeel look (&skin);
+    look.loadAllSkins();
+    panel->setLookAndFeel (&look);
+    const juce::ScopeGuard lookGoes{[this] { panel->setLookAndFeel (nullptr); }};
+    const auto darkestOfRow = [&]
+    {
+        const auto image = panel->createComponentSnapshot (cabBank->getBounds());
+        float darkest = 1.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                darkest = juce::jmin (darkest, image.getPixelAt (x, y).getBrightness());
+        return darkest;
+    };
+    const float inBackUpAll = darkestOfRow();
+    EXPECT_LT (inBackUpAll, 0.2f);
+
+    for (const auto& [onePreset, currentPreset, oneCab] :
+         {std::tuple{true, false, false}, std::tuple{false, true, false}, std::tuple{false, false, true}})
+    {
+        SCOPED_TRACE (juce::String (onePreset ? "one preset" : currentPreset ? "current preset" : "one cab"));
+        panel->setMode (false, onePreset, currentPreset, oneCab);
+        // Drawn like the rows that are off: no cab file is part of this backup.
+        EXPECT_GT (darkestOfRow(), inBackUpAll + 0.2f);
+        EXPECT_FALSE (panel->getOptions().userCabBank);
+        // Still its own tick, and still clickable.
+        EXPECT_TRUE (cabBank->isEnabled());
+        EXPECT_TRUE (panel->getOptionState (4));
+    }
+
+    panel->setMode (true, false, false, false);
+    EXPECT_FLOAT_EQ (darkestOfRow(), inBackUpAll);
+    EXPECT_TRUE (panel->getOptions().userCabBank);
 }
