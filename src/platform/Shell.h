@@ -10,6 +10,8 @@ class Shell
 public:
     virtual ~Shell() = default;
 
+    /** Shows a file's folder (or the folder itself) in the desktop's file manager; false when
+        nothing could show it. */
     virtual bool revealFile (const juce::File& file) = 0;
     virtual bool openUrl (const juce::URL& url) = 0;
     virtual bool openDocument (const juce::File& file) = 0;

@@ -132,6 +132,8 @@ public:
     static const char* const senderBusyText;
     /** Send Mode with nothing loaded: what Begin waits for. */
     static const char* const noFileText;
+    /** Show found nothing to show the folder with; the folder follows on the next line. */
+    static const char* const noFileManagerText;
     static const char* const noResponseText;
 
     /** The help links' settings keys, in button order: manual, video, forum, support. */

@@ -33,6 +33,8 @@ const char* const CorvaneBotDialog::senderBusyText =
     "The editor is sending to the device.\nNothing was sent: please try again when it has finished.";
 const char* const CorvaneBotDialog::noFileText =
     "No file is chosen yet: press Browse, or drop a .syx file on this window.";
+const char* const CorvaneBotDialog::noFileManagerText =
+    "The folder could not be shown: no file manager took it. It is:";
 const char* const CorvaneBotDialog::noResponseText =
     "No response received.\nPlease ensure the device is connected and powered on, then try again.";
 
@@ -309,10 +311,17 @@ void CorvaneBotDialog::browse()
 void CorvaneBotDialog::showFileOrFolder()
 {
     const auto folder = getWorkFolder (sendMode);
+    // Without a file manager to show it, the folder is named instead.
+    const auto reveal = [this] (const juce::File& target)
+    {
+        if (!Shell::get().revealFile (target))
+            showBox (true, juce::String (noFileManagerText) + "\n" +
+                               (target.isDirectory() ? target : target.getParentDirectory()).getFullPathName());
+    };
     if (!sendMode)
     {
         if (folder.isDirectory())
-            Shell::get().revealFile (folder);
+            reveal (folder);
         return;
     }
     if (firmwareReady)
@@ -322,7 +331,7 @@ void CorvaneBotDialog::showFileOrFolder()
     }
     const juce::File target (loadedPath.isNotEmpty() ? juce::File (loadedPath) : folder);
     if (target.exists())
-        Shell::get().revealFile (target);
+        reveal (target);
 }
 
 //==============================================================================

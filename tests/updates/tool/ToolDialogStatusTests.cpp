@@ -188,3 +188,33 @@ TEST_F (ToolDialogStatusTest, WithNoFileChosenTheToolSaysWhatBeginWaitsForAndBeg
     EXPECT_FLOAT_EQ (begin->getAlpha(), 1.0f);
     EXPECT_EQ (progressLine(), "(hidden)");
 }
+
+TEST_F (ToolDialogStatusTest, ShowNamesTheFolderWhenNothingCouldShowIt)
+{
+    identify();
+    dialog->setWorkFolder (false, folder);
+    press ("btnTabRecv");
+    tick();
+
+    shell.result = false;
+    press ("btnShowFile");
+    ASSERT_EQ (shell.calls.size(), 1u);
+    EXPECT_EQ (messages(), juce::StringArray (juce::String (CorvaneBotDialog::noFileManagerText) + "\n" +
+                                              folder.getFullPathName()));
+
+    // Shown: nothing more to say.
+    shell.result = true;
+    press ("btnShowFile");
+    EXPECT_EQ (shell.calls.size(), 2u);
+    EXPECT_EQ (messages().size(), 1);
+
+    // Send Mode: the loaded file's folder is named.
+    press ("btnTabSend");
+    tick();
+    const auto file = writeFile ("one.syx", namedPresetFile (1));
+    dialog->openFileToSend (file.getFullPathName());
+    shell.result = false;
+    press ("btnShowFile");
+    ASSERT_EQ (messages().size(), 2);
+    EXPECT_TRUE (messages()[1].endsWith ("\n" + folder.getFullPathName())) << messages()[1];
+}
