@@ -278,6 +278,8 @@ private:
     ORBLabelComponent *labelConnected = nullptr, *labelBufDelay = nullptr, *labelProgress = nullptr;
     ORBLabelComponent* labelStep[4] = {};
     ORBLabelComponent* labelDescription[4] = {};
+    /** "In" and "Out" before the two port buttons. */
+    ORBLabelComponent* portLabels[2] = {};
     ORBDrawableButton* helpButtons[4] = {};
     ORBPaintedButton *btnTabSend = nullptr, *btnTabRecv = nullptr;
     ORBPaintedButton *ddDevice = nullptr, *ddInput = nullptr, *ddOutput = nullptr;

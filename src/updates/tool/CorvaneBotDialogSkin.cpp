@@ -162,10 +162,19 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
             keep (std::move (b), true);
         }
     }
-    else if (name == "btnTabSend")
-        btnTabSend = painted (true);
-    else if (name == "btnTabRecv")
-        btnTabRecv = painted (true);
+    else if (name == "btnTabSend" || name == "btnTabRecv")
+    {
+        // Toggles: the chosen mode's tab wears the skin's down look from the start.
+        auto* tab = painted (true);
+        if (tab != nullptr)
+        {
+            tab->setToggleable (true);
+            tab->setToggleState ((name == "btnTabSend") == sendMode, juce::dontSendNotification);
+        }
+        (name == "btnTabSend" ? btnTabSend : btnTabRecv) = tab;
+    }
+    else if (name == "labelInput" || name == "labelOutput")
+        portLabels[name == "labelInput" ? 0 : 1] = label (true);
     else if (name.startsWith ("circle"))
     {
         const int n = name.getTrailingIntValue();
@@ -436,8 +445,8 @@ void CorvaneBotDialog::setStepControlsVisible (bool visible)
 {
     for (auto* c : std::initializer_list<juce::Component*>{
              labelStep[0], labelStep[1], labelStep[2], labelStep[3], labelDescription[0], labelDescription[1],
-             labelDescription[2], labelDescription[3], ddDevice, ddInput, ddOutput, btnBrowse, editorDirectory,
-             btnShowFile, btnBegin, progressBar, btnCancel})
+             labelDescription[2], labelDescription[3], ddDevice, portLabels[0], ddInput, portLabels[1], ddOutput,
+             btnBrowse, editorDirectory, btnShowFile, btnBegin, progressBar, btnCancel})
         setShown (c, visible);
     repaint();
 }

@@ -218,3 +218,45 @@ TEST_F (ToolDialogStatusTest, ShowNamesTheFolderWhenNothingCouldShowIt)
     ASSERT_EQ (messages().size(), 2);
     EXPECT_TRUE (messages()[1].endsWith ("\n" + folder.getFullPathName())) << messages()[1];
 }
+
+TEST_F (ToolDialogStatusTest, TheChosenModesTabWearsTheSkinsDownLookFromTheStartAndThePortsAreTitledInAndOut)
+{
+    openTool(); // not ticked yet: as the window first shows
+    const auto tabFill = [&] (const char* name)
+    {
+        auto* b = button (name);
+        const auto image = b->createComponentSnapshot (b->getLocalBounds());
+        return image.getPixelAt (4, image.getHeight() / 2);
+    };
+    const juce::Colour chosen (0xFFE0A030), other (0xFF2B3440);
+    EXPECT_EQ (tabFill ("btnTabSend"), chosen);
+    EXPECT_EQ (tabFill ("btnTabRecv"), other);
+
+    // The titles before the two port buttons, level with them.
+    const auto title = [&] (const char* name) { return dynamic_cast<ORBLabelComponent*> (dialog->findWidget (name)); };
+    ASSERT_NE (title ("labelInput"), nullptr);
+    ASSERT_NE (title ("labelOutput"), nullptr);
+    for (auto [label, port, text] :
+         {std::tuple{"labelInput", "ddInput", "In"}, std::tuple{"labelOutput", "ddOutput", "Out"}})
+    {
+        SCOPED_TRACE (text);
+        auto* t = title (label);
+        auto* p = dialog->findWidget (port);
+        EXPECT_EQ (t->getText(), text);
+        EXPECT_TRUE (t->isVisible());
+        EXPECT_LE (t->getRight(), p->getX());
+        EXPECT_EQ (t->getY(), p->getY());
+        EXPECT_FALSE (t->getBounds().intersects (p->getBounds()));
+    }
+
+    press ("btnTabRecv");
+    tick();
+    EXPECT_EQ (tabFill ("btnTabSend"), other);
+    EXPECT_EQ (tabFill ("btnTabRecv"), chosen);
+
+    // A panel in the field hides them with the other step controls.
+    press ("btnBegin");
+    ASSERT_NE (device.getBackupPanel()->getParentComponent(), nullptr);
+    EXPECT_FALSE (title ("labelInput")->isVisible());
+    EXPECT_FALSE (title ("labelOutput")->isVisible());
+}
