@@ -60,7 +60,8 @@ for state in '':'#2c2c2c' -over:'#4a4a4a' -down:'#161616'; do
 done
 
 # The tool window's vector art (section CorvaneBotDialog): the bot with its eyes and lids, the
-# title, the logo, the help balloon, the four help-link buttons and the green check mark.
+# title, the logo, the help balloon (it points at the help links below it), the four help-link
+# buttons and the green check mark.
 svg="$tool/svg"
 mkdir -p "$svg"
 cat > "$svg/bot.svg" <<'SVG'
@@ -125,6 +126,7 @@ cat > "$svg/help-balloon.svg" <<'SVG'
   <circle cx="22" cy="18" r="8" fill="#e0a030"/>
   <rect x="21" y="13" width="2" height="6" fill="#20262d"/>
   <rect x="21" y="21" width="2" height="2" fill="#20262d"/>
+  <text x="38" y="23" font-family="Roboto" font-weight="bold" font-size="13" fill="#f2f4f6">Need help? Click below.</text>
 </svg>
 SVG
 # The help-link buttons (40 x 40, bitmaps: drawable buttons take images): manual, video, forum

@@ -260,3 +260,23 @@ TEST_F (ToolDialogStatusTest, TheChosenModesTabWearsTheSkinsDownLookFromTheStart
     EXPECT_FALSE (title ("labelInput")->isVisible());
     EXPECT_FALSE (title ("labelOutput")->isVisible());
 }
+
+TEST_F (ToolDialogStatusTest, TheHelpBalloonSaysWhatTheLinksUnderItAreFor)
+{
+    openTool();
+    auto* balloon = dialog->findWidget ("svgHelpBalloon");
+    ASSERT_NE (balloon, nullptr);
+    ASSERT_TRUE (balloon->isVisible());
+    // The links it points at sit below it.
+    auto* manual = dialog->findWidget ("btnManual");
+    ASSERT_NE (manual, nullptr);
+    EXPECT_GE (manual->getY(), balloon->getBottom());
+
+    // Its body, right of the sign: light writing on the dark fill.
+    const auto image = dialog->createComponentSnapshot (balloon->getBounds());
+    int light = 0;
+    for (int y = 8; y < 28; ++y)
+        for (int x = 40; x < image.getWidth() - 12; ++x)
+            light += image.getPixelAt (x, y).getBrightness() > 0.7f ? 1 : 0;
+    EXPECT_GT (light, 60);
+}
