@@ -143,6 +143,9 @@ void MainContentComponent::finishBackupTool()
         backupToolParts->window->setLookAndFeel (nullptr);
     backupTool = nullptr;
     backupToolParts.reset();
+    // Without a window manager nothing redraws what the tool's window covered: the editor does.
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
 
     // What the tool sent may have changed the device's names.
     if (deviceManager != nullptr && deviceManager->isConnected())

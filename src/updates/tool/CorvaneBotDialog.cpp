@@ -440,7 +440,33 @@ void CorvaneBotDialog::tick()
             multiFirmwarePanel->setTransferState (identified, busy, firmwareWait);
     }
 
+    keepBoxesOnTop();
     processReplies();
+}
+
+void CorvaneBotDialog::keepBoxesOnTop()
+{
+    // A box modal over the tool must stay over its window. On a bare X display the framework's
+    // own restacking after a click elsewhere (bringing the modal windows to the front) leaves
+    // the tool's window over the box, and raising a window there does nothing without a window
+    // manager: the two are restacked directly, on every tick while a box is up.
+    if (!isBoxShowing() || !isShowing())
+        return;
+    auto* top = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    auto* window = getTopLevelComponent();
+    if (top == nullptr || window == nullptr || top == window)
+        return;
+    auto* boxPeer = top->getPeer();
+    auto* windowPeer = window->getPeer();
+    if (boxPeer == nullptr || windowPeer == nullptr || boxPeer == windowPeer)
+        return;
+#if JUCE_LINUX && JUCE_VERSION <= 0x70005
+    // This framework's X11 toBehind stacks the calling window directly over the other one.
+    boxPeer->toBehind (windowPeer);
+#else
+    windowPeer->toBehind (boxPeer);
+#endif
+    top->repaint();
 }
 
 //==============================================================================

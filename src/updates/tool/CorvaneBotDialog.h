@@ -177,6 +177,8 @@ private:
     void showBox (bool warning, const juce::String& text);
     /** A box of this window, or any modal box over it, is up. */
     bool isBoxShowing() const;
+    /** Raises a box that is modal over the window above it again (every tick while one is up). */
+    void keepBoxesOnTop();
     void showReleaseNotes();
     void openHelpLink (int index);
     void tick();

@@ -1,5 +1,7 @@
 #include "ToolDialogTestSupport.h"
 
+#include "support/LaunchedProgram.h"
+#include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
 #include "updates/tool/CorvaneBotWindow.h"
 
@@ -107,4 +109,57 @@ TEST_F (ToolDialogWindowTest, EscapeClosesTheIdleToolAfterAClickOnTheFileNameBox
     runMessageLoopUntil ([&] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
     ASSERT_TRUE (runXdotool ({"key", "Escape"}));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
+}
+
+TEST_F (ToolDialogWindowTest, ABoxOverTheToolStaysOverItAfterAClickOnTheEditorBehind)
+{
+    // The editor's window behind the tool.
+    juce::DocumentWindow editor ("Editor", juce::Colours::darkslategrey, 0, true);
+    editor.setUsingNativeTitleBar (false);
+    editor.setBounds (0, 0, 1500, 950);
+    editor.setVisible (true);
+
+    identify();
+    ToolWindowOnScreen screen (*dialog);
+    ASSERT_TRUE (screen.focused);
+    dialog->startTimer (CorvaneBotDialog::tickMs);
+
+    // A box of the tool (as its own boxes are: modal, associated with it).
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, CorvaneBotDialog::messageTitle,
+                                            "A box over the tool.", {}, dialog.get());
+    juce::Component* box = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            return box != nullptr && box != &screen.window && box->isShowing();
+        }));
+    const auto boxColour = box->findColour (juce::AlertWindow::backgroundColourId);
+    const auto probe = box->getScreenBounds().getTopRight().translated (-8, 8);
+
+    TempFolder shots;
+    const auto shownAtProbe = [&]
+    {
+        const auto shot = shots.file ("screen.png");
+        shot.deleteFile();
+        LaunchedProgram::runAndRead ({"import", "-window", "root", shot.getFullPathName()});
+        const auto image = juce::ImageFileFormat::loadFrom (shot);
+        return image.isValid() ? image.getPixelAt (probe.x, probe.y) : juce::Colour();
+    };
+    const auto isBoxColour = [&] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - boxColour.getRed()) < 8 && std::abs (c.getGreen() - boxColour.getGreen()) < 8 &&
+               std::abs (c.getBlue() - boxColour.getBlue()) < 8;
+    };
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return isBoxColour (shownAtProbe()); }));
+
+    // A click on the editor behind: the box is on top again within a tick or two.
+    ASSERT_TRUE (runXdotool (pointerTo ({60, 900})));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    runMessageLoopUntil ([] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return isBoxColour (shownAtProbe()); }));
+    EXPECT_TRUE (box->isCurrentlyModal());
+
+    box->exitModalState (0);
+    dialog->stopTimer();
 }
