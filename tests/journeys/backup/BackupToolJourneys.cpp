@@ -6,6 +6,7 @@
 #include "app/content/MainContentComponent.h"
 #include "link/DumpFixtures.h"
 #include "sim/SimDeviceState.h"
+#include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 #include "updates/tool/CorvaneBotDialog.h"
 
@@ -60,5 +61,40 @@ TEST_F (Journey, F10OpensTheToolAPresetFileGoesToTheEditBufferAndPollingResumesA
     const auto closedMark = requestMark();
     EXPECT_TRUE (waitFor ([&] { return countRequests (deviceCommandFunction, closedMark) >= 3; },
                           "the editor polls the device again"));
+}
+} // namespace journey
+
+namespace journey
+{
+namespace
+{
+/** The screen's pixel at a point, as X shows it (not as a fresh paint would). */
+juce::Colour screenPixelAt (const TempFolder& folder, juce::Point<int> p)
+{
+    const auto shot = folder.file ("screen.png");
+    shot.deleteFile();
+    LaunchedProgram::runAndRead ({"import", "-window", "root", shot.getFullPathName()});
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    return image.isValid() ? image.getPixelAt (p.x, p.y) : juce::Colour();
+}
+} // namespace
+
+TEST_F (Journey, EscapeClosesTheToolAndTheEditorIsDrawnAgainWhereTheToolStood)
+{
+    TempFolder folder;
+    ASSERT_TRUE (pressKeys ("F10"));
+    ASSERT_TRUE (waitFor ([&] { return mainScreen().isBackupToolOpen() && find ("Browse") != nullptr; },
+                          "the tool opens over the editor"));
+    auto* tool = mainScreen().getBackupTool();
+    ASSERT_NE (tool, nullptr);
+    // Inside the tool's light field, where the editor is dark.
+    const auto probe = tool->getScreenBounds().getTopLeft() + juce::Point<int> (700, 480);
+    const auto field = juce::Colour (0xFFE4E6E8);
+    ASSERT_TRUE (waitFor ([&] { return screenPixelAt (folder, probe) == field; }, "the tool's field shows"));
+
+    ASSERT_TRUE (pressKeys ("Escape"));
+    ASSERT_TRUE (waitFor ([&] { return !mainScreen().isBackupToolOpen(); }, "Escape closes the idle tool"));
+    EXPECT_TRUE (waitFor ([&] { return screenPixelAt (folder, probe).getBrightness() < 0.5f; },
+                          "the editor is drawn again where the tool stood"));
 }
 } // namespace journey
