@@ -96,6 +96,66 @@ juce::uint32 xorWords32 (const juce::uint32* words, size_t count) noexcept { ret
 
 namespace
 {
+/** Eight words of S septets are S machine words: XOR and OR them whole, then fold the
+    bytes into their lanes. */
+template <size_t S>
+void foldSeptets (const juce::uint8* w, size_t count, SeptetWordFold& fold) noexcept
+{
+    std::array<juce::uint64, S> x{}, o{};
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8, w += 8 * S)
+        for (size_t j = 0; j < S; ++j)
+        {
+            juce::uint64 v;
+            std::memcpy (&v, w + 8 * j, 8);
+            x[j] ^= v;
+            o[j] |= v;
+        }
+    std::array<juce::uint8, 8 * S> xb, ob;
+    std::memcpy (xb.data(), x.data(), xb.size());
+    std::memcpy (ob.data(), o.data(), ob.size());
+    for (size_t b = 0; b < xb.size(); ++b)
+    {
+        fold.xorLanes[b % S] ^= xb[b];
+        fold.orLanes[b % S] |= ob[b];
+    }
+    for (; k < count; ++k, w += S)
+        for (size_t s = 0; s < S; ++s)
+        {
+            fold.xorLanes[s] ^= w[s];
+            fold.orLanes[s] |= w[s];
+        }
+}
+} // namespace
+
+void SeptetWordFold::add (const juce::uint8* words, size_t count, int septets) noexcept
+{
+    if (words == nullptr)
+        return;
+    if (septets == 3)
+        foldSeptets<3> (words, count, *this);
+    else if (septets == 5)
+        foldSeptets<5> (words, count, *this);
+}
+
+juce::uint8 SeptetWordFold::xorOfBytes() const noexcept
+{
+    juce::uint8 x = 0;
+    for (auto lane : xorLanes)
+        x ^= lane;
+    return x;
+}
+
+juce::uint8 SeptetWordFold::orOfBytes() const noexcept
+{
+    juce::uint8 o = 0;
+    for (auto lane : orLanes)
+        o |= lane;
+    return o;
+}
+
+namespace
+{
 constexpr std::array<juce::uint16, 256> makeCrc16Table()
 {
     std::array<juce::uint16, 256> table{};
