@@ -46,11 +46,12 @@ inline void append (juce::MemoryBlock& out, const juce::MidiMessage& m)
     out.append (m.getRawData(), (size_t)m.getRawDataSize());
 }
 
-/** One preset dump of `words` words (values from `seed`), addressed to bank/slot. */
-inline juce::MemoryBlock presetDump (int model, int bank, int slot, int words = 40, int seed = 1)
+/** One preset dump of the image's words, addressed to bank/slot as a file holds it. */
+inline juce::MemoryBlock presetDump (int model, int bank, int slot, const std::vector<juce::uint16>& image)
 {
     juce::MemoryBlock out;
     juce::MidiMessage m;
+    const int words = static_cast<int> (image.size());
     buildPresetDumpHeader (m, {(juce::uint16)bank, (juce::uint16)slot, (juce::uint16)words}, model);
     append (out, m);
     juce::uint16 check = 0;
@@ -58,19 +59,24 @@ inline juce::MemoryBlock presetDump (int model, int bank, int slot, int words = 
     {
         WordChunk chunk;
         chunk.count = juce::jmin (1024, words - first);
-        chunk.words.setSize ((size_t)chunk.count * 2);
-        auto* w = static_cast<juce::uint16*> (chunk.words.getData());
+        chunk.words.append (image.data() + first, (size_t)chunk.count * 2);
         for (int k = 0; k < chunk.count; ++k)
-        {
-            w[k] = (juce::uint16) ((seed * 7919 + (first + k) * 31) & 0xFFFF);
-            check ^= w[k];
-        }
+            check ^= image[(size_t)(first + k)];
         buildPresetDumpData (m, chunk, model);
         append (out, m);
     }
     buildPresetDumpFooter (m, check, model);
     append (out, m);
     return out;
+}
+
+/** One preset dump of `words` words (values from `seed`), addressed to bank/slot. */
+inline juce::MemoryBlock presetDump (int model, int bank, int slot, int words = 40, int seed = 1)
+{
+    std::vector<juce::uint16> image ((size_t)words);
+    for (int k = 0; k < words; ++k)
+        image[(size_t)k] = (juce::uint16) ((seed * 7919 + k * 31) & 0xFFFF);
+    return presetDump (model, bank, slot, image);
 }
 
 /** n presets of `words` words in a row, as a bank file holds them (locations 0, 1, ... as
