@@ -75,8 +75,15 @@ size_t wholeCabMessageAt (const juce::uint8* p, size_t available, int model, int
 
 bool allZero (const juce::uint8* p, size_t n) noexcept
 {
-    juce::uint8 any = 0;
-    for (size_t i = 0; i < n; ++i)
+    juce::uint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        juce::uint64 v;
+        std::memcpy (&v, p + i, 8);
+        any |= v;
+    }
+    for (; i < n; ++i)
         any |= p[i];
     return any == 0;
 }
@@ -266,11 +273,10 @@ bool readdressCabDump7A (const juce::uint8* bytes, size_t size, int kind, int sl
     if ((check.orLanes[4] & 0x70) != 0 || check.xorLanes != all.xorLanes)
         return false;
 
-    juce::MemoryBlock out;
-    if (!appendCabDumpHeader7A (wordCount, kind, slot, version, systemInfo, out))
+    // The header appends nothing when it refuses the destination.
+    if (!appendCabDumpHeader7A (wordCount, kind, slot, version, systemInfo, dump))
         return false;
-    out.append (bytes + headerLength, size - headerLength);
-    dump.append (out.getData(), out.getSize());
+    dump.append (bytes + headerLength, size - headerLength);
     return true;
 }
 

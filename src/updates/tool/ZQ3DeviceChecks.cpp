@@ -68,7 +68,7 @@ std::vector<int> functionsOfKind (ToolFileKind kind)
     }
 }
 
-/** The XOR and the OR of n bytes, eight at a time. */
+/** The XOR and the OR of n bytes, eight at a time, folded into the two outputs. */
 void foldBytes (const juce::uint8* p, size_t n, juce::uint8& xorOut, juce::uint8& orOut)
 {
     juce::uint64 x = 0, o = 0;
@@ -80,16 +80,20 @@ void foldBytes (const juce::uint8* p, size_t n, juce::uint8& xorOut, juce::uint8
         x ^= v;
         o |= v;
     }
-    for (int b = 0; b < 8; ++b)
-    {
-        xorOut ^= (juce::uint8) (x >> (8 * b));
-        orOut |= (juce::uint8) (o >> (8 * b));
-    }
     for (; i < n; ++i)
     {
-        xorOut ^= p[i];
-        orOut |= p[i];
+        x ^= p[i];
+        o |= p[i];
     }
+    // The eight bytes of each, folded in registers.
+    x ^= x >> 32;
+    x ^= x >> 16;
+    x ^= x >> 8;
+    o |= o >> 32;
+    o |= o >> 16;
+    o |= o >> 8;
+    xorOut ^= static_cast<juce::uint8> (x);
+    orOut |= static_cast<juce::uint8> (o);
 }
 
 /** One pass over a message from its first byte to its checksum byte: the XOR and the OR of
