@@ -2,49 +2,16 @@
 // and the manager's file check on both tabs. The first byte picks the settings.
 
 #include "FuzzSupport.h"
+#include "SilentUiServices.h"
 #include "data/presets/PresetTranslator.h"
 #include "librarian/SlotImport.h"
 #include "librarian/browser/BrowserFileDecision.h"
-#include "platform/UiServices.h"
-
-namespace
-{
-/** Refusals are counted, never shown. */
-class SilentUi final : public UiServices
-{
-public:
-    int messages = 0;
-    void showMessage (Icon, const juce::String&, const juce::String&, juce::Component*) override { ++messages; }
-    void showMessageAsync (Icon, const juce::String&, const juce::String&, juce::Component*) override { ++messages; }
-    bool askOkCancel (Icon, const juce::String&, const juce::String&, const juce::String&, const juce::String&,
-                      juce::Component*) override
-    {
-        return false;
-    }
-    bool askYesNo (Icon, const juce::String&, const juce::String&, juce::Component*) override { return false; }
-    Choice askYesNoCancel (Icon, const juce::String&, const juce::String&, juce::Component*) override
-    {
-        return Choice::cancel;
-    }
-    int showPopupMenu (const juce::PopupMenu&, juce::Component*) override { return 0; }
-    juce::File chooseFileToOpen (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
-    juce::Array<juce::File> chooseFilesToOpen (const juce::String&, const juce::File&, const juce::String&) override
-    {
-        return {};
-    }
-    juce::File chooseFileToSave (const juce::String&, const juce::File&, const juce::String&) override { return {}; }
-    juce::File chooseFolder (const juce::String&, const juce::File&) override { return {}; }
-    std::optional<juce::String> promptForText (const juce::String&, const juce::String&, const juce::String&) override
-    {
-        return std::nullopt;
-    }
-};
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     ensureJuceForFuzzing();
-    static SilentUi ui;
+    // Refusals are counted, never shown.
+    static SilentUiServices ui;
     static const bool installed = (UiServices::install (&ui), true);
     (void)installed;
     if (size == 0)

@@ -35,6 +35,14 @@ juce::uint16 cabSlotNumber (const FirmwareVersionInfo& version, const DeviceSyst
 bool buildCabDump7A (const juce::MemoryBlock& words, int kind, int slot, const FirmwareVersionInfo& version,
                      const DeviceSystemInfo* systemInfo, juce::MemoryBlock& dump);
 
+/** When the `size` bytes at `dump` are exactly what buildCabDump7A makes for the device of
+    `version` (its model's messages, each whole, back to back, nothing else), appends the same
+    dump addressed to the destination: the header is built anew, data and footer copied. False,
+    appending nothing, for any other dump or destination buildCabDump7A refuses: parse that one
+    and build it. */
+bool readdressCabDump7A (const juce::uint8* dump, size_t size, int kind, int slot, const FirmwareVersionInfo& version,
+                         const DeviceSystemInfo* systemInfo, juce::MemoryBlock& out);
+
 /** Reads a cab dump of the 0x7A or the 0x5A family into `words` (cleared first). Header and
     footer are optional; a header's word count must be met and a footer's XOR of the words,
     and nothing may follow the footer. False on a bad checksum, an unknown function, a second header or footer, a failed

@@ -15,7 +15,7 @@ bool SysExBlobReader::setData (const void* source, size_t size, int modelFilter)
 
     headerPattern.reset();
     writeSysExHeader (headerPattern, 0, modelFilter);
-    headerPattern.setSize (modelFilter == anyMessage ? 1 : (modelFilter == anyMakerModel ? 4 : 5));
+    headerPattern.setSize (patternLengthOf (modelFilter));
 
     data.replaceAll (source, size);
     messageCount = countMessages();
@@ -56,12 +56,14 @@ juce::uint32 SysExBlobReader::countMessages() const noexcept
     return count;
 }
 
-juce::int64 SysExBlobReader::findHeader (size_t from) const noexcept
+size_t SysExBlobReader::patternLengthOf (int modelFilter) noexcept
 {
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto* pattern = static_cast<const juce::uint8*> (headerPattern.getData());
-    const size_t patternLength = headerPattern.getSize();
-    const size_t size = data.getSize();
+    return modelFilter == anyMessage ? 1 : (modelFilter == anyMakerModel ? 4 : 5);
+}
+
+juce::int64 SysExBlobReader::findHeaderIn (const juce::uint8* bytes, size_t size, const juce::uint8* pattern,
+                                           size_t patternLength, size_t from) noexcept
+{
     if (bytes == nullptr || patternLength == 0)
         return -1;
 
@@ -80,22 +82,14 @@ juce::int64 SysExBlobReader::findHeader (size_t from) const noexcept
     return -1;
 }
 
-bool SysExBlobReader::readNextMessage (juce::MemoryBlock& out)
+juce::int64 SysExBlobReader::findHeader (size_t from) const noexcept
 {
-    const size_t size = data.getSize();
-    if (size == 0 || readPosition >= size)
-        return false;
+    return findHeaderIn (static_cast<const juce::uint8*> (data.getData()), data.getSize(),
+                         static_cast<const juce::uint8*> (headerPattern.getData()), headerPattern.getSize(), from);
+}
 
-    const auto start = findHeader (readPosition);
-    if (start < 0)
-    {
-        readPosition = static_cast<juce::uint32> (size);
-        return false;
-    }
-
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const size_t bodyStart = static_cast<size_t> (start) + headerPattern.getSize();
-
+size_t SysExBlobReader::messageEndIn (const juce::uint8* bytes, size_t size, size_t bodyStart) noexcept
+{
     // The message ends at its own first F7. A start byte before it means this message was
     // cut short: never run on into the next one, whatever its model.
     size_t end = size - 1;
@@ -112,7 +106,24 @@ bool SysExBlobReader::readNextMessage (juce::MemoryBlock& out)
         else if (terminator != nullptr)
             end = limit;
     }
+    return end;
+}
 
+bool SysExBlobReader::readNextMessage (juce::MemoryBlock& out)
+{
+    const size_t size = data.getSize();
+    if (size == 0 || readPosition >= size)
+        return false;
+
+    const auto start = findHeader (readPosition);
+    if (start < 0)
+    {
+        readPosition = static_cast<juce::uint32> (size);
+        return false;
+    }
+
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    const size_t end = messageEndIn (bytes, size, static_cast<size_t> (start) + headerPattern.getSize());
     out.append (bytes + start, end + 1 - static_cast<size_t> (start));
 
     // Skip the junk up to the next accepted header now, so that after the last message the
@@ -120,4 +131,24 @@ bool SysExBlobReader::readNextMessage (juce::MemoryBlock& out)
     const auto next = findHeader (end + 1);
     readPosition = static_cast<juce::uint32> (next < 0 ? size : static_cast<size_t> (next));
     return true;
+}
+
+void SysExBlobReader::forEachMessage (const void* source, size_t size, int modelFilter,
+                                      const std::function<void (const juce::uint8*, size_t)>& visit)
+{
+    // The limits and the pattern of setData.
+    if (source == nullptr || size == 0 || size > 0xFFFFFFF0u)
+        return;
+    juce::MemoryBlock pattern;
+    writeSysExHeader (pattern, 0, modelFilter);
+    const auto patternLength = patternLengthOf (modelFilter);
+    const auto* p = static_cast<const juce::uint8*> (pattern.getData());
+    const auto* bytes = static_cast<const juce::uint8*> (source);
+
+    for (auto start = findHeaderIn (bytes, size, p, patternLength, 0); start >= 0;)
+    {
+        const size_t end = messageEndIn (bytes, size, static_cast<size_t> (start) + patternLength);
+        visit (bytes + start, end + 1 - static_cast<size_t> (start));
+        start = findHeaderIn (bytes, size, p, patternLength, end + 1);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** Hands out the SysEx messages of a blob (a .syx file or a dump built in memory) one at a
     time, keeping only those that match a model filter: 255 any SysEx message, 254 any
     message of the maker, any other value that model only. */
@@ -21,6 +23,11 @@ public:
         Bytes outside accepted messages are skipped. */
     bool readNextMessage (juce::MemoryBlock& out);
 
+    /** Hands each accepted message of the caller's data to `visit` (its first byte and its
+        length) as readNextMessage would, without copying anything. */
+    static void forEachMessage (const void* data, size_t size, int modelFilter,
+                                const std::function<void (const juce::uint8*, size_t)>& visit);
+
     /** Counts the header pattern in the data again, as loading does. */
     juce::uint32 countMessages() const noexcept;
 
@@ -32,6 +39,10 @@ public:
 
 private:
     juce::int64 findHeader (size_t from) const noexcept;
+    static juce::int64 findHeaderIn (const juce::uint8* bytes, size_t size, const juce::uint8* pattern,
+                                     size_t patternLength, size_t from) noexcept;
+    static size_t messageEndIn (const juce::uint8* bytes, size_t size, size_t bodyStart) noexcept;
+    static size_t patternLengthOf (int modelFilter) noexcept;
 
     juce::MemoryBlock headerPattern;
     juce::MemoryBlock data;

@@ -96,6 +96,96 @@ juce::uint32 xorWords32 (const juce::uint32* words, size_t count) noexcept { ret
 
 namespace
 {
+juce::uint64 load64 (const juce::uint8* p) noexcept
+{
+    juce::uint64 v;
+    std::memcpy (&v, p, 8);
+    return v;
+}
+
+/** Folds the bytes of S machine words into their lanes (byte b of the eight words of S
+    septets is septet b % S of a word). */
+template <size_t S>
+void foldLanes (const std::array<juce::uint64, S>& x, const std::array<juce::uint64, S>& o,
+                SeptetWordFold& fold) noexcept
+{
+    std::array<juce::uint8, 8 * S> xb, ob;
+    std::memcpy (xb.data(), x.data(), xb.size());
+    std::memcpy (ob.data(), o.data(), ob.size());
+    for (size_t b = 0; b < xb.size(); ++b)
+    {
+        fold.xorLanes[b % S] ^= xb[b];
+        fold.orLanes[b % S] |= ob[b];
+    }
+}
+
+/** Eight words of S septets are S machine words: XOR and OR them whole (in registers, one
+    variable each), then fold the bytes into their lanes. */
+template <size_t S>
+void foldSeptets (const juce::uint8* w, size_t count, SeptetWordFold& fold) noexcept
+{
+    static_assert (S == 3 || S == 5);
+    juce::uint64 x0 = 0, x1 = 0, x2 = 0, x3 = 0, x4 = 0, o0 = 0, o1 = 0, o2 = 0, o3 = 0, o4 = 0;
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8, w += 8 * S)
+    {
+        const auto v0 = load64 (w), v1 = load64 (w + 8), v2 = load64 (w + 16);
+        x0 ^= v0;
+        x1 ^= v1;
+        x2 ^= v2;
+        o0 |= v0;
+        o1 |= v1;
+        o2 |= v2;
+        if constexpr (S == 5)
+        {
+            const auto v3 = load64 (w + 24), v4 = load64 (w + 32);
+            x3 ^= v3;
+            x4 ^= v4;
+            o3 |= v3;
+            o4 |= v4;
+        }
+    }
+    if constexpr (S == 3)
+        foldLanes<3> ({x0, x1, x2}, {o0, o1, o2}, fold);
+    else
+        foldLanes<5> ({x0, x1, x2, x3, x4}, {o0, o1, o2, o3, o4}, fold);
+    for (; k < count; ++k, w += S)
+        for (size_t s = 0; s < S; ++s)
+        {
+            fold.xorLanes[s] ^= w[s];
+            fold.orLanes[s] |= w[s];
+        }
+}
+} // namespace
+
+void SeptetWordFold::add (const juce::uint8* words, size_t count, int septets) noexcept
+{
+    if (words == nullptr)
+        return;
+    if (septets == 3)
+        foldSeptets<3> (words, count, *this);
+    else if (septets == 5)
+        foldSeptets<5> (words, count, *this);
+}
+
+juce::uint8 SeptetWordFold::xorOfBytes() const noexcept
+{
+    juce::uint8 x = 0;
+    for (auto lane : xorLanes)
+        x ^= lane;
+    return x;
+}
+
+juce::uint8 SeptetWordFold::orOfBytes() const noexcept
+{
+    juce::uint8 o = 0;
+    for (auto lane : orLanes)
+        o |= lane;
+    return o;
+}
+
+namespace
+{
 constexpr std::array<juce::uint16, 256> makeCrc16Table()
 {
     std::array<juce::uint16, 256> table{};

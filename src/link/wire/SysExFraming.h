@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -39,6 +40,19 @@ size_t appendSysExChecksum (juce::MemoryBlock& block, size_t n);
 
 /** XOR of the bytes with bit 7 cleared; 0 for null or an empty range. */
 juce::uint8 computeSysExChecksum (const void* data, size_t count) noexcept;
+
+/** What one pass over `count` words of `septets` septets (3 or 5) tells: per septet lane, the
+    XOR and the OR of that septet of every word. Words whose septets do not overlap have as
+    XOR the XOR of each lane, so no word is built. */
+struct SeptetWordFold
+{
+    std::array<juce::uint8, 5> xorLanes{}, orLanes{};
+
+    void add (const juce::uint8* words, size_t count, int septets) noexcept;
+    /** The XOR of every byte folded in, and their OR. */
+    juce::uint8 xorOfBytes() const noexcept;
+    juce::uint8 orOfBytes() const noexcept;
+};
 
 juce::uint16 xorWords16 (const juce::uint16* words, size_t count) noexcept;
 juce::uint32 xorWords32 (const juce::uint32* words, size_t count) noexcept;

@@ -32,9 +32,15 @@ juce::String systemWarning()
            "created.";
 }
 
+/** Where a piece of a blob lies. */
+struct BlobSpan
+{
+    size_t offset = 0, length = 0;
+};
+
 /** The blob cut at each header of (model, function), as splitSysExBlob does, looking only
     at F0 bytes; bytes before the first header form a piece of their own. */
-std::vector<juce::MemoryBlock> splitAtHeaders (const juce::MemoryBlock& blob, int function, int model)
+std::vector<BlobSpan> splitAtHeaders (const juce::MemoryBlock& blob, int function, int model)
 {
     const juce::uint8 pattern[] = {
         0xF0, sysExMakerId[0], sysExMakerId[1], sysExMakerId[2], (juce::uint8)model, (juce::uint8)function};
@@ -51,13 +57,13 @@ std::vector<juce::MemoryBlock> splitAtHeaders (const juce::MemoryBlock& blob, in
             starts.push_back (at);
         ++at;
     }
-    std::vector<juce::MemoryBlock> pieces;
+    std::vector<BlobSpan> pieces;
     if (starts.empty() || starts.front() > 0)
-        pieces.emplace_back (bytes, starts.empty() ? size : starts.front());
+        pieces.push_back ({0, starts.empty() ? size : starts.front()});
     for (size_t i = 0; i < starts.size(); ++i)
     {
         const auto end = i + 1 < starts.size() ? starts[i + 1] : size;
-        pieces.emplace_back (bytes + starts[i], end - starts[i]);
+        pieces.push_back ({starts[i], end - starts[i]});
     }
     return pieces;
 }
@@ -363,15 +369,16 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
         return false;
 
     const int fileModel = static_cast<juce::uint8> (blob[4]);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
     const auto pieces = splitAtHeaders (blob, CabinetFunction::header, fileModel);
 
     const bool imageFormat = connectedVersion.modelId == 16 && (connectedVersion.major & ~0x40u) >= 22;
     juce::MemoryBlock converted;
     int position = 0;
-    for (const auto& piece : pieces)
+    for (const auto& span : pieces)
     {
-        juce::uint8 function = 0;
-        if (!readBlockFunctionId (piece, function) || function != CabinetFunction::header)
+        const auto* p = bytes + span.offset;
+        if (span.length < 6 || !hasMakerHeader (p, span.length) || p[5] != CabinetFunction::header)
         {
             ++failedCabs;
             continue;
@@ -379,14 +386,17 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
         const int index = bankIndex * numUserCabs + position++;
 
         CabDumpHeader header;
-        const auto* p = static_cast<const juce::uint8*> (piece.getData());
-        int headerEnd = 0;
-        while (headerEnd < static_cast<int> (piece.getSize()) && p[headerEnd] != 0xF7)
-            ++headerEnd;
-        if (headerEnd < static_cast<int> (piece.getSize()) &&
-            parseCabDumpHeader (juce::MidiMessage (p, headerEnd + 1, 0.0), header) && header.wordCount == 0)
+        const auto* f7 = static_cast<const juce::uint8*> (std::memchr (p, 0xF7, span.length));
+        if (f7 != nullptr && parseCabDumpHeader (juce::MidiMessage (p, static_cast<int> (f7 - p) + 1, 0.0), header) &&
+            header.wordCount == 0)
             continue; // an empty slot
 
+        // A dump already in the device's own form only needs its new slot.
+        if (!imageFormat && readdressCabDump7A (p, span.length, cabDestinationUserBank, index, connectedVersion,
+                                                &connectedSystemInfo, converted))
+            continue;
+
+        const juce::MemoryBlock piece (p, span.length);
         juce::MemoryBlock words, dump;
         const bool ok = parseCabDump (piece, words) &&
                         (imageFormat ? buildCabDump5A (words, connectedModelId, cabDestinationUserBank, index, dump)
@@ -399,7 +409,10 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
     }
     if (failedCabs > 0)
         return false;
-    plan.data.append (converted.getData(), converted.getSize());
+    if (plan.data.isEmpty())
+        plan.data.swapWith (converted);
+    else
+        plan.data.append (converted.getData(), converted.getSize());
     return true;
 }
 

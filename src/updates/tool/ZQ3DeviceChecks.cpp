@@ -17,11 +17,26 @@ namespace
 {
 constexpr int transferChunkBytes = 1024;
 
+/** One dump read straight from the file's bytes: a header announcing n words, data messages
+    each holding the words it announces, a footer whose check is the XOR of the words. The XOR
+    of words whose septets do not overlap is the XOR of each septet lane, so no word is built. */
+struct WordDumpShape
+{
+    int headerFunction, dataFunction, footerFunction;
+    int countOffset, wordsOffset, septetsPerWord;
+    juce::uint32 wordMask;
+};
+
 struct MessageSpan
 {
     size_t offset = 0;
     int length = 0;
     int function = 0;
+    // A data message of the file's dumps, read as it was cut out (while it is in the cache):
+    // the words it announces, whether they lie inside it, and their XOR per septet lane.
+    juce::uint32 words = 0;
+    bool wordsInside = false;
+    std::array<juce::uint8, 5> lanes{};
 };
 
 juce::String hexByte (int v) { return "0x" + juce::String::toHexString (v).paddedLeft ('0', 2).toUpperCase(); }
@@ -53,7 +68,7 @@ std::vector<int> functionsOfKind (ToolFileKind kind)
     }
 }
 
-/** The XOR and the OR of n bytes, eight at a time. */
+/** The XOR and the OR of n bytes, eight at a time, folded into the two outputs. */
 void foldBytes (const juce::uint8* p, size_t n, juce::uint8& xorOut, juce::uint8& orOut)
 {
     juce::uint64 x = 0, o = 0;
@@ -65,29 +80,63 @@ void foldBytes (const juce::uint8* p, size_t n, juce::uint8& xorOut, juce::uint8
         x ^= v;
         o |= v;
     }
-    for (int b = 0; b < 8; ++b)
-    {
-        xorOut ^= (juce::uint8) (x >> (8 * b));
-        orOut |= (juce::uint8) (o >> (8 * b));
-    }
     for (; i < n; ++i)
     {
-        xorOut ^= p[i];
-        orOut |= p[i];
+        x ^= p[i];
+        o |= p[i];
     }
+    // The eight bytes of each, folded in registers.
+    x ^= x >> 32;
+    x ^= x >> 16;
+    x ^= x >> 8;
+    o |= o >> 32;
+    o |= o >> 16;
+    o |= o >> 8;
+    xorOut ^= static_cast<juce::uint8> (x);
+    orOut |= static_cast<juce::uint8> (o);
+}
+
+/** One pass over a message from its first byte to its checksum byte: the XOR and the OR of
+    bytes 1 on, and, for a data message of `dump`, its words' XOR per septet lane on the way. */
+void foldMessage (const juce::uint8* p, size_t checksumAt, const WordDumpShape* dump, MessageSpan& m, juce::uint8& sum,
+                  juce::uint8& topBits)
+{
+    const auto length = checksumAt + 2;
+    if (dump != nullptr && length >= 8 && p[5] == dump->dataFunction)
+    {
+        const auto count = static_cast<size_t> (p[dump->countOffset] | (p[dump->countOffset + 1] << 7));
+        const auto wordsAt = static_cast<size_t> (dump->wordsOffset);
+        const auto wordsEnd = wordsAt + count * static_cast<size_t> (dump->septetsPerWord);
+        // Every announced word lies inside the message, before its checksum.
+        m.wordsInside = wordsEnd <= checksumAt;
+        if (m.wordsInside)
+        {
+            SeptetWordFold words;
+            words.add (p + wordsAt, count, dump->septetsPerWord);
+            m.words = static_cast<juce::uint32> (count);
+            m.lanes = words.xorLanes;
+            sum = words.xorOfBytes();
+            topBits = words.orOfBytes();
+            foldBytes (p + 1, wordsAt - 1, sum, topBits);
+            foldBytes (p + wordsEnd, checksumAt - wordsEnd, sum, topBits);
+            return;
+        }
+    }
+    foldBytes (p + 1, checksumAt - 1, sum, topBits);
 }
 
 /** Cuts a blob into messages that lie back to back, each with the maker header, the model,
-    a right checksum and an allowed function. */
+    a right checksum and an allowed function; the data messages of `dump` (when given) have
+    their words read on the way. */
 bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::vector<int>& allowed,
-                   std::vector<MessageSpan>& out, juce::String& whyNot)
+                   const WordDumpShape* dump, std::vector<MessageSpan>& out, juce::String& whyNot)
 {
     const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
     const auto size = blob.getSize();
     size_t pos = 0;
     while (pos < size)
     {
-        const auto number = juce::String (static_cast<int> (out.size()) + 1);
+        const auto number = [&out] { return juce::String (static_cast<int> (out.size()) + 1); };
         if (bytes[pos] != 0xF0)
         {
             whyNot = "The file holds bytes outside its messages (at byte " +
@@ -99,42 +148,46 @@ bool readMessages (const juce::MemoryBlock& blob, juce::uint8 model, const std::
         // One pass over the message: no byte with the top bit (another F0 would cut it) and
         // the checksum of everything before the checksum byte.
         juce::uint8 topBits = 0, sum = 0;
+        MessageSpan span;
         if (end < size && end >= pos + 2)
         {
-            foldBytes (bytes + pos + 1, end - 1 - (pos + 1), sum, topBits);
+            foldMessage (bytes + pos, end - 1 - pos, dump, span, sum, topBits);
             topBits |= bytes[end - 1];
         }
         if (end >= size || (topBits & 0x80) != 0)
         {
-            whyNot = "Message " + number + " of the file is cut short.";
+            whyNot = "Message " + number() + " of the file is cut short.";
             return false;
         }
         const auto length = end - pos + 1;
         if (length < 8 || !hasMakerHeader (bytes + pos, length))
         {
-            whyNot = "Message " + number + " of the file is not a message of this device.";
+            whyNot = "Message " + number() + " of the file is not a message of this device.";
             return false;
         }
         if (bytes[pos + 4] != model)
         {
             auto name = cbDevice::modelName (bytes[pos + 4]);
-            whyNot = "Message " + number + " of the file is for " +
+            whyNot = "Message " + number() + " of the file is for " +
                      (name.isNotEmpty() ? "the " + name : "another device") + ".";
             return false;
         }
         if (((sum ^ 0xF0) & 0x7F) != bytes[end - 1])
         {
-            whyNot = "Message " + number + " of the file has a bad checksum.";
+            whyNot = "Message " + number() + " of the file has a bad checksum.";
             return false;
         }
         const int function = bytes[pos + 5];
         if (std::find (allowed.begin(), allowed.end(), function) == allowed.end())
         {
-            whyNot = "Message " + number + " of the file (function " + hexByte (function) +
+            whyNot = "Message " + number() + " of the file (function " + hexByte (function) +
                      ") does not belong in a file of this kind.";
             return false;
         }
-        out.push_back ({pos, static_cast<int> (length), function});
+        span.offset = pos;
+        span.length = static_cast<int> (length);
+        span.function = function;
+        out.push_back (span);
         pos = end + 1;
     }
     return true;
@@ -161,64 +214,23 @@ std::vector<std::pair<size_t, size_t>> groupAtHeaders (const std::vector<Message
     return groups;
 }
 
-/** One dump read straight from the file's bytes: a header announcing n words, data messages
-    each holding the words it announces, a footer whose check is the XOR of the words. The XOR
-    of words whose septets do not overlap is the XOR of each septet lane, so no word is built. */
-struct WordDumpShape
-{
-    int headerFunction, dataFunction, footerFunction;
-    int countOffset, wordsOffset, septetsPerWord;
-    juce::uint32 wordMask;
-};
-
-/** The XOR of each septet lane of `count` words of S septets, eight words (S machine
-    words) at a time. */
-template <int S>
-void xorLanes (const juce::uint8* w, int count, std::array<juce::uint8, 5>& lanes)
-{
-    std::array<juce::uint64, S> acc{};
-    int k = 0;
-    for (; k + 8 <= count; k += 8, w += 8 * S)
-        for (int j = 0; j < S; ++j)
-        {
-            juce::uint64 v;
-            std::memcpy (&v, w + 8 * j, 8);
-            acc[(size_t)j] ^= v;
-        }
-    std::array<juce::uint8, 8 * S> folded;
-    std::memcpy (folded.data(), acc.data(), folded.size());
-    for (size_t b = 0; b < folded.size(); ++b)
-        lanes[b % S] ^= folded[b];
-    for (; k < count; ++k, w += S)
-        for (int s = 0; s < S; ++s)
-            lanes[(size_t)s] ^= w[s];
-}
-
-bool wordDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first,
-                      size_t last, const WordDumpShape& shape, juce::uint32 announced, juce::uint32 check)
+bool wordDumpIsWhole (const std::vector<MessageSpan>& messages, size_t first, size_t last, const WordDumpShape& shape,
+                      juce::uint32 announced, juce::uint32 check)
 {
     if (last - first < 2 || messages[first].function != shape.headerFunction ||
         messages[last - 1].function != shape.footerFunction)
         return false;
 
-    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
     std::array<juce::uint8, 5> lanes{};
     juce::uint64 words = 0;
     for (auto i = first + 1; i + 1 < last; ++i)
     {
         const auto& m = messages[i];
-        if (m.function != shape.dataFunction)
+        if (m.function != shape.dataFunction || !m.wordsInside)
             return false;
-        const auto* p = bytes + m.offset;
-        const int count = p[shape.countOffset] | (p[shape.countOffset + 1] << 7);
-        // Every announced word lies inside the message, before its checksum.
-        if (shape.wordsOffset + count * shape.septetsPerWord > m.length - 2)
-            return false;
-        if (shape.septetsPerWord == 3)
-            xorLanes<3> (p + shape.wordsOffset, count, lanes);
-        else
-            xorLanes<5> (p + shape.wordsOffset, count, lanes);
-        words += (juce::uint64)count;
+        for (size_t s = 0; s < lanes.size(); ++s)
+            lanes[s] ^= m.lanes[s];
+        words += m.words;
     }
     juce::uint32 sum = 0;
     for (int s = 0; s < shape.septetsPerWord; ++s)
@@ -226,23 +238,32 @@ bool wordDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSp
     return words == announced && (sum & shape.wordMask) == check;
 }
 
+/** The shape of the model's preset dumps. */
+WordDumpShape presetDumpShape (juce::uint8 model)
+{
+    const auto* table = SysExLayouts::presetDumpData (model);
+    return {PresetDumpFunction::header,
+            PresetDumpFunction::data,
+            PresetDumpFunction::footer,
+            layoutFieldOffset (table, 0),
+            layoutFieldOffset (table, 1),
+            3,
+            0xFFFFu};
+}
+
+/** The device's own cab dumps: count at byte 6, words of five septets from byte 8. */
+constexpr WordDumpShape cabDumpShape{
+    CabinetFunction::header, CabinetFunction::data, CabinetFunction::footer, 6, 8, 5, 0xFFFFFFFFu};
+
 bool presetDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first,
-                        size_t last, juce::uint8 model)
+                        size_t last, const WordDumpShape& shape)
 {
     PresetDumpHeader header;
     juce::uint16 check = 0;
     if (!parsePresetDumpHeader (messageAt (blob, messages[first]), header) ||
         !parsePresetDumpFooter (messageAt (blob, messages[last - 1]), check))
         return false;
-    const auto* table = SysExLayouts::presetDumpData (model);
-    const WordDumpShape shape{PresetDumpFunction::header,
-                              PresetDumpFunction::data,
-                              PresetDumpFunction::footer,
-                              layoutFieldOffset (table, 0),
-                              layoutFieldOffset (table, 1),
-                              3,
-                              0xFFFFu};
-    return wordDumpIsWhole (blob, messages, first, last, shape, header.wordCount, check);
+    return wordDumpIsWhole (messages, first, last, shape, header.wordCount, check);
 }
 
 bool cabDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpan>& messages, size_t first, size_t last)
@@ -266,10 +287,7 @@ bool cabDumpIsWhole (const juce::MemoryBlock& blob, const std::vector<MessageSpa
     if (head == CabinetFunction::header && tail == CabinetFunction::footer && header.wordCount > 0 &&
         parseCabDumpFooter (messageAt (blob, messages[last - 1]), check))
     {
-        // The device's own format: count at byte 6, words of five septets from byte 8.
-        const WordDumpShape shape{
-            CabinetFunction::header, CabinetFunction::data, CabinetFunction::footer, 6, 8, 5, 0xFFFFFFFFu};
-        return wordDumpIsWhole (blob, messages, first, last, shape, header.wordCount, check);
+        return wordDumpIsWhole (messages, first, last, cabDumpShape, header.wordCount, check);
     }
 
     juce::MemoryBlock piece, words;
@@ -339,8 +357,12 @@ bool ZQ3Device::checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind
         return false;
     }
 
+    const bool presets = kind == toolFilePreset || kind == toolFilePresetBank || kind == toolFileAllPresetBanks;
+    const bool cabs = kind == toolFileCab || kind == toolFileCabBank;
+    const auto presetShape = presetDumpShape (connectedModelId);
+    const WordDumpShape* dump = presets ? &presetShape : cabs ? &cabDumpShape : nullptr;
     std::vector<MessageSpan> messages;
-    if (!readMessages (blob, connectedModelId, allowed, messages, whyNot))
+    if (!readMessages (blob, connectedModelId, allowed, dump, messages, whyNot))
         return false;
 
     switch (kind)
@@ -351,7 +373,7 @@ bool ZQ3Device::checkFileForSending (const juce::MemoryBlock& blob, ToolFileKind
         {
             const auto groups = groupAtHeaders (messages, {PresetDumpFunction::header});
             for (size_t g = 0; g < groups.size(); ++g)
-                if (!presetDumpIsWhole (blob, messages, groups[g].first, groups[g].second, connectedModelId))
+                if (!presetDumpIsWhole (blob, messages, groups[g].first, groups[g].second, presetShape))
                 {
                     whyNot =
                         "Preset " + juce::String (static_cast<int> (g) + 1) + " of the file is damaged or incomplete.";

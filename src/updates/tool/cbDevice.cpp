@@ -87,23 +87,15 @@ void cbDevice::resetFunctionCounts()
 void cbDevice::countFunctions (const juce::MemoryBlock& blob)
 {
     resetFunctionCounts();
-    SysExBlobReader reader;
-    if (!reader.setData (blob.getData() != nullptr ? blob.getData() : "", blob.getSize(),
-                         SysExBlobReader::anyMakerModel))
-        return;
-
-    juce::MemoryBlock message;
-    while (reader.readNextMessage (message))
-    {
-        if (message.getSize() > 5)
-        {
-            const auto function = static_cast<juce::uint8> (message[5]);
-            for (auto& c : countedFunctions)
-                if (c.functionId == function)
-                    ++c.count;
-        }
-        message.reset();
-    }
+    SysExBlobReader::forEachMessage (blob.getData(), blob.getSize(), SysExBlobReader::anyMakerModel,
+                                     [this] (const juce::uint8* message, size_t length)
+                                     {
+                                         if (length <= 5)
+                                             return;
+                                         for (auto& c : countedFunctions)
+                                             if (c.functionId == message[5])
+                                                 ++c.count;
+                                     });
 }
 
 int cbDevice::getFunctionCount (juce::uint8 functionId) const

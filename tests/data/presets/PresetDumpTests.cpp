@@ -155,7 +155,7 @@ TEST (PresetDump, ParseKeepsAddressAndCountsOnlyFromTheDump)
     EXPECT_EQ (translator.getHeaderWordCount(), 200u);
     EXPECT_EQ (translator.getDataMessageCount(), 4);
     EXPECT_EQ (translator.getChecksum(), xorOf (words));
-    EXPECT_EQ (wordsOf (translator.getSourceImage()), words);
+    EXPECT_EQ (presettest::wordsOf (translator.getSourceImage()), words);
 
     EXPECT_FALSE (translator.parsePresetDump (nullptr, 8));
     EXPECT_EQ (translator.getErrorKind(), 0);
@@ -222,7 +222,7 @@ TEST (PresetDump, RandomImagesOfEveryModelSurviveBuildThenParse)
 
             PresetTranslatorGen3 reader ({});
             ASSERT_TRUE (reader.parsePresetDump (dump, model)) << reader.getErrorKind();
-            EXPECT_EQ (wordsOf (reader.getSourceImage()), words);
+            EXPECT_EQ (presettest::wordsOf (reader.getSourceImage()), words);
             EXPECT_EQ (reader.getHeaderWordCount(), words.size());
             EXPECT_EQ (reader.getChecksum(), xorOf (words));
         }

@@ -26,29 +26,7 @@ namespace tooldialog
 /** A preset dump of the given image words, addressed to bank/slot as a file holds it. */
 inline juce::MemoryBlock presetDumpOfImage (const std::vector<std::uint16_t>& image, int bank, int slot)
 {
-    juce::MemoryBlock out;
-    juce::MidiMessage m;
-    const int words = static_cast<int> (image.size());
-    buildPresetDumpHeader (m, {(juce::uint16)bank, (juce::uint16)slot, (juce::uint16)words}, 21);
-    ToolTest::append (out, m);
-    juce::uint16 check = 0;
-    for (int first = 0; first < words; first += 1024)
-    {
-        WordChunk chunk;
-        chunk.count = juce::jmin (1024, words - first);
-        chunk.words.setSize ((size_t)chunk.count * 2);
-        auto* w = static_cast<juce::uint16*> (chunk.words.getData());
-        for (int k = 0; k < chunk.count; ++k)
-        {
-            w[k] = image[(size_t)(first + k)];
-            check ^= w[k];
-        }
-        buildPresetDumpData (m, chunk, 21);
-        ToolTest::append (out, m);
-    }
-    buildPresetDumpFooter (m, check, 21);
-    ToolTest::append (out, m);
-    return out;
+    return ToolTest::presetDump (21, bank, slot, image);
 }
 
 /** n presets named "Sent 1".. "Sent n", made by a device of their own, as a bank file

@@ -264,6 +264,43 @@ TEST_F (ToolSendPlanTest, ConvertingACabBankConvertsEveryCabBeforeAnythingIsKept
     EXPECT_EQ (cabNumbersOf (out.data).size(), 2u);
 }
 
+TEST_F (ToolSendPlanTest, ACabBankIsSentAsEachCabReadAndBuiltForItsSlot)
+{
+    // Two words of slot 1 carry the same bits above their 32 (the device ignores them, and
+    // their XOR cancels), slot 2 is empty.
+    auto blob = cabFile (4, 2, 300);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+    std::vector<size_t> cabStarts;
+    for (auto at : messageStarts (blob))
+        if (bytes[at + 5] == 0x7A)
+            cabStarts.push_back (at);
+    ASSERT_EQ (cabStarts.size(), 4u);
+    cabStarts.push_back (blob.getSize());
+    for (size_t word : {0, 1})
+    {
+        const auto fifthSeptet = messageStarts (blob)[5] + 8 + 5 * word + 4; // slot 1's first words
+        poke (blob, fifthSeptet, (juce::uint8) (bytes[fifthSeptet] | 0x30));
+    }
+
+    juce::MemoryBlock expected;
+    const auto version = zq3Version();
+    const auto info = zq3SystemInfo();
+    for (size_t slot : {0, 1, 3})
+    {
+        juce::MemoryBlock words;
+        ASSERT_TRUE (
+            parseCabDump (juce::MemoryBlock (bytes + cabStarts[slot], cabStarts[slot + 1] - cabStarts[slot]), words))
+            << slot;
+        ASSERT_TRUE (buildCabDump7A (words, cabDestinationUserBank, 256 + (int)slot, version, &info, expected)) << slot;
+    }
+
+    SendPlan out;
+    int failed = -1;
+    ASSERT_TRUE (device.convertCabBank (blob, 1, out, failed));
+    EXPECT_EQ (failed, 0);
+    EXPECT_TRUE (out.data == expected) << "the converted bank is what reading and building each cab gives";
+}
+
 TEST_F (ToolSendPlanTest, TimeOutEntriesByKind)
 {
     struct Row
