@@ -58,7 +58,21 @@ int ScriptedUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Compon
     lastMenuTarget = target;
     if (whileMenuShows)
         whileMenuShows();
-    return next (menuItems, 0);
+    const auto chosen = next (menuItems, 0);
+    // As the framework's menu does: a chosen command item has its command manager invoke the
+    // command after the menu closed, on a later message.
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); chosen != 0 && it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.itemID == chosen && item.commandManager != nullptr)
+        {
+            juce::ApplicationCommandTarget::InvocationInfo info (chosen);
+            info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::fromMenu;
+            item.commandManager->invoke (info, true);
+            break;
+        }
+    }
+    return chosen;
 }
 
 juce::File ScriptedUiServices::chooseFileToOpen (const juce::String& title, const juce::File& initial,

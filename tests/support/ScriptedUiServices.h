@@ -28,6 +28,8 @@ public:
     // Scripted answers, used in order.
     void answerBool (bool b) { bools.push_back (b); }
     void answerChoice (Choice c) { choices.push_back (c); }
+    /** A chosen command item also has its command manager invoke the command, later, as the
+        framework's menu does. */
     void answerMenu (int itemId) { menuItems.push_back (itemId); }
     void answerFile (const juce::File& f) { files.push_back (f); }
     void answerText (std::optional<juce::String> t) { texts.push_back (std::move (t)); }

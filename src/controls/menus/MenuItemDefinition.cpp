@@ -70,6 +70,12 @@ void buildPopupMenu (juce::PopupMenu& menu, const MenuItemDefinition* table,
     }
 }
 
+void detachCommandItems (juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        it.getItem().commandManager = nullptr;
+}
+
 std::unique_ptr<juce::PopupMenu> createPopupMenuFromTable (const MenuItemDefinition* table,
                                                            juce::ApplicationCommandManager* commandManager)
 {

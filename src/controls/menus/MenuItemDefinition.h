@@ -41,6 +41,12 @@ struct DefaultKeyDefinition
 void buildPopupMenu (juce::PopupMenu& menu, const MenuItemDefinition* table,
                      juce::ApplicationCommandManager* commandManager);
 
+/** Takes the command manager off every command item of the menu and its submenus, keeping
+    the item's text, key, enabled and ticked state: choosing one then only returns its id, and
+    the caller runs the command once it has checked that what the menu opened on still holds
+    (the framework would run it later, on whatever is current by then). */
+void detachCommandItems (juce::PopupMenu& menu);
+
 /** A new menu filled by buildPopupMenu; null for a null table. */
 std::unique_ptr<juce::PopupMenu> createPopupMenuFromTable (const MenuItemDefinition* table,
                                                            juce::ApplicationCommandManager* commandManager);

@@ -20,6 +20,7 @@
 #include "model/catalogues/ZQ3ImageDepot.h"
 #include "model/definitions/EffectManager.h"
 #include "model/layouts/EffectLayoutManager.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
@@ -559,8 +560,18 @@ void EffectEditorContent::showChannelMenu()
     menu.addSeparator();
     menu.addSectionHeader (clipboard.isEmpty() ? juce::String ("[Clipboard empty]") : "[Clipboard: " + clipboard + "]");
 
-    // The rows are command items: the command manager performs the chosen one.
-    UiServices::get().showPopupMenu (menu, channelArrow.get());
+    // The tick goes on inside the menu's modal loop and may show another block (the device
+    // changed preset, say) or another channel of it. The rows' commands act on the shown
+    // block and its channel, so the chosen one runs here, and only while they are still the
+    // ones the menu opened on.
+    detachCommandItems (menu);
+    const auto blockBefore = shownBlockId;
+    const auto channelBefore = currentChannel;
+    const ModalGuard guard (*this, [this, blockBefore, channelBefore]
+                            { return shownBlockId == blockBefore && currentChannel == channelBefore; });
+    const auto chosen = UiServices::get().showPopupMenu (menu, channelArrow.get());
+    if (chosen != 0 && guard.survived())
+        performCommand (chosen);
 }
 
 void EffectEditorContent::showLibraryMenu()
