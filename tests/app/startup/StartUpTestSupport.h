@@ -5,6 +5,7 @@
 #include "app/startup/ZQ3EditApplication.h"
 #include "support/ScriptedUiServices.h"
 #include "support/SkinFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,27 @@ private:
     juce::JUCEApplicationBase::CreateInstanceFunction previousFactory;
 };
 
-/** A context of its own, the application on it, scripted alerts. */
+/** A fresh home folder for as long as it lives: the settings, caches and folders the
+    program finds from HOME are its own, whatever an earlier start in the process saved. */
+class OwnHome
+{
+public:
+    OwnHome()
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        ::setenv ("HOME", folder.get().getFullPathName().toRawUTF8(), 1);
+    }
+    ~OwnHome() { ::setenv ("HOME", previous.toRawUTF8(), 1); }
+
+    OwnHome (const OwnHome&) = delete;
+    OwnHome& operator= (const OwnHome&) = delete;
+
+private:
+    TempFolder folder;
+    juce::String previous;
+};
+
+/** A context of its own in a home of its own, the application on it, scripted alerts. */
 class StartUpTest : public ::testing::Test
 {
 protected:
@@ -107,6 +128,7 @@ protected:
     juce::StringArray alertTexts() const { return ui.getTexts(); }
 
     ProgramMode programMode;
+    OwnHome home; // before the context, which reads its settings from there
     ScriptedUiServices ui;
     std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
     std::unique_ptr<TestApplication> app;
