@@ -52,6 +52,29 @@ inline juce::StringArray pointerTo (juce::Point<int> p)
     return {"mousemove", juce::String (p.x), juce::String (p.y)};
 }
 
+/** Moves the real pointer onto `local` of `target` and waits until the framework has handled
+    the moves and names a component of the target's window under the pointer; answers whether
+    it does. The framework finds no component for the first pointer event a new window gets
+    after another window closed under the pointer (it still holds the closed one's state), so
+    the pointer comes in twice: one pixel beside the point, then onto it. */
+inline bool moveRealPointerOnto (juce::Component& target, juce::Point<int> local)
+{
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto onto = target.localPointToGlobal (local);
+    for (const auto p : {onto.translated (1, 0), onto})
+        if (!runXdotool (pointerTo (p)) ||
+            !runMessageLoopUntil ([mouse, p] { return mouse.getScreenPosition().roundToInt() == p; }))
+            return false;
+
+    auto* top = target.getTopLevelComponent();
+    return runMessageLoopUntil (
+        [mouse, top]
+        {
+            auto* under = mouse.getComponentUnderMouse();
+            return under != nullptr && (under == top || top->isParentOf (under));
+        });
+}
+
 /** Picks the second item of the popup menu that shows up, with the keys a user would press;
     dismisses every menu if none has shown up within 10 s. */
 class PopupMenuPicker : private juce::Timer

@@ -34,11 +34,11 @@ struct PanelOnScreen
         window.clearContentComponent();
     }
 
+    /** A click by the real pointer, once the framework follows the pointer there: a window
+        test before this one may have closed its window under the pointer. */
     bool clickAt (juce::Component& c, juce::Point<int> local)
     {
-        auto args = pointerTo (c.localPointToGlobal (local));
-        args.addArray ({"click", "1"});
-        return runXdotool (args);
+        return moveRealPointerOnto (c, local) && runXdotool ({"click", "1"});
     }
 
     SkinManager skin;
