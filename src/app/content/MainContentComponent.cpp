@@ -262,7 +262,7 @@ void MainContentComponent::createChildren (ApplicationContext* context)
     if (context != nullptr && panelContext != nullptr)
     {
         createControlStrip (*context);
-        createEditorPanels (*context);
+        createEditorPanels();
         createGrid();
     }
     // The expert editor and quick build come here with their panels.

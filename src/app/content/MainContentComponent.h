@@ -308,7 +308,7 @@ public:
     void hideAmpChannelColorPalette() override;
 
 private:
-    void createEditorPanels (ApplicationContext& context);
+    void createEditorPanels();
     void destroyEditorPanels();
     void rescaleEditorPanels (double zoom);
     void listenToPreferences (bool listen);

@@ -11,13 +11,12 @@
 #include "tools/mixrouting/MixRoutingPanelView.h"
 #include "tools/preferences/PreferencesDialog.h"
 
-void MainContentComponent::createEditorPanels (ApplicationContext& context)
+void MainContentComponent::createEditorPanels()
 {
     EffectEditorContent::Parts parts;
     parts.blockLibrary = blockLibraryManager;
     parts.makeMixRouting = MixRoutingPanelView::makeMaker (*panelContext, *this);
-    if (context.controlManager != nullptr)
-        parts.makeRemoteView = MidiRemotePanelView::makeMaker (*context.controlManager, deviceManager, nullptr);
+    parts.makeRemoteView = MidiRemotePanelView::makeMaker (panelContext->controlFactory, deviceManager, nullptr);
 
     effectEditor = std::make_unique<EffectEditorContent> (*panelContext, *this, std::move (parts));
     addAndMakeVisible (*effectEditor);

@@ -1,9 +1,9 @@
 #include "MidiRemotePanel.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/factory/ZQ3ControlManager.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/pages/ParameterControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "model/layouts/EditorControl.h"
@@ -26,10 +26,10 @@ const juce::Colour scrollTrack (0xFF000000);
 int rowY (int row) noexcept { return firstRowY + row * rowStep; }
 } // namespace
 
-MidiRemotePanel::MidiRemotePanel (ZQ3ControlManager& controlManager, const ZQ3DeviceManager* deviceManager,
+MidiRemotePanel::MidiRemotePanel (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
                                   PickerWindow* picker, juce::ChangeListener* ownerListener)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
-    , controls (controlManager)
+    , controls (controlFactory)
     , pickerWindow (picker)
     , changeListener (ownerListener)
 {

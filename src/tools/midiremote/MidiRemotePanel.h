@@ -6,9 +6,9 @@
 #include <memory>
 
 class ORBEffectParam;
+class ParameterControlFactory;
 class PickerWindow;
 class V3EditorControl;
-class ZQ3ControlManager;
 class ZQ3DeviceManager;
 
 /** The tabbed page of the device's MIDI remote-control assignments. Every assignment is one
@@ -54,8 +54,8 @@ public:
         (for the firmware version; null counts as an older firmware), the picker in which the
         drop-downs open long lists and the listener added to every widget are not owned; the
         factory and the picker must outlive the panel. */
-    MidiRemotePanel (ZQ3ControlManager& controlManager, const ZQ3DeviceManager* deviceManager, PickerWindow* picker,
-                     juce::ChangeListener* ownerListener);
+    MidiRemotePanel (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
+                     PickerWindow* picker, juce::ChangeListener* ownerListener);
     ~MidiRemotePanel() override;
 
     /** Whether the firmware is 2.01 or later (the beta bit ignored). */
@@ -86,7 +86,7 @@ private:
     void addRow (V3EditorControl& entry, int pageIndex);
     void clearPage (TabPage& page);
 
-    ZQ3ControlManager& controls;
+    ParameterControlFactory& controls;
     PickerWindow* pickerWindow = nullptr;
     juce::ChangeListener* changeListener = nullptr;
     juce::ListenerList<Listener> listeners;

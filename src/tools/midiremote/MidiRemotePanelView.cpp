@@ -1,21 +1,22 @@
 #include "MidiRemotePanelView.h"
 
-MidiRemotePanelView::MidiRemotePanelView (ZQ3ControlManager& controlManager, const ZQ3DeviceManager* deviceManager,
-                                          PickerWindow* picker, juce::ChangeListener* widgetListener)
-    : panel (controlManager, deviceManager, picker, widgetListener)
+MidiRemotePanelView::MidiRemotePanelView (ParameterControlFactory& controlFactory,
+                                          const ZQ3DeviceManager* deviceManager, PickerWindow* picker,
+                                          juce::ChangeListener* widgetListener)
+    : panel (controlFactory, deviceManager, picker, widgetListener)
 {
     panel.addListener (this);
 }
 
 MidiRemotePanelView::~MidiRemotePanelView() { panel.removeListener (this); }
 
-RemoteAssignmentViewMaker MidiRemotePanelView::makeMaker (ZQ3ControlManager& controlManager,
+RemoteAssignmentViewMaker MidiRemotePanelView::makeMaker (ParameterControlFactory& controlFactory,
                                                           const ZQ3DeviceManager* deviceManager, PickerWindow* picker)
 {
-    return [&controlManager, deviceManager, picker] (juce::ChangeListener* widgetListener)
+    return [&controlFactory, deviceManager, picker] (juce::ChangeListener* widgetListener)
     {
         return std::unique_ptr<RemoteAssignmentView> (
-            std::make_unique<MidiRemotePanelView> (controlManager, deviceManager, picker, widgetListener));
+            std::make_unique<MidiRemotePanelView> (controlFactory, deviceManager, picker, widgetListener));
     };
 }
 

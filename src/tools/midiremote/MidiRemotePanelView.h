@@ -8,13 +8,13 @@
 class MidiRemotePanelView : public RemoteAssignmentView, private MidiRemotePanel::Listener
 {
 public:
-    MidiRemotePanelView (ZQ3ControlManager& controlManager, const ZQ3DeviceManager* deviceManager, PickerWindow* picker,
-                         juce::ChangeListener* widgetListener);
+    MidiRemotePanelView (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
+                         PickerWindow* picker, juce::ChangeListener* widgetListener);
     ~MidiRemotePanelView() override;
 
     /** A maker for the standard editor; the factory and the picker must outlive every panel
         it builds. */
-    static RemoteAssignmentViewMaker makeMaker (ZQ3ControlManager& controlManager,
+    static RemoteAssignmentViewMaker makeMaker (ParameterControlFactory& controlFactory,
                                                 const ZQ3DeviceManager* deviceManager, PickerWindow* picker);
 
     juce::Component& getComponent() override { return panel; }

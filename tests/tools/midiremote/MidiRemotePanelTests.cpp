@@ -64,7 +64,7 @@ TEST_F (MidiRemotePanelTest, TheFirmwareChoosesFourOrFiveTabsIgnoringTheBetaBit)
 
 TEST_F (MidiRemotePanelTest, WithoutADeviceVersionThePanelShowsFourTabs)
 {
-    MidiRemotePanel p (controls, nullptr, &picker, &owner);
+    MidiRemotePanel p (factory, nullptr, &picker, &owner);
     EXPECT_FALSE (p.hasModesTab());
     EXPECT_EQ (p.getTabNames(), fourTabs);
 }
@@ -287,10 +287,11 @@ TEST_F (MidiRemotePanelTest, PagesGrowToHoldWidgetsThatDoNotFit)
             section.replace ("name=\"sliderExpertMidi\" bounds=\"0,0,300,20\"",
                              "name=\"sliderExpertMidi\" bounds=\"0,0,300," + juce::String (c.sliderHeight) + "\"");
         auto skin = GenericControlsSkin::makeSkin (section);
-        ZQ3ControlManager factory;
-        factory.loadControlTemplates (skin.get());
+        ZQ3ControlManager templates;
+        templates.loadControlTemplates (skin.get());
+        ZQ3ControlFactory sizedFactory{templates};
 
-        MidiRemotePanel p (factory, nullptr, nullptr, nullptr);
+        MidiRemotePanel p (sizedFactory, nullptr, nullptr, nullptr);
         auto* presets = p.getPage (MidiRemotePanel::presetsPage);
         auto* external = p.getPage (MidiRemotePanel::externalPage);
         ASSERT_EQ (presets->widgets.size(), 9);

@@ -7,6 +7,7 @@
 #include "controls/factory/ZQ3ControlManager.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
+#include "editors/pages/ZQ3ControlFactory.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/ShippedEditorSkin.h"
 #include "tools/midiremote/MidiRemotePanel.h"
@@ -140,13 +141,14 @@ protected:
     MidiRemotePanel& makePanel()
     {
         panel.reset();
-        panel = std::make_unique<MidiRemotePanel> (controls, &manager, &picker, &owner);
+        panel = std::make_unique<MidiRemotePanel> (factory, &manager, &picker, &owner);
         return *panel;
     }
 
     static juce::Component* componentOf (ORBEffectParam* widget) { return dynamic_cast<juce::Component*> (widget); }
 
     ZQ3ControlManager controls;
+    ZQ3ControlFactory factory{controls};
     PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr};
     OwnerListener owner;
     std::unique_ptr<MidiRemotePanel> panel;
