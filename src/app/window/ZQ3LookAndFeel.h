@@ -45,12 +45,9 @@ public:
     void loadSkin (SkinManager& skinManager);
     void loadMenuBarSkin (MenuBarProps& props, const juce::String& tagName);
 
-    void setBusy (bool isBusy) override
-    {
-        busy = isBusy;
-        if (!busy)
-            waitCursor.reset();
-    }
+    // The wait cursor, once made, is kept: the system makes a cursor afresh (reading its
+    // theme) whenever nobody holds one, and the flag goes on and off with every job.
+    void setBusy (bool isBusy) override { busy = isBusy; }
     bool isBusy() const noexcept { return busy; }
 
     GenericDialogProps dialogProps;

@@ -297,8 +297,7 @@ void RectTextButton::paintShape (juce::Graphics& g, const RectTextButtonShape& s
     }
 }
 
-void RectTextButton::paintLabel (juce::Graphics& g, const RectTextButtonLabel& label,
-                                 juce::DropShadowEffect& shadowEffect)
+void RectTextButton::paintLabel (juce::Graphics& g, const RectTextButtonLabel& label, LabelShadowCache& shadowCache)
 {
     const auto area = labelTextArea (label.rectangle);
     auto colour = juce::Colour (label.colour);
@@ -334,21 +333,25 @@ void RectTextButton::paintLabel (juce::Graphics& g, const RectTextButtonLabel& l
         return;
     }
 
-    juce::Image image (juce::Image::ARGB,
-                       juce::jmax (1, juce::roundToInt (static_cast<float> (visible.getWidth()) * scale)),
-                       juce::jmax (1, juce::roundToInt (static_cast<float> (visible.getHeight()) * scale)), true);
-    {
-        juce::Graphics ig (image);
-        ig.addTransform (juce::AffineTransform::scale (scale));
-        drawText (ig, area - visible.getPosition());
-    }
+    // Everything the text image depends on; the shadow's colour and offset are applied when drawn.
+    const auto key = label.text + "|" + juce::String::toHexString (static_cast<juce::uint32> (colour.getARGB())) + "|" +
+                     font.toString() + "|" + juce::String (font.getHeight()) + "|" +
+                     juce::String (font.getHorizontalScale()) + "|" + juce::String (font.getExtraKerningFactor()) +
+                     "|" + juce::String (label.justification.getFlags()) + "|" + juce::String (lines) + "|" +
+                     area.toString() + "|" + visible.toString() + "|" + juce::String (scale);
 
-    shadowEffect.setShadowProperties (
-        juce::DropShadow (juce::Colour (label.dropShadowColour), radius, label.dropShadowOffset));
     juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (visible.getPosition());
     g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-    shadowEffect.applyEffect (image, g, scale, getAlpha());
+    shadowCache.paint (
+        g, key, juce::jmax (1, juce::roundToInt (static_cast<float> (visible.getWidth()) * scale)),
+        juce::jmax (1, juce::roundToInt (static_cast<float> (visible.getHeight()) * scale)),
+        [&] (juce::Graphics& ig)
+        {
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            drawText (ig, area - visible.getPosition());
+        },
+        juce::DropShadow (juce::Colour (label.dropShadowColour), radius, label.dropShadowOffset), scale, getAlpha());
 }
 
 void RectTextButton::paintButton (juce::Graphics& g, bool highlighted, bool down)

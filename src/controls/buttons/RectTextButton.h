@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelShadowCache.h"
 #include "model/definitions/ORBEffectParam_Impl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,7 +71,7 @@ struct RectTextButtonState
 {
     juce::Array<RectTextButtonShape> shapes;
     RectTextButtonLabel label;
-    juce::DropShadowEffect dropShadow;
+    LabelShadowCache dropShadow;
     juce::OwnedArray<RectTextButtonImage> images;
 };
 
@@ -161,12 +162,12 @@ protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void enablementChanged() override;
 
-    /** Paints one label with the effect used for its shadow. */
-    void paintLabel (juce::Graphics& g, const RectTextButtonLabel& label, juce::DropShadowEffect& shadowEffect);
+    /** Paints one label with the cache of its shadow. */
+    void paintLabel (juce::Graphics& g, const RectTextButtonLabel& label, LabelShadowCache& shadowCache);
 
     RectTextButtonState records[numRecords];
     RectTextButtonLabel buttonLabel;
-    juce::DropShadowEffect buttonLabelShadow;
+    LabelShadowCache buttonLabelShadow;
 
 private:
     static Record recordFor (int stateIndex, bool onRecord) noexcept;

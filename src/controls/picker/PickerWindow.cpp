@@ -48,7 +48,11 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
     // Only a picker on screen has a cursor to change.
     const bool onScreen = getPeer() != nullptr;
     if (onScreen)
+    {
+        if (!heldWaitCursor.has_value())
+            heldWaitCursor.emplace (juce::MouseCursor::WaitCursor);
         juce::MouseCursor::showWaitCursor();
+    }
 
     removeAllChangeListeners();
     if (listener != nullptr)

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SkinManager;
@@ -277,6 +278,9 @@ private:
     bool engagedByClick = false;
     bool engagedByShift = false;
     juce::uint32 openedAt = 0;
+    // Held so that the wait cursor shown at each opening is made once, not read from the
+    // cursor theme every time.
+    std::optional<juce::MouseCursor> heldWaitCursor;
 
     mutable juce::CriticalSection resultLock;
     int resultCode = resultNone;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace ControlTest;
 
 namespace
@@ -259,6 +262,89 @@ TEST (RectTextButton, DropShadowSettingsThatWouldMisbehave)
     label.rectangle = {0.0f, 0.0f, 8.0f, 1.0f};
     empty.setStateLabel (R::stateNormal, label);
     EXPECT_TRUE (inkBounds (paintToImage (empty)).isEmpty());
+}
+
+// The shadow is blurred once for what the label shows, not at every repaint (a repaint of
+// the main screen paints many shadowed labels), and again only when that changes.
+TEST (RectTextButton, ShadowedLabelIsBlurredOnlyWhenItChanges)
+{
+    struct Counted : R
+    {
+        int renders() const
+        {
+            int n = buttonLabelShadow.getRenders();
+            for (const auto& record : records)
+                n += record.dropShadow.getRenders();
+            return n;
+        }
+    } button;
+    button.setSize (100, 30);
+    auto label = whiteLabel ("MMMM");
+    label.useDropShadow = 1;
+    label.dropShadowColour = 0xFFFF0000;
+    button.setStateLabel (R::stateNormal, label);
+
+    const auto first = paintToImage (button);
+    for (int i = 0; i < 3; ++i)
+        paintToImage (button);
+    EXPECT_EQ (button.renders(), 1);
+
+    button.setEnabled (false); // the text's colour changes
+    const auto disabled = paintToImage (button);
+    EXPECT_EQ (button.renders(), 2);
+    EXPECT_LT (maxAlpha (disabled), maxAlpha (first));
+
+    label.text = "WW";
+    button.setStateLabel (R::stateNormal, label);
+    button.setEnabled (true);
+    const auto changed = paintToImage (button);
+    EXPECT_EQ (button.renders(), 3);
+    EXPECT_LT (inkBounds (changed).getWidth(), inkBounds (first).getWidth());
+}
+
+// The cached shadow draws what the framework's drop-shadow effect draws, at any opacity.
+TEST (RectTextButton, CachedShadowMatchesTheFrameworkEffect)
+{
+    for (const float alpha : {1.0f, 0.6f})
+    {
+        const juce::DropShadow shadow (juce::Colour (0xC0FF0000), 5, {2, 3});
+        const auto drawText = [] (juce::Graphics& g)
+        {
+            g.setColour (juce::Colours::white);
+            g.setFont (20.0f);
+            g.drawText ("Drive", 0, 0, 80, 30, juce::Justification::centred);
+        };
+        juce::Image text (juce::Image::ARGB, 80, 30, true);
+        {
+            juce::Graphics g (text);
+            drawText (g);
+        }
+        juce::Image expected (juce::Image::ARGB, 90, 40, true), actual (juce::Image::ARGB, 90, 40, true);
+        {
+            juce::Graphics g (expected);
+            juce::DropShadowEffect effect;
+            effect.setShadowProperties (shadow);
+            effect.applyEffect (text, g, 1.0f, alpha);
+        }
+        LabelShadowCache cache;
+        for (int i = 0; i < 2; ++i) // drawn afresh, then from the cache
+        {
+            actual.clear (actual.getBounds());
+            juce::Graphics g (actual);
+            cache.paint (g, "Drive", 80, 30, drawText, shadow, 1.0f, alpha);
+            int worst = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 90; ++x)
+                {
+                    const auto a = expected.getPixelAt (x, y), b = actual.getPixelAt (x, y);
+                    worst =
+                        std::max ({worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                   std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())});
+                }
+            EXPECT_LE (worst, 1) << "alpha " << alpha << ", paint " << i;
+        }
+        EXPECT_EQ (cache.getRenders(), 1);
+    }
 }
 
 TEST (RectTextButton, NameAndTitleFollowTheLabelTexts)
