@@ -34,9 +34,9 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
-#include <map>
 #include <regex>
 #include <set>
 
@@ -233,7 +233,8 @@ std::vector<ControlCase> controlCases()
              return std::unique_ptr<ORBEffectParam> (createSliderBar (props));
          },
          [] (ORBEffectParam& c) { EXPECT_FLOAT_EQ (as<ORBSliderBar> (c).getProportion(), deviceFloat); },
-         SendsCase{[] (ORBEffectParam& c) { as<ORBSliderBar> (c).setProportion (0.25f); }, SentValue::position (0.25f)}},
+         SendsCase{[] (ORBEffectParam& c) { as<ORBSliderBar> (c).setProportion (0.25f); },
+                   SentValue::position (0.25f)}},
         {"ZQ3DropDownCtrl", plain<ZQ3DropDownCtrl>,
          [] (ORBEffectParam& c) { EXPECT_EQ (as<ZQ3DropDownCtrl> (c).getValue(), deviceInt); },
          // The item chosen, before the device confirms it.

@@ -376,7 +376,10 @@ void RectTextButton::enablementChanged()
     juce::Button::enablementChanged();
 }
 
-std::optional<SentValue> RectTextButton::shownValueForDevice() { return SentValue::ofButton (isToggleable(), getValue()); }
+std::optional<SentValue> RectTextButton::shownValueForDevice()
+{
+    return SentValue::ofButton (isToggleable(), getValue());
+}
 
 std::unique_ptr<RectTextButton> createDropDownArrowButton()
 {

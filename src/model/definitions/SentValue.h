@@ -28,5 +28,8 @@ struct SentValue
     static SentValue plain (juce::int16 v) { return {set, static_cast<float> (v), {}}; }
     /** A button that toggles asks the device to flip the value (its shown state follows the
         reply); any other button sets its value. */
-    static SentValue ofButton (bool toggles, juce::int16 v) { return toggles ? SentValue{toggle, 0.0f, {}} : plain (v); }
+    static SentValue ofButton (bool toggles, juce::int16 v)
+    {
+        return toggles ? SentValue{toggle, 0.0f, {}} : plain (v);
+    }
 };
