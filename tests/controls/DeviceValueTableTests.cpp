@@ -1,6 +1,8 @@
-// One device value record fed to every control class: the common bookkeeping (reply count,
-// released hold, value and unit texts) and what each class shows of it. The source scan at
-// the end fails when a control class has no row here.
+// Both ways between the device and every control class. In: one device value record fed to
+// every class, the common bookkeeping (reply count, released hold, value and unit texts) and
+// what each class shows of it. Out: a value shown on every class and what it sends for it.
+// The source scan at the end fails when a control class has no row here, and a row fails
+// without its sends case.
 
 #include "ControlTestSupport.h"
 #include "controls/buttons/ORBDrawableButton.h"
@@ -33,10 +35,21 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 
 using namespace ControlTest;
+
+/** How a failed comparison shows a sent value. */
+void PrintTo (const SentValue& sent, std::ostream* os)
+{
+    *os << "{action " << sent.action << ", value " << sent.value;
+    if (sent.secondValue.has_value())
+        *os << ", second " << *sent.secondValue;
+    *os << "}";
+}
 
 // Named, so the unity batches never merge these helpers with another file's.
 namespace deviceValueTable
@@ -86,13 +99,22 @@ constexpr juce::int32 deviceInt = 1;
 
 ParameterValueInfo deviceValue() { return {5, 3, "-6.0 dB", deviceFloat, deviceInt}; }
 
-/** A control class: how to build it and what it shows of deviceValue() beyond the texts
-    every control takes (none for classes that show nothing more). */
+/** What a control sends: a value put on show and what valueForDevice gives for it (none for
+    a class that sends nothing). */
+struct SendsCase
+{
+    std::function<void (ORBEffectParam&)> show;
+    std::optional<SentValue> sends;
+};
+
+/** A control class: how to build it, what it shows of deviceValue() beyond the texts every
+    control takes (none for classes that show nothing more), and what it sends. */
 struct ControlCase
 {
     const char* className;
     std::function<std::unique_ptr<ORBEffectParam> (TestSkin&)> make;
     std::function<void (ORBEffectParam&)> showsValue;
+    std::optional<SendsCase> sends;
 };
 
 template <typename Control>
@@ -129,9 +151,53 @@ std::vector<ControlCase> controlCases()
     const auto sliderShows = [] (ORBEffectParam& c)
     { EXPECT_FLOAT_EQ (as<ORBSliderComponent> (c).getThumbProportion(), deviceFloat); };
 
+    // A knob whose parameter counts in whole units of its range (0..4) reports the unit
+    // nearest its place (1 at 0.3); what it sends is its place itself.
+    const SendsCase knobSends{[] (ORBEffectParam& c)
+                              {
+                                  auto& knob = as<ORBRotaryKnob> (c);
+                                  knob.setDisplayType (1);
+                                  knob.setRange (0.0f, 4.0f);
+                                  knob.setNormalisedValue (0.3f);
+                                  EXPECT_EQ (knob.getValue(), 1);
+                              },
+                              SentValue::position (0.3f)};
+    // The travel shrunk under a thumb at its end: the thumb lies past it, and the position
+    // sent stays within 0..1.
+    const SendsCase sliderSends{[] (ORBEffectParam& c)
+                                {
+                                    auto& slider = as<ORBSliderComponent> (c);
+                                    slider.setThumbProportion (1.0f);
+                                    const auto travel = slider.getTravel();
+                                    const int middle = travel.getStart() + travel.getLength() / 2;
+                                    if (slider.isVertical())
+                                        slider.setTravel (middle, travel.getEnd());
+                                    else
+                                        slider.setTravel (travel.getStart(), middle);
+                                    EXPECT_GT (slider.getThumbProportion(), 1.0f);
+                                },
+                                SentValue::position (1.0f)};
+    const SendsCase sendsNothing{[] (ORBEffectParam& c) { c.setValue (5); }, std::nullopt};
+    const auto toggling = [] (ORBEffectParam& c)
+    {
+        auto* button = dynamic_cast<juce::Button*> (&c);
+        ASSERT_NE (button, nullptr);
+        button->setToggleable (true);
+    };
+    const SentValue toggleSent{SentValue::toggle, 0.0f, {}};
+    // The item asked for (20), not the one still selected (10) until the device confirms it.
+    const SendsCase paintedDropDownSends{[] (ORBEffectParam& c)
+                                         {
+                                             auto& dropDown = as<ORBPaintedDropDown> (c);
+                                             dropDown.setItems ({}, {"Ten", "Twenty"}, {10, 20}, {}, 0);
+                                             dropDown.requestIndex (1);
+                                             EXPECT_EQ (dropDown.getValue(), 10);
+                                         },
+                                         SentValue::plain (20)};
+
     return {
-        {"ORBRotaryKnob", plain<ORBRotaryKnob>, knobShows},
-        {"V3RotaryKnob", plain<V3RotaryKnob>, knobShows},
+        {"ORBRotaryKnob", plain<ORBRotaryKnob>, knobShows, knobSends},
+        {"V3RotaryKnob", plain<V3RotaryKnob>, knobShows, knobSends},
         {"ORBSliderComponent",
          [] (TestSkin&)
          {
@@ -142,7 +208,7 @@ std::vector<ControlCase> controlCases()
              slider->setTravel (0, 100);
              return slider;
          },
-         sliderShows},
+         sliderShows, sliderSends},
         {"V3SliderComponent",
          [] (TestSkin& skin)
          {
@@ -150,7 +216,7 @@ std::vector<ControlCase> controlCases()
              readSliderProps (&skin.skin, widget (faderXml).get(), props);
              return std::unique_ptr<ORBEffectParam> (createV3SliderComponent (props, "Level"));
          },
-         sliderShows},
+         sliderShows, sliderSends},
         {"TriStateSlider",
          [] (TestSkin& skin)
          {
@@ -158,7 +224,7 @@ std::vector<ControlCase> controlCases()
              readSliderProps (&skin.skin, widget (faderXml).get(), props);
              return std::unique_ptr<ORBEffectParam> (createTriStateSlider (props, "Boost", triStatePositions));
          },
-         sliderShows},
+         sliderShows, sliderSends},
         {"ORBSliderBar",
          [] (TestSkin& skin)
          {
@@ -166,9 +232,14 @@ std::vector<ControlCase> controlCases()
              EXPECT_EQ (readSliderBarProps (&skin.skin, widget (sliderBarXml).get(), props), "");
              return std::unique_ptr<ORBEffectParam> (createSliderBar (props));
          },
-         [] (ORBEffectParam& c) { EXPECT_FLOAT_EQ (as<ORBSliderBar> (c).getProportion(), deviceFloat); }},
+         [] (ORBEffectParam& c) { EXPECT_FLOAT_EQ (as<ORBSliderBar> (c).getProportion(), deviceFloat); },
+         SendsCase{[] (ORBEffectParam& c) { as<ORBSliderBar> (c).setProportion (0.25f); },
+                   SentValue::position (0.25f)}},
         {"ZQ3DropDownCtrl", plain<ZQ3DropDownCtrl>,
-         [] (ORBEffectParam& c) { EXPECT_EQ (as<ZQ3DropDownCtrl> (c).getValue(), deviceInt); }},
+         [] (ORBEffectParam& c) { EXPECT_EQ (as<ZQ3DropDownCtrl> (c).getValue(), deviceInt); },
+         // The item chosen, before the device confirms it.
+         SendsCase{[] (ORBEffectParam& c) { as<ZQ3DropDownCtrl> (c).setPendingValueAndNotify (7); },
+                   SentValue::plain (7)}},
         {"V3MeterCtrl",
          [] (TestSkin& skin)
          {
@@ -181,7 +252,8 @@ std::vector<ControlCase> controlCases()
              auto* meter = as<V3MeterCtrl> (c).getMeter();
              ASSERT_NE (meter, nullptr);
              EXPECT_FLOAT_EQ (meter->getLevel(), deviceFloat);
-         }},
+         },
+         sendsNothing},
         {"V3ToggleCtrl",
          [] (TestSkin& skin)
          {
@@ -189,7 +261,8 @@ std::vector<ControlCase> controlCases()
              readV3ToggleCtrlProps (&skin.skin, widget (toggleXml).get(), props);
              return std::unique_ptr<ORBEffectParam> (createV3ToggleCtrl (props));
          },
-         [] (ORBEffectParam& c) { EXPECT_TRUE (as<V3ToggleCtrl> (c).getToggleState()); }},
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<V3ToggleCtrl> (c).getToggleState()); },
+         SendsCase{[] (ORBEffectParam& c) { as<V3ToggleCtrl> (c).setToggleState (true); }, SentValue::position (1.0f)}},
         {"ZQ3CabNumReadout", [] (TestSkin& skin) { return cabNumber (skin, true); },
          [] (ORBEffectParam& c)
          {
@@ -197,21 +270,29 @@ std::vector<ControlCase> controlCases()
              auto* readout = as<ZQ3CabNumReadout> (c).getReadout();
              ASSERT_NE (readout, nullptr);
              EXPECT_EQ (readout->getDisplayedText(), "2");
-         }},
+         },
+         sendsNothing},
         {"CabNumReadout", [] (TestSkin& skin) { return cabNumber (skin, false); },
          [] (ORBEffectParam& c)
          {
              auto* readout = as<CabNumReadout> (c).getReadout();
              ASSERT_NE (readout, nullptr);
              EXPECT_NE (readout->getDisplayedText(), "2");
-         }},
+         },
+         sendsNothing},
         {"ZQ3RectTextBtn", [] (TestSkin&) { return std::make_unique<ZQ3RectTextBtn> ("b"); },
-         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ZQ3RectTextBtn> (c).getToggleState()); }},
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ZQ3RectTextBtn> (c).getToggleState()); },
+         // Toggling on a click: the device flips the value.
+         SendsCase{[] (ORBEffectParam& c) { as<ZQ3RectTextBtn> (c).setClickingTogglesState (true); }, toggleSent}},
         {"RectTextButton", plain<RectTextButton>,
-         [] (ORBEffectParam& c) { EXPECT_FALSE (as<RectTextButton> (c).getToggleState()); }},
+         [] (ORBEffectParam& c) { EXPECT_FALSE (as<RectTextButton> (c).getToggleState()); },
+         // A push button sets its value.
+         SendsCase{[] (ORBEffectParam& c) { c.setValue (3); }, SentValue::plain (3)}},
         {"ORBDrawableButton",
          [] (TestSkin&) { return std::make_unique<ORBDrawableButton> ("b", juce::DrawableButton::ImageFitted); },
-         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ORBDrawableButton> (c).getToggleState()); }},
+         [] (ORBEffectParam& c) { EXPECT_TRUE (as<ORBDrawableButton> (c).getToggleState()); },
+         // Marked toggleable, without toggling on a click.
+         SendsCase{toggling, toggleSent}},
         {"FlexiCabControl",
          [] (TestSkin& skin)
          {
@@ -228,18 +309,31 @@ std::vector<ControlCase> controlCases()
              auto* handle = as<FlexiCabControl> (c).getHandle();
              ASSERT_NE (handle, nullptr);
              EXPECT_EQ (handle->getBounds().getCentreX(), 100);
-         }},
+         },
+         // Both coordinates: the second goes to the secondary parameter.
+         // Dragged a quarter across and three quarters down the travel bounds.
+         SendsCase{[] (ORBEffectParam& c)
+                   {
+                       auto& pad = as<FlexiCabControl> (c);
+                       auto& handle = *pad.getHandle();
+                       const juce::Point<float> to (8.0f + 184.0f * 0.25f, 59.0f + 56.0f * 0.75f);
+                       pad.mouseDrag (mouseAt (handle, to - handle.getPosition().toFloat()));
+                   },
+                   SentValue{SentValue::setNorm, 0.25f, 0.75f}}},
         // Classes that show the value and unit texts and nothing more.
-        {"ORBPaintedButton", [] (TestSkin&) { return std::make_unique<ORBPaintedButton> (0, 0, 20, 20); }, nullptr},
-        {"ORBPaintedDropDown", plain<ORBPaintedDropDown>, nullptr},
-        {"DropDownCtrl", plain<DropDownCtrl>, nullptr},
+        {"ORBPaintedButton", [] (TestSkin&) { return std::make_unique<ORBPaintedButton> (0, 0, 20, 20); }, nullptr,
+         SendsCase{toggling, toggleSent}},
+        {"ORBPaintedDropDown", plain<ORBPaintedDropDown>, nullptr, paintedDropDownSends},
+        {"DropDownCtrl", plain<DropDownCtrl>, nullptr, paintedDropDownSends},
         {"ORBToggleButton",
          [] (TestSkin&) {
              return std::make_unique<ORBToggleButton> (juce::Rectangle<int> (0, 0, 20, 20), 0, 0, juce::Image(),
                                                        juce::Image());
          },
-         nullptr},
-        {"V3GraphCtrl", plain<V3GraphCtrl>, nullptr},
+         nullptr,
+         // Not a button: it sets its own state as its value.
+         SendsCase{[] (ORBEffectParam& c) { as<ORBToggleButton> (c).setToggleState (true); }, SentValue::plain (1)}},
+        {"V3GraphCtrl", plain<V3GraphCtrl>, nullptr, sendsNothing},
         {"VekFxReadout",
          [] (TestSkin&)
          {
@@ -247,9 +341,9 @@ std::vector<ControlCase> controlCases()
                                                     juce::Colours::white, juce::Justification::centred,
                                                     juce::Rectangle<int> (0, 0, 60, 20));
          },
-         nullptr},
-        {"ORBLabelComponent", plain<ORBLabelComponent>, nullptr},
-        {"ZQ3CabNameLabel", plain<ZQ3CabNameLabel>, nullptr},
+         nullptr, sendsNothing},
+        {"ORBLabelComponent", plain<ORBLabelComponent>, nullptr, sendsNothing},
+        {"ZQ3CabNameLabel", plain<ZQ3CabNameLabel>, nullptr, sendsNothing},
     };
 }
 
@@ -276,6 +370,32 @@ TEST (DeviceValueTable, EveryControlClassTakesTheValueRecord)
 
         if (row.showsValue)
             row.showsValue (*control);
+    }
+}
+
+TEST (DeviceValueTable, EveryControlClassSendsWhatItShows)
+{
+    TestSkin skin;
+
+    for (const auto& row : controlCases())
+    {
+        SCOPED_TRACE (row.className);
+        ASSERT_TRUE (row.sends.has_value()) << row.className << " has no sends case";
+        auto control = row.make (skin);
+        ASSERT_NE (control, nullptr);
+        control->setParameterId (3);
+        control->setSecondaryParameterId (4);
+
+        row.sends->show (*control);
+        EXPECT_EQ (control->valueForDevice(), row.sends->sends);
+
+        // The layout's action override replaces any class's action and keeps the value; a
+        // control that sends nothing still sends nothing.
+        control->setMessageCode (8);
+        auto overridden = row.sends->sends;
+        if (overridden.has_value())
+            overridden->action = 8;
+        EXPECT_EQ (control->valueForDevice(), overridden);
     }
 }
 

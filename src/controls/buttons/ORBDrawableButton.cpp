@@ -298,3 +298,8 @@ void ORBDrawableButton::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     setToggleState (info.intValue != 0, juce::dontSendNotification);
 }
+
+std::optional<SentValue> ORBDrawableButton::shownValueForDevice()
+{
+    return SentValue::ofButton (isToggleable(), getValue());
+}

@@ -75,6 +75,9 @@ public:
     void rescale (bool apply) override;
     void resized() override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     bool passes (const juce::MouseEvent& e) const;
     void setLabelColour (juce::Colour colour);

@@ -239,6 +239,11 @@ void ORBPaintedButton::clicked()
     updateTooltip();
 }
 
+std::optional<SentValue> ORBPaintedButton::shownValueForDevice()
+{
+    return SentValue::ofButton (isToggleable(), getValue());
+}
+
 void ORBPaintedButton::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() && isEnabled())

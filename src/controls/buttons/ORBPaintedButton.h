@@ -117,6 +117,8 @@ public:
     void enablementChanged() override;
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
 private:

@@ -379,6 +379,11 @@ void RectTextButton::enablementChanged()
     juce::Button::enablementChanged();
 }
 
+std::optional<SentValue> RectTextButton::shownValueForDevice()
+{
+    return SentValue::ofButton (isToggleable(), getValue());
+}
+
 std::unique_ptr<RectTextButton> createDropDownArrowButton()
 {
     auto button = std::make_unique<RectTextButton>();

@@ -159,6 +159,8 @@ public:
     void nameChanged() override {}
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void enablementChanged() override;
 

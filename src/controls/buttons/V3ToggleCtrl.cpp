@@ -192,3 +192,8 @@ void V3ToggleCtrl::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     updateFromDevice (info.intValue, 0, info.text);
 }
+
+std::optional<SentValue> V3ToggleCtrl::shownValueForDevice()
+{
+    return SentValue::position (getToggleState() ? 1.0f : 0.0f);
+}

@@ -71,6 +71,9 @@ public:
     void buttonClicked (juce::Button* button) override;
     void rescale (bool apply) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     ModifierGlyph modifierGlyph;
     std::unique_ptr<ORBDrawableButton> svgButton;

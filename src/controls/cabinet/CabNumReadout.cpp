@@ -144,6 +144,9 @@ void CabNumReadout::rescale (bool apply)
         readout->setScale (scale, apply);
 }
 
+// A click on the number opens the page's cabinet picker; the number itself is never sent.
+std::optional<SentValue> CabNumReadout::shownValueForDevice() { return std::nullopt; }
+
 //==============================================================================
 void readCabNumReadoutProps (const SkinManager* skin, const juce::XmlElement* element, CabNumReadoutProps& props)
 {

@@ -55,6 +55,9 @@ public:
     // ORBResizableComponent
     void rescale (bool apply) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     int numberOffset = 1;
     std::unique_ptr<ORBLabelComponent> nameLabel;

@@ -220,3 +220,10 @@ void FlexiCabControl::applyDeviceValue (const ParameterValueInfo& info)
     if (!isHandleHeld())
         setAxisFromDevice (info.parameterId, info.floatValue);
 }
+
+std::optional<SentValue> FlexiCabControl::shownValueForDevice()
+{
+    auto sent = SentValue::position (getAxisValue (false));
+    sent.secondValue = getAxisValue (true);
+    return sent;
+}

@@ -65,6 +65,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     bool isFromHandle (const juce::MouseEvent& e) const noexcept;
     /** (clamp(v, start, start + length) - start) / length; 0 for an empty length. */

@@ -290,6 +290,12 @@ juce::int16 ORBPaintedDropDown::getValue()
     return 0;
 }
 
+// The item the user asked for: the selection itself waits for the device's confirmation.
+std::optional<SentValue> ORBPaintedDropDown::shownValueForDevice()
+{
+    return SentValue::plain (static_cast<juce::int16> (getSelectedId()));
+}
+
 void ORBPaintedDropDown::updateFromDevice (int value, int, const juce::String&)
 {
     setSelectedId (static_cast<juce::uint16> (value));

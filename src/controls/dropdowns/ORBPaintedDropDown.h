@@ -125,6 +125,8 @@ public:
     void timerCallback() override;
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     /** Replaces `slot` by a label built from `props`, whose mouse the drop-down hears. */
     void replaceLabel (std::unique_ptr<ORBLabelComponent>& slot, const LabelProps& props)
     {

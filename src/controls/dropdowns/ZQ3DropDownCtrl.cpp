@@ -556,3 +556,6 @@ void ZQ3DropDownCtrl::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     setValue (static_cast<juce::int16> (info.intValue));
 }
+
+// The item chosen in the picker, before the device has confirmed it.
+std::optional<SentValue> ZQ3DropDownCtrl::shownValueForDevice() { return SentValue::plain (getPendingValue()); }

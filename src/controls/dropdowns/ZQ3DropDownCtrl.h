@@ -153,6 +153,9 @@ public:
     // juce::ChangeListener: the picker's results
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     void showPopup (const juce::Array<ValueLabel>& labels, juce::int16 current);
     void showPicker (const juce::Array<ValueLabel>& labels, juce::int16 current);

@@ -356,3 +356,6 @@ void V3GraphCtrl::paint (juce::Graphics& g)
 }
 
 void V3GraphCtrl::rescale (bool apply) { applyScaleTo (*this, apply); }
+
+// The curve is the device's to draw from: nothing goes back.
+std::optional<SentValue> V3GraphCtrl::shownValueForDevice() { return std::nullopt; }

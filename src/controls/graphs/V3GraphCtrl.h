@@ -141,6 +141,9 @@ public:
     // ORBResizableComponent
     void rescale (bool apply) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     juce::uint32 curveColour (int index) const noexcept;
     float curveThickness (int index) const noexcept;

@@ -215,3 +215,6 @@ void V3MeterCtrl::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     setValueAndText (info.floatValue, {});
 }
+
+// A meter only shows what the device measures.
+std::optional<SentValue> V3MeterCtrl::shownValueForDevice() { return std::nullopt; }

@@ -83,6 +83,9 @@ public:
     // ORBResizableComponent
     void rescale (bool apply) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     bool hasDbRange() const noexcept;
     void showText (const juce::String& text);

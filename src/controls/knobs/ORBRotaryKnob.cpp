@@ -497,3 +497,5 @@ void ORBRotaryKnob::applyDeviceValue (const ParameterValueInfo& info)
     setValueText (info.text);
     updateTooltip();
 }
+
+std::optional<SentValue> ORBRotaryKnob::shownValueForDevice() { return SentValue::position (getNormalisedValue()); }

@@ -111,6 +111,8 @@ public:
     void rescale (bool apply) override;
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     juce::Image backgroundImage;
     juce::Rectangle<float> backgroundRect;
     std::unique_ptr<juce::Drawable> bodyDrawable;

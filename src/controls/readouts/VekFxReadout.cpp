@@ -412,6 +412,9 @@ double VekFxReadout::getFloatValue()
     return toFiniteFloat (numericPart (enteredText.trimEnd()), value) ? value : 0.0;
 }
 
+// A typed number goes through its owner's typed-value path, scaled by the definition.
+std::optional<SentValue> VekFxReadout::shownValueForDevice() { return std::nullopt; }
+
 void VekFxReadout::updateFromDevice (int, int, const juce::String& text) { setValueText (text); }
 
 void VekFxReadout::unitsChanged() { numericMode = getUnitText().isNotEmpty(); }

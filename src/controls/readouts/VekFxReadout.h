@@ -166,6 +166,9 @@ public:
 
     void rescale (bool apply) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     /** The value of a number text as a float; false when it is not finite in a float. */
     static bool toFiniteFloat (const juce::String& text, float& out);

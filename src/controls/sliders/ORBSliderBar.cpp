@@ -335,3 +335,5 @@ void ORBSliderBar::applyDeviceValue (const ParameterValueInfo& info)
     setValueAndText (juce::jlimit (0.0f, 1.0f, info.floatValue), info.text);
     updateTooltip();
 }
+
+std::optional<SentValue> ORBSliderBar::shownValueForDevice() { return SentValue::position (getProportion()); }

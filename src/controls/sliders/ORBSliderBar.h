@@ -130,6 +130,9 @@ public:
     // ORBSlider::BarListener
     void textValueEntered (ORBSlider* s) override;
 
+protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
 private:
     void setProportionSilently (float p);
 

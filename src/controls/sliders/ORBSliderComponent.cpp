@@ -530,3 +530,9 @@ void ORBSliderComponent::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     setValueAndText (info.floatValue, info.text);
 }
+
+// A thumb placed outside its travel still sends a position the device takes.
+std::optional<SentValue> ORBSliderComponent::shownValueForDevice()
+{
+    return SentValue::position (juce::jlimit (0.0f, 1.0f, getThumbProportion()));
+}

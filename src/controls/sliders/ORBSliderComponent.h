@@ -107,6 +107,8 @@ public:
     void rescale (bool apply) override;
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     /** The painting steps, in paint's order: the background colour and picture, the slot,
         the indicator bar, the label's field and the parameter's name. */
     void paintBackground (juce::Graphics& g);

@@ -4,9 +4,7 @@
 #include "device/jobs/DeviceJobs.h"
 
 #include "controls/blocks/ZQ3BlockComponent.h"
-#include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/knobs/ORBRotaryKnob.h"
 #include "data/BlockLibraryManager.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/EditorValueScaling.h"
@@ -23,7 +21,7 @@
 
 namespace
 {
-constexpr int messageSet = 1, messageSetNorm = 2, messageToggle = 7, messageDefault = 8, messageGet = 13;
+constexpr int messageSet = 1, messageDefault = 8, messageGet = 13;
 
 /** The action of a step event (ORBEvent::stepUpFine to ORBEvent::stepDownCoarse): increment,
     coarse increment, decrement, coarse decrement. */
@@ -318,27 +316,9 @@ void EffectEditorContent::sendControlValue (ORBEffectParam& control)
     const auto block = static_cast<juce::int16> (control.getBlockId() != 0 ? control.getBlockId() : shownBlockId);
     const auto parameterId = static_cast<juce::uint16> (control.getParameterId());
 
-    ParameterMessage message{block, parameterId, messageSet, 0.0f};
-
-    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&control))
-    {
-        message.action = messageSetNorm;
-        message.value = knob->getNormalisedValue();
-    }
-    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&control))
-    {
-        message.value = static_cast<float> (dropDown->getPendingValue());
-    }
-    else if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&control))
-    {
-        const bool toggling = button->getClickingTogglesState() || button->props.toggleType != 0;
-        message.action = toggling ? messageToggle : messageSet;
-        message.value = toggling ? 0.0f : static_cast<float> (button->getValue());
-    }
-    else
-    {
-        message.value = static_cast<float> (control.getValue());
-    }
+    const auto sent = control.valueForDevice();
+    if (!sent.has_value())
+        return;
 
     // Changing the amp's type with Shift held, or with the picker's Cab Lock, first keeps
     // the cabinet from following it.
@@ -354,7 +334,7 @@ void EffectEditorContent::sendControlValue (ORBEffectParam& control)
         }
     }
 
-    setParameter (message, true, &undoManager);
+    setParameter ({block, parameterId, sent->action, sent->value}, true, &undoManager);
 }
 
 void EffectEditorContent::sendTypedValue (ORBEffectParam& control)

@@ -3,11 +3,7 @@
 #include "ModifierDialog.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
-#include "controls/buttons/V3ToggleCtrl.h"
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/graphs/V3GraphCtrl.h"
-#include "controls/knobs/ORBRotaryKnob.h"
-#include "controls/sliders/ORBSliderComponent.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/ControllerEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
@@ -28,11 +24,10 @@ namespace
 constexpr int modifierModifierPollInterval = 4, modifierValuePollInterval = 2, modifierGraphPollInterval = 3;
 constexpr int modifierMaxWaitingRequests = 50;
 constexpr int modifierFirstSourceWithPage = 7, modifierLastSourceWithPage = 11;
-constexpr int modifierSteppedDisplayType = 1;
 
 namespace modifierMessage
 {
-constexpr int set = 1, setNorm = 2, defaultValue = 8;
+constexpr int set = 1, defaultValue = 8;
 } // namespace modifierMessage
 
 /** True when more than `interval` ms passed since `stamp`, or the stamp was cleared; the
@@ -45,15 +40,6 @@ bool modifierIsDue (juce::uint32& stamp, juce::uint32 now, juce::int32 interval)
     return true;
 }
 
-/** A knob's position as the device's 0..1: a stepped knob's value within its range,
-    otherwise its travel. */
-float modifierKnobProportion (ORBRotaryKnob& knob)
-{
-    const float span = knob.getRangeMax() - knob.getRangeMin();
-    if (knob.getDisplayType() == modifierSteppedDisplayType && span > 0.0f)
-        return (static_cast<float> (knob.getValue()) - knob.getRangeMin()) / span;
-    return knob.getNormalisedValue();
-}
 } // namespace
 
 //==============================================================================
@@ -220,19 +206,7 @@ void ModifierDialog::applyParameterValue (const ParameterValueInfo& info)
         return;
 
     if (control != nullptr)
-    {
-        const auto unit = findUnitInText (info.text);
-        if (unit != control->getUnitText())
-        {
-            control->setUnitText (unit);
-            control->unitsChanged();
-        }
-
-        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control))
-            knob->setValueAndText (info.floatValue, info.text);
-        else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control))
-            dropDown->setValue (static_cast<juce::int16> (info.intValue));
-    }
+        control->applyDeviceValue (info);
 
     if (info.parameterId == positionParameter)
         if (auto* graph = findGraph (0))
@@ -250,23 +224,17 @@ void ModifierDialog::requestGraphStatus (bool forced)
     if (modifierId == 0)
         return;
 
-    for (auto* control : controls)
+    for (int curve = 0; curve < V3GraphCtrl::numIndexes; ++curve)
     {
-        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+        auto* graph = findGraph (curve);
         if (graph == nullptr)
             continue;
-
-        for (int curve = 0; curve < V3GraphCtrl::numIndexes; ++curve)
-        {
-            if (!graph->isIndexEnabled (curve))
-                continue;
-            if (forced)
-                graph->setRequestTimer (curve, 0, false);
-            if (graph->isRequestTimerSet (curve, 0))
-                continue;
-            requestChannelStatus (modifierId, curve);
-            graph->setRequestTimer (curve, 0, true);
-        }
+        if (forced)
+            graph->setRequestTimer (curve, 0, false);
+        if (graph->isRequestTimerSet (curve, 0))
+            continue;
+        requestChannelStatus (modifierId, curve);
+        graph->setRequestTimer (curve, 0, true);
     }
 }
 
@@ -368,34 +336,9 @@ void ModifierDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void ModifierDialog::sendControlValue (ORBEffectParam& control)
 {
-    const auto parameterId = static_cast<juce::uint16> (control.getParameterId());
-    ParameterMessage message{modifierId, parameterId, modifierMessage::set, 0.0f};
-
-    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&control))
-    {
-        message.action = modifierMessage::setNorm;
-        message.value = modifierKnobProportion (*knob);
-    }
-    else if (auto* slider = dynamic_cast<ORBSliderComponent*> (&control))
-    {
-        message.action = modifierMessage::setNorm;
-        message.value = slider->getThumbProportion();
-    }
-    else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (&control))
-    {
-        message.action = modifierMessage::setNorm;
-        message.value = toggle->getToggleState() ? 1.0f : 0.0f;
-    }
-    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&control))
-    {
-        message.value = static_cast<float> (dropDown->getPendingValue());
-    }
-    else
-    {
-        message.value = static_cast<float> (control.getValue());
-    }
-
-    setParameter (message, true, nullptr);
+    if (const auto sent = control.valueForDevice())
+        setParameter ({modifierId, static_cast<juce::uint16> (control.getParameterId()), sent->action, sent->value},
+                      true, nullptr);
 }
 
 void ModifierDialog::setParameter (const ParameterMessage& message, bool coalesce, juce::UndoManager* undoManager)

@@ -22,7 +22,6 @@ class BlockBehaviour;
 class CabinetBehaviour;
 class ControlTable;
 class DependentControlRules;
-class FlexiCabControl;
 class EditorControl;
 class EffectLayout;
 class EffectLayoutManager;
@@ -215,8 +214,9 @@ public:
     //==============================================================================
     // Control actions. Each takes the reporting control; null does nothing.
 
-    /** The value action of a click or a value change: the message by the control's class,
-        then the MIDI controller change, the block's behaviour or the device. */
+    /** The value action of a click or a value change: what the control sends for its value
+        (`ORBEffectParam::valueForDevice`) goes as a MIDI controller change, to the block's
+        behaviour or to the device. */
     void sendControlValue (ORBEffectParam* control);
     /** A step of the device's own size; the device answers with the new value. */
     void stepControlValue (ORBEffectParam* control, bool up, bool coarse);
@@ -228,8 +228,9 @@ public:
     void showControlMenu (ORBEffectParam* control);
     /** Hands the control's cached value to the batch setter for a channel (0..3, -1 all). */
     void setInMultiplePresets (ORBEffectParam* control, int channel);
-    /** Both microphone coordinates on their own lanes, or both back to their defaults. */
-    void sendFlexiCabPosition (FlexiCabControl* control, bool reset);
+    /** Both coordinates of a two-axis control (the microphone pad) on their own lanes, or
+        both back to their defaults; nothing for a control with one axis. */
+    void sendFlexiCabPosition (ORBEffectParam& control, bool reset);
     /** Sends a value typed in display units, undoably. */
     void sendTypedValue (juce::uint16 forBlockId, juce::uint16 parameterId, float typed);
     /** Opens the modifier dialog for a parameter, when the main window has one. */

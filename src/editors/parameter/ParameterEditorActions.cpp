@@ -1,16 +1,10 @@
 // The parameter editor's control actions: the value, step, typed-entry and focus actions,
-// the context menu with "Set In Multiple Presets" and "Edit Modifier...", and the FlexiCab
-// microphone's two lanes.
+// the context menu with "Set In Multiple Presets" and "Edit Modifier...", and the two lanes
+// of a two-axis control (the FlexiCab microphone).
 
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/buttons/V3ToggleCtrl.h"
-#include "controls/cabinet/FlexiCabControl.h"
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/picker/ZQ3ParamBatchSetter.h"
-#include "controls/sliders/ORBSliderBar.h"
-#include "controls/sliders/ORBSliderComponent.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/behaviours/BlockBehaviour.h"
@@ -35,7 +29,6 @@ constexpr juce::int32 messageIncr = 3;
 constexpr juce::int32 messageIncrCoarse = 4;
 constexpr juce::int32 messageDecr = 5;
 constexpr juce::int32 messageDecrCoarse = 6;
-constexpr juce::int32 messageToggle = 7;
 
 constexpr int editModifierItem = 100;
 constexpr int allChannelsItem = 101;
@@ -52,12 +45,6 @@ juce::String builtInText (int id)
             return entry->text;
     return {};
 }
-
-bool isToggleButton (ORBEffectParam* control)
-{
-    auto* button = dynamic_cast<juce::Button*> (control);
-    return button != nullptr && (button->isToggleable() || button->getClickingTogglesState());
-}
 } // namespace actions
 } // namespace
 
@@ -69,51 +56,17 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     if (control == nullptr)
         return;
 
-    if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
+    const auto sent = control->valueForDevice();
+
+    // The microphone pad streams both of its coordinates.
+    if (sent.has_value() && sent->secondValue.has_value())
     {
-        sendFlexiCabPosition (flexiCab, false);
+        sendFlexiCabPosition (*control, false);
         return;
     }
 
     const auto block = resolveBlock (control->getBlockId());
     const auto p = static_cast<juce::uint16> (control->getParameterId());
-    ParameterMessage message{static_cast<juce::int16> (block), p, EditorValueScaling::messageSet, 0.0f};
-
-    if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control))
-    {
-        message.action = EditorValueScaling::messageSetNorm;
-        message.value = knob->getNormalisedValue(); // 0 for an empty range
-    }
-    else if (auto* slider = dynamic_cast<ORBSliderComponent*> (control))
-    {
-        message.action = EditorValueScaling::messageSetNorm;
-        message.value = juce::jlimit (0.0f, 1.0f, slider->getThumbProportion());
-    }
-    else if (auto* bar = dynamic_cast<ORBSliderBar*> (control))
-    {
-        message.action = EditorValueScaling::messageSetNorm;
-        message.value = bar->getProportion();
-    }
-    else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (control))
-    {
-        message.action = EditorValueScaling::messageSetNorm;
-        message.value = toggle->getToggleState() ? 1.0f : 0.0f;
-    }
-    else if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control))
-    {
-        message.value = static_cast<float> (dropDown->getPendingValue());
-    }
-    else if (isToggleButton (control))
-    {
-        message.action = actions::messageToggle;
-    }
-    else
-    {
-        message.value = static_cast<float> (control->getValue());
-    }
-
-    if (control->getMessageCode() != -1)
-        message.action = control->getMessageCode();
 
     // A MIDI-CC control talks to the device's MIDI input, not to the parameter.
     if (juce::int16 controller = 0; control->getMidiCc (controller))
@@ -126,6 +79,9 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
     if (behaviourFor (effectTypeOf (block)).takeValue (*control, p))
         return;
 
+    if (!sent.has_value())
+        return;
+
     // Scene bypass states mean nothing while a modifier drives the bypass.
     if (static_cast<juce::int32> (p) == bypassParameterOf (block) && control->isModifierEnabled())
     {
@@ -136,7 +92,7 @@ void ParameterEditor::sendControlValue (ORBEffectParam* control)
         return;
     }
 
-    setParameter (message, true, &undoManager);
+    setParameter ({static_cast<juce::int16> (block), p, sent->action, sent->value}, true, &undoManager);
 }
 
 juce::int32 ParameterEditor::bypassParameterOf (juce::uint16 forBlockId) const
@@ -329,24 +285,16 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     target.parameterId = p;
     juce::uint32 value = 0;
 
-    if (dynamic_cast<ORBRotaryKnob*> (control) != nullptr || dynamic_cast<ORBSliderComponent*> (control) != nullptr)
+    // What the control sends as a position goes on as the cached position, anything else as
+    // the cached value itself.
+    if (const auto sent = control->valueForDevice(); sent.has_value() && sent->action == SentValue::setNorm)
     {
         target.valueKind = ZQ3ParamBatchSetter::valueKindFloat;
         value = ZQ3ParamBatchSetter::floatBits (info.floatValue);
     }
-    else if (auto* toggle = dynamic_cast<V3ToggleCtrl*> (control))
-    {
-        target.valueKind = ZQ3ParamBatchSetter::valueKindFloat;
-        value = ZQ3ParamBatchSetter::floatBits (toggle->getToggleState() ? 1.0f : 0.0f);
-    }
-    else if (dynamic_cast<ZQ3DropDownCtrl*> (control) != nullptr)
-    {
-        value = static_cast<juce::uint32> (info.intValue);
-    }
     else
     {
-        // A set of the normalised value, whole part only, as an integer message carries it.
-        value = static_cast<juce::uint32> (static_cast<juce::int32> (info.floatValue));
+        value = static_cast<juce::uint32> (info.intValue);
     }
 
     if (batchSetter == nullptr)
@@ -355,14 +303,16 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     batchSetter->start (target, value, channel);
 }
 
-void ParameterEditor::sendFlexiCabPosition (FlexiCabControl* control, bool reset)
+void ParameterEditor::sendFlexiCabPosition (ORBEffectParam& control, bool reset)
 {
-    if (control == nullptr)
+    const auto sent = control.valueForDevice();
+    if (!sent.has_value() || !sent->secondValue.has_value())
         return;
 
-    const auto block = static_cast<juce::int16> (resolveBlock (control->getBlockId()));
-    const juce::uint16 parameters[] = {static_cast<juce::uint16> (control->getParameterId()),
-                                       static_cast<juce::uint16> (control->getSecondaryParameterId())};
+    const auto block = static_cast<juce::int16> (resolveBlock (control.getBlockId()));
+    const juce::uint16 parameters[] = {static_cast<juce::uint16> (control.getParameterId()),
+                                       static_cast<juce::uint16> (control.getSecondaryParameterId())};
+    const float positions[] = {sent->value, *sent->secondValue};
 
     for (int lane = 0; lane < numLanes; ++lane)
     {
@@ -372,8 +322,7 @@ void ParameterEditor::sendFlexiCabPosition (FlexiCabControl* control, bool reset
         if (reset)
             setParameterOnLane ({block, parameters[lane], EditorValueScaling::messageDefault, 0.0f}, lane);
         else
-            setParameterOnLane (
-                {block, parameters[lane], EditorValueScaling::messageSetNorm, control->getAxisValue (lane == 1)}, lane);
+            setParameterOnLane ({block, parameters[lane], EditorValueScaling::messageSetNorm, positions[lane]}, lane);
     }
 }
 

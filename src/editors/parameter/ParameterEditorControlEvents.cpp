@@ -3,7 +3,6 @@
 
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/cabinet/FlexiCabControl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/behaviours/BlockBehaviour.h"
@@ -64,8 +63,8 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
             break;
 
         case ORBEvent::doubleClick:
-            if (auto* flexiCab = dynamic_cast<FlexiCabControl*> (control))
-                sendFlexiCabPosition (flexiCab, true);
+            if (const auto sent = source.valueForDevice(); sent.has_value() && sent->secondValue.has_value())
+                sendFlexiCabPosition (source, true);
             else if (!behaviourFor (effectTypeOf (block)).takeDoubleClick (source, parameter))
                 setParameter ({static_cast<juce::int16> (block), parameter, EditorValueScaling::messageDefault, 0.0f},
                               false, &undoManager);

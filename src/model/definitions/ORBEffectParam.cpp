@@ -39,6 +39,16 @@ void ORBEffectParam::applyDeviceValue (const ParameterValueInfo& info)
 
 ORBEffectParam::~ORBEffectParam() = default;
 
+std::optional<SentValue> ORBEffectParam::valueForDevice()
+{
+    auto sent = shownValueForDevice();
+    if (sent.has_value() && messageCode != -1)
+        sent->action = messageCode;
+    return sent;
+}
+
+std::optional<SentValue> ORBEffectParam::shownValueForDevice() { return SentValue::plain (getValue()); }
+
 juce::String ORBEffectParam::unitTextForCode (juce::int32 code)
 {
     for (const auto* row = unitTable; row->code != -1; ++row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterValueInfo.h"
+#include "SentValue.h"
 #include "model/state/TimedFlag.h"
 
 #include <juce_events/juce_events.h>
@@ -95,6 +96,11 @@ public:
         released and the value and unit texts taken here; each control class then shows
         the value its own way (and calls this first). */
     virtual void applyDeviceValue (const ParameterValueInfo& info);
+
+    /** The one way a control's value leaves for the device: what its class sends for the
+        value it shows, with the layout's action override (when set) in place of the action;
+        none when the control sends nothing of its own. */
+    std::optional<SentValue> valueForDevice();
 
     //==============================================================================
     juce::int32 getEventCode() const;
@@ -209,6 +215,11 @@ public:
     /** Two further holds for the concrete controls. */
     TimedFlag secondHold;
     TimedFlag thirdHold;
+
+protected:
+    /** What each control class sends for the value it shows; by default its 16-bit value
+        as a set. */
+    virtual std::optional<SentValue> shownValueForDevice();
 
 private:
     bool controlled = false;

@@ -397,6 +397,9 @@ void ORBLabelComponent::textWasChanged()
         ORBEffectParam::setName (getText());
 }
 
+// A label reports focus and typed text; it has no value of its own to send.
+std::optional<SentValue> ORBLabelComponent::shownValueForDevice() { return std::nullopt; }
+
 void ORBLabelComponent::textWasEdited()
 {
     textWasChanged();

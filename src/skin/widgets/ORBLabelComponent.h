@@ -112,6 +112,8 @@ public:
     bool sendSynchronously = false;
 
 protected:
+    std::optional<SentValue> shownValueForDevice() override;
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -323,3 +323,58 @@ TEST_F (ModifierDialogOnDevice, ThePositionMovesTheMarkerWhichShowsOnlyWhileAMod
     ASSERT_TRUE (tick (40));
     EXPECT_FALSE (graph->getDisplay()->getCurve (0)->markerShown);
 }
+
+TEST_F (ModifierDialogOnDevice, AKnobSendsItsPlaceNotTheWholeUnitNearestIt)
+{
+    constexpr int slopeParameter = 16; // MOD_SLOPE, 0..4
+    const int id = openWithModifier (7);
+    auto& d = *dialog;
+    d.getExpertButton()->setToggleState (true, juce::dontSendNotification); // as a click leaves it
+    d.buttonClicked (d.getExpertButton());
+    ASSERT_TRUE (d.isExpertView());
+    ASSERT_TRUE (tick (120));
+    auto* slope = dynamic_cast<ORBRotaryKnob*> (d.findControl (slopeParameter));
+    ASSERT_NE (slope, nullptr);
+
+    // At 0.3 of its travel the knob's whole unit is 1 of 0..4, a quarter of the range; the
+    // device takes the knob's place, as every page's knob sends it.
+    slope->setNormalisedValue (0.3f);
+    ASSERT_EQ (slope->getValue(), 1);
+    const auto before = logSize();
+    slope->notify (ORBEvent::valueChanged, true, 0);
+    ASSERT_TRUE (settle());
+    int sent = 0;
+    for (const auto& c : commandsSince (before))
+        if (c.effectId == id && c.parameterId == slopeParameter && c.action == 2)
+        {
+            ++sent;
+            EXPECT_NEAR (SimWire::getFloat (c.data, 0), 0.3f, 1.0e-5f);
+        }
+    EXPECT_EQ (sent, 1);
+}
+
+TEST_F (ModifierDialogOnDevice, TheResetToggleFollowsTheDeviceAndSendsItsState)
+{
+    constexpr int resetParameter = 21; // MOD_PCRESET
+    const int id = openWithModifier (7);
+    auto& d = *dialog;
+    d.getExpertButton()->setToggleState (true, juce::dontSendNotification); // as a click leaves it
+    d.buttonClicked (d.getExpertButton());
+    ASSERT_TRUE (d.isExpertView());
+    ASSERT_TRUE (tick (120));
+    auto* reset = dynamic_cast<V3ToggleCtrl*> (d.findControl (resetParameter));
+    ASSERT_NE (reset, nullptr);
+    EXPECT_FALSE (reset->getToggleState());
+
+    // Switched on at the device: the toggle shows it at the next value poll.
+    device->frontPanelEdit ([id] (SimDeviceState& s) { s.setValue (id, resetParameter, 1.0f); });
+    ASSERT_TRUE (tick (120));
+    ASSERT_TRUE (tick (120));
+    EXPECT_TRUE (reset->getToggleState());
+
+    // Switched off in the dialog: the device takes the toggle's state.
+    reset->setToggleState (false);
+    reset->notify (ORBEvent::clickOrToggle, true, 0);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (device->inspect ([id] (SimDeviceState& s) { return s.getValue (id, resetParameter); }), 0.0f);
+}

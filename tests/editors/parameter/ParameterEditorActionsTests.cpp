@@ -6,23 +6,18 @@
 
 #include "controls/ControlTestSupport.h"
 #include "controls/buttons/ORBDrawableButton.h"
+#include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/V3ToggleCtrl.h"
 #include "controls/cabinet/FlexiCabControl.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
+#include "controls/sliders/ORBSliderBar.h"
 #include "controls/sliders/ORBSliderComponent.h"
 
 using namespace editortest;
 
 namespace
 {
-
-/** A button that toggles on click, bound like any control. */
-class ToggleControl : public juce::ToggleButton, public ORBEffectParam_Impl
-{
-public:
-    void nameChanged() override {}
-};
 
 class ActionTest : public ::testing::Test
 {
@@ -101,7 +96,7 @@ TEST_F (ActionTest, EachControlClassSendsItsOwnKindOfValue)
 {
     auto& dropDown = editor.adopt (std::make_unique<ZQ3DropDownCtrl>(), amp1, 20);
     auto& toggle = editor.adopt (std::make_unique<V3ToggleCtrl>(), amp1, 21);
-    auto& button = editor.adopt (std::make_unique<ToggleControl>(), amp1, 22);
+    auto& button = editor.adopt (std::make_unique<RectTextButton>(), amp1, 22);
     auto& other = plain (amp1, 23);
     auto& overridden = knobAt (amp1, 24, 0.5f);
     auto& slider = editor.adopt (std::make_unique<ORBSliderComponent>(), amp1, 25);
@@ -456,6 +451,30 @@ TEST_F (ActionTest, SetInMultiplePresetsHandsTheCachedValueAndChannelToTheBatchS
     EXPECT_EQ (setter->getTarget().valueKind, ZQ3ParamBatchSetter::valueKindInteger);
     EXPECT_EQ (setter->getValue(), 5u);
     EXPECT_EQ (setter->getChannel(), 1) << "Channel B...";
+}
+
+TEST_F (ActionTest, SetInMultiplePresetsHandsOnAPositionForWhatSendsPositionsElseTheValue)
+{
+    f.publish ({(juce::int16)amp1}, 4);
+    f.cache (amp1, 30, 0.6f, 39321);
+    f.cache (amp1, 31, 0.5f, 64);
+    auto& bar = editor.adopt (createSliderBar (SliderBarProps()), amp1, 30);
+    auto& other = plain (amp1, 31);
+
+    // A bar slider sends positions: its cached position goes on, not a whole number of it.
+    editor.setInMultiplePresets (&bar, -1);
+    auto* setter = editor.getBatchSetter();
+    ASSERT_NE (setter, nullptr);
+    EXPECT_EQ (setter->getTarget().parameterId, 30);
+    EXPECT_EQ (setter->getTarget().valueKind, ZQ3ParamBatchSetter::valueKindFloat);
+    EXPECT_EQ (setter->getValue(), ZQ3ParamBatchSetter::floatBits (0.6f));
+
+    // A control that sets its value hands on the cached value, not the whole part of its
+    // position (which is 0 for everything short of the end).
+    editor.setInMultiplePresets (&other, -1);
+    EXPECT_EQ (setter->getTarget().parameterId, 31);
+    EXPECT_EQ (setter->getTarget().valueKind, ZQ3ParamBatchSetter::valueKindInteger);
+    EXPECT_EQ (setter->getValue(), 64u);
 }
 
 TEST_F (ActionTest, WithoutACachedValueNothingStartsAndTheValueIsAskedFor)
