@@ -17,6 +17,10 @@ public:
     /** Milliseconds with sub-millisecond resolution. */
     virtual double getMillisecondCounterHiRes() const = 0;
 
+    /** How long a thread may sleep, in real milliseconds, waiting for `ms` of this clock's
+        time to pass: `ms` itself on a clock that follows real time. */
+    virtual int getRealWaitMs (int ms) const { return ms; }
+
     /** The clock in use. Never null. */
     static Clock& get() noexcept;
 
@@ -57,6 +61,8 @@ public:
 
     juce::uint32 getMillisecondCounter() const override;
     double getMillisecondCounterHiRes() const override;
+    /** It may be moved at any moment: a waiting thread looks every millisecond. */
+    int getRealWaitMs (int) const override { return 1; }
 
     void advance (juce::uint32 ms) noexcept { micros.fetch_add (static_cast<juce::uint64> (ms) * 1000); }
     void advanceMicros (juce::uint64 us) noexcept { micros.fetch_add (us); }

@@ -440,6 +440,34 @@ TEST_F (LinkFixture, ARequestPostedOnTheMessageThreadIsSentByTheLinkThread)
     EXPECT_EQ (t->getState(), SysExTransaction::complete);
 }
 
+// A reply completes its request on the delivering thread, so while one is outstanding the
+// link thread has only its time-out to watch: it sleeps until then, not a millisecond at a
+// time. On a clock moved by hand it looks every millisecond, as the time may jump.
+TEST_F (LinkFixture, WhileARequestIsOutstandingTheThreadSleepsUntilItsTimeOut)
+{
+    ScriptedDevice scripted (*backend);
+    link->refreshPortLists();
+    ASSERT_TRUE (link->openPortsByName (ScriptedDevice::name, ScriptedDevice::name, true));
+    ASSERT_TRUE (waitFor ([&] { return link->millisecondsToSleep() == MidiProcessing::idleWaitMs; }));
+
+    auto t = request (0x08, 3000);
+    ASSERT_TRUE (link->postTransaction (t.get()));
+    ASSERT_TRUE (waitFor ([&] { return scripted.count() == 1; }));
+    EXPECT_EQ (link->millisecondsToSleep(), 1) << "the manual clock may jump";
+    {
+        SystemClock system;
+        ScopedClock realTime (system);
+        t->markSent(); // its time-out now runs on the real clock
+        EXPECT_EQ (link->millisecondsToSleep(), MidiProcessing::idleWaitMs);
+        t->setTimeout (20);
+        const auto left = link->millisecondsToSleep();
+        EXPECT_GE (left, 1);
+        EXPECT_LE (left, 21) << "until the time-out is past";
+        ASSERT_TRUE (waitForState (*t));
+    }
+    EXPECT_EQ (t->getState(), SysExTransaction::timedOut);
+}
+
 // Workers posting at once, each sending itself or leaving it to the link thread: every
 // request goes out once and ends complete with one reply.
 TEST_F (LinkFixture, WorkersPostingAtOnceAllCompleteWithOneReplyEach)

@@ -291,15 +291,25 @@ void PickerWindow::focusList()
         list->grabKeyboardFocus();
 }
 
+bool PickerWindow::cabLockFollowsShift() const
+{
+    return btnCabLock != nullptr && btnCabLock->isVisible() && !engagedByClick;
+}
+
 void PickerWindow::syncCabLockWithShift()
 {
+    // Asking the system is a round trip to the display server: not on every tick for a
+    // button that is not shown.
+    if (!cabLockFollowsShift())
+        return;
     // Shift alone sends no key event to the picker: ask the system for the key's state.
-    syncCabLockWithShift (juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
+    syncCabLockWithShift (shiftKeySource ? shiftKeySource()
+                                         : juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
 }
 
 void PickerWindow::syncCabLockWithShift (bool shiftDown)
 {
-    if (btnCabLock == nullptr || !btnCabLock->isVisible() || engagedByClick)
+    if (!cabLockFollowsShift())
         return;
     if (shiftDown != engagedByShift)
     {

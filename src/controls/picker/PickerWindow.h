@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -139,9 +140,11 @@ public:
     void setControlsEnabled (bool enabled);
     void focusSearch();
     /** Called on every main-timer tick: while Cab Lock is shown and not clicked on, its
-        toggle follows the Shift key. */
+        toggle follows the Shift key. The key is asked for only then. */
     void syncCabLockWithShift();
     void syncCabLockWithShift (bool shiftDown);
+    /** Where the tick reads the Shift key; the system's key state by default. */
+    void setShiftKeySource (std::function<bool()> source) { shiftKeySource = std::move (source); }
     /** Stores result code 1. */
     void cancel();
 
@@ -222,6 +225,7 @@ public:
     void rescale (bool apply) override;
 
 private:
+    bool cabLockFollowsShift() const;
     void buildFromSkin (const juce::String& sectionName);
     void buildList (const juce::XmlElement& w, juce::Rectangle<int> bounds);
     void setInitialStates();
@@ -277,6 +281,7 @@ private:
     ClickGuard clickGuard;
     bool engagedByClick = false;
     bool engagedByShift = false;
+    std::function<bool()> shiftKeySource;
     juce::uint32 openedAt = 0;
     // Held so that the wait cursor shown at each opening is made once, not read from the
     // cursor theme every time.

@@ -27,6 +27,10 @@ constexpr int bypassInterval = 6;
 // gets to be let go of before it is left to the link.
 constexpr int closedLinkWaits = 50;
 
+// Longest wait for a request between two looks at it: the link's letting go and a stop
+// both wake the thread at once, so this only bounds a look that nothing prompts.
+constexpr int requestWaitMs = 50;
+
 bool differsBesideCpuLoad (const PresetState& a, const PresetState& b)
 {
     auto x = a.bytes;
@@ -410,13 +414,16 @@ bool PollingThread::request (const juce::MidiMessage& message, juce::MidiMessage
     auto transaction = std::make_unique<SysExTransaction> (requestTimeoutMs);
     transaction->request = message;
     transaction->setExpectedReplyCount (1);
+    // The link's letting go wakes this thread, so it waits without passes of its own.
+    transaction->setReleaseNotice ([this] { notify(); });
     if (!link.postTransaction (transaction.get()))
         return false;
 
     if (!waitForRequest (*transaction))
     {
         // The link still holds it and is not running to let go: freeing it would leave the
-        // link a dangling request, so it is left to the link.
+        // link a dangling request, so it is left to the link, without a notice to this thread.
+        transaction->setReleaseNotice ({});
         transaction.release();
         return false;
     }
@@ -443,8 +450,10 @@ bool PollingThread::waitForRequest (SysExTransaction& transaction)
         if (state != SysExTransaction::pending)
             return true;
 
-        // Wakes as soon as the link lets go; a stop is seen within the 1 ms bound.
-        transaction.waitUntilReleased (1);
+        // Woken as soon as the link lets go, or by a stop; while stopping it looks every
+        // millisecond, counting the waits below.
+        if (transaction.isQueued())
+            wait (threadShouldExit() ? 1 : requestWaitMs);
 
         if (threadShouldExit())
         {

@@ -135,7 +135,7 @@ juce::String ControlUnitContent::text (int id, const char* fallback) const
     return t;
 }
 
-juce::Component* ControlUnitContent::getWidget (const juce::String& name) const
+juce::Component* ControlUnitContent::getWidget (juce::StringRef name) const
 {
     const auto it = widgets.find (name);
     return it != widgets.end() ? it->second.get() : nullptr;
@@ -151,25 +151,25 @@ juce::String ControlUnitContent::widgetName (const juce::Component* c) const
     return {};
 }
 
-void ControlUnitContent::setWidgetEnabled (const juce::String& name, bool enabled)
+void ControlUnitContent::setWidgetEnabled (juce::StringRef name, bool enabled)
 {
     if (auto* w = getWidget (name))
         w->setEnabled (enabled);
 }
 
-void ControlUnitContent::setWidgetVisible (const juce::String& name, bool visible)
+void ControlUnitContent::setWidgetVisible (juce::StringRef name, bool visible)
 {
     if (auto* w = getWidget (name))
         w->setVisible (visible);
 }
 
-void ControlUnitContent::setToggle (const juce::String& name, bool on)
+void ControlUnitContent::setToggle (juce::StringRef name, bool on)
 {
     if (auto* b = getWidgetAs<juce::Button> (name))
         b->setToggleState (on, juce::dontSendNotification);
 }
 
-bool ControlUnitContent::isBoxBeingTyped (const juce::String& name) const
+bool ControlUnitContent::isBoxBeingTyped (juce::StringRef name) const
 {
     auto* box = getWidgetAs<VekFxReadout> (name);
     return box != nullptr && box->isTextEditorOpen();
@@ -506,12 +506,20 @@ void ControlUnitContent::updatePresetAndSceneNames()
     {
         number = state.getPresetNumber() & 0xFFFF;
         edited = state.getEdited() != 0;
-        presetName = stateText (state, 16).trimEnd();
+        if (!namesRead || namesReadFrom.bytes != state.bytes)
+        {
+            namesRead = true;
+            namesReadFrom = state;
+            presetName = stateText (state, 16).trimEnd();
+            for (int k = 0; k < 4; ++k)
+                sceneNameTexts[k] = stateText (state, 48 + 32 * k);
+        }
         for (int k = 0; k < 4; ++k)
-            sceneNames[k] = stateText (state, 48 + 32 * k);
+            sceneNames[k] = sceneNameTexts[k];
     }
     else
     {
+        namesRead = false;
         presetName.clear();
     }
 
@@ -587,9 +595,13 @@ void ControlUnitContent::setCpuLoad (float percent)
     const bool overload = isCpuOverload (percent);
     const bool warning = overload || isCpuWarningLevel (percent / 100.0f);
 
+    if (cpuText.isEmpty() || percent != cpuTextPercent)
+    {
+        cpuTextPercent = percent;
+        cpuText = overload ? juce::String ("CPU 100%") : juce::String::formatted ("CPU %5.0f%%", (double)percent);
+    }
     if (auto* label = getWidgetAs<juce::Label> ("labelCpu"))
-        label->setText (overload ? juce::String ("CPU 100%") : juce::String::formatted ("CPU %5.0f%%", (double)percent),
-                        juce::dontSendNotification);
+        label->setText (cpuText, juce::dontSendNotification);
     if (auto* meter = getWidgetAs<ORBMeter> ("meterCpu"))
     {
         meter->setLevel (percent / 100.0f);

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -98,9 +99,9 @@ public:
     float limitToTempoRange (float value) const;
 
     //==============================================================================
-    juce::Component* getWidget (const juce::String& name) const;
+    juce::Component* getWidget (juce::StringRef name) const;
     template <typename T>
-    T* getWidgetAs (const juce::String& name) const
+    T* getWidgetAs (juce::StringRef name) const
     {
         return dynamic_cast<T*> (getWidget (name));
     }
@@ -157,10 +158,22 @@ private:
     bool takePresetDump (juce::MemoryBlock& dump, int job);
     juce::String text (int id, const char* fallback) const;
     juce::String widgetName (const juce::Component* c) const;
-    void setWidgetEnabled (const juce::String& name, bool enabled);
-    void setWidgetVisible (const juce::String& name, bool visible);
-    void setToggle (const juce::String& name, bool on);
-    bool isBoxBeingTyped (const juce::String& name) const;
+    void setWidgetEnabled (juce::StringRef name, bool enabled);
+    void setWidgetVisible (juce::StringRef name, bool visible);
+    void setToggle (juce::StringRef name, bool on);
+    bool isBoxBeingTyped (juce::StringRef name) const;
+
+    /** Orders the widgets by name and finds them by a name given as text without making a
+        string of it: the update cycle looks up dozens of them on every tick. */
+    struct WidgetNameOrder
+    {
+        using is_transparent = void;
+        bool operator() (juce::StringRef a, juce::StringRef b) const noexcept
+        {
+            // Byte order is code point order in UTF-8, and much quicker to compare.
+            return std::strcmp (a.text.getAddress(), b.text.getAddress()) < 0;
+        }
+    };
 
     ZQ3DeviceManager* deviceManager = nullptr;
     const SkinManager* skin = nullptr;
@@ -169,7 +182,7 @@ private:
     ScreenHost& screen;
     juce::ApplicationCommandManager* commandManager = nullptr;
 
-    std::map<juce::String, std::unique_ptr<juce::Component>> widgets;
+    std::map<juce::String, std::unique_ptr<juce::Component>, WidgetNameOrder> widgets;
     juce::Component* menuBar = nullptr;
     juce::BubbleMessageComponent bubble;
     juce::Font bubbleFont{15.0f};
@@ -182,6 +195,13 @@ private:
     bool stateValid = false;
     PresetState state;
     juce::String presetName;
+    // The texts last read from the state's name fields, read again only when they change.
+    PresetState namesReadFrom;
+    bool namesRead = false;
+    juce::String sceneNameTexts[4];
+    // The CPU load last written as text, and that text.
+    float cpuTextPercent = 0.0f;
+    juce::String cpuText;
     int tempo = 0;
     int beatPeriod = 0;
     juce::uint32 lastBeat = 0;

@@ -172,8 +172,17 @@ bool MidiProcessing::postTransaction (SysExTransaction* transaction)
         transaction->setState (SysExTransaction::pending);
         queue.add (transaction);
     }
-    if (!sendOnPostersThread())
-        notify();
+    if (sendOnPostersThread())
+        return true;
+    // Behind an outstanding request it waits for that one's end, which wakes the thread
+    // (a reply that leaves requests queued) or falls on a pass (a time-out). Queued before
+    // this look, so an end that finds the queue empty leaves nothing outstanding here.
+    {
+        const juce::ScopedLock sl (outstandingLock);
+        if (outstanding != nullptr && usePorts)
+            return true;
+    }
+    notify();
     return true;
 }
 
@@ -188,10 +197,15 @@ bool MidiProcessing::sendOnPostersThread()
     const juce::ScopedLock sl (serveLock);
     if (!serveNext())
         return false;
-    // What the poster sent is timed out (or, expecting no reply, completed) by the link
-    // thread's passes, which must not sleep through it.
+    // A request that expects no reply is completed by the link thread's next pass, which
+    // must not sleep through it. One that waits for its reply is timed out by a pass within
+    // idleWaitMs; from then on the passes follow its time-out.
     if (sleepingLong)
-        notify();
+    {
+        const juce::ScopedLock ol (outstandingLock);
+        if (outstanding != nullptr && outstanding->getExpectedReplyCount() == 0)
+            notify();
+    }
     return true;
 }
 
@@ -212,20 +226,31 @@ void MidiProcessing::requestPurge()
     notify();
 }
 
-bool MidiProcessing::isIdle()
+int MidiProcessing::millisecondsToSleep()
 {
-    // With nothing queued and nothing outstanding a pass has only the port check to do,
-    // which is due once a second; whatever brings work (a post, a purge) wakes the thread. An outstanding request keeps
-    // the millisecond passes for its time-out.
+    // A reply completes its request on the thread that delivers it, and whatever brings work
+    // (a post, a reply with more queued, a purge) wakes the thread, so a pass has only the
+    // time-out of the outstanding request and the port check (due once a second) to look
+    // after: it sleeps until that request could time out, at most idleWaitMs. Without ports
+    // the replies come in through the passes themselves, and a request that expects no
+    // reply completes on the next pass.
     if (!usePorts)
-        return false;
+        return 1;
     {
         const juce::ScopedLock sl (outstandingLock);
         if (outstanding != nullptr)
-            return false;
+        {
+            if (outstanding->getExpectedReplyCount() == 0)
+                return 1;
+            const auto silence = std::llabs (
+                static_cast<long long> (Clock::elapsed (outstanding->getLastActivityTime(), Clock::nowMs())));
+            const auto left = static_cast<long long> (outstanding->getTimeout()) + 1 - silence;
+            const auto wait = static_cast<int> (juce::jlimit<long long> (1, idleWaitMs, left));
+            return juce::jmax (1, Clock::get().getRealWaitMs (wait));
+        }
     }
     const juce::ScopedLock sl (queueLock);
-    return queue.isEmpty();
+    return queue.isEmpty() ? idleWaitMs : 1;
 }
 
 void MidiProcessing::cancelTransactions (const juce::Array<SysExTransaction*>& transactions)
@@ -412,7 +437,7 @@ void MidiProcessing::run()
         completedPasses.fetch_add (1, std::memory_order_release);
         // Flagged before looking, so a poster that sends meanwhile either is seen or wakes us.
         sleepingLong = true;
-        wait (isIdle() ? idleWaitMs : 1);
+        wait (millisecondsToSleep());
         sleepingLong = false;
     }
 

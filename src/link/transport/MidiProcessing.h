@@ -61,6 +61,10 @@ public:
     /** How many passes the link thread has finished: lets a caller that moved the clock
         wait until the thread has looked at the new time. */
     juce::uint64 getCompletedPasses() const noexcept { return completedPasses.load (std::memory_order_acquire); }
+    /** How long the thread sleeps after a pass as things stand: until the outstanding
+        request could time out, at most idleWaitMs; 1 ms while a pass has more to do. */
+    int millisecondsToSleep();
+    static constexpr int idleWaitMs = 50;
     bool getInputPortName (bool primary, juce::String& name) const { return getPortName (true, primary, name); }
     bool getOutputPortName (bool primary, juce::String& name) const { return getPortName (false, primary, name); }
     void getPausedPortName (bool input, juce::String& name) const;
@@ -107,8 +111,6 @@ private:
     bool serveNext();
     bool sendOnPostersThread();
     void checkPorts();
-    /** Nothing queued, nothing outstanding: the thread may sleep longer between passes. */
-    bool isIdle();
     void purge();
     void endAllHeldRequests();
     void startServing();
@@ -119,7 +121,6 @@ private:
     SysExTransaction* outstanding = nullptr; // under outstandingLock; only the link thread sets it
     MidiPortManager ports;
     std::atomic<bool> usePorts{true};
-    static constexpr int idleWaitMs = 50;
     std::atomic<bool> sleepingLong{false};
 
     mutable juce::CriticalSection queueLock;

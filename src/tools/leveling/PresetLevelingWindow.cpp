@@ -7,7 +7,7 @@
 
 PresetLevelingWindow::PresetLevelingWindow (const PanelContext& context, ScreenHost& host)
     : juce::DocumentWindow (titlePrefix + juce::String ("ZQ3-Edit"), juce::Colour (0xFF000000),
-                            juce::DocumentWindow::closeButton, true)
+                            juce::DocumentWindow::closeButton, false)
     , configuration (&context.settings)
     , screen (host)
     , panel (context, host)
@@ -52,6 +52,10 @@ void PresetLevelingWindow::showWindow (juce::Component* centreOn)
     if (!std::exchange (placed, true) && centreOn != nullptr)
         centreAroundComponent (centreOn, getWidth(), getHeight());
     panel.show();
+    // On the desktop only while shown: a desktop window keeps the framework's display
+    // refresh timer running, hidden or not.
+    if (!isOnDesktop())
+        addToDesktop();
     setVisible (true);
     toFront (true);
     if (panel.isShowing())
@@ -64,6 +68,7 @@ void PresetLevelingWindow::closeButtonPressed()
         configuration->levelingWindowState = getWindowStateAsString();
     panel.hide();
     setVisible (false);
+    removeFromDesktop();
 }
 
 bool PresetLevelingWindow::keyPressed (const juce::KeyPress& key)

@@ -9,7 +9,8 @@ class ZQ3GlobalConfiguration;
 /** The small desktop window of the preset leveling panel: the framework's title bar with a
     close button only, not resizable, its position kept in LEVELING_WINDOW_STATE. Escape and
     Ctrl+L close it, Ctrl+1 to Ctrl+4 select scenes 1 to 4. Built hidden, once; command 2515
-    shows and hides it. Message thread only. */
+    shows and hides it. A top-level window of its own, on the desktop only while shown.
+    Message thread only. */
 class PresetLevelingWindow : public juce::DocumentWindow
 {
 public:

@@ -74,11 +74,13 @@ TEST_F (MainContentBuildPanels, CommandTwentyFiveFifteenOpensThenClosesTheLeveli
     EXPECT_TRUE (leveling->getPanel().isVisible());
     leveling->setTopLeftPosition (230, 170);
     EXPECT_TRUE (settings.levelingWindowState.isEmpty()) << "written when it closes";
+    // Taken while it is still shown: off the desktop the window no longer knows its frame.
+    const auto shownState = leveling->getWindowStateAsString();
 
     rig.context->commandTarget->invokeCommand (2515);
     EXPECT_FALSE (leveling->isVisible());
     EXPECT_FALSE (leveling->getPanel().isVisible());
-    EXPECT_EQ (settings.levelingWindowState, leveling->getWindowStateAsString());
+    EXPECT_EQ (settings.levelingWindowState, shownState);
     EXPECT_TRUE (settings.levelingWindowState.startsWith ("230 170")) << settings.levelingWindowState;
 }
 

@@ -380,6 +380,41 @@ TEST (PickerWindowCabLock, ShiftShowsCabLockUntilReleasedUnlessClickedOn)
     EXPECT_TRUE (cabLock->getToggleState());
 }
 
+TEST (PickerWindowCabLock, TheTickAsksForTheShiftKeyOnlyWhileCabLockFollowsIt)
+{
+    WindowRig rig;
+    int asked = 0;
+    bool shift = true;
+    rig.picker->setShiftKeySource (
+        [&]
+        {
+            ++asked;
+            return shift;
+        });
+
+    // Closed, or open without Cab Lock: every tick passes without asking the system.
+    rig.picker->syncCabLockWithShift();
+    rig.open (presets());
+    rig.picker->syncCabLockWithShift();
+    EXPECT_EQ (asked, 0);
+
+    rig.picker->setCabLockVisible (true);
+    rig.picker->syncCabLockWithShift();
+    EXPECT_EQ (asked, 1);
+    EXPECT_TRUE (rig.picker->getCabLockButton()->getToggleState());
+
+    shift = false;
+    rig.picker->syncCabLockWithShift();
+    EXPECT_EQ (asked, 2);
+    EXPECT_FALSE (rig.picker->getCabLockButton()->getToggleState());
+
+    // Clicked on, it no longer follows the key.
+    rig.picker->getCabLockButton()->triggerClick();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return rig.picker->isCabLockEngagedByClick(); }, 10000));
+    rig.picker->syncCabLockWithShift();
+    EXPECT_EQ (asked, 2);
+}
+
 TEST (PickerWindowCabLock, AChoiceCarriesTheToggleIntoTheConfiguration)
 {
     WindowRig rig;

@@ -102,7 +102,7 @@ TEST_F (LevelingWindowTest, TheWindowIsASmallFixedDesktopWindowThatStartsHidden)
 {
     auto& w = makeWindow();
     EXPECT_EQ (w.getName(), "Preset Leveling - ZQ3-Edit");
-    EXPECT_TRUE (w.isOnDesktop());
+    EXPECT_EQ (w.getParentComponent(), nullptr) << "a top-level window of its own";
     EXPECT_FALSE (w.isVisible());
     EXPECT_FALSE (w.isResizable());
     EXPECT_FALSE (w.isUsingNativeTitleBar());
@@ -113,6 +113,25 @@ TEST_F (LevelingWindowTest, TheWindowIsASmallFixedDesktopWindowThatStartsHidden)
     EXPECT_EQ (w.getContentComponent()->getBounds().getWidth(), 535);
     EXPECT_EQ (w.getContentComponent()->getBounds().getHeight(), 380);
     EXPECT_EQ (w.getPanel().getPanelBounds(), juce::Rectangle<int> (0, 0, 535, 380));
+}
+
+TEST_F (LevelingWindowTest, TheWindowIsOnTheDesktopOnlyWhileShown)
+{
+    // A hidden window on the desktop would keep the framework's display refresh timer
+    // waking the program for nothing.
+    auto& w = makeWindow();
+    EXPECT_FALSE (w.isOnDesktop());
+
+    showAndFocus();
+    EXPECT_TRUE (w.isOnDesktop());
+    EXPECT_TRUE (w.isShowing());
+
+    w.closeButtonPressed();
+    EXPECT_FALSE (w.isVisible());
+    EXPECT_FALSE (w.isOnDesktop());
+
+    showAndFocus();
+    EXPECT_TRUE (w.isShowing()) << "shown again after closing";
 }
 
 TEST_F (LevelingWindowTest, ShowingFillsTheOutputPageWithSaveAndItsTooltip)
