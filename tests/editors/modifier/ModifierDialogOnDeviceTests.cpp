@@ -327,12 +327,9 @@ TEST_F (ModifierDialogOnDevice, ThePositionMovesTheMarkerWhichShowsOnlyWhileAMod
 TEST_F (ModifierDialogOnDevice, AKnobSendsItsPlaceNotTheWholeUnitNearestIt)
 {
     constexpr int slopeParameter = 16; // MOD_SLOPE, 0..4
-    const int id = openWithModifier (7);
+    int id = 0;
+    ASSERT_TRUE (openExpertWithModifier (7, id));
     auto& d = *dialog;
-    d.getExpertButton()->setToggleState (true, juce::dontSendNotification); // as a click leaves it
-    d.buttonClicked (d.getExpertButton());
-    ASSERT_TRUE (d.isExpertView());
-    ASSERT_TRUE (tick (120));
     auto* slope = dynamic_cast<ORBRotaryKnob*> (d.findControl (slopeParameter));
     ASSERT_NE (slope, nullptr);
 
@@ -356,12 +353,9 @@ TEST_F (ModifierDialogOnDevice, AKnobSendsItsPlaceNotTheWholeUnitNearestIt)
 TEST_F (ModifierDialogOnDevice, TheResetToggleFollowsTheDeviceAndSendsItsState)
 {
     constexpr int resetParameter = 21; // MOD_PCRESET
-    const int id = openWithModifier (7);
+    int id = 0;
+    ASSERT_TRUE (openExpertWithModifier (7, id));
     auto& d = *dialog;
-    d.getExpertButton()->setToggleState (true, juce::dontSendNotification); // as a click leaves it
-    d.buttonClicked (d.getExpertButton());
-    ASSERT_TRUE (d.isExpertView());
-    ASSERT_TRUE (tick (120));
     auto* reset = dynamic_cast<V3ToggleCtrl*> (d.findControl (resetParameter));
     ASSERT_NE (reset, nullptr);
     EXPECT_FALSE (reset->getToggleState());

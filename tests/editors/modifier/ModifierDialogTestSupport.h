@@ -193,6 +193,17 @@ protected:
         return id;
     }
 
+    /** As openWithModifier, then switched to the expert view as a click on its button does, with
+        the expert page's values read. False when the view did not switch. */
+    bool openExpertWithModifier (int source, int& id)
+    {
+        id = openWithModifier (source);
+        auto& d = *dialog;
+        d.getExpertButton()->setToggleState (true, juce::dontSendNotification); // as a click leaves it
+        d.buttonClicked (d.getExpertButton());
+        return d.isExpertView() && tick (120);
+    }
+
     size_t logSize() const { return device->getRequestLog().size(); }
 
     std::vector<SimWire::Command> commandsSince (size_t from) const
