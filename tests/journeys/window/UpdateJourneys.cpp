@@ -14,7 +14,10 @@ namespace journey
 namespace
 {
 /** Clicks the update dialog's OK with the real mouse once it shows. The dialog runs its own
-    modal loop inside the editor's tick, so the click is started from a timer in that loop. */
+    modal loop inside the editor's tick, so the click is started from a timer in that loop, and
+    the journey's own deadlines cannot end that loop: a click the X server delivered before the
+    dialog could take it (it happens on a loaded machine) is made again while the dialog stays,
+    a bounded number of times. */
 class OkOnTheUpdateDialog : private juce::Timer
 {
 public:
@@ -29,18 +32,31 @@ public:
     bool clicked = false;
 
 private:
+    static constexpr int maxClicks = 10;
+    static constexpr juce::uint32 reclickAfterMs = 3000;
+
     void timerCallback() override
     {
         auto* view = window.getUpdateView();
         auto* ok = view != nullptr ? view->getOkButton() : nullptr;
-        if (clicked || ok == nullptr || !ok->isShowing() || juce::Component::getCurrentlyModalComponent() == nullptr)
+        if (ok == nullptr || !ok->isShowing() || juce::Component::getCurrentlyModalComponent() == nullptr)
+            return;
+        const auto now = juce::Time::getMillisecondCounter();
+        if (clicks >= maxClicks || (clicks > 0 && (now - lastClickMs < reclickAfterMs || process.isRunning())))
             return;
         dialogText = view->getInfoText();
         const auto p = ok->getScreenBounds().getCentre();
-        clicked = process.start (
-            juce::StringArray{"xdotool", "mousemove", juce::String (p.x), juce::String (p.y), "click", "1"}, 0);
+        // Beside the button first, then onto it: the first pointer event a new window gets may
+        // find nothing under it.
+        clicked = process.start (juce::StringArray{"xdotool", "mousemove", juce::String (p.x - 1), juce::String (p.y),
+                                                   "mousemove", juce::String (p.x), juce::String (p.y), "click", "1"},
+                                 0);
+        ++clicks;
+        lastClickMs = now;
     }
 
+    int clicks = 0;
+    juce::uint32 lastClickMs = 0;
     MainAppWindow& window;
     juce::ChildProcess process;
 };
