@@ -107,6 +107,7 @@ bool SysExMultiMsgTimer::start (juce::uint32 intervalMs)
     disposeCurrent();
     errorResult = 0;
     progress = 0.0;
+    messagesSent = 0;
     sentAny = false;
     preambleOutstanding = false;
 
@@ -332,6 +333,7 @@ void SysExMultiMsgTimer::tick()
                     current->setExpectedReplyCount (0);
                 post (*current);
                 sentAny = true;
+                ++messagesSent;
             }
         }
         else

@@ -61,6 +61,8 @@ public:
     void resetState();
     juce::uint32 getErrorResult() const;
     double getProgress() const { return progress.load(); }
+    /** Messages of the blob posted since the start (the preamble not counted). */
+    int getMessagesSent() const { return messagesSent.load(); }
 
     void timerCallback() override;
 
@@ -89,6 +91,7 @@ private:
     bool findErrorReply (const SysExTransaction& message, int functionId);
 
     std::atomic<double> progress{0.0};
+    std::atomic<int> messagesSent{0};
     MidiProcessing* owner = nullptr;
     SysExBlobReader reader;
     juce::uint32 messageCount = 0;

@@ -690,6 +690,8 @@ void CorvaneBotDialog::switchToReceiveMode()
         return;
     if (device != nullptr && !device->needsInputPort())
         disconnect (true);
+    // The last transfer's end has been seen: Send Mode starts afresh next time.
+    sendRun.clear();
     sendMode = false;
     repaint();
 }

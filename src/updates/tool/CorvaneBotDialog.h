@@ -6,6 +6,7 @@
 #include "updates/cbPanel.h"
 #include "updates/tool/ComponentComm.h"
 #include "updates/tool/ToolFirmwareOffer.h"
+#include "updates/tool/ToolRunProgress.h"
 #include "updates/tool/cbDeviceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -197,6 +198,9 @@ private:
     juce::String endOwnTransfer (int state);
     void receiveStep (juce::uint32 now);
     void receiveProgress (juce::String& text, double& value) const;
+    void sendProgress (juce::String& text, double& value, bool& showPercent);
+    /** How the last run of the shown mode ended; empty while one runs or once it was seen. */
+    juce::String shownOutcome() const;
     /** Receive Mode: the backup of the selected device, made when it is first begun. */
     ToolBackupSession* getBackupSession();
     void beginBackup();
@@ -239,6 +243,8 @@ private:
     bool ownTransfer = false;
     bool firmwareWait = false;
     juce::uint32 firmwareWaitStart = 0;
+    /** Send Mode's messages sent over planned and how the last transfer ended. */
+    ToolRunProgress sendRun;
     TimedFlag versionQuery;
     TimedFlag systemInfoQuery;
     bool outputOpenInTick = false;

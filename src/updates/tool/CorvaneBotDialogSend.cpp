@@ -4,6 +4,7 @@
 
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExMultiMsgTimer.h"
+#include "link/wire/SysExBlobReader.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
@@ -109,6 +110,7 @@ void CorvaneBotDialog::loadDataToSend (const juce::MemoryBlock& bytes, const juc
         loadedPath = file.getFullPathName();
         loadedName = file.getFileName();
     }
+    sendRun.clear();
     if (progressBar != nullptr)
         progressBar->show (0.0, true);
 }
@@ -175,6 +177,11 @@ void CorvaneBotDialog::beginTransfer()
         showBox (true, senderBusyText);
         return;
     }
+    // The bar counts the messages the sender will post: those the model filter lets through.
+    int planned = 0;
+    SysExBlobReader::forEachMessage (plan.data.getData(), plan.data.getSize(), modelFilter,
+                                     [&planned] (const juce::uint8*, size_t) { ++planned; });
+    sendRun.start (planned);
     ownTransfer = true;
     busy = true;
 }
@@ -206,10 +213,14 @@ void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
     if (link != nullptr && ownTransfer)
     {
         const int state = link->getSender().getState();
+        sendRun.setDone (link->getSender().getMessagesSent());
         if (SysExMultiMsgTimer::isBusy (state))
             busy = true;
         else
+        {
             text = endOwnTransfer (state);
+            sendRun.end (text);
+        }
     }
 
     if (firmwareWait && device != nullptr &&
@@ -218,7 +229,10 @@ void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
     {
         firmwareWait = false;
         if (text.isEmpty())
+        {
             device->firmwareCompleteText (text);
+            sendRun.end (text);
+        }
     }
 
     if (text.isNotEmpty())
@@ -388,4 +402,42 @@ void CorvaneBotDialog::receiveProgress (juce::String& text, double& value) const
     // While it runs: the item and the share done; once ended: how it ended, the bar left where it got.
     text = busy ? backupSession->getProgressText() : backupSession->getOutcome();
     value = backupSession->getProgress();
+}
+
+void CorvaneBotDialog::sendProgress (juce::String& text, double& value, bool& showPercent)
+{
+    text.clear();
+    value = 0.0;
+    showPercent = true;
+    if (busy && link != nullptr)
+    {
+        text = "Transferring sysex...";
+        // Read now: the sender posts between ticks.
+        if (ownTransfer)
+            sendRun.setDone (link->getSender().getMessagesSent());
+        value = sendRun.getFraction();
+    }
+    else if (firmwareWait)
+    {
+        text = "Please wait...";
+        value = 1.0;
+        showPercent = false;
+    }
+    else if (sendRun.getOutcome().isNotEmpty())
+    {
+        // Ended: how it ended, the bar left where it got.
+        text = sendRun.getOutcome();
+        value = sendRun.getFraction();
+    }
+    else if (loadedData.isEmpty() && outputOpenInTick && device != nullptr)
+        text = noFileText;
+}
+
+juce::String CorvaneBotDialog::shownOutcome() const
+{
+    if (busy)
+        return {};
+    if (sendMode)
+        return sendRun.getOutcome();
+    return backupSession != nullptr ? backupSession->getOutcome() : juce::String();
 }

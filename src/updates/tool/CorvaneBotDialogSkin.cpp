@@ -366,20 +366,19 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
     cbDialogSkin::setEnabledIfAny (btnCancel,
                                    busy && (!sendMode || (fileKind != toolFilePreset && fileKind != toolFileCab)));
     setShown (checkTransmit, sendMode && busy);
-    // After a backup its end stays told under the bar until the next one starts.
-    const bool backupOutcomeShown =
-        !sendMode && !busy && backupSession != nullptr && backupSession->getOutcome().isNotEmpty();
+    // After a backup or a transfer its end stays told under the bar until the next one starts.
+    const bool outcomeShown = !busy && !firmwareWait && shownOutcome().isNotEmpty();
     // In Send Mode with nothing loaded the line says what Begin waits for.
     outputOpenInTick = outputOpen;
     const bool waitingForFile =
         sendMode && !busy && !firmwareWait && loadedData.isEmpty() && outputOpen && device != nullptr && !panelShown;
-    setShown (labelProgress, busy || firmwareWait || backupOutcomeShown || waitingForFile);
+    setShown (labelProgress, busy || firmwareWait || outcomeShown || waitingForFile);
 
     const bool delayShown = device != nullptr && sendMode && outputOpen && selectedEntry.showsBufferDelay != 0;
     setShown (labelBufDelay, delayShown);
     setShown (sliderBufDelay, delayShown);
     cbDialogSkin::setEnabledIfAny (sliderBufDelay, delayShown ? !busy : (outputOpen && !busy));
-    setShown (btnRecvHelp, !sendMode && !busy && beginEnabled && !panelShown && !backupOutcomeShown);
+    setShown (btnRecvHelp, !sendMode && !busy && beginEnabled && !panelShown && !outcomeShown);
 
     updateEyeLights();
 }
@@ -418,21 +417,7 @@ void CorvaneBotDialog::updateProgress()
     bool showPercent = true;
 
     if (sendMode)
-    {
-        if (busy && link != nullptr)
-        {
-            text = "Transferring sysex...";
-            value = link->getSender().getProgress();
-        }
-        else if (firmwareWait)
-        {
-            text = "Please wait...";
-            value = 1.0;
-            showPercent = false;
-        }
-        else if (loadedData.isEmpty() && outputOpenInTick && device != nullptr)
-            text = noFileText;
-    }
+        sendProgress (text, value, showPercent);
     else
         receiveProgress (text, value);
 

@@ -180,9 +180,7 @@ bool ToolBackupSession::beginQueued()
     cancelRequested = false;
     failedFiles.clear();
     writtenFiles.clear();
-    outcome.clear();
-    requestsPlanned = device.countQueuedBackupRequests();
-    requestsDone = 0;
+    run.start (device.countQueuedBackupRequests());
     requestNextBackupItem();
     busy = backupRequest != nullptr;
     return busy;
@@ -263,7 +261,7 @@ void ToolBackupSession::receiveStep()
                     break;
                 }
                 backupRequest->appendRepliesTo (receiveBuffer);
-                ++requestsDone;
+                run.stepDone();
                 if (writeNow)
                 {
                     writeNow = false;
@@ -330,7 +328,7 @@ void ToolBackupSession::finish (juce::String text, bool writePartial)
     writeNow = false;
     cancelRequested = false;
     busy = false;
-    outcome = text.upToFirstOccurrenceOf ("\n", false, false);
+    run.end (text);
     if (reporter)
         reporter (text, false);
 }
@@ -439,8 +437,8 @@ juce::String ToolBackupSession::getProgressText() const
 
 double ToolBackupSession::getProgress() const
 {
-    if (requestsPlanned > 0)
-        return juce::jlimit (0.0, 1.0, static_cast<double> (requestsDone) / static_cast<double> (requestsPlanned));
+    if (run.hasPlan())
+        return run.getFraction();
     if (!busy)
         return 0.0;
     if (itemProgress >= 0.0)

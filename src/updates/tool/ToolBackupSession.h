@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updates/tool/ToolRunProgress.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -62,12 +64,13 @@ public:
         last value once the backup has ended (full after a complete one). Without a plan from
         the description: the item's share, or the current request's share of its replies. */
     double getProgress() const;
-    int getRequestsPlanned() const noexcept { return requestsPlanned; }
-    int getRequestsDone() const noexcept { return requestsDone; }
+    int getRequestsPlanned() const noexcept { return run.getPlanned(); }
+    int getRequestsDone() const noexcept { return run.getDone(); }
     /** The first line of the text the last backup ended with; empty before any end and from
         the next start on. */
-    const juce::String& getOutcome() const noexcept { return outcome; }
-    void clearOutcome() { outcome.clear(); }
+    const juce::String& getOutcome() const noexcept { return run.getOutcome(); }
+    /** The last backup's end has been seen: outcome and bar start afresh. */
+    void clearOutcome() { run.clear(); }
 
     /** The path a buffer without an item file name is written to: the preset's or cab's name
         from the bytes (else "Unnamed"), made a legal file name, after the prefix, with ".syx",
@@ -117,9 +120,7 @@ private:
     bool cancelRequested = false;
     bool busy = false;
     juce::String lastFailure;
-    int requestsPlanned = 0;
-    int requestsDone = 0;
-    juce::String outcome;
+    ToolRunProgress run;
 
     juce::StringArray failedFiles, writtenFiles;
 

@@ -8,16 +8,6 @@ using Dialog = cbDevice::Dialog;
 
 namespace
 {
-ToolTest::ScriptedZQ3Device::Script pickBankThenSend (ScriptedUiServices& ui, int menuItem)
-{
-    return [&ui, menuItem] (ToolTest::ScriptedZQ3Device& d, juce::Component&)
-    {
-        ui.answerMenu (menuItem);
-        d.press (Dialog::bank, "btnBank");
-        d.press (Dialog::bank, "btnSend");
-    };
-}
-
 ToolTest::ScriptedZQ3Device::Script userSlotThenSend (const juce::String& slot)
 {
     return [slot] (ToolTest::ScriptedZQ3Device& d, juce::Component&)
@@ -29,12 +19,6 @@ ToolTest::ScriptedZQ3Device::Script userSlotThenSend (const juce::String& slot)
         dd->setDisplayText (slot);
         d.press (Dialog::cab, "btnSend");
     };
-}
-
-/** Requests of one function whose bytes 6 and 7 (bank and slot) are these. */
-std::function<bool (const SimWire::Bytes&)> atLocation (int bank, int slot)
-{
-    return [bank, slot] (const SimWire::Bytes& b) { return b.size() > 7 && b[6] == bank && b[7] == slot; };
 }
 } // namespace
 

@@ -113,6 +113,65 @@ TEST_F (ToolDialogStatusTest, TheBarFollowsRequestsDoneOverPlannedAndStaysFullWh
     EXPECT_TRUE (isShown ("btnRecvHelp"));
 }
 
+TEST_F (ToolDialogStatusTest, TheBarFollowsMessagesSentOverPlannedAndStaysFullWhenTheTransferIsComplete)
+{
+    identify();
+    ASSERT_NE (bar(), nullptr);
+    // The messages of the preset dumps (header, data, end) the device got so far.
+    const auto presetMessagesLogged = [this] { return countLogged (0x77) + countLogged (0x78) + countLogged (0x79); };
+    dialog->openFileToSend (writeFile ("six.syx", namedPresetFile (6)).getFullPathName());
+    const auto background = barColourAt (0.95f);
+
+    device.scripts.push_back (pickBankThenSend (ui, 3));
+    press ("btnBegin");
+    ASSERT_TRUE (dialog->isBusy());
+    ASSERT_TRUE (tickUntil ([&] { return !dialog->isBusy(); }));
+    tick();
+    const int planned = presetMessagesLogged();
+    ASSERT_GT (planned, 6);
+    ASSERT_EQ (messages(), juce::StringArray ("Transfer complete!\nThe bank has been sent to the ZQ3."))
+        << messages().joinIntoString ("|");
+    // Full, with how it ended under it, and it stays so.
+    tick();
+    EXPECT_DOUBLE_EQ (bar()->progress, 1.0);
+    EXPECT_NE (barColourAt (0.95f), background);
+    EXPECT_EQ (progressLine(), "Transfer complete!");
+
+    // The next Begin starts from nothing; the third preset's header gets no answer, so it waits there.
+    sim->injectFault (0x77, {SimulatedZQ3::Fault::Kind::drop, 0, 1, atLocation (0, 10)});
+    device.scripts.push_back (pickBankThenSend (ui, 3));
+    press ("btnBegin");
+    ASSERT_TRUE (tickUntil ([&] { return countLogged (0x77) == 6 + 3; }));
+    tick();
+    const int sent = presetMessagesLogged() - planned;
+    ASSERT_GT (sent, 2);
+    EXPECT_NEAR (bar()->progress, static_cast<double> (sent) / planned, 1e-9);
+    EXPECT_EQ (progressLine(), "Transferring sysex...");
+    EXPECT_NE (barColourAt (0.3f), background);
+    EXPECT_EQ (barColourAt (0.7f), background);
+
+    // It times out: the bar stays where it got, with the end under it.
+    ASSERT_TRUE (tickUntil (
+        [&]
+        {
+            advance (1000);
+            return !dialog->isBusy();
+        }));
+    tick();
+    EXPECT_EQ (messages().size(), 2);
+    EXPECT_NEAR (bar()->progress, static_cast<double> (sent) / planned, 1e-9);
+    EXPECT_EQ (progressLine(),
+               juce::String (CorvaneBotDialog::noResponseText).upToFirstOccurrenceOf ("\n", false, false));
+
+    // Receive Mode and back: ready for the next one again.
+    press ("btnTabRecv");
+    tick();
+    press ("btnTabSend");
+    tick();
+    EXPECT_EQ (progressLine(), "(hidden)");
+    EXPECT_DOUBLE_EQ (bar()->progress, 0.0);
+}
+
 TEST_F (ToolDialogStatusTest, AFullBackupCountsEveryRequestOfItsThreeParts)
 {
     auto* panel = openBackupPanel();

@@ -29,6 +29,23 @@ inline juce::MemoryBlock presetDumpOfImage (const std::vector<std::uint16_t>& im
     return ToolTest::presetDump (21, bank, slot, image);
 }
 
+/** The bank dialog's script: choose this menu item as the bank, then Send. */
+inline ToolTest::ScriptedZQ3Device::Script pickBankThenSend (ScriptedUiServices& ui, int menuItem)
+{
+    return [&ui, menuItem] (ToolTest::ScriptedZQ3Device& d, juce::Component&)
+    {
+        ui.answerMenu (menuItem);
+        d.press (cbDevice::Dialog::bank, "btnBank");
+        d.press (cbDevice::Dialog::bank, "btnSend");
+    };
+}
+
+/** Requests of one function whose bytes 6 and 7 (bank and slot) are these. */
+inline std::function<bool (const SimWire::Bytes&)> atLocation (int bank, int slot)
+{
+    return [bank, slot] (const SimWire::Bytes& b) { return b.size() > 7 && b[6] == bank && b[7] == slot; };
+}
+
 /** n presets named "Sent 1".. "Sent n", made by a device of their own, as a bank file
     saved from locations 0.. holds them. */
 inline juce::MemoryBlock namedPresetFile (int n)
