@@ -96,7 +96,7 @@ void SoakRun::startWatch()
                 figures.longestTickMs = gap;
                 figures.longestTickDuring = lastAction;
             }
-            if (gap > 500)
+            if (gap > longestTickAllowedMs)
                 broken ("a tick of the main window took " + juce::String (gap, 0) + " ms (during \"" + lastAction +
                         "\")");
         });

@@ -96,7 +96,7 @@ void SoakRun::unplugAndReplug()
     if (!back)
         broken ("replug " + juce::String (figures.replugs) + ": not connected again after 30 s; " +
                 editor->describeState());
-    else if (took > 5000)
+    else if (took > reconnectAllowedMs)
         broken ("replug " + juce::String (figures.replugs) + ": connected again only after " + juce::String (took, 0) +
                 " ms");
     // The start-up jobs after connecting run before the user goes on.

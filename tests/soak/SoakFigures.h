@@ -6,6 +6,11 @@
 
 namespace soak
 {
+/** The time limits of the invariants. A sanitized build runs several times slower, so they
+    stretch by the same factor as every deadline of the tests. */
+constexpr double longestTickAllowedMs = 500.0 * ZQ3_TEST_TIME_FACTOR;
+constexpr double reconnectAllowedMs = 5000.0 * ZQ3_TEST_TIME_FACTOR;
+
 /** What a soak run counts and prints at its end. */
 struct Figures
 {

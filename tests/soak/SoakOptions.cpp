@@ -1,5 +1,7 @@
 #include "soak/SoakOptions.h"
 
+#include "soak/SoakFigures.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -88,6 +90,8 @@ const bool printed = []
     const auto& o = options();
     std::cout << "soak seed " << o.seed << " minutes " << o.minutes << " (replay: zq3_soak --seed " << o.seed
               << " --minutes " << o.minutes << ")" << std::endl;
+    std::cout << "limits: a tick " << longestTickAllowedMs << " ms, a reconnect " << reconnectAllowedMs << " ms"
+              << std::endl;
     return true;
 }();
 } // namespace
