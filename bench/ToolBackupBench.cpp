@@ -10,8 +10,8 @@
 #include "TempFolder.h"
 #include "link/messages/DeviceModels.h"
 #include "link/transport/SysExTransaction.h"
-#include "updates/tool/ToolBackupSession.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/backup/ToolBackupSession.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include <chrono>
 

@@ -6,7 +6,7 @@
 #include "SilentUiServices.h"
 #include "ToolFileSamples.h"
 #include "link/messages/DeviceModels.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 //   as written, and the name never leaves its folder.
 
 #include "FuzzSupport.h"
-#include "updates/tool/ToolBackupSession.h"
-#include "updates/tool/ToolFirmwareOffer.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/backup/ToolBackupSession.h"
+#include "updates/tool/device/ZQ3Device.h"
+#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "SilentUiServices.h"
 #include "ToolFileSamples.h"
 #include "link/transport/SysExTransaction.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 namespace
 {

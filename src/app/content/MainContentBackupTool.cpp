@@ -8,10 +8,10 @@
 #include "link/transport/MidiProcessing.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "skin/SkinManager.h"
-#include "updates/tool/CorvaneBotDialog.h"
-#include "updates/tool/CorvaneBotLookAndFeel.h"
-#include "updates/tool/CorvaneBotWindow.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotWindow.h"
 
 namespace mainContentTool
 {

@@ -14,9 +14,9 @@
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
-#include "updates/tool/CorvaneBotDialog.h"
-#include "updates/tool/CorvaneBotWindow.h"
 #include "updates/tool/ToolTestSupport.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotWindow.h"
 
 #include <unistd.h>
 

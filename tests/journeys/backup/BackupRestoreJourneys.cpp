@@ -6,9 +6,9 @@
 #include "app/content/MainContentComponent.h"
 #include "sim/SimDeviceState.h"
 #include "support/TempFolder.h"
-#include "updates/tool/CorvaneBotDialog.h"
-#include "updates/tool/ZQ3BackupDialog.h"
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
+#include "updates/tool/device/cbDevice.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include <algorithm>
 

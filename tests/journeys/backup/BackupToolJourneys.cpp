@@ -8,7 +8,7 @@
 #include "sim/SimDeviceState.h"
 #include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 namespace journey
 {

@@ -11,8 +11,8 @@
 #include "sim/SimContent.h"
 #include "sim/SimDeviceState.h"
 #include "support/LoopbackHttpServer.h"
-#include "updates/tool/CorvaneBotDialog.h"
-#include "updates/tool/CorvaneBotWindow.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotWindow.h"
 
 namespace journey
 {

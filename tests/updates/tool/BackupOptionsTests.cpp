@@ -2,8 +2,8 @@
 
 #include "support/ScriptedUiServices.h"
 #include "updates/panels/FirmwarePanelTestSupport.h"
-#include "updates/tool/CorvaneBotLookAndFeel.h"
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
-#include "updates/tool/CorvaneBotLookAndFeel.h"
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ToolDialogTestSupport.h"
 
 #include "model/settings/GlobalConfiguration.h"
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
 
 using namespace tooldialog;
 using Dialog = cbDevice::Dialog;

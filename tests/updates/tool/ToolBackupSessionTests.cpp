@@ -1,7 +1,7 @@
 // Receive Mode against the simulated ZQ3 through the real link: files in a temporary receive
 // folder, time from the manual clock, and a round trip into a second device started blank.
 
-#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/backup/ToolBackupSession.h"
 
 #include "ToolTestSupport.h"
 #include "link/transport/MidiProcessing.h"

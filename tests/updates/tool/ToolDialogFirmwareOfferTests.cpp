@@ -8,7 +8,7 @@
 #include "updates/UpdateTestSupport.h"
 #include "updates/panels/FirmwarePanelTestSupport.h"
 #include "updates/panels/cbFirmwarePanel.h"
-#include "updates/tool/ToolFirmwareOffer.h"
+#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 using namespace tooldialog;
 

@@ -5,7 +5,7 @@
 
 #include "skin/ORBProgressBar.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
 
 using namespace tooldialog;
 

@@ -16,8 +16,8 @@
 #include "support/RecordingShell.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WaitUntil.h"
-#include "updates/tool/ComponentComm.h"
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/ComponentComm.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include <gtest/gtest.h>
 

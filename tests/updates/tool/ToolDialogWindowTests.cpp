@@ -3,7 +3,7 @@
 #include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
-#include "updates/tool/CorvaneBotWindow.h"
+#include "updates/tool/window/CorvaneBotWindow.h"
 
 using namespace tooldialog;
 

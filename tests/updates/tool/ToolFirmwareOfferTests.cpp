@@ -3,8 +3,8 @@
 #include "updates/panels/FirmwarePanelTestSupport.h"
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
-#include "updates/tool/ToolFirmwareOffer.h"
 #include "updates/tool/ToolTestSupport.h"
+#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 #include "sim/SimWire.h"
 #include "support/ScriptedUiServices.h"

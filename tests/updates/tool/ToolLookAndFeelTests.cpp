@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "updates/tool/CorvaneBotLookAndFeel.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
-#include "updates/tool/CorvaneBotLookAndFeel.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

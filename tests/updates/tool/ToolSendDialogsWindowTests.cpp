@@ -5,7 +5,7 @@
 
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
-#include "updates/tool/CorvaneBotLookAndFeel.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "controls/dropdowns/ORBPaintedDropDown.h"
 #include "support/ToolFileSamples.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "updates/tool/ComponentComm.h"
+#include "updates/tool/window/ComponentComm.h"
 
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExTransaction.h"

@@ -1,6 +1,6 @@
 // CorvaneBotDialog as the host of its firmware offer: the offer's buttons, the firmware it
 // hands over for sending, the package panel's rows.
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "updates/panels/cbFirmwarePanel.h"

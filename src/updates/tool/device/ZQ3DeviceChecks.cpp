@@ -1,6 +1,6 @@
 // What may be sent and what a backup reply must hold: every message whole before anything
 // reaches the device or a file.
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include "data/CabinetData.h"
 #include "link/messages/CabinetDumpMessages.h"

@@ -1,5 +1,5 @@
 // The send dialogs of cbDevice: built from the tool skin, run through runDialog.
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/device/cbDevice.h"
 
 #include "controls/buttons/ORBCheckBox.h"
 #include "controls/buttons/ORBDrawableButton.h"

@@ -4,10 +4,10 @@
 #include "model/state/TimedFlag.h"
 #include "skin/widgets/FieldBoxProps.h"
 #include "updates/cbPanel.h"
-#include "updates/tool/ComponentComm.h"
-#include "updates/tool/ToolFirmwareOffer.h"
-#include "updates/tool/ToolRunProgress.h"
-#include "updates/tool/cbDeviceRecords.h"
+#include "updates/tool/backup/ToolRunProgress.h"
+#include "updates/tool/device/cbDeviceRecords.h"
+#include "updates/tool/firmware/ToolFirmwareOffer.h"
+#include "updates/tool/window/ComponentComm.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "link/messages/DeviceInfoMessages.h"
 #include "platform/web/WebRequest.h"
 #include "updates/FirmwareUpdateInfo.h"
-#include "updates/tool/cbDeviceRecords.h"
+#include "updates/tool/device/cbDeviceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

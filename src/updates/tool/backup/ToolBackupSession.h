@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updates/tool/ToolRunProgress.h"
+#include "updates/tool/backup/ToolRunProgress.h"
 
 #include <juce_events/juce_events.h>
 

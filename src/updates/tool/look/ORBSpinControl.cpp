@@ -1,4 +1,4 @@
-#include "updates/tool/ORBSpinControl.h"
+#include "updates/tool/look/ORBSpinControl.h"
 
 #include "skin/SkinManager.h"
 

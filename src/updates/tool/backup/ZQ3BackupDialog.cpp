@@ -1,4 +1,4 @@
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/buttons/SkinButtonFactories.h"

@@ -1,4 +1,4 @@
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ORBPaintedButton.h"
@@ -15,9 +15,9 @@
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbFirmwarePanelLnF.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
-#include "updates/tool/ToolBackupSession.h"
-#include "updates/tool/cbBackupPanel.h"
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/backup/ToolBackupSession.h"
+#include "updates/tool/backup/cbBackupPanel.h"
+#include "updates/tool/device/cbDevice.h"
 
 namespace cbDialogMain
 {

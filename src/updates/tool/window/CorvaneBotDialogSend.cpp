@@ -1,6 +1,6 @@
 // CorvaneBotDialog in Send Mode: loading a file, planning and starting a transfer on the
 // link's shared sender, following it on every tick, cancelling it.
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExMultiMsgTimer.h"
@@ -8,10 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
-#include "updates/tool/ToolBackupSession.h"
-#include "updates/tool/ToolProgressBar.h"
-#include "updates/tool/cbBackupPanel.h"
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/backup/ToolBackupSession.h"
+#include "updates/tool/backup/cbBackupPanel.h"
+#include "updates/tool/device/cbDevice.h"
+#include "updates/tool/look/ToolProgressBar.h"
 
 namespace cbDialogSend
 {

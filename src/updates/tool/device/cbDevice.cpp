@@ -1,4 +1,4 @@
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/device/cbDevice.h"
 
 #include "link/messages/DeviceModels.h"
 #include "link/wire/SysExBlobReader.h"

@@ -1,4 +1,4 @@
-#include "updates/tool/cbBackupPanel.h"
+#include "updates/tool/backup/cbBackupPanel.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/SkinButtonFactories.h"

@@ -1,5 +1,5 @@
 // CorvaneBotDialog: its widgets from the tool skin, the control rules of every tick, painting.
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/ORBPaintedButton.h"
@@ -14,9 +14,9 @@
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbFirmwarePanelLnF.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
-#include "updates/tool/ToolBackupSession.h"
-#include "updates/tool/ToolProgressBar.h"
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/backup/ToolBackupSession.h"
+#include "updates/tool/device/cbDevice.h"
+#include "updates/tool/look/ToolProgressBar.h"
 
 namespace cbDialogSkin
 {

@@ -1,4 +1,4 @@
-#include "updates/tool/ToolFirmwareOffer.h"
+#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 #include "link/transport/MidiProcessing.h"
 #include "model/texts/StringHelpers.h"
@@ -7,7 +7,7 @@
 #include "updates/UpdateSettings.h"
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/device/cbDevice.h"
 #include "updates/windows/ORBFirmwareUpdateView.h"
 #include "updates/windows/UpdateDialogSupport.h"
 

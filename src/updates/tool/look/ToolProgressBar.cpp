@@ -1,4 +1,4 @@
-#include "updates/tool/ToolProgressBar.h"
+#include "updates/tool/look/ToolProgressBar.h"
 
 void ToolProgressBar::show (double value, bool withPercentage)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updates/tool/cbDevice.h"
+#include "updates/tool/device/cbDevice.h"
 
 class ZQ3BackupDialog;
 

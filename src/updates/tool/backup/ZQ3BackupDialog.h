@@ -1,8 +1,8 @@
 #pragma once
 
-#include "updates/tool/ORBSpinControl.h"
-#include "updates/tool/cbBackupPanel.h"
-#include "updates/tool/cbDeviceRecords.h"
+#include "updates/tool/backup/cbBackupPanel.h"
+#include "updates/tool/device/cbDeviceRecords.h"
+#include "updates/tool/look/ORBSpinControl.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "updates/tool/ToolRunProgress.h"
+#include "updates/tool/backup/ToolRunProgress.h"
 
 void ToolRunProgress::start (int plannedSteps)
 {

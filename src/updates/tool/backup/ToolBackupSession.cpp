@@ -1,4 +1,4 @@
-#include "updates/tool/ToolBackupSession.h"
+#include "updates/tool/backup/ToolBackupSession.h"
 
 #include "data/CabinetData.h"
 #include "data/presets/PresetTranslator.h"
@@ -7,7 +7,7 @@
 #include "link/wire/SysExFraming.h"
 #include "model/texts/StringHelpers.h"
 #include "platform/Clock.h"
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "updates/tool/CorvaneBotWindow.h"
+#include "updates/tool/window/CorvaneBotWindow.h"
 
-#include "updates/tool/CorvaneBotDialog.h"
+#include "updates/tool/window/CorvaneBotDialog.h"
 
 CorvaneBotWindow::CorvaneBotWindow (CorvaneBotDialog& dialogToShow)
     : juce::DialogWindow (CorvaneBotDialog::windowTitle, juce::Colour (backgroundArgb), true, true)

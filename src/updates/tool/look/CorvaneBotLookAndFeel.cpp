@@ -1,4 +1,4 @@
-#include "updates/tool/CorvaneBotLookAndFeel.h"
+#include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"

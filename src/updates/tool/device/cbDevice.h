@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/messages/DeviceInfoMessages.h"
-#include "updates/tool/cbDeviceRecords.h"
+#include "updates/tool/device/cbDeviceRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

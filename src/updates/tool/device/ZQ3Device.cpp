@@ -1,4 +1,4 @@
-#include "updates/tool/ZQ3Device.h"
+#include "updates/tool/device/ZQ3Device.h"
 
 #include "data/CabinetData.h"
 #include "data/cabinets/CabinetDumps.h"
@@ -6,7 +6,7 @@
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/UiServices.h"
-#include "updates/tool/ZQ3BackupDialog.h"
+#include "updates/tool/backup/ZQ3BackupDialog.h"
 
 #include <cstring>
 
