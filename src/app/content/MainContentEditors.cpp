@@ -16,7 +16,7 @@ void MainContentComponent::createEditorPanels()
     EffectEditorContent::Parts parts;
     parts.blockLibrary = blockLibraryManager;
     parts.makeMixRouting = MixRoutingPanelView::makeMaker (*panelContext, *this);
-    parts.makeRemoteView = MidiRemotePanelView::makeMaker (panelContext->controlFactory, deviceManager, nullptr);
+    parts.makeRemoteView = MidiRemotePanelView::makeMaker (*panelContext, *this);
 
     effectEditor = std::make_unique<EffectEditorContent> (*panelContext, *this, std::move (parts));
     addAndMakeVisible (*effectEditor);

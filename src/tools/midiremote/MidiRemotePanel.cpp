@@ -3,6 +3,8 @@
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
+#include "editors/PanelContext.h"
+#include "editors/ScreenHost.h"
 #include "editors/pages/ParameterControlFactory.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/definitions/ORBEffectParam.h"
@@ -26,11 +28,10 @@ const juce::Colour scrollTrack (0xFF000000);
 int rowY (int row) noexcept { return firstRowY + row * rowStep; }
 } // namespace
 
-MidiRemotePanel::MidiRemotePanel (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
-                                  PickerWindow* picker, juce::ChangeListener* ownerListener)
+MidiRemotePanel::MidiRemotePanel (const PanelContext& context, ScreenHost& host, juce::ChangeListener* ownerListener)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
-    , controls (controlFactory)
-    , pickerWindow (picker)
+    , controls (context.controlFactory)
+    , pickerWindow (host.getPickerWindow())
     , changeListener (ownerListener)
 {
     for (auto& page : pages)
@@ -39,12 +40,9 @@ MidiRemotePanel::MidiRemotePanel (ParameterControlFactory& controlFactory, const
         page.container = std::make_unique<juce::Component> ("paramView");
     }
 
-    if (deviceManager != nullptr)
-    {
-        FirmwareVersionInfo version;
-        if (deviceManager->getVersionInfo (version, true))
-            modesTab = firmwareHasModes (version.major, version.minor);
-    }
+    FirmwareVersionInfo version;
+    if (context.deviceManager.getVersionInfo (version, true))
+        modesTab = firmwareHasModes (version.major, version.minor);
 
     addTab (presetsPage, "Presets / Scenes");
     if (modesTab)

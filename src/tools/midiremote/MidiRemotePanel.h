@@ -8,8 +8,9 @@
 class ORBEffectParam;
 class ParameterControlFactory;
 class PickerWindow;
+class ScreenHost;
 class V3EditorControl;
-class ZQ3DeviceManager;
+struct PanelContext;
 
 /** The tabbed page of the device's MIDI remote-control assignments. Every assignment is one
     widget bound to a Global block parameter; the panel builds, holds and lays them out, and
@@ -50,12 +51,11 @@ public:
     static constexpr int panelWidth = 420, panelHeight = 340;
     static constexpr int containerWidth = 420, containerHeight = 300;
 
-    /** Builds the tabs and every row and sizes the panel. The factory, the device manager
-        (for the firmware version; null counts as an older firmware), the picker in which the
-        drop-downs open long lists and the listener added to every widget are not owned; the
-        factory and the picker must outlive the panel. */
-    MidiRemotePanel (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
-                     PickerWindow* picker, juce::ChangeListener* ownerListener);
+    /** Builds the tabs and every row and sizes the panel: the context's factory makes the
+        rows, its device manager's firmware version chooses the tabs (none read counts as an
+        older firmware), and the drop-downs open long lists in the host's picker. The listener,
+        added to every widget, is not owned. */
+    MidiRemotePanel (const PanelContext& context, ScreenHost& host, juce::ChangeListener* ownerListener);
     ~MidiRemotePanel() override;
 
     /** Whether the firmware is 2.01 or later (the beta bit ignored). */

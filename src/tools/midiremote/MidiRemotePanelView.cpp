@@ -1,22 +1,23 @@
 #include "MidiRemotePanelView.h"
 
-MidiRemotePanelView::MidiRemotePanelView (ParameterControlFactory& controlFactory,
-                                          const ZQ3DeviceManager* deviceManager, PickerWindow* picker,
+#include "editors/PanelContext.h"
+
+MidiRemotePanelView::MidiRemotePanelView (const PanelContext& context, ScreenHost& host,
                                           juce::ChangeListener* widgetListener)
-    : panel (controlFactory, deviceManager, picker, widgetListener)
+    : panel (context, host, widgetListener)
 {
     panel.addListener (this);
 }
 
 MidiRemotePanelView::~MidiRemotePanelView() { panel.removeListener (this); }
 
-RemoteAssignmentViewMaker MidiRemotePanelView::makeMaker (ParameterControlFactory& controlFactory,
-                                                          const ZQ3DeviceManager* deviceManager, PickerWindow* picker)
+RemoteAssignmentViewMaker MidiRemotePanelView::makeMaker (const PanelContext& context, ScreenHost& host)
 {
-    return [&controlFactory, deviceManager, picker] (juce::ChangeListener* widgetListener)
+    // The context holds references only: the copy refers to what the original does.
+    return [context, &host] (juce::ChangeListener* widgetListener)
     {
         return std::unique_ptr<RemoteAssignmentView> (
-            std::make_unique<MidiRemotePanelView> (controlFactory, deviceManager, picker, widgetListener));
+            std::make_unique<MidiRemotePanelView> (context, host, widgetListener));
     };
 }
 

@@ -8,14 +8,11 @@
 class MidiRemotePanelView : public RemoteAssignmentView, private MidiRemotePanel::Listener
 {
 public:
-    MidiRemotePanelView (ParameterControlFactory& controlFactory, const ZQ3DeviceManager* deviceManager,
-                         PickerWindow* picker, juce::ChangeListener* widgetListener);
+    MidiRemotePanelView (const PanelContext& context, ScreenHost& host, juce::ChangeListener* widgetListener);
     ~MidiRemotePanelView() override;
 
-    /** A maker for the standard editor; the factory and the picker must outlive every panel
-        it builds. */
-    static RemoteAssignmentViewMaker makeMaker (ParameterControlFactory& controlFactory,
-                                                const ZQ3DeviceManager* deviceManager, PickerWindow* picker);
+    /** A maker for the standard editor; the host must outlive every panel it builds. */
+    static RemoteAssignmentViewMaker makeMaker (const PanelContext& context, ScreenHost& host);
 
     juce::Component& getComponent() override { return panel; }
     void getCurrentTabControls (juce::Array<ORBEffectParam*>& list) override { panel.getCurrentTabControls (list); }

@@ -84,8 +84,8 @@ protected:
     /** The standard editor as the frame places it, visible. */
     EffectStandardEditor& makeStandard()
     {
-        standard = std::make_unique<EffectStandardEditor> (context(), host,
-                                                           MidiRemotePanelView::makeMaker (factory, &manager, nullptr));
+        standard =
+            std::make_unique<EffectStandardEditor> (context(), host, MidiRemotePanelView::makeMaker (context(), host));
         standard->setBounds (0, 0, 1302, 415);
         standard->setVisible (true);
         return *standard;

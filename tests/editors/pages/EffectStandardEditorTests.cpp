@@ -4,6 +4,8 @@
 
 #include "editors/frame/EffectEditorTestSupport.h"
 
+#include "controls/dropdowns/ZQ3DropDownCtrl.h"
+#include "controls/picker/PickerWindow.h"
 #include "model/state/ObjectSetCnt.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -171,6 +173,7 @@ TEST_F (EffectEditorsOnDevice, ChannelCSetsTheAmpsChannelNotTheOutputBlocks)
 
 TEST_F (EffectEditorsOnDevice, TheRemotePanelLivesOnTheGlobalMidiRemotePageOnly)
 {
+    host.picker = std::make_unique<PickerWindow> (1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr);
     auto& editor = makeStandard();
     editor.setEffect (globalBlock, false);
     EXPECT_EQ (editor.getRemoteView(), nullptr) << "the first page is not MIDI/Remote";
@@ -185,10 +188,19 @@ TEST_F (EffectEditorsOnDevice, TheRemotePanelLivesOnTheGlobalMidiRemotePageOnly)
     EXPECT_EQ (panel->getParentComponent(), &editor);
     EXPECT_TRUE (panel->isVisible());
 
-    // Replies and polls reach the current tab's widgets.
+    // Replies and polls reach the current tab's widgets; their long lists open in the screen's
+    // picker.
     juce::Array<ORBEffectParam*> tab;
     view->getCurrentTabControls (tab);
     ASSERT_FALSE (tab.isEmpty());
+    int dropDowns = 0;
+    for (auto* w : tab)
+        if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (w))
+        {
+            EXPECT_EQ (dropDown->getPicker(), host.picker.get()) << w->getName();
+            ++dropDowns;
+        }
+    EXPECT_GT (dropDowns, 0);
     ORBEffectParam* first = nullptr;
     for (auto* w : tab)
         if (first == nullptr && w->getParameterId() >= 0)

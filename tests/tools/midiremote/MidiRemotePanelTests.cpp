@@ -62,9 +62,14 @@ TEST_F (MidiRemotePanelTest, TheFirmwareChoosesFourOrFiveTabsIgnoringTheBetaBit)
     }
 }
 
+// A device manager that has read no version yet (the context's own, on a fake link).
 TEST_F (MidiRemotePanelTest, WithoutADeviceVersionThePanelShowsFourTabs)
 {
-    MidiRemotePanel p (factory, nullptr, &picker, &owner);
+    TestPanelContext unread;
+    unread.controlFactory = &factory;
+    FirmwareVersionInfo version;
+    ASSERT_FALSE (unread.get().deviceManager.getVersionInfo (version, true));
+    MidiRemotePanel p (unread.get(), host, &owner);
     EXPECT_FALSE (p.hasModesTab());
     EXPECT_EQ (p.getTabNames(), fourTabs);
 }
@@ -291,7 +296,10 @@ TEST_F (MidiRemotePanelTest, PagesGrowToHoldWidgetsThatDoNotFit)
         templates.loadControlTemplates (skin.get());
         ZQ3ControlFactory sizedFactory{templates};
 
-        MidiRemotePanel p (sizedFactory, nullptr, nullptr, nullptr);
+        TestPanelContext sized;
+        sized.controlFactory = &sizedFactory;
+        TestScreenHost noPicker;
+        MidiRemotePanel p (sized.get(), noPicker, nullptr);
         auto* presets = p.getPage (MidiRemotePanel::presetsPage);
         auto* external = p.getPage (MidiRemotePanel::externalPage);
         ASSERT_EQ (presets->widgets.size(), 9);

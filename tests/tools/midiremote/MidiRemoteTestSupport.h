@@ -1,8 +1,9 @@
 #pragma once
 
-// The MIDI/remote panel hosted as the standard editor hosts it: the factory reading the
-// shipped templates, a real device manager on the real link to the simulated device (whose
-// firmware the test picks), the Global definitions read from the device, and a picker.
+// The MIDI/remote panel hosted as the standard editor hosts it: a panel context with the
+// factory reading the shipped templates and a real device manager on the real link to the
+// simulated device (whose firmware the test picks), the Global definitions read from the
+// device, and a screen host with a picker.
 
 #include "controls/factory/ZQ3ControlManager.h"
 #include "controls/picker/PickerWindow.h"
@@ -10,6 +11,8 @@
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "support/EmbeddedEditorSkin.h"
 #include "support/ShippedEditorSkin.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "tools/midiremote/MidiRemotePanel.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,9 @@ protected:
     {
         controls.setServices (&effects, &manager, &config);
         controls.loadControlTemplates (&shippedEditorSkin());
+        panels.controlFactory = &factory;
+        panels.deviceManager = &manager;
+        host.picker = &picker;
     }
 
     ~MidiRemoteTest() override { panel.reset(); }
@@ -141,7 +147,7 @@ protected:
     MidiRemotePanel& makePanel()
     {
         panel.reset();
-        panel = std::make_unique<MidiRemotePanel> (factory, &manager, &picker, &owner);
+        panel = std::make_unique<MidiRemotePanel> (panels.get(), host, &owner);
         return *panel;
     }
 
@@ -150,6 +156,8 @@ protected:
     ZQ3ControlManager controls;
     ZQ3ControlFactory factory{controls};
     PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr};
+    TestPanelContext panels;
+    TestScreenHost host;
     OwnerListener owner;
     std::unique_ptr<MidiRemotePanel> panel;
 };
