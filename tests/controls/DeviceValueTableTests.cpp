@@ -108,13 +108,15 @@ struct SendsCase
 };
 
 /** A control class: how to build it, what it shows of deviceValue() beyond the texts every
-    control takes (none for classes that show nothing more), and what it sends. */
+    control takes (none for classes that show nothing more), what it sends, and what it sends
+    to its secondary parameter when it reports a secondary value (none for most). */
 struct ControlCase
 {
     const char* className;
     std::function<std::unique_ptr<ORBEffectParam> (TestSkin&)> make;
     std::function<void (ORBEffectParam&)> showsValue;
     std::optional<SendsCase> sends;
+    std::optional<SentValue> sendsSecond = std::nullopt;
 };
 
 template <typename Control>
@@ -195,9 +197,12 @@ std::vector<ControlCase> controlCases()
                                          },
                                          SentValue::plain (20)};
 
+    // A knob without a Global Mix button reports it off.
+    const auto globalMixOff = SentValue::plain (0);
+
     return {
-        {"ORBRotaryKnob", plain<ORBRotaryKnob>, knobShows, knobSends},
-        {"V3RotaryKnob", plain<V3RotaryKnob>, knobShows, knobSends},
+        {"ORBRotaryKnob", plain<ORBRotaryKnob>, knobShows, knobSends, globalMixOff},
+        {"V3RotaryKnob", plain<V3RotaryKnob>, knobShows, knobSends, globalMixOff},
         {"ORBSliderComponent",
          [] (TestSkin&)
          {
@@ -388,6 +393,7 @@ TEST (DeviceValueTable, EveryControlClassSendsWhatItShows)
 
         row.sends->show (*control);
         EXPECT_EQ (control->valueForDevice(), row.sends->sends);
+        EXPECT_EQ (control->secondaryValueForDevice(), row.sendsSecond);
 
         // The layout's action override replaces any class's action and keeps the value; a
         // control that sends nothing still sends nothing.

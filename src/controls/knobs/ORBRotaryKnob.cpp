@@ -272,6 +272,13 @@ juce::int16 ORBRotaryKnob::getSecondaryValue()
     return (globalMixButton != nullptr && globalMixButton->getToggleState()) ? 1 : 0;
 }
 
+std::optional<SentValue> ORBRotaryKnob::secondaryValueForDevice()
+{
+    if (getSecondaryParameterId() == -1)
+        return std::nullopt;
+    return SentValue::plain (getSecondaryValue());
+}
+
 double ORBRotaryKnob::getFloatValue() { return valueField != nullptr ? valueField->getFloatValue() : 0.0; }
 
 void ORBRotaryKnob::updateFromDevice (int, int position, const juce::String& text)

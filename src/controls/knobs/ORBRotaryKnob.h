@@ -32,6 +32,8 @@ public:
     ORBRotaryKnob();
     ~ORBRotaryKnob() override;
     void applyDeviceValue (const ParameterValueInfo& info) override;
+    /** The Global Mix state as a set of the secondary parameter; none without one. */
+    std::optional<SentValue> secondaryValueForDevice() override;
 
     // The knob's own virtual operations.
     virtual void createValueField (const KnobFieldProps& props);

@@ -3,7 +3,6 @@
 
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/knobs/ORBRotaryKnob.h"
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/behaviours/BlockBehaviour.h"
 #include "model/definitions/ORBEffectParam.h"
@@ -75,11 +74,10 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
             break;
 
         case ORBEvent::secondaryValue:
-            if (auto* knob = dynamic_cast<ORBRotaryKnob*> (control);
-                knob != nullptr && knob->getSecondaryParameterId() != -1)
+            if (const auto second = source.secondaryValueForDevice(); second.has_value())
                 setParameter ({static_cast<juce::int16> (block),
-                               static_cast<juce::uint16> (knob->getSecondaryParameterId()),
-                               EditorValueScaling::messageSet, static_cast<float> (knob->getSecondaryValue())},
+                               static_cast<juce::uint16> (source.getSecondaryParameterId()), second->action,
+                               second->value},
                               true, &undoManager);
             break;
 

@@ -102,6 +102,10 @@ public:
         none when the control sends nothing of its own. */
     std::optional<SentValue> valueForDevice();
 
+    /** What the control sends to its secondary parameter when it reports a secondary value
+        (a knob's Global Mix); none for a control without one. */
+    virtual std::optional<SentValue> secondaryValueForDevice() { return std::nullopt; }
+
     //==============================================================================
     juce::int32 getEventCode() const;
     juce::int32 getEventValue() const;

@@ -365,12 +365,19 @@ TEST_F (KnobTest, GlobalMixButtonCarriesTheSecondaryValue)
 
     knob->setSecondaryValue (1);
     EXPECT_EQ (knob->getSecondaryValue(), 1);
+    EXPECT_EQ (knob->secondaryValueForDevice(), SentValue::plain (1));
     EXPECT_TRUE (events->take().empty());
 
     EXPECT_TRUE (knob->keyPressed (key ('G', {}, 'g')));
     ASSERT_TRUE (events->waitForEvent());
     EXPECT_EQ (events->takeCodes(), std::vector<int>{ORBEvent::secondaryValue});
     EXPECT_EQ (knob->getSecondaryValue(), 0);
+    EXPECT_EQ (knob->secondaryValueForDevice(), SentValue::plain (0));
+
+    // Without a secondary parameter there is nothing to send.
+    knob->setSecondaryParameterId (-1);
+    EXPECT_EQ (knob->secondaryValueForDevice(), std::nullopt);
+    knob->setSecondaryParameterId (7);
 
     std::unique_ptr<V3RotaryKnob> plain (createV3RotaryKnob (props, "Mix", false, 7));
     EXPECT_EQ (plain->getGlobalMixButton(), nullptr);

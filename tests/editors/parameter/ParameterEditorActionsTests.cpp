@@ -580,6 +580,41 @@ TEST_F (ActionTest, ADoubleClickRestoresTheDefaultUndoablyAndTheGlobalMixIsSent)
     EXPECT_EQ (sent[0].value, 1.0f);
 }
 
+// The second value reaches the device through the control's own answer: a knob's Global Mix
+// goes to its secondary parameter, undoably; a control without a second value, or a knob
+// without a secondary parameter, sends nothing.
+TEST_F (ActionTest, ASecondaryValueGoesToTheSecondaryParameterOfAControlThatHasOne)
+{
+    auto& knob = knobAt (amp1, 12, 0.3f);
+    knob.setSecondaryParameterId (41);
+    knob.createGlobalMixButton (nullptr, nullptr, nullptr, {0, 0, 10, 10});
+    auto& other = plain (amp1, 13);
+    other.setSecondaryParameterId (42);
+    auto& single = knobAt (amp1, 14, 0.3f);
+
+    for (const int state : {1, 0})
+    {
+        SCOPED_TRACE (state);
+        knob.setSecondaryValue (static_cast<juce::int16> (state));
+        f.answerAll();
+        const auto from = f.mark();
+        editor.report (knob, ORBEvent::secondaryValue);
+        const auto sent = f.sentSince (from);
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0].block, amp1);
+        EXPECT_EQ (sent[0].parameter, 41);
+        EXPECT_EQ (sent[0].action, messageSet);
+        EXPECT_EQ (sent[0].value, static_cast<float> (state));
+        EXPECT_TRUE (editor.getUndoManager().canUndo());
+    }
+
+    f.answerAll();
+    const auto from = f.mark();
+    editor.report (other, ORBEvent::secondaryValue);
+    editor.report (single, ORBEvent::secondaryValue);
+    EXPECT_EQ (f.sentSince (from).size(), 0u);
+}
+
 TEST_F (ActionTest, TheFrameIsToldOfEveryEventOfAControlWithAParameter)
 {
     auto& control = plain (amp1, 12);
