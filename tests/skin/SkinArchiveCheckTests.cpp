@@ -548,10 +548,11 @@ TEST (SkinArchiveCheck, ToolSkinIsComplete)
     EXPECT_EQ (SkinManager::findWidget (backup, "divider1")->getStringAttribute ("point"), "25,260");
     EXPECT_EQ (SkinManager::findWidget (backup, "divider2")->getStringAttribute ("point"), "25,297");
     EXPECT_EQ (SkinManager::findWidget (backup, "divider3")->getStringAttribute ("point"), "25,327");
-    EXPECT_EQ (SkinManager::findWidget (backup, "selectAllButton")->getStringAttribute ("bounds"), "161,40,70,18");
-    EXPECT_EQ (SkinManager::findWidget (backup, "deselectAllButton")->getStringAttribute ("bounds"), "230,40,70,18");
+    // Wide enough for their labels, with a gap between them.
+    EXPECT_EQ (SkinManager::findWidget (backup, "selectAllButton")->getStringAttribute ("bounds"), "161,40,80,18");
+    EXPECT_EQ (SkinManager::findWidget (backup, "deselectAllButton")->getStringAttribute ("bounds"), "247,40,80,18");
     EXPECT_EQ (SkinManager::findWidget (backup, "invertSelectionButton")->getStringAttribute ("bounds"),
-               "299,40,70,18");
+               "333,40,80,18");
     const auto* ok = SkinManager::findWidget (root->getChildByName ("cbBackupPanel"), "btnOkay");
     EXPECT_EQ (ok->getIntAttribute ("positionX"), 186);
     EXPECT_EQ (ok->getIntAttribute ("positionY"), 435);

@@ -2,12 +2,16 @@
 
 #include "ToolTestSupport.h"
 
+#include "controls/buttons/ORBPaintedButton.h"
+#include "skin/SkinManager.h"
 #include "support/ScriptedUiServices.h"
 #include "support/WindowTestSupport.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 #include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ToolTest;
 
@@ -75,4 +79,45 @@ TEST (BackupOptionsWindow, ClickingTheInactivePresetControlChoosesOnePresetAndSt
     ASSERT_TRUE (runMessageLoopUntil (
         [&] { return screen.panel->getOptionState (2) && spin->getTextBox().hasKeyboardFocus (true); }));
     EXPECT_EQ (spin->getText(), "A2");
+}
+
+// The three selection buttons beside "Back up the ZQ3." as the tool's skin lays them out: each
+// label fits its button with the skin's font and a margin on both sides, and the buttons stand
+// apart in one row inside the panel.
+TEST (BackupOptionsWindow, TheSelectionButtonsGiveTheirLabelsRoom)
+{
+    constexpr int labelMargin = 6, buttonGap = 4;
+    PanelOnScreen screen;
+    ASSERT_TRUE (showFocusedTestWindow (screen.window));
+    const auto* section = screen.skin.getSection ("ZQ3BackupSkin");
+    ASSERT_NE (section, nullptr);
+
+    juce::Array<juce::Rectangle<int>> row;
+    for (const char* name : {"selectAllButton", "deselectAllButton", "invertSelectionButton"})
+    {
+        SCOPED_TRACE (name);
+        auto* button = dynamic_cast<ORBPaintedButton*> (screen.panel->findWidget (name));
+        ASSERT_NE (button, nullptr);
+        ASSERT_TRUE (button->isShowing());
+        const auto* element = SkinManager::findWidget (section, name);
+        ASSERT_NE (element, nullptr);
+
+        const auto text = button->ORBEffectParam::getName();
+        EXPECT_EQ (text, element->getStringAttribute ("labelText"));
+        const auto font =
+            button->getLabelFont().withHeight (static_cast<float> (element->getDoubleAttribute ("labelFontSize")));
+        const int textWidth = juce::roundToInt (std::ceil (font.getStringWidthFloat (text)));
+        EXPECT_GE (button->getWidth(), textWidth + 2 * labelMargin) << text << " is " << textWidth << " wide";
+        EXPECT_GE (button->getHeight(), juce::roundToInt (std::ceil (font.getHeight())));
+        row.add (button->getScreenBounds());
+    }
+
+    const auto panel = screen.panel->getScreenBounds();
+    for (int i = 0; i < row.size(); ++i)
+    {
+        EXPECT_TRUE (panel.contains (row[i])) << i;
+        EXPECT_EQ (row[i].getY(), row[0].getY()) << i;
+        if (i > 0)
+            EXPECT_GE (row[i].getX() - row[i - 1].getRight(), buttonGap) << i;
+    }
 }
