@@ -13,11 +13,6 @@
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
 
-namespace
-{
-constexpr int viewGap = 6; // between the page-button column and the view
-} // namespace
-
 EffectStandardEditor::EffectStandardEditor (const PanelContext& context, ScreenHost& host,
                                             RemoteAssignmentViewMaker makeRemoteView)
     : ParameterEditor (context, host)
@@ -252,17 +247,16 @@ void EffectStandardEditor::buttonClicked (juce::Button* button)
 //==============================================================================
 void EffectStandardEditor::resized()
 {
-    int left = 0;
-    for (const auto& entry : pageButtons)
-        if (entry.button != nullptr)
-            left = juce::jmax (left, entry.button->getRight() + viewGap);
-
-    const auto area = getLocalBounds().withTrimmedLeft (left);
+    // The pages are laid out in the editor's own coordinates: their grid starts right of the
+    // page-button column, so the view takes the whole editor and lies behind the column, the
+    // channel selector and the remote panel.
+    const auto area = getLocalBounds();
     if (area == viewport.getBounds() && paramView != nullptr)
         return;
 
     // A new view starts at its own size: a page already shown is built again to grow it.
     setViewBounds (area);
+    viewport.toBack();
     if (pageBuilt && page != nullptr)
         buildPage();
 }

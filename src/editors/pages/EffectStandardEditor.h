@@ -44,7 +44,7 @@ public:
     void createPageButtons() override;
     void buttonClicked (juce::Button* button) override;
     void remoteTabChanged() override;
-    /** The view fills the editor to the right of the page-button column. */
+    /** The view fills the editor, behind the page-button column. */
     void resized() override;
 
     /** Builds the page-button column from one skin element. */

@@ -23,16 +23,23 @@ protected:
         EffectEditorsOnDevice::TearDown();
     }
 
-    /** The amp's first standard page in a focused desktop window, its values read. */
-    EffectStandardEditor& showAmpPage()
+    /** The standard editor at the frame's size in a focused desktop window. */
+    EffectStandardEditor& showStandard()
     {
-        presetWithAmp (0);
         auto& editor = makeStandard();
         window.setSize (editor.getWidth(), editor.getHeight());
         window.addAndMakeVisible (editor);
         window.setTopLeftPosition (editorWindowX, editorWindowY);
         EXPECT_TRUE (showFocusedTestWindow (window));
         window.setTopLeftPosition (editorWindowX, editorWindowY);
+        return editor;
+    }
+
+    /** The amp's first standard page in a focused desktop window, its values read. */
+    EffectStandardEditor& showAmpPage()
+    {
+        presetWithAmp (0);
+        auto& editor = showStandard();
         editor.setEffect (ID_DISTORT1, true);
         return editor;
     }
@@ -120,4 +127,69 @@ TEST_F (EffectEditorsWindow, TabWalksTheControlsInTheirFocusOrder)
             << "focus is on " << (focusedControl() != nullptr ? focusedControl()->getName() : juce::String ("nothing"))
             << ", not " << expected[i]->getName();
     }
+}
+
+// The page-button column belongs to the page beside it: on every page of these blocks the
+// page's controls start a short step right of the column and none lies under it, each page
+// fits the editor's width, and the column's buttons take the clicks on them (the view lies
+// behind them). The last page of the Patch Control block is "Scene MIDI", placed exactly.
+TEST_F (EffectEditorsWindow, ThePageColumnStandsBesideItsPageAndEveryPageFitsTheEditor)
+{
+    constexpr int largestStep = 40;
+    presetWithAmp (0);
+    auto& editor = showStandard();
+    const auto editorArea = editor.getScreenBounds();
+
+    for (const int block : {ID_INPUT1, ID_GLOBAL, ID_PATCHCTRL, ID_DISTORT1, ID_OUTPUT1})
+    {
+        editor.setEffect (static_cast<juce::uint16> (block), false);
+        int pages = 0;
+        while (pages < ParameterEditor::numPageButtons && editor.getPageButton (pages).button != nullptr &&
+               editor.getPageButton (pages).button->isVisible())
+            ++pages;
+        ASSERT_GT (pages, 0) << block;
+
+        for (int p = 0; p < pages; ++p)
+        {
+            ASSERT_TRUE (editor.selectPageByIndex (p));
+            ASSERT_NE (editor.getPage(), nullptr);
+            SCOPED_TRACE (juce::String (block) + " " + editor.getPage()->name);
+
+            juce::Rectangle<int> column;
+            for (int b = 0; b < pages; ++b)
+            {
+                auto& button = *editor.getPageButton (b).button;
+                column = b == 0 ? button.getScreenBounds() : column.getUnion (button.getScreenBounds());
+                const auto centre = button.getBounds().getCentre();
+                auto* hit = editor.getComponentAt (centre);
+                EXPECT_TRUE (hit == &button || button.isParentOf (hit)) << "page button " << b;
+            }
+
+            int left = editorArea.getRight();
+            for (auto* control : editor.getControls())
+            {
+                auto* component = dynamic_cast<juce::Component*> (control);
+                if (component == nullptr || !component->isShowing())
+                    continue;
+                const auto area = component->getScreenBounds();
+                left = juce::jmin (left, area.getX());
+                EXPECT_FALSE (area.intersects (column)) << control->getName() << " lies under the page buttons";
+                EXPECT_LE (area.getRight(), editorArea.getRight()) << control->getName() << " lies past the editor";
+            }
+            ASSERT_LT (left, editorArea.getRight()) << "no control shows";
+            EXPECT_GE (left - column.getRight(), 0);
+            EXPECT_LE (left - column.getRight(), largestStep) << "the page starts apart from its column";
+        }
+    }
+
+    // A real click on the Patch Control block's last page button opens that page.
+    editor.setEffect (static_cast<juce::uint16> (ID_PATCHCTRL), false);
+    const int last = editor.findPageButtonByName ("Scene MIDI");
+    ASSERT_GT (last, 0);
+    ASSERT_TRUE (editor.selectPageByIndex (0));
+    auto& button = *editor.getPageButton (last).button;
+    ASSERT_TRUE (moveRealPointerOnto (button, button.getLocalBounds().getCentre()));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    EXPECT_TRUE (
+        runMessageLoopUntil ([&] { return editor.getPage() != nullptr && editor.getPage()->name == "Scene MIDI"; }));
 }

@@ -33,13 +33,14 @@ TEST_F (EffectEditorsOnDevice, TheStandardEditorHasAColumnOfTenPageButtons)
     }
     EXPECT_EQ (buttonText (editor, 9), "Page 10");
 
-    // The view lies right of the column; the divider stands at the mixer column.
-    EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (110, 0, 1192, 415));
+    // The view takes the whole editor, behind the column (the pages' grid starts right of it);
+    // the divider stands at the mixer column.
+    EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (0, 0, 1302, 415));
     editor.setEffect (ID_DISTORT1, false);
     ASSERT_TRUE (editor.isMixerDividerVisible());
     auto* pageLayout = ShippedLayouts::standard().manager.getPageLayout (editor.getPage()->layoutType);
     ASSERT_NE (pageLayout, nullptr);
-    EXPECT_EQ (editor.getMixerDivider().bounds.getX(), -10 + 110 + pageLayout->mixerX);
+    EXPECT_EQ (editor.getMixerDivider().bounds.getX(), -10 + pageLayout->mixerX);
 }
 
 TEST_F (EffectEditorsOnDevice, TheAmpChannelSelectorShowsTheAmpsChannelOnTheOutputsFirstPageOnly)
@@ -334,13 +335,13 @@ TEST_F (EffectEditorsOnDevice, ANewSizeBuildsTheShownPageAgainInItsNewView)
     for (auto* c : editor.getControls())
         if (auto* component = dynamic_cast<juce::Component*> (c))
             right = juce::jmax (right, component->getRight());
-    ASSERT_GT (right, 490);
+    ASSERT_GT (right, 600);
 
     // A narrow editor: the view is smaller than the page, which grows it again.
     editor.setSize (600, 300);
-    EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (110, 0, 490, 300));
+    EXPECT_EQ (editor.getViewport().getBounds(), juce::Rectangle<int> (0, 0, 600, 300));
     ASSERT_NE (editor.getParamView(), nullptr);
-    EXPECT_GT (editor.getParamView()->getWidth(), 490) << "the page's controls still lie within the view";
+    EXPECT_GT (editor.getParamView()->getWidth(), 600) << "the page's controls still lie within the view";
     EXPECT_EQ (editor.getPage()->name, "Output");
 
     editor.setSize (1302, 415);
