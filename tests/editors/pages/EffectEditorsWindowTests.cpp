@@ -1,9 +1,10 @@
 // The standard editor in a real window against the simulated ZQ3: a knob dragged with the
-// real mouse reaches the device, and Tab, handed to the window, walks the page's controls in
-// their focus order.
+// real mouse reaches the device, Tab, handed to the window, walks the page's controls in
+// their focus order, and the page-button column stands beside its page.
 
 #include "editors/frame/EffectEditorTestSupport.h"
 
+#include "skin/widgets/ORBControlField.h"
 #include "support/WindowTestSupport.h"
 
 using namespace effecttest;
@@ -131,8 +132,9 @@ TEST_F (EffectEditorsWindow, TabWalksTheControlsInTheirFocusOrder)
 
 // The page-button column belongs to the page beside it: on every page of these blocks the
 // page's controls start a short step right of the column and none lies under it, each page
-// fits the editor's width, and the column's buttons take the clicks on them (the view lies
-// behind them). The last page of the Patch Control block is "Scene MIDI", placed exactly.
+// fits the editor's width, and the column's buttons (and the Output page's amp channel
+// buttons) take the clicks on them: the view lies behind them. The last page of the Patch
+// Control block is "Scene MIDI", placed exactly.
 TEST_F (EffectEditorsWindow, ThePageColumnStandsBesideItsPageAndEveryPageFitsTheEditor)
 {
     constexpr int largestStep = 40;
@@ -180,6 +182,20 @@ TEST_F (EffectEditorsWindow, ThePageColumnStandsBesideItsPageAndEveryPageFitsThe
             EXPECT_GE (left - column.getRight(), 0);
             EXPECT_LE (left - column.getRight(), largestStep) << "the page starts apart from its column";
         }
+    }
+
+    // The amp channel buttons of the Output block's first page, in front of the view as well.
+    editor.setEffect (static_cast<juce::uint16> (ID_OUTPUT1), false);
+    ASSERT_TRUE (editor.selectPageByIndex (0));
+    editor.updateFromDevice();
+    ASSERT_NE (editor.getChannelField(), nullptr);
+    ASSERT_TRUE (editor.getChannelField()->isShowing());
+    ASSERT_EQ (editor.getNumChannelButtons(), 4);
+    for (int i = 0; i < editor.getNumChannelButtons(); ++i)
+    {
+        auto* channel = editor.getChannelButton (i);
+        auto* hit = editor.getComponentAt (editor.getLocalPoint (channel, channel->getLocalBounds().getCentre()));
+        EXPECT_TRUE (hit == channel || channel->isParentOf (hit)) << "channel button " << i;
     }
 
     // A real click on the Patch Control block's last page button opens that page.
