@@ -51,7 +51,7 @@ bool MainContentComponent::isBackupToolBusy() const noexcept { return backupTool
 void MainContentComponent::handleAsyncUpdate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (isBackupToolOpen() || link == nullptr)
+    if (isBackupToolOpen() || link == nullptr || panelContext == nullptr)
         return;
 
     // The editor polls nothing from the moment the tool opens, not only from the next tick.
@@ -78,8 +78,8 @@ void MainContentComponent::handleAsyncUpdate()
     parts->device.buildSendDialogs (&parts->skin);
     parts->device.applyLookAndFeel (parts->lookAndFeel.get());
 
-    juce::PropertySet* editorSettings = configuration != nullptr ? configuration->getUserSettings() : nullptr;
-    parts->dialog = std::make_unique<CorvaneBotDialog> (link, &parts->skin, editorSettings);
+    // A panel on the editor's context and screen, lent the link while it runs.
+    parts->dialog = std::make_unique<CorvaneBotDialog> (*panelContext, *this, *link, parts->skin);
     auto& dialog = *parts->dialog;
     dialog.setLookAndFeel (parts->lookAndFeel.get());
     dialog.setReleaseNotes (CorvaneBotDialog::readReleaseNotes (archive));

@@ -1,5 +1,6 @@
 #include "updates/tool/window/ComponentComm.h"
 
+#include "device/comm/MidiProcessingLink.h"
 #include "link/transport/MidiProcessing.h"
 #include "platform/Clock.h"
 #include "platform/midi/VirtualMidiBackend.h"
@@ -75,6 +76,9 @@ protected:
     std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> device = std::make_unique<SimulatedZQ3> (backend);
     std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);
+    /** The panels' link adapter on that link, as the tool's queue is given it. */
+    MidiProcessingLink panelLink{*link};
+    ComponentCommServices services{&panelLink, nullptr, nullptr, nullptr};
     size_t log0 = 0;
     juce::uint8 previousModel = 0;
 };
@@ -83,7 +87,7 @@ protected:
 TEST_F (ComponentCommTest, APendingHeadHoldsBackFinishedRequestsThenOneCallHandlesAllInOrder)
 {
     device->injectFault (0x08, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
-    RecordingQueue queue (link.get());
+    RecordingQueue queue (services);
     auto* head = queue.sendVersionQuery();
     ASSERT_NE (head, nullptr);
     head->flags |= SysExTransaction::reportTimeout;
@@ -109,7 +113,7 @@ TEST_F (ComponentCommTest, APendingHeadHoldsBackFinishedRequestsThenOneCallHandl
 TEST_F (ComponentCommTest, ATimeOutWithoutTheBoxFlagShowsNothing)
 {
     device->injectFault (0x47, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
-    RecordingQueue queue (link.get());
+    RecordingQueue queue (services);
     auto* request = queue.sendSystemInfoQuery();
     ASSERT_TRUE (waitUntil ([&] { return device->getRequestLog().size() == 1; }));
     advance (3001);
@@ -124,7 +128,7 @@ TEST_F (ComponentCommTest, AnUnparsableVersionReplyGivesOkFalse)
 {
     // The device answers with a status reply in place of its version.
     device->injectFault (0x08, {SimulatedZQ3::Fault::Kind::errorStatus, 5, 1, {}});
-    RecordingQueue queue (link.get());
+    RecordingQueue queue (services);
     auto* request = queue.sendVersionQuery();
     ASSERT_TRUE (waitUntil ([&] { return finished (request); }));
     ASSERT_EQ (request->getState(), SysExTransaction::complete);
@@ -135,7 +139,7 @@ TEST_F (ComponentCommTest, AnUnparsableVersionReplyGivesOkFalse)
 TEST_F (ComponentCommTest, ACancelledRequestNoLongerBlocks)
 {
     auto blocker = outstandingDropped (0x1F);
-    RecordingQueue queue (link.get());
+    RecordingQueue queue (services);
     auto* cancelled = queue.sendSystemInfoQuery();
     auto* behind = queue.sendVersionQuery();
     link->cancelTransactions ({cancelled});
@@ -155,7 +159,7 @@ TEST_F (ComponentCommTest, TheQueueDestroyedWithRequestsPendingFreesThemOnceTheL
     const int before = ComponentComm::getNumRetiredRequests();
     device->injectFault (0x08, {SimulatedZQ3::Fault::Kind::drop, 0, 1, {}});
     {
-        RecordingQueue queue (link.get());
+        RecordingQueue queue (services);
         queue.sendVersionQuery();    // sent, waiting for a reply
         queue.sendSystemInfoQuery(); // queued behind it: cancelled
         ASSERT_TRUE (waitUntil ([&] { return device->getRequestLog().size() == 1; }));
@@ -176,7 +180,7 @@ TEST_F (ComponentCommTest, TheQueueDestroyedWithRequestsPendingFreesThemOnceTheL
 
 TEST (ComponentCommWithoutLink, PostsNothing)
 {
-    ComponentComm queue (nullptr);
+    ComponentComm queue (ComponentCommServices{});
     EXPECT_EQ (queue.sendVersionQuery(), nullptr);
     EXPECT_EQ (queue.getNumPendingRequests(), 0);
     queue.processReplies();

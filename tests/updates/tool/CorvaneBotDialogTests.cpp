@@ -1,5 +1,6 @@
 #include "ToolDialogTestSupport.h"
 
+#include "device/comm/ComponentCommTestSupport.h"
 #include "model/settings/GlobalConfiguration.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 
@@ -50,6 +51,24 @@ protected:
 };
 
 //==============================================================================
+TEST_F (ToolDialogTest, ItsQueriesGoThroughThePanelContextsLinkAdapter)
+{
+    // The lent link keeps the ports and the sender; the requests go where every panel's go.
+    QueueOnlyLink adapter;
+    panelContext.comm.link = &adapter;
+    openTool();
+    tick();
+    ASSERT_GE (adapter.numPosted(), 1u);
+    const auto& query = adapter.sent.front();
+    ASSERT_GT (query.getRawDataSize(), 5);
+    EXPECT_EQ (query.getRawData()[5], SysExFunction::version);
+    EXPECT_TRUE (sim->getRequestLog().empty());
+
+    // Going, the queue asks the adapter to cancel what it still holds.
+    dialog.reset();
+    EXPECT_EQ (adapter.cancelCalls, 1);
+}
+
 TEST_F (ToolDialogTest, IdentificationQueriesRepeatOnlyOnce3000MsHavePassed)
 {
     sim->injectFault (0x08, {SimulatedZQ3::Fault::Kind::drop, 0, 2, {}});
@@ -340,7 +359,7 @@ TEST_F (ToolDialogTest, FilesTheDeviceCannotTakeAreRefusedWhenLoadedAndSendNothi
 //==============================================================================
 TEST_F (ToolDialogTest, TheAboutLineCarriesTheToolVersionOnceSet)
 {
-    dialog = std::make_unique<CorvaneBotDialog> (link.get(), &skin, &editorSettings);
+    dialog = std::make_unique<CorvaneBotDialog> (panelContext, screen, *link, skin);
     dialog->stopTimer();
     EXPECT_TRUE (dialog->buildAboutText().endsWith (" Corvane-Bot Version 1.0.9.")) << dialog->buildAboutText();
     dialog->setToolVersion();
@@ -414,7 +433,11 @@ TEST_F (ToolDialogTest, ChoosingTheDeviceAgainKeepsTheEditorsPorts)
     ASSERT_TRUE (link2.getCurrentPortIdentifier (true, in));
     ASSERT_TRUE (link2.getCurrentPortIdentifier (false, out));
 
-    CorvaneBotDialog tool (&link2, &skin, &editorSettings);
+    // The tool on that link: its requests go through an adapter over it, as the editor's do.
+    MidiProcessingLink panelLink2 (link2);
+    TestPanelContext context2;
+    context2.comm.link = &panelLink2;
+    CorvaneBotDialog tool (context2, screen, link2, skin);
     tool.stopTimer();
     tool.addDevice (&device);
     tool.setPortsSelectable (false);

@@ -65,10 +65,11 @@ private:
 class WindowlessOfferDialog : public CorvaneBotDialog
 {
 public:
-    WindowlessOfferDialog (MidiProcessing* l, const SkinManager* s, juce::PropertySet& feedSet)
-        : CorvaneBotDialog (l, s, &feedSet)
-        , link (l)
-        , skin (s)
+    WindowlessOfferDialog (const PanelContext& c, ScreenHost& h, MidiProcessing& l, const SkinManager& s,
+                           juce::PropertySet& feedSet)
+        : CorvaneBotDialog (c, h, l, s)
+        , link (&l)
+        , skin (&s)
         , feed (feedSet)
     {
     }
@@ -99,7 +100,7 @@ protected:
 
     std::unique_ptr<CorvaneBotDialog> makeDialog() override
     {
-        return std::make_unique<WindowlessOfferDialog> (link.get(), &skin, editorSettings);
+        return std::make_unique<WindowlessOfferDialog> (panelContext, screen, *link, skin, editorSettings);
     }
 
     WindowlessOfferDialog& tool() { return static_cast<WindowlessOfferDialog&> (*dialog); }

@@ -5,6 +5,7 @@
 
 #include "ToolTestSupport.h"
 
+#include "device/comm/MidiProcessingLink.h"
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExMultiMsgTimer.h"
 #include "link/wire/SysExFraming.h"
@@ -15,6 +16,8 @@
 #include "sim/SimulatedZQ3.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedUiServices.h"
+#include "support/TestPanelContext.h"
+#include "support/TestScreenHost.h"
 #include "support/WaitUntil.h"
 #include "updates/tool/window/ComponentComm.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
@@ -67,6 +70,10 @@ protected:
     void SetUp() override
     {
         previousModel = currentModelId.load();
+        // The tool's requests go through the panels' link adapter, on the lent link.
+        panelContext.comm.link = &panelLink;
+        // The editor's settings as a fresh start has them: an earlier test's keys go.
+        editorSettings.clear();
         ASSERT_TRUE (link->openPortsByName (SimulatedZQ3::defaultPortName, SimulatedZQ3::defaultPortName, true));
         ASSERT_TRUE (ToolTest::loadToolSkin (skin).isEmpty());
     }
@@ -77,13 +84,14 @@ protected:
         link->getSender().cancel();
         link.reset();
         ComponentComm::purgeRetiredRequests();
+        editorSettings.clear();
         currentModelId.store (previousModel);
     }
 
     /** The window a test opens; a fixture may make a derived one. */
     virtual std::unique_ptr<CorvaneBotDialog> makeDialog()
     {
-        return std::make_unique<CorvaneBotDialog> (link.get(), &skin, &editorSettings);
+        return std::make_unique<CorvaneBotDialog> (panelContext, screen, *link, skin);
     }
 
     /** The tool as the editor opens it: the device, the editor's ports, the version set. */
@@ -174,9 +182,13 @@ protected:
     std::shared_ptr<VirtualMidiBackend> backend = std::make_shared<VirtualMidiBackend>();
     std::unique_ptr<SimulatedZQ3> sim = std::make_unique<SimulatedZQ3> (backend);
     std::unique_ptr<MidiProcessing> link = std::make_unique<MidiProcessing> (backend);
+    MidiProcessingLink panelLink{*link};
+    TestPanelContext panelContext;
+    TestScreenHost screen;
     SkinManager skin;
     ToolTest::ScriptedZQ3Device device;
-    juce::PropertySet editorSettings;
+    /** The editor's settings file of the panel context. */
+    juce::PropertySet& editorSettings = *panelContext.settings->getUserSettings();
     std::unique_ptr<CorvaneBotDialog> dialog;
     juce::TemporaryFile tempFolder;
     juce::File folder = [this]

@@ -1,6 +1,5 @@
 #include "updates/tool/window/ComponentComm.h"
 
-#include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExTransaction.h"
 #include "platform/UiServices.h"
 
@@ -34,13 +33,8 @@ int functionOf (const juce::MidiMessage& message)
 }
 } // namespace
 
-ComponentComm::ComponentComm()
-    : ComponentComm (MidiProcessing::getInstance())
-{
-}
-
-ComponentComm::ComponentComm (MidiProcessing* linkToUse)
-    : link (linkToUse)
+ComponentComm::ComponentComm (const ComponentCommServices& services)
+    : link (services.link)
 {
 }
 
@@ -48,10 +42,7 @@ ComponentComm::~ComponentComm()
 {
     if (link != nullptr && !pending.empty())
     {
-        juce::Array<SysExTransaction*> toCancel;
-        for (auto* r : pending)
-            toCancel.add (r);
-        link->cancelTransactions (toCancel);
+        link->cancelTransactions (std::vector<SysExTransaction*> (pending.begin(), pending.end()));
     }
     for (auto* r : pending)
         if ((r->flags & SysExTransaction::ownedElsewhere) == 0)

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "device/comm/ComponentLink.h"
 #include "link/messages/DeviceInfoMessages.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <deque>
 
-class MidiProcessing;
 class SysExTransaction;
 
-/** The backup tool's small request queue: posts SysEx requests to the link and hands the
+/** The backup tool's small request queue: posts SysEx requests through the panels' link
+    adapter (`ComponentCommServices::link`; only the link is used) and hands the
     finished ones back in posting order on the message thread. Version and system-information
     replies are decoded here; any other reply goes to onReply. A request the link timed out or
     cancelled reaches no handler. Requests the link still holds when the queue goes are
@@ -17,10 +18,8 @@ class SysExTransaction;
 class ComponentComm
 {
 public:
-    /** On the process-wide link. */
-    ComponentComm();
-    /** On a given link (may be null: nothing is ever posted). */
-    explicit ComponentComm (MidiProcessing* linkToUse);
+    /** On the services' link (may be null: nothing is ever posted). */
+    explicit ComponentComm (const ComponentCommServices& services);
     virtual ~ComponentComm();
 
     /** Handles the finished requests at the head of the queue; a request still waiting holds
@@ -54,7 +53,7 @@ private:
     /** Frees a request the queue owns, or keeps it until the link lets go. */
     static void release (SysExTransaction* request);
 
-    MidiProcessing* link = nullptr;
+    ComponentLink* link = nullptr;
     std::deque<SysExTransaction*> pending;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComponentComm)

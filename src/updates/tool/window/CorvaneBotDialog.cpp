@@ -56,12 +56,14 @@ struct ReleaseNotesView : juce::Component
 const char* const CorvaneBotDialog::helpLinkKeys[4] = {SettingKeys::toolManualUrl, SettingKeys::toolVideoUrl,
                                                        SettingKeys::forumUrl, SettingKeys::supportUrl};
 
-CorvaneBotDialog::CorvaneBotDialog (MidiProcessing* linkToUse, const SkinManager* toolSkin,
-                                    juce::PropertySet* editorSettingsToUse)
-    : ComponentComm (linkToUse)
+CorvaneBotDialog::CorvaneBotDialog (const PanelContext& contextToUse, ScreenHost& screenToUse,
+                                    MidiProcessing& linkToUse, const SkinManager& toolSkin)
+    : ComponentComm (contextToUse.comm)
+    , context (contextToUse)
+    , screen (screenToUse)
     , link (linkToUse)
     , skin (toolSkin)
-    , editorSettings (editorSettingsToUse)
+    , editorSettings (*contextToUse.settings.getUserSettings())
 {
     setName ("CorvaneBotDialog");
     openSettings();
@@ -92,8 +94,8 @@ CorvaneBotDialog::~CorvaneBotDialog()
         checkHideLegacyDevices->setLookAndFeel (nullptr);
     // The sender belongs to the link: an own transfer still running ends now rather than
     // send on for a window that is gone.
-    if (link != nullptr && ownTransfer)
-        link->getSender().cancel();
+    if (ownTransfer)
+        link.getSender().cancel();
     // The notes window shows the view without owning it: it goes first.
     if (releaseNotesWindow != nullptr)
         delete releaseNotesWindow.getComponent();
@@ -232,12 +234,12 @@ bool CorvaneBotDialog::selectDevice (int modelId)
         selectInputPort (selectedEntry.defaultInputPort);
         selectOutputPort (selectedEntry.defaultOutputPort);
     }
-    else if (link != nullptr)
+    else
     {
         // The ports are the editor's: the device chosen again stays on them.
         juce::String in, out;
-        link->getCurrentPortIdentifier (true, in);
-        link->getCurrentPortIdentifier (false, out);
+        link.getCurrentPortIdentifier (true, in);
+        link.getCurrentPortIdentifier (false, out);
         openPorts (in, out);
     }
     selectionTail();
@@ -250,8 +252,8 @@ void CorvaneBotDialog::selectionTail()
     if (sliderBufDelay != nullptr)
         sliderBufDelay->setValue (selectedEntry.defaultBufferDelay, juce::dontSendNotification);
     device = findDeviceObject (selectedEntry.modelId);
-    if (device != nullptr && link != nullptr)
-        link->setCommPortMode (device->usesCommPort());
+    if (device != nullptr)
+        link.setCommPortMode (device->usesCommPort());
     if (auto* offer = getFirmwareOffer())
     {
         offer->setDevice (device, selectedEntry.modelId, selectedEntry.name);
@@ -263,61 +265,55 @@ void CorvaneBotDialog::selectionTail()
 
 bool CorvaneBotDialog::openPorts (const juce::String& inputIdentifier, const juce::String& outputIdentifier)
 {
-    if (link == nullptr)
-        return false;
     const bool needsIn = device == nullptr || device->needsInputPort();
     const bool needsOut = device == nullptr || device->needsOutputPort();
     resetDeviceState();
 
     // The editor's ports are open already: the link keeps running on them.
     juce::String openIn, openOut;
-    const bool inOpen = link->getCurrentPortIdentifier (true, openIn) && openIn == inputIdentifier;
-    const bool outOpen = link->getCurrentPortIdentifier (false, openOut) && openOut == outputIdentifier;
-    if (link->isProcessing() && (inOpen || !needsIn) && (outOpen || !needsOut))
+    const bool inOpen = link.getCurrentPortIdentifier (true, openIn) && openIn == inputIdentifier;
+    const bool outOpen = link.getCurrentPortIdentifier (false, openOut) && openOut == outputIdentifier;
+    if (link.isProcessing() && (inOpen || !needsIn) && (outOpen || !needsOut))
         return true;
 
-    if (link->isProcessing())
-        link->stopProcessing();
-    link->closeInputPort();
-    link->closeOutputPort();
+    if (link.isProcessing())
+        link.stopProcessing();
+    link.closeInputPort();
+    link.closeOutputPort();
     bool opened = true;
     if (needsIn)
-        opened = link->openPortByIdentifier (true, inputIdentifier) && opened;
+        opened = link.openPortByIdentifier (true, inputIdentifier) && opened;
     if (needsOut)
-        opened = link->openPortByIdentifier (false, outputIdentifier) && opened;
-    return opened && link->startProcessing (needsIn, needsOut);
+        opened = link.openPortByIdentifier (false, outputIdentifier) && opened;
+    return opened && link.startProcessing (needsIn, needsOut);
 }
 
 bool CorvaneBotDialog::selectInputPort (const juce::String& name)
 {
-    if (link == nullptr)
-        return false;
     resetDeviceState();
-    if (link->isProcessing())
-        link->stopProcessing();
-    link->closeInputPort();
+    if (link.isProcessing())
+        link.stopProcessing();
+    link.closeInputPort();
     if (name.isEmpty() || name == cbDialogMain::noPortName)
         return false;
-    if (!link->openInputPortByName (name))
+    if (!link.openInputPortByName (name))
         return false;
-    return link->startProcessing (device == nullptr || device->needsInputPort(),
-                                  device == nullptr || device->needsOutputPort());
+    return link.startProcessing (device == nullptr || device->needsInputPort(),
+                                 device == nullptr || device->needsOutputPort());
 }
 
 bool CorvaneBotDialog::selectOutputPort (const juce::String& name)
 {
-    if (link == nullptr)
-        return false;
     resetDeviceState();
-    if (link->isProcessing())
-        link->stopProcessing();
-    link->closeOutputPort();
+    if (link.isProcessing())
+        link.stopProcessing();
+    link.closeOutputPort();
     if (name.isEmpty() || name == cbDialogMain::noPortName)
         return false;
-    if (!link->openOutputPortByName (name))
+    if (!link.openOutputPortByName (name))
         return false;
-    return link->startProcessing (device == nullptr || device->needsInputPort(),
-                                  device == nullptr || device->needsOutputPort());
+    return link.startProcessing (device == nullptr || device->needsInputPort(),
+                                 device == nullptr || device->needsOutputPort());
 }
 
 void CorvaneBotDialog::disconnect (bool forgetDevice)
@@ -360,9 +356,9 @@ void CorvaneBotDialog::resetDeviceState()
     setLabelText (labelConnected, {});
 
     // Only a transfer of the tool's own that has ended is cleared: an editor job's is its own.
-    if (link != nullptr && ownTransfer)
+    if (ownTransfer)
     {
-        auto& sender = link->getSender();
+        auto& sender = link.getSender();
         if (!SysExMultiMsgTimer::isBusy (sender.getState()))
         {
             sender.resetState();
@@ -380,65 +376,62 @@ void CorvaneBotDialog::tick()
     JUCE_ASSERT_MESSAGE_THREAD
     const auto now = Clock::nowMs();
 
-    if (link != nullptr)
+    const bool pausedClosed = link.isPausedAndClosed();
+    const bool inputOpen = pausedClosed || link.isInputOpen();
+    const bool outputOpen = pausedClosed || link.isOutputOpen();
+    const bool threadRunning = link.isProcessing();
+    const bool needsIn = device != nullptr && device->needsInputPort();
+    const bool needsOut = device != nullptr && device->needsOutputPort();
+
+    updateControls (inputOpen, outputOpen, needsIn, needsOut);
+    updateProgress();
+
+    const bool connected = threadRunning && (inputOpen || !needsIn) && (outputOpen || !needsOut);
+    if (connected)
     {
-        const bool pausedClosed = link->isPausedAndClosed();
-        const bool inputOpen = pausedClosed || link->isInputOpen();
-        const bool outputOpen = pausedClosed || link->isOutputOpen();
-        const bool threadRunning = link->isProcessing();
-        const bool needsIn = device != nullptr && device->needsInputPort();
-        const bool needsOut = device != nullptr && device->needsOutputPort();
-
-        updateControls (inputOpen, outputOpen, needsIn, needsOut);
-        updateProgress();
-
-        const bool connected = threadRunning && (inputOpen || !needsIn) && (outputOpen || !needsOut);
-        if (connected)
+        if (device != nullptr)
         {
-            if (device != nullptr)
+            if (device->queriesVersion() && !versionKnown && !versionQuery.isSet())
             {
-                if (device->queriesVersion() && !versionKnown && !versionQuery.isSet())
-                {
-                    sendVersionQuery();
-                    versionQuery.start();
-                }
-                if (device->queriesSystemInfo() && !systemInfoKnown && !systemInfoQuery.isSet())
-                {
-                    sendSystemInfoQuery();
-                    systemInfoQuery.start();
-                }
-                // Once per identification, when the description checks for firmware.
-                if (auto* offer = getFirmwareOffer())
-                    offer->tick (multiFirmwarePanel != nullptr);
-                if (identified && !followUpHandled)
-                {
-                    juce::MidiMessage followUp;
-                    device->getAfterIdentifyMessage (versionInfo, followUp);
-                    if (SendPlan::isRealMessage (followUp))
-                        sendRequest (followUp);
-                    followUpHandled = true;
-                }
+                sendVersionQuery();
+                versionQuery.start();
             }
-            if (sendMode)
-                sendStatusStep (now);
-            else
-                receiveStep (now);
+            if (device->queriesSystemInfo() && !systemInfoKnown && !systemInfoQuery.isSet())
+            {
+                sendSystemInfoQuery();
+                systemInfoQuery.start();
+            }
+            // Once per identification, when the description checks for firmware.
+            if (auto* offer = getFirmwareOffer())
+                offer->tick (multiFirmwarePanel != nullptr);
+            if (identified && !followUpHandled)
+            {
+                juce::MidiMessage followUp;
+                device->getAfterIdentifyMessage (versionInfo, followUp);
+                if (SendPlan::isRealMessage (followUp))
+                    sendRequest (followUp);
+                followUpHandled = true;
+            }
         }
+        if (sendMode)
+            sendStatusStep (now);
         else
-        {
-            // The end of an own transfer or backup that the lost port stopped is still told once.
-            if (ownTransfer)
-                sendStatusStep (now);
-            if (!sendMode && busy)
-                receiveStep (now);
-            closePanels();
-            if (selectedEntry.modelId != DeviceModelInfo::noModel)
-                resetDeviceState();
-        }
-
-        if (multiFirmwarePanel != nullptr)
-            multiFirmwarePanel->setTransferState (identified, busy, firmwareWait);
+            receiveStep (now);
     }
+    else
+    {
+        // The end of an own transfer or backup that the lost port stopped is still told once.
+        if (ownTransfer)
+            sendStatusStep (now);
+        if (!sendMode && busy)
+            receiveStep (now);
+        closePanels();
+        if (selectedEntry.modelId != DeviceModelInfo::noModel)
+            resetDeviceState();
+    }
+
+    if (multiFirmwarePanel != nullptr)
+        multiFirmwarePanel->setTransferState (identified, busy, firmwareWait);
 
     keepBoxesOnTop();
     processReplies();
@@ -711,8 +704,7 @@ void CorvaneBotDialog::switchToSendMode()
 
 void CorvaneBotDialog::openHelpLink (int index)
 {
-    const auto address =
-        editorSettings != nullptr ? editorSettings->getValue (helpLinkKeys[index]).trim() : juce::String();
+    const auto address = editorSettings.getValue (helpLinkKeys[index]).trim();
     if (address.isEmpty())
     {
         showBox (false, noHelpAddressText);
@@ -778,7 +770,7 @@ void CorvaneBotDialog::showReleaseNotes()
 //==============================================================================
 bool CorvaneBotDialog::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return files.size() == 1 && link != nullptr && link->isOutputOpen() && !busy && !firmwareWait && !anyPanelShown();
+    return files.size() == 1 && link.isOutputOpen() && !busy && !firmwareWait && !anyPanelShown();
 }
 
 void CorvaneBotDialog::fileDragEnter (const juce::StringArray&, int, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/PanelContext.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/state/TimedFlag.h"
 #include "skin/widgets/FieldBoxProps.h"
@@ -15,6 +16,7 @@
 #include <memory>
 
 class MidiProcessing;
+class ScreenHost;
 class SkinManager;
 class cbDevice;
 class ToolBackupSession;
@@ -55,9 +57,12 @@ public:
     static constexpr const char* busyClosingText =
         "A transfer is running.\nPlease wait until it has ended, or cancel it, before closing Corvane-Bot.";
 
-    /** On the editor's link, with the tool's skin (both outlive the dialog) and the editor's
-        settings, where the help links' addresses are kept (may be null). */
-    CorvaneBotDialog (MidiProcessing* link, const SkinManager* toolSkin, juce::PropertySet* editorSettings);
+    /** A panel on the editor's context (its settings keep the help links' addresses; its
+        requests go through the context's link adapter) and screen, with its own extras: the
+        link the editor lends it while the tool runs (the ports and the sender) and the
+        tool's own skin. Everything outlives the dialog. */
+    CorvaneBotDialog (const PanelContext& context, ScreenHost& screen, MidiProcessing& link,
+                      const SkinManager& toolSkin);
     ~CorvaneBotDialog() override;
 
     //==============================================================================
@@ -78,6 +83,8 @@ public:
     bool isShowingMultiFirmwarePanel() const noexcept { return multiFirmwarePanel != nullptr; }
     /** The offer of newer firmware for the selected device, made when first needed. */
     ToolFirmwareOffer* getFirmwareOffer();
+    const PanelContext& getContext() const noexcept { return context; }
+    ScreenHost& getScreen() const noexcept { return screen; }
 
     //==============================================================================
     // Send Mode
@@ -218,9 +225,12 @@ private:
     void updateFirmwareButtons();
 
     //==============================================================================
-    MidiProcessing* link = nullptr;
-    const SkinManager* skin = nullptr;
-    juce::PropertySet* editorSettings = nullptr;
+    PanelContext context;
+    ScreenHost& screen;
+    MidiProcessing& link;
+    const SkinManager& skin;
+    /** The editor's settings file, from the context. */
+    juce::PropertySet& editorSettings;
     juce::InterProcessLock settingsLock{"Prefs Lock"};
     std::unique_ptr<juce::PropertiesFile> settings;
     bool settingsOpenFailed = false;

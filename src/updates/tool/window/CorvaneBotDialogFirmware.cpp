@@ -17,7 +17,7 @@ ToolFirmwareOffer* CorvaneBotDialog::getFirmwareOffer()
 std::unique_ptr<ToolFirmwareOffer> CorvaneBotDialog::createFirmwareOffer (ToolFirmwareOffer::Host& host,
                                                                           juce::PropertySet* toolSettings)
 {
-    return std::make_unique<ToolFirmwareOffer> (host, skin, toolSettings, editorSettings, link, this);
+    return std::make_unique<ToolFirmwareOffer> (host, &skin, toolSettings, &editorSettings, &link, this);
 }
 
 void CorvaneBotDialog::loadFirmwareForSending (const juce::MemoryBlock& firmware)

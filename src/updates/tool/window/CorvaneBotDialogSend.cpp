@@ -120,12 +120,12 @@ void CorvaneBotDialog::beginTransfer()
 {
     if (!sendMode)
         return beginBackup();
-    if (device == nullptr || link == nullptr || busy)
+    if (device == nullptr || busy)
         return;
     if (loadedData.getSize() == 0)
         return showBox (false, noFileText);
 
-    auto& sender = link->getSender();
+    auto& sender = link.getSender();
     // The sender is shared with the editor's jobs: one of theirs running keeps it.
     if (SysExMultiMsgTimer::isBusy (sender.getState()))
     {
@@ -188,13 +188,13 @@ void CorvaneBotDialog::beginTransfer()
 
 void CorvaneBotDialog::cancelCurrentTransfer()
 {
-    if (device == nullptr || link == nullptr)
+    if (device == nullptr)
         return;
     if (sendMode)
     {
         // Only a transfer of the tool's own: an editor job's is not ours to stop.
         if (ownTransfer)
-            link->getSender().cancel();
+            link.getSender().cancel();
     }
     else if (backupSession != nullptr)
         backupSession->cancel();
@@ -210,10 +210,10 @@ void CorvaneBotDialog::cancelTransfer (int row)
 void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
 {
     juce::String text;
-    if (link != nullptr && ownTransfer)
+    if (ownTransfer)
     {
-        const int state = link->getSender().getState();
-        sendRun.setDone (link->getSender().getMessagesSent());
+        const int state = link.getSender().getState();
+        sendRun.setDone (link.getSender().getMessagesSent());
         if (SysExMultiMsgTimer::isBusy (state))
             busy = true;
         else
@@ -241,7 +241,7 @@ void CorvaneBotDialog::sendStatusStep (juce::uint32 now)
 
 juce::String CorvaneBotDialog::endOwnTransfer (int state)
 {
-    auto& sender = link->getSender();
+    auto& sender = link.getSender();
     juce::String text;
     switch (state)
     {
@@ -356,7 +356,7 @@ ToolBackupSession* CorvaneBotDialog::getBackupSession()
     if (backupSession == nullptr || backupSessionDevice != device)
     {
         const juce::Component::SafePointer<CorvaneBotDialog> safeThis (this);
-        backupSession = std::make_unique<ToolBackupSession> (link, *device,
+        backupSession = std::make_unique<ToolBackupSession> (&link, *device,
                                                              [safeThis] (const juce::String& text, bool warning)
                                                              {
                                                                  if (safeThis == nullptr)
@@ -409,12 +409,12 @@ void CorvaneBotDialog::sendProgress (juce::String& text, double& value, bool& sh
     text.clear();
     value = 0.0;
     showPercent = true;
-    if (busy && link != nullptr)
+    if (busy)
     {
         text = "Transferring sysex...";
         // Read now: the sender posts between ticks.
         if (ownTransfer)
-            sendRun.setDone (link->getSender().getMessagesSent());
+            sendRun.setDone (link.getSender().getMessagesSent());
         value = sendRun.getFraction();
     }
     else if (firmwareWait)

@@ -54,7 +54,7 @@ void CorvaneBotDialog::setButtonLabel (ORBPaintedButton* button, const juce::Str
 //==============================================================================
 void CorvaneBotDialog::buildFromSkin()
 {
-    const auto* section = skin != nullptr ? skin->getSection ("CorvaneBotDialog") : nullptr;
+    const auto* section = skin.getSection ("CorvaneBotDialog");
     if (section == nullptr)
         return;
     for (auto* w : section->getChildWithTagNameIterator ("Widget"))
@@ -67,7 +67,7 @@ void CorvaneBotDialog::buildFromSkin()
 
 std::unique_ptr<juce::Drawable> CorvaneBotDialog::createSkinDrawable (const juce::XmlElement& widget)
 {
-    auto drawable = createImageDrawableFromSkin (skin, &widget);
+    auto drawable = createImageDrawableFromSkin (&skin, &widget);
     if (drawable != nullptr)
         drawable->setName (widget.getStringAttribute ("name"));
     return drawable;
@@ -93,7 +93,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     const auto label = [&] (bool visible) -> ORBLabelComponent*
     {
         LabelProps props;
-        readLabelProps (skin, &w, props);
+        readLabelProps (&skin, &w, props);
         std::unique_ptr<ORBLabelComponent> l (createLabel (props));
         auto* raw = l.get();
         keep (std::move (l), visible);
@@ -101,7 +101,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     };
     const auto painted = [&] (bool visible) -> ORBPaintedButton*
     {
-        auto b = createPaintedButtonFromSkin (skin, &w, false);
+        auto b = createPaintedButtonFromSkin (&skin, &w, false);
         if (b == nullptr)
             return nullptr;
         b->addListener (this);
@@ -154,7 +154,7 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
     else if (name == "btnManual" || name == "btnVideo" || name == "btnForum" || name == "btnSupport")
     {
         const int index = name == "btnManual" ? 0 : name == "btnVideo" ? 1 : name == "btnForum" ? 2 : 3;
-        auto b = createDrawableButtonFromSkin (skin, &w, name, this, false);
+        auto b = createDrawableButtonFromSkin (&skin, &w, name, this, false);
         if (b != nullptr)
         {
             b->setWantsKeyboardFocus (false);
@@ -256,8 +256,8 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
         e->setColour (juce::TextEditor::outlineColourId, readSkinColour (w, "strokeColor", juce::Colours::grey));
         e->setBounds (readSkinBounds (w));
         if (w.hasAttribute ("font"))
-            e->setFont (skin->getFont (w.getStringAttribute ("font"),
-                                       static_cast<float> (w.getDoubleAttribute ("fontSize", 14.0))));
+            e->setFont (skin.getFont (w.getStringAttribute ("font"),
+                                      static_cast<float> (w.getDoubleAttribute ("fontSize", 14.0))));
         editorDirectory = e.get();
         keep (std::move (e), true);
     }
@@ -288,8 +288,8 @@ void CorvaneBotDialog::buildWidget (const juce::XmlElement& w)
         t->setBounds (readSkinBounds (w));
         hideLegacyLook = std::make_unique<cbFirmwarePanelLnF>();
         if (w.hasAttribute ("font"))
-            hideLegacyLook->setToggleFont (skin->getFont (
-                w.getStringAttribute ("font"), static_cast<float> (w.getDoubleAttribute ("fontSize", 14.0))));
+            hideLegacyLook->setToggleFont (skin.getFont (w.getStringAttribute ("font"),
+                                                         static_cast<float> (w.getDoubleAttribute ("fontSize", 14.0))));
         t->setLookAndFeel (hideLegacyLook.get());
         t->setToggleState (hideLegacy, juce::dontSendNotification);
         checkHideLegacyDevices = t.get();
@@ -335,8 +335,7 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
         if (!needed)
             return juce::String ("Port is not needed");
         juce::String name;
-        if (open && link != nullptr &&
-            (input ? link->getInputPortName (true, name) : link->getOutputPortName (true, name)))
+        if (open && (input ? link.getInputPortName (true, name) : link.getOutputPortName (true, name)))
             return name;
         return none;
     };
@@ -385,7 +384,7 @@ void CorvaneBotDialog::updateControls (bool inputOpen, bool outputOpen, bool nee
 
 void CorvaneBotDialog::updateEyeLights()
 {
-    if (svgBotEyes == nullptr || link == nullptr)
+    if (svgBotEyes == nullptr)
         return;
     const auto now = Clock::nowMs();
     const auto since = [now] (juce::uint32 t)
@@ -403,7 +402,7 @@ void CorvaneBotDialog::updateEyeLights()
     if (since (eyesOffAt) < cbDialogSkin::botEyesBlinkMs)
         return;
     // Either way of traffic lights the eyes; each flag is read and cleared.
-    if (link->takeMessageSentFlag() || link->takeDataArrivedFlag())
+    if (link.takeMessageSentFlag() || link.takeDataArrivedFlag())
     {
         svgBotEyes->setVisible (true);
         eyesOnAt = now;
