@@ -17,6 +17,9 @@ struct FinderThreadLog
 {
     juce::WaitableEvent release{true};
     std::atomic<int> created{0}, started{0}, running{0}, deleted{0};
+    // How many threads had gone when the latest one started: the release is manual-reset, so a
+    // later thread may end and go before the test looks.
+    std::atomic<int> deletedWhenLastStarted{-1};
 };
 
 /** A search that goes on until the test releases it, stop request or not, as a search blocked
@@ -39,6 +42,7 @@ public:
 
     void run() override
     {
+        log.deletedWhenLastStarted = log.deleted.load();
         ++log.started;
         ++log.running;
         log.release.wait (windowTimeoutMs);
@@ -120,7 +124,7 @@ TEST_F (FinderRetirement, ASearchAskedForWhileARetiredOneRunsStartsAfterIt)
 
     log.release.signal();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return log.started == 2; }));
-    EXPECT_EQ (log.deleted, 1) << "the retired thread had ended and gone before the new one started";
+    EXPECT_EQ (log.deletedWhenLastStarted, 1) << "the retired thread had ended and gone before the new one started";
     EXPECT_EQ (finder.getResult(), DeviceEnumerator::resultShown);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !finder.isSearching() && !finder.isTimerRunning(); }));
     EXPECT_EQ (finder.getResult(), DeviceEnumerator::resultShown) << "the superseded connect never reported";
