@@ -43,7 +43,9 @@ protected:
 
     bool click (int cell, const char* button = "1")
     {
-        return runXdotool (pointerTo (centreOnScreen (*grid().getCell (cell)))) && runXdotool ({"click", button});
+        // Until the window has seen the pointer arrive, X may hand the first press to no one.
+        auto& target = *grid().getCell (cell);
+        return moveRealPointerOnto (target, target.getLocalBounds().getCentre()) && runXdotool ({"click", button});
     }
 
     /** Drags the cell `from` onto `to` with the mouse, holding `key` (or none). */

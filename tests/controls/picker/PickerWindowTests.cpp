@@ -142,7 +142,8 @@ TEST (PickerWindowChoosing, ADoubleClickChoosesOnceAndLeavesWhatLiesBelowAlone)
             target = rig.picker->getList()->getCell (i);
     ASSERT_NE (target, nullptr);
 
-    ASSERT_TRUE (runXdotool (pointerTo (target->getScreenBounds().getCentre())));
+    // Until the window has seen the pointer arrive, X may hand the first press to no one.
+    ASSERT_TRUE (moveRealPointerOnto (*target, target->getLocalBounds().getCentre()));
     ASSERT_TRUE (runXdotool ({"click", "--repeat", "2", "--delay", "80", "1"}));
     const auto& guard = rig.picker->getClickGuard();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0 || guard.getTakenPresses() > 0; }));
