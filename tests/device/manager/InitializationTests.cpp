@@ -307,3 +307,58 @@ TEST_F (InitializationTest, NameJobsFillTheModel)
     EXPECT_TRUE (lines[0].startsWith ("A1: "));
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 2);
 }
+
+// The polling thread starts with "Initialization": its first pass must find the intervals
+// already zero, and while the start-up jobs run the window keeps them zero, so the device
+// sees no poll before the read has ended.
+TEST_F (InitializationTest, NoPollGoesOutWhileTheStartUpReadRuns)
+{
+    config.setPollingIntervals();
+    auto& s = newSession();
+    auto& m = s.manager;
+    m.setConnected (true);
+    ASSERT_TRUE (m.queryDeviceVersion());
+    ASSERT_TRUE (allJobsDone());
+    device->clearRequestLog();
+
+    ASSERT_TRUE (m.startInitialization());
+    // No tick yet: only the polling thread can have sent anything.
+    ASSERT_TRUE (waitUntil ([&] { return m.getCompletedPollingPasses() >= 1; }, std::chrono::seconds (10)));
+    ASSERT_TRUE (device->waitUntilIdle (10000));
+    EXPECT_TRUE (device->getRequestLog().empty());
+
+    // The window writes the intervals after each tick of the manager.
+    ASSERT_TRUE (tickUntil (
+        [&]
+        {
+            config.updatePollingIntervals (false);
+            return m.getNumQueuedJobs() == 0;
+        }));
+    EXPECT_EQ (s.notifications, (std::vector<int>{3, 4, 7, 8, 15, 16}));
+    EXPECT_FALSE (device->getRequestLog().empty());
+    // No request goes out twice, except where the device protocol asks for it: a refused
+    // block-state read is made once more, and the scratchpad names are read by both the
+    // initialisation and the definitions read.
+    std::map<SimWire::Bytes, int> sent;
+    for (const auto& r : device->getRequestLog())
+        ++sent[r.bytes];
+    for (const auto& [bytes, times] : sent)
+    {
+        if (times == 1)
+            continue;
+        SimWire::Command c;
+        ASSERT_TRUE (SimWire::decodeCommand (bytes, c));
+        const bool refusedBlockState = c.action == DeviceAction::get && c.parameterId == PseudoParameter::query2013 &&
+                                       SimContent::findBlock (c.effectId) == nullptr;
+        const bool scratchpadName = c.action == DeviceAction::getString && c.effectId == ID_CAB1 &&
+                                    c.parameterId == 12 && SimWire::getInt32 (c.data, 0) >= 256;
+        EXPECT_TRUE (times == 2 && (refusedBlockState || scratchpadName))
+            << times << " times: action " << c.action << ", block " << c.effectId << ", parameter " << c.parameterId;
+    }
+
+    // Once the read has ended the same thread polls.
+    device->clearRequestLog();
+    config.updatePollingIntervals (false);
+    clock.advance (1000);
+    EXPECT_TRUE (waitUntil ([&] { return !device->getRequestLog().empty(); }, std::chrono::seconds (10)));
+}

@@ -365,6 +365,9 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
     manager->setEffectManager (&effects);
     ASSERT_TRUE (connect());
     manager->startInitialization();
+    // The job zeroes the intervals; with it cancelled the window writes them again.
+    manager->tick (true);
+    config.updatePollingIntervals (false);
 
     device->frontPanelEdit ([] (SimDeviceState& s) { s.renamePreset (s.getCurrentPreset(), "Polled"); });
     juce::String name;
@@ -383,6 +386,8 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
 
     // Replacing the poller stops the old one without waiting on its device.
     manager->startInitialization();
+    manager->tick (true);
+    config.updatePollingIntervals (false);
     EXPECT_TRUE (waitFor (
         [&]
         {
