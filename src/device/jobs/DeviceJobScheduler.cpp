@@ -46,12 +46,7 @@ DeviceJobScheduler::~DeviceJobScheduler()
 void DeviceJobScheduler::startJob (DeviceMgrStateMachine& job)
 {
     if (job.getPausesPolling())
-    {
-        // Zero now rather than on the window's next tick: a polling thread started with this
-        // job would otherwise make a full pass in between.
         configuration.suspendPolling (false);
-        configuration.clearPollingIntervals();
-    }
     job.start();
     jobQueue.add (&job);
 }

@@ -145,6 +145,14 @@ void PollingThread::requestBlockStatePoll()
 //==============================================================================
 void PollingThread::run() { runPolling(); }
 
+juce::int32 PollingThread::pollingInterval (int index) const noexcept
+{
+    // A queued job or a parked value suspends polling at once: the window zeroes the
+    // intervals only on its next tick, and a poller started with the start-up read would
+    // make a whole pass before it.
+    return config.isPollingSuspended() ? 0 : config.getPollingInterval (index);
+}
+
 bool PollingThread::isDue (juce::int32 interval, juce::uint32 lastPoll, juce::uint32 now) const noexcept
 {
     return interval > 0 && std::abs (static_cast<juce::int64> (Clock::elapsed (lastPoll, now))) > interval;
@@ -161,7 +169,7 @@ void PollingThread::runPolling()
 
         if (!skipPresetState)
         {
-            if (isDue (config.getPollingInterval (presetStateInterval), lastPreset, now))
+            if (isDue (pollingInterval (presetStateInterval), lastPreset, now))
             {
                 {
                     const juce::ScopedLock sl (publishedLock);
@@ -174,7 +182,7 @@ void PollingThread::runPolling()
 
         if (!skipBlockStates)
         {
-            const auto blockInterval = config.getPollingInterval (blockStateInterval);
+            const auto blockInterval = pollingInterval (blockStateInterval);
             if (blockInterval != 0 && (changed || isDue (blockInterval, lastBlocks, now)))
             {
                 {
@@ -187,7 +195,7 @@ void PollingThread::runPolling()
                 publishedBlocks = workingBlocks;
             }
 
-            if (isDue (config.getPollingInterval (bypassInterval), lastBypass, now))
+            if (isDue (pollingInterval (bypassInterval), lastBypass, now))
             {
                 {
                     const juce::ScopedLock sl (publishedLock);
@@ -233,11 +241,11 @@ int PollingThread::millisecondsUntilDue() const
         wait = static_cast<int> (juce::jlimit<juce::int64> (minWaitMs, wait, left));
     };
     if (!skipPresetState)
-        consider (config.getPollingInterval (presetStateInterval), lastPreset);
+        consider (pollingInterval (presetStateInterval), lastPreset);
     if (!skipBlockStates)
     {
-        consider (config.getPollingInterval (blockStateInterval), lastBlocks);
-        consider (config.getPollingInterval (bypassInterval), lastBypass);
+        consider (pollingInterval (blockStateInterval), lastBlocks);
+        consider (pollingInterval (bypassInterval), lastBypass);
     }
     return anyPoll ? wait : minWaitMs;
 }

@@ -11,7 +11,8 @@ class ZQ3GlobalConfiguration;
     preset controller's values, the states of the placed blocks and the slots' bypass
     values, each at its own interval, and publishes what it read under `publishedLock`.
     The intervals come from the configuration on every pass; an interval of 0 polls
-    nothing. Its destructor stops the thread and waits for it to end. */
+    nothing, and while polling is suspended every interval counts as 0. Its destructor stops the thread and waits for it
+   to end. */
 class PollingThread final : public PollingWorker, private juce::Thread
 {
 public:
@@ -74,6 +75,8 @@ private:
     bool request (const juce::MidiMessage& message, juce::MidiMessage& reply);
     /** Watches a posted request until it ends; false when it must be left to the link. */
     bool waitForRequest (SysExTransaction& transaction);
+    /** The configuration's interval, or 0 while polling is suspended. */
+    juce::int32 pollingInterval (int index) const noexcept;
     bool isDue (juce::int32 interval, juce::uint32 lastPoll, juce::uint32 now) const noexcept;
     /** How long to sleep after a pass: until the next poll is due, within the bounds below. */
     int millisecondsUntilDue() const;

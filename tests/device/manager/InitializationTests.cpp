@@ -308,9 +308,9 @@ TEST_F (InitializationTest, NameJobsFillTheModel)
     EXPECT_EQ (device->inspect ([] (SimDeviceState& s) { return s.getCurrentPreset(); }), 2);
 }
 
-// The polling thread starts with "Initialization": its first pass must find the intervals
-// already zero, and while the start-up jobs run the window keeps them zero, so the device
-// sees no poll before the read has ended.
+// The polling thread starts with "Initialization", before the window's next tick has zeroed
+// the intervals: its first pass must already find polling suspended, and it stays so while
+// the start-up jobs run, so the device sees no poll before the read has ended.
 TEST_F (InitializationTest, NoPollGoesOutWhileTheStartUpReadRuns)
 {
     config.setPollingIntervals();
@@ -327,13 +327,19 @@ TEST_F (InitializationTest, NoPollGoesOutWhileTheStartUpReadRuns)
     ASSERT_TRUE (device->waitUntilIdle (10000));
     EXPECT_TRUE (device->getRequestLog().empty());
 
-    // The window writes the intervals after each tick of the manager.
+    // The window writes the intervals after each tick of the manager. Once the last job, the
+    // definitions read, runs, a value parked by a panel holds polling on past its end, so the
+    // log below holds what the read sent and nothing the poller sent after it.
+    bool parked = false;
     ASSERT_TRUE (tickUntil (
         [&]
         {
             config.updatePollingIntervals (false);
+            if (!parked && m.getJob (DeviceJob::queryAllParamDefinitions).isRunning())
+                parked = config.suspendPolling (false) > 0;
             return m.getNumQueuedJobs() == 0;
         }));
+    ASSERT_TRUE (parked);
     EXPECT_EQ (s.notifications, (std::vector<int>{3, 4, 7, 8, 15, 16}));
     EXPECT_FALSE (device->getRequestLog().empty());
     // No request goes out twice, except where the device protocol asks for it: a refused
@@ -356,8 +362,9 @@ TEST_F (InitializationTest, NoPollGoesOutWhileTheStartUpReadRuns)
             << times << " times: action " << c.action << ", block " << c.effectId << ", parameter " << c.parameterId;
     }
 
-    // Once the read has ended the same thread polls.
+    // Once the read has ended and the value has gone, the same thread polls.
     device->clearRequestLog();
+    config.suspendPolling (true);
     config.updatePollingIntervals (false);
     clock.advance (1000);
     EXPECT_TRUE (waitUntil ([&] { return !device->getRequestLog().empty(); }, std::chrono::seconds (10)));

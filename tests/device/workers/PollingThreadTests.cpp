@@ -280,6 +280,7 @@ struct SilentCase
 {
     const char* name;
     std::function<void (ZQ3GlobalConfiguration&)> silence;
+    std::function<void (ZQ3GlobalConfiguration&)> resume;
 };
 
 class PollingIntervalsOffTest : public PollingThreadTest, public ::testing::WithParamInterface<SilentCase>
@@ -301,23 +302,34 @@ TEST_P (PollingIntervalsOffTest, PollsNothingWhileTheLoopRuns)
     EXPECT_TRUE (poller->isThreadRunning());
 
     // Back on, it polls on its next pass.
-    config.setPollingIntervals();
+    GetParam().resume (config);
     ASSERT_TRUE (waitForPasses());
     published (valid);
     EXPECT_TRUE (valid);
 }
 
-INSTANTIATE_TEST_SUITE_P (Intervals, PollingIntervalsOffTest,
-                          ::testing::Values (SilentCase{"Cleared", [] (auto& c) { c.clearPollingIntervals(); }},
-                                             SilentCase{"Suspended",
-                                                        [] (auto& c)
-                                                        {
-                                                            c.suspendPolling (false);
-                                                            c.updatePollingIntervals (false);
-                                                        }},
-                                             SilentCase{"PausedOrModal",
-                                                        [] (auto& c) { c.updatePollingIntervals (true); }}),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Intervals, PollingIntervalsOffTest,
+    ::testing::Values (SilentCase{"Cleared", [] (auto& c) { c.clearPollingIntervals(); },
+                                  [] (auto& c) { c.setPollingIntervals(); }},
+                       SilentCase{"Suspended",
+                                  [] (auto& c)
+                                  {
+                                      c.suspendPolling (false);
+                                      c.updatePollingIntervals (false);
+                                  },
+                                  [] (auto& c)
+                                  {
+                                      c.suspendPolling (true);
+                                      c.updatePollingIntervals (false);
+                                  }},
+                       // A job queued between two ticks of the window: the intervals are
+                       // still set, and nobody writes them when it ends.
+                       SilentCase{"SuspendedBeforeTheWindowsTick", [] (auto& c) { c.suspendPolling (false); },
+                                  [] (auto& c) { c.suspendPolling (true); }},
+                       SilentCase{"PausedOrModal", [] (auto& c) { c.updatePollingIntervals (true); },
+                                  [] (auto& c) { c.updatePollingIntervals (false); }}),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST_F (PollingThreadTest, StoppingWhileItsRequestIsQueuedEndsAtOnceAndTakesItOutOfTheLink)
@@ -365,9 +377,8 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
     manager->setEffectManager (&effects);
     ASSERT_TRUE (connect());
     manager->startInitialization();
-    // The job zeroes the intervals; with it cancelled the window writes them again.
+    // The queued job suspends polling; cancelled, it lets the poller go on.
     manager->tick (true);
-    config.updatePollingIntervals (false);
 
     device->frontPanelEdit ([] (SimDeviceState& s) { s.renamePreset (s.getCurrentPreset(), "Polled"); });
     juce::String name;
@@ -387,7 +398,6 @@ TEST_F (PollingManagerTest, TheManagerStartsAPollerAndCopiesWhatItPublished)
     // Replacing the poller stops the old one without waiting on its device.
     manager->startInitialization();
     manager->tick (true);
-    config.updatePollingIntervals (false);
     EXPECT_TRUE (waitFor (
         [&]
         {

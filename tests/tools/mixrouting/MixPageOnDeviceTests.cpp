@@ -63,8 +63,8 @@ protected:
                 for (int n = 0; n < 4; ++n)
                     s.placeBlockIdInSlot (n, ids[static_cast<size_t> (n)]);
             });
-        if (!started)
-            manager->startInitialization();
+        if (!started && !runInitialization (*manager))
+            return false;
         started = true;
         return waitFor (
             [&]

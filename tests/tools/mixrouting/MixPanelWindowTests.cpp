@@ -42,7 +42,7 @@ protected:
                 s.placeBlockIdInSlot (1, 118);
                 s.placeBlockIdInSlot (3, 66);
             });
-        manager->startInitialization();
+        ASSERT_TRUE (runInitialization (*manager));
 
         panel = parts.makePanel (manager.get(), &panelLink);
         panel->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);

@@ -18,6 +18,7 @@
 #include "support/ShippedEditorSkin.h"
 #include "support/TestPanelContext.h"
 #include "support/TestScreenHost.h"
+#include "support/WaitUntil.h"
 #include "tools/mixrouting/MixRoutingPanel.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,23 @@ inline PresetState stateWithSlots (std::array<int, 4> ids)
     for (int n = 0; n < 4; ++n)
         state.setBlockId (n, ids[static_cast<size_t> (n)]);
     return state;
+}
+
+/** Starts "Initialization", and with it the polling thread, and runs it and what it queues
+    to the end as the main window's ticks do: the poller waits while a job is queued. */
+inline bool runInitialization (ZQ3DeviceManager& manager)
+{
+    manager.startInitialization();
+    return waitUntil (
+        [&]
+        {
+            while (manager.takePendingNotification())
+            {
+            }
+            manager.tick (false);
+            return manager.getNumQueuedJobs() == 0;
+        },
+        std::chrono::seconds (60));
 }
 
 /** Everything the panel is built from, but the device side. */
