@@ -280,13 +280,15 @@ void EffectEditorContent::setEffect (juce::uint16 newBlockId, bool refresh)
 {
     juce::int16 candidateType = -1, variant = -1;
 
+    // Both editors follow the block, but only the one on view asks for its values: the other
+    // asks when the view switches to it, so the device is not asked for every value twice.
     if (standardEditor != nullptr)
     {
-        standardEditor->setEffect (newBlockId, refresh);
+        standardEditor->setEffect (newBlockId, refresh && !expertMode);
         standardEditor->getSpecialParameterIds (newBlockId, candidateType, variant);
     }
     if (auto* expert = host.getExpertEditor())
-        expert->setEffect (newBlockId, refresh);
+        expert->setEffect (newBlockId, refresh && expertMode);
 
     if (newBlockId != shownBlockId)
     {
@@ -583,12 +585,18 @@ void EffectEditorContent::showLibraryMenu()
 //==============================================================================
 void EffectEditorContent::setExpertMode (bool expert)
 {
+    const bool switched = expert != expertMode;
     expertMode = expert;
     updateBlockName (shownBlockId);
     if (standardEditor != nullptr)
         standardEditor->setVisible (!expert);
     if (expertButton != nullptr)
         expertButton->setToggleState (expert, juce::dontSendNotification);
+
+    // The editor coming into view followed the block without asking for its values.
+    ParameterEditor* shown = expert ? static_cast<ParameterEditor*> (host.getExpertEditor()) : standardEditor.get();
+    if (switched && shownBlockId != 0 && shown != nullptr)
+        shown->requestPageValues();
 }
 
 void EffectEditorContent::showMixRouting (bool show, int page)
