@@ -14,6 +14,7 @@
 #include "sim/SimulatorSession.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <unistd.h>
 
@@ -36,7 +37,16 @@ inline bool runUntil (const std::function<bool()>& condition, double timeoutMs)
     return true;
 }
 
-/** The real window, with the longest gap between two of its ticks noted. */
+/** CPU milliseconds of the calling thread: what a loaded machine's preemptions leave out. */
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1000.0 * static_cast<double> (t.tv_sec) + 1e-6 * static_cast<double> (t.tv_nsec);
+}
+
+/** The real window, with the longest gap between two of its ticks noted, and the most CPU
+    time one tick took on the message thread (the editor's own work in a long tick). */
 class TimedWindow final : public MainAppWindow
 {
 public:
@@ -48,10 +58,12 @@ public:
         if (last > 0.0)
             maxGapMs = juce::jmax (maxGapMs, t - last);
         last = t;
+        const auto cpu = threadCpuMs();
         MainAppWindow::timerCallback();
+        maxTickCpuMs = juce::jmax (maxTickCpuMs, threadCpuMs() - cpu);
     }
 
-    double last = 0.0, maxGapMs = 0.0;
+    double last = 0.0, maxGapMs = 0.0, maxTickCpuMs = 0.0;
 };
 
 /** The editor on a fresh home (no settings, no definitions cache) against its own device. */

@@ -20,7 +20,7 @@ static void BM_FirstConnectToReady (benchmark::State& state)
         return;
     }
     const int latencyMs = static_cast<int> (state.range (0));
-    double readyMs = 0.0, startupMs = 0.0, deviceMs = 0.0, requests = 0.0, maxGapMs = 0.0;
+    double readyMs = 0.0, startupMs = 0.0, deviceMs = 0.0, requests = 0.0, maxGapMs = 0.0, maxTickCpuMs = 0.0;
 
     for (auto _ : state)
     {
@@ -46,6 +46,7 @@ static void BM_FirstConnectToReady (benchmark::State& state)
         deviceMs += answerMs;
         requests += static_cast<double> (requested);
         maxGapMs = juce::jmax (maxGapMs, editor.getWindow()->maxGapMs);
+        maxTickCpuMs = juce::jmax (maxTickCpuMs, editor.getWindow()->maxTickCpuMs);
         state.SetIterationTime ((t2 - t0) / 1000.0); // the teardown is not the user's wait
     }
 
@@ -56,5 +57,6 @@ static void BM_FirstConnectToReady (benchmark::State& state)
     state.counters["vs_device"] = deviceMs > 0.0 ? (readyMs - startupMs) / deviceMs : 0.0;
     state.counters["requests"] = requests / n;
     state.counters["max_tick_gap_ms"] = maxGapMs;
+    state.counters["max_tick_cpu_ms"] = maxTickCpuMs;
 }
 BENCHMARK (BM_FirstConnectToReady)->Arg (0)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond)->UseManualTime();

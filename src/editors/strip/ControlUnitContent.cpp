@@ -463,7 +463,9 @@ void ControlUnitContent::setControlsEnabled (bool enabled)
 {
     for (const auto* name : enabledSet)
         setWidgetEnabled (name, enabled);
-    screen.rebuildMenus();
+    // No menu is rebuilt here: the menu bar builds each menu as it opens, with the commands'
+    // state of that moment. Rebuilding all five at every start and end of a job held the
+    // window's tick for milliseconds each time.
     controlsEnabled = enabled;
 }
 
