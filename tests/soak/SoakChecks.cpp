@@ -11,14 +11,26 @@
 #include <numeric>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#define ZQ3_SOAK_COUNTS_LIVE_BYTES 1
+#endif
+
 namespace soak
 {
 juce::int64 residentBytes()
 {
+#if ZQ3_SOAK_COUNTS_LIVE_BYTES
+    // A sanitizer's allocator keeps what it once mapped (redzones, quarantine, its size
+    // classes), so the resident size is its high-water mark; its count of live bytes is what
+    // the program holds.
+    return static_cast<juce::int64> (__sanitizer_get_current_allocated_bytes());
+#else
     std::ifstream in ("/proc/self/statm");
     long long size = 0, resident = 0;
     in >> size >> resident;
     return static_cast<juce::int64> (resident) * static_cast<juce::int64> (::sysconf (_SC_PAGESIZE));
+#endif
 }
 
 namespace

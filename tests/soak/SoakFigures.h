@@ -27,6 +27,7 @@ struct Figures
     std::map<juce::String, int> messagesByText;
 };
 
-/** The resident memory of this process in bytes (Linux /proc). */
+/** The memory this process holds in bytes: its resident size (Linux /proc), or under a
+    sanitizer the bytes its allocator has live. */
 juce::int64 residentBytes();
 } // namespace soak
