@@ -1,6 +1,8 @@
 // Both ways between the device and every control class. In: one device value record fed to
 // every class, the common bookkeeping (reply count, released hold, value and unit texts) and
 // what each class shows of it. Out: a value shown on every class and what it sends for it.
+// Beside the value: each job a page asks of its controls (levels, curves, markers, lists,
+// the value bubble, enabling) tried on every class, so a class that loses its part fails.
 // The source scan at the end fails when a control class has no row here, and a row fails
 // without its sends case.
 
@@ -22,13 +24,17 @@
 #include "controls/graphs/V3MeterCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/knobs/V3RotaryKnob.h"
+#include "controls/picker/PickerWindow.h"
 #include "controls/readouts/VekFxReadout.h"
 #include "controls/sliders/ORBSliderBar.h"
 #include "controls/sliders/ORBSliderComponent.h"
 #include "controls/sliders/TriStateSlider.h"
 #include "controls/sliders/V3SliderComponent.h"
+#include "platform/Clock.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/ORBMeter.h"
+#include "support/ScriptedUiServices.h"
+#include "support/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +409,217 @@ TEST (DeviceValueTable, EveryControlClassSendsWhatItShows)
             overridden->action = 8;
         EXPECT_EQ (control->valueForDevice(), overridden);
     }
+}
+
+/** What the page around a control holds while a job is tried: the shared picker. */
+struct PageJobContext
+{
+    ManualClock clock{50000};
+    ScopedClock scopedClock{clock};
+    ScriptedUiServices ui;
+    PickerWindow picker{1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr};
+};
+
+/** A job a page asks of its controls: a probe that tries it on a control and tells whether
+    the control did it, and the classes that do it (every other class must not). */
+struct PageJob
+{
+    const char* name;
+    std::function<bool (ORBEffectParam&, PageJobContext&)> probe;
+    std::set<std::string> doneBy;
+};
+
+using Asks = std::vector<CurveRequests::Ask>;
+
+/** Curves 0 and 2 drawn, the marker of curve 2 following parameter 9; nothing for other
+    classes, whose curve jobs must do nothing whatever they are given. */
+void drawCurves (ORBEffectParam& c)
+{
+    if (auto* graph = dynamic_cast<V3GraphCtrl*> (&c))
+    {
+        graph->enableIndexes ({0, 2});
+        graph->setMarkerParameters (2, 9, GraphIndexState::noParameter);
+    }
+}
+
+std::vector<PageJob> pageJobs()
+{
+    return {
+        {"keeps its own enabled state",
+         [] (ORBEffectParam& c, PageJobContext&) { return !c.followsPageEnabledState(); },
+         {"ORBLabelComponent", "ZQ3CabNameLabel"}},
+        {"follows the value list",
+         [] (ORBEffectParam& c, PageJobContext&) { return c.followsValueList(); },
+         {"ZQ3DropDownCtrl"}},
+        {"opens long lists in the page's picker and closes them",
+         [] (ORBEffectParam& c, PageJobContext& page)
+         {
+             c.setPicker (&page.picker);
+             if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&c))
+             {
+                 juce::StringArray labels;
+                 juce::Array<juce::int16> values;
+                 for (int i = 0; i < ZQ3DropDownCtrl::pickerThreshold; ++i)
+                 {
+                     labels.add ("Item " + juce::String (i));
+                     values.add (static_cast<juce::int16> (i));
+                 }
+                 c.setValueLabels (labels, values);
+                 dropDown->showList();
+             }
+             const bool opened = page.picker.isVisible();
+             c.closePopup();
+             return opened && !page.picker.isVisible();
+         },
+         {"ZQ3DropDownCtrl"}},
+        {"shows a stored value",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             auto* button = dynamic_cast<juce::Button*> (&c);
+             if (button == nullptr)
+                 return false;
+             c.showStoredValue (1);
+             const bool on = button->getToggleState();
+             c.showStoredValue (0);
+             return on && !button->getToggleState();
+         },
+         {"ZQ3RectTextBtn"}},
+        {"shows its value in the bubble",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             c.ORBEffectParam::setValueText ("4.2");
+             const auto bubble = c.valueBubble();
+             if (!bubble.has_value())
+                 return false;
+             // Without a readout the knob shows its value itself: the bubble stays away.
+             EXPECT_FALSE (bubble->showNow);
+             EXPECT_EQ (bubble->text, "4.2");
+
+             // A readout that shows only while a value is typed: the bubble shows its text.
+             auto* knob = dynamic_cast<ORBRotaryKnob*> (&c);
+             if (knob == nullptr)
+                 return true;
+             knob->createValueFieldFromValues ({0, 0, 40, 16}, {}, juce::Font (12.0f), 12.0f, juce::Colours::white,
+                                               juce::Justification::centred, {0, 0, 40, 16}, 1.0f);
+             auto* field = knob->getValueField();
+             if (field == nullptr)
+                 return false;
+             field->setValueText ("3.5");
+             field->setVisible (false);
+             EXPECT_TRUE (field->getDisplayedText().startsWith ("3.5"));
+             const auto hidden = c.valueBubble();
+             return hidden.has_value() && hidden->showNow && hidden->text == field->getDisplayedText();
+         },
+         {"ORBRotaryKnob", "V3RotaryKnob"}},
+        {"polls its level", [] (ORBEffectParam& c, PageJobContext&) { return c.pollsLevel(); }, {"V3MeterCtrl"}},
+        {"shows a level",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             c.applyLevel (0.25f);
+             auto* meter = dynamic_cast<V3MeterCtrl*> (&c);
+             return meter != nullptr && meter->getMeter() != nullptr && meter->getMeter()->getLevel() == 0.25f;
+         },
+         {"V3MeterCtrl"}},
+        {"polls its curves and markers",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             drawCurves (c);
+             CurveRequests first, again;
+             c.pollCurves (first);
+             c.pollCurves (again); // paced: asked already
+             if (first.asks.empty())
+                 return false;
+             EXPECT_EQ (
+                 first.asks,
+                 (Asks{{CurveRequests::status, 0}, {CurveRequests::status, 2}, {CurveRequests::markerValue, 9}}));
+             EXPECT_TRUE (again.asks.empty());
+             return true;
+         },
+         {"V3GraphCtrl"}},
+        {"asks for a curve whose status changed",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             drawCurves (c);
+             CurveRequests requests;
+             c.applyCurveStatus (2, 7, requests);
+             c.applyCurveStatus (2, 7, requests); // unchanged: not asked again
+             c.applyCurveStatus (1, 7, requests); // not drawn
+             if (requests.asks.empty())
+                 return false;
+             EXPECT_EQ (requests.asks, (Asks{{CurveRequests::data, 2}}));
+             return true;
+         },
+         {"V3GraphCtrl"}},
+        {"draws a curve's points",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             drawCurves (c);
+             const float points[] = {0.1f, 0.2f, 0.3f};
+             EXPECT_FALSE (c.applyCurveData (1, points, 3)) << "curve 1 is not drawn";
+             return c.applyCurveData (2, points, 3);
+         },
+         {"V3GraphCtrl"}},
+        {"moves a marker to the value it follows",
+         [] (ORBEffectParam& c, PageJobContext&)
+         {
+             drawCurves (c);
+             auto* graph = dynamic_cast<V3GraphCtrl*> (&c);
+             if (graph != nullptr)
+                 graph->setRequestTimer (2, 1, true); // the marker's value was asked for
+             c.applyMarkerValue ({5, 9, "x", 0.5f, 0});
+             // The answer ends the wait, so the next poll asks again.
+             return graph != nullptr && !graph->isRequestTimerSet (2, 1);
+         },
+         {"V3GraphCtrl"}},
+    };
+}
+
+TEST (DeviceValueTable, EveryControlClassDoesItsPageJobsAndNoOther)
+{
+    TestSkin skin;
+
+    for (const auto& job : pageJobs())
+    {
+        for (const auto& row : controlCases())
+        {
+            SCOPED_TRACE (std::string (job.name) + " / " + row.className);
+            PageJobContext page;
+            auto control = row.make (skin);
+            ASSERT_NE (control, nullptr);
+            control->setParameterId (3);
+            EXPECT_EQ (job.probe (*control, page), job.doneBy.count (row.className) != 0);
+        }
+    }
+}
+
+TEST (DeviceValueTable, LinkedCurvesAreAskedForOnceAPage)
+{
+    // Two linked graphs of one page: the first changed status asks for every curve drawn,
+    // the second asks for none; an unlinked graph asks for its own curve.
+    CurveRequests requests;
+    V3GraphCtrl first, second, unlinked;
+    for (auto* graph : {&first, &second})
+    {
+        graph->enableIndexes ({0, 1});
+        graph->linkIndexes();
+    }
+    unlinked.enableIndexes ({1});
+
+    first.applyCurveStatus (1, 3, requests);
+    second.applyCurveStatus (1, 3, requests);
+    unlinked.applyCurveStatus (1, 3, requests);
+
+    EXPECT_EQ (requests.asks, (Asks{{CurveRequests::data, 0}, {CurveRequests::data, 1}, {CurveRequests::data, 1}}));
+    EXPECT_TRUE (requests.linkedDataAsked);
+    EXPECT_EQ (second.getIndexValue (0), 3) << "linked curves share the status";
+
+    // A linked graph polls one status for all its curves.
+    CurveRequests polls;
+    V3GraphCtrl polled;
+    polled.enableIndexes ({0, 1, 3});
+    polled.linkIndexes();
+    polled.pollCurves (polls);
+    EXPECT_EQ (polls.asks, (Asks{{CurveRequests::status, 0}}));
 }
 
 /** The classes under src/ that derive, at any depth, from the control binding. */

@@ -261,3 +261,5 @@ void ZQ3RectTextBtn::applyDeviceValue (const ParameterValueInfo& info)
     ORBEffectParam::applyDeviceValue (info);
     setToggleState (info.floatValue != 0.0f, juce::dontSendNotification);
 }
+
+void ZQ3RectTextBtn::showStoredValue (juce::int32 value) { setToggleState (value != 0, juce::dontSendNotification); }

@@ -68,6 +68,8 @@ public:
     explicit ZQ3RectTextBtn (const juce::String& buttonName);
     ~ZQ3RectTextBtn() override;
     void applyDeviceValue (const ParameterValueInfo& info) override;
+    /** On for any value but 0. */
+    void showStoredValue (juce::int32 value) override;
 
     static std::unique_ptr<ZQ3RectTextBtn> createFromProps (const ZQ3RectTextBtnProps& props);
 

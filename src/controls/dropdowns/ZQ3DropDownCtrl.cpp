@@ -203,6 +203,12 @@ bool ZQ3DropDownCtrl::isPickerOpen() const
     return pickerOpen && picker != nullptr && picker->isVisible();
 }
 
+void ZQ3DropDownCtrl::closePopup()
+{
+    if (isPickerOpen())
+        closeList();
+}
+
 bool ZQ3DropDownCtrl::closeList()
 {
     const bool open = isPickerOpen();

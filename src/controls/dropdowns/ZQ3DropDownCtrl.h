@@ -60,6 +60,9 @@ public:
     ZQ3DropDownCtrl();
     ~ZQ3DropDownCtrl() override;
     void applyDeviceValue (const ParameterValueInfo& info) override;
+    bool followsValueList() const override { return true; }
+    /** Closes the list when it is open in the picker for this control. */
+    void closePopup() override;
 
     void setProps (const ZQ3DropDownCtrlProps& newProps) { props = newProps; }
     const ZQ3DropDownCtrlProps& getProps() const noexcept { return props; }
@@ -77,7 +80,7 @@ public:
 
     /** The picker that shows long lists; null shows every list as a popup menu. Replacing
         it closes a list open in the old one. */
-    void setPicker (PickerWindow* newPicker);
+    void setPicker (PickerWindow* newPicker) override;
     PickerWindow* getPicker() const noexcept;
     /** Whether the picker currently shows this control's list. */
     bool isPickerOpen() const;

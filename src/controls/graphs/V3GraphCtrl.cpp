@@ -359,3 +359,76 @@ void V3GraphCtrl::rescale (bool apply) { applyScaleTo (*this, apply); }
 
 // The curve is the device's to draw from: nothing goes back.
 std::optional<SentValue> V3GraphCtrl::shownValueForDevice() { return std::nullopt; }
+
+//==============================================================================
+void V3GraphCtrl::pollCurves (CurveRequests& requests)
+{
+    bool statusAsked = false;
+
+    for (int curve = 0; curve < numIndexes; ++curve)
+    {
+        if (isIndexEnabled (curve) && !isRequestTimerSet (curve, 0) && !(linked && statusAsked))
+        {
+            requests.add (CurveRequests::status, curve);
+            setRequestTimer (curve, 0, true);
+            statusAsked = true;
+        }
+
+        const int marker = getMarkerParameterX (curve);
+
+        if (marker != GraphIndexState::noParameter && marker >= 0 && !isRequestTimerSet (curve, 1))
+        {
+            requests.add (CurveRequests::markerValue, marker);
+            setRequestTimer (curve, 1, true);
+        }
+    }
+}
+
+void V3GraphCtrl::applyCurveStatus (int curve, juce::int32 status, CurveRequests& requests)
+{
+    if (!isIndexEnabled (curve))
+        return;
+
+    setRequestTimer (curve, 0, false);
+
+    if (getIndexValue (curve) == status)
+        return;
+
+    setIndexValue (curve, status);
+
+    if (!linked)
+    {
+        requests.add (CurveRequests::data, curve);
+    }
+    else if (!requests.linkedDataAsked)
+    {
+        requests.linkedDataAsked = true;
+        for (int i = 0; i < numIndexes; ++i)
+            if (isIndexEnabled (i))
+                requests.add (CurveRequests::data, i);
+    }
+}
+
+bool V3GraphCtrl::applyCurveData (int curve, const float* points, int count)
+{
+    if (!isIndexEnabled (curve))
+        return false;
+
+    setCurveData (curve, points, count);
+    return true;
+}
+
+void V3GraphCtrl::applyMarkerValue (const ParameterValueInfo& info)
+{
+    for (int curve = 0; curve < numIndexes; ++curve)
+    {
+        if (getMarkerParameterX (curve) != (info.parameterId & 0xFFFF))
+            continue;
+
+        setRequestTimer (curve, 1, false);
+        if (display != nullptr)
+            display->ensureCurve (curve);
+        setCurveMarkerPosition (curve, info.floatValue);
+        repaint();
+    }
+}

@@ -134,6 +134,15 @@ public:
 
     // ORBEffectParam
     void nameChanged() override {}
+    /** Per enabled curve its status (once for all while linked) unless asked recently, and
+        per curve with a marker the value it follows unless asked recently. */
+    void pollCurves (CurveRequests& requests) override;
+    /** For an enabled curve: the status request is answered; a changed status is stored and
+        the curve's points asked for, or every enabled curve's while linked. */
+    void applyCurveStatus (int curve, juce::int32 status, CurveRequests& requests) override;
+    bool applyCurveData (int curve, const float* points, int count) override;
+    /** Moves the marker of every curve that follows the value's parameter. */
+    void applyMarkerValue (const ParameterValueInfo& info) override;
 
     // juce::Component
     void paint (juce::Graphics& g) override;

@@ -210,6 +210,8 @@ void V3MeterCtrl::rescale (bool apply)
 }
 
 //==============================================================================
+void V3MeterCtrl::applyLevel (float level) { setValueAndText (level, {}); }
+
 void V3MeterCtrl::applyDeviceValue (const ParameterValueInfo& info)
 {
     ORBEffectParam::applyDeviceValue (info);

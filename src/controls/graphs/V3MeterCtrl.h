@@ -44,6 +44,9 @@ public:
     V3MeterCtrl();
     ~V3MeterCtrl() override;
     void applyDeviceValue (const ParameterValueInfo& info) override;
+    bool pollsLevel() const override { return true; }
+    /** The level as setValueAndText takes it, with no text. */
+    void applyLevel (float level) override;
 
     void setupReadout (const VekFxReadoutProps& props);
     void setupMeter (const MeterProps& props, const CircleProps& slot);

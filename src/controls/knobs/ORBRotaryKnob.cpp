@@ -279,6 +279,13 @@ std::optional<SentValue> ORBRotaryKnob::secondaryValueForDevice()
     return SentValue::plain (getSecondaryValue());
 }
 
+std::optional<ORBEffectParam::ValueBubble> ORBRotaryKnob::valueBubble()
+{
+    const bool readoutHidden = valueField != nullptr && !valueField->isVisible();
+    return ValueBubble{readoutHidden && !isTextEditorOpen(),
+                       valueField != nullptr ? valueField->getDisplayedText() : getValueText()};
+}
+
 double ORBRotaryKnob::getFloatValue() { return valueField != nullptr ? valueField->getFloatValue() : 0.0; }
 
 void ORBRotaryKnob::updateFromDevice (int, int position, const juce::String& text)

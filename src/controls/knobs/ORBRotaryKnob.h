@@ -34,6 +34,9 @@ public:
     void applyDeviceValue (const ParameterValueInfo& info) override;
     /** The Global Mix state as a set of the secondary parameter; none without one. */
     std::optional<SentValue> secondaryValueForDevice() override;
+    /** The readout's text, shown while pointed at when the readout shows only while a
+        value is typed and nothing is typed now. */
+    std::optional<ValueBubble> valueBubble() override;
 
     // The knob's own virtual operations.
     virtual void createValueField (const KnobFieldProps& props);

@@ -7,7 +7,6 @@
 #include "controls/cabinet/ZQ3CabNumReadout.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/graphs/V3GraphCtrl.h"
-#include "controls/graphs/V3MeterCtrl.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/sliders/ORBSliderComponent.h"
 #include "editors/parameter/ParameterEditor.h"
@@ -144,7 +143,7 @@ void DependentControlRules::apply (ORBEffectParam* control, const ParameterValue
                 ParameterValueInfo source;
                 if (effectManager != nullptr &&
                     effectManager->getParameterValue (info.effectId, 156, getCurrentChannel (block), source) &&
-                    dynamic_cast<ZQ3DropDownCtrl*> (control) != nullptr)
+                    control != nullptr && control->followsValueList())
                 {
                     dependentRules::enableControl (control, source.intValue != 0);
                     if (source.intValue == 0)
@@ -197,12 +196,12 @@ void DependentControlRules::apply (ORBEffectParam* control, const ParameterValue
             }
             else if (p == 127)
             {
-                if (auto* meter = dynamic_cast<V3MeterCtrl*> (control))
+                if (control != nullptr)
                 {
                     const float v = info.floatValue;
                     // The device may report 0: the meter shows 0, never infinity or NaN.
                     const float shown = (std::isfinite (v) && v > 0.0f) ? 1.0f / std::sqrt (v) : 0.0f;
-                    meter->setValueAndText (std::isfinite (shown) ? shown : 0.0f, {});
+                    control->applyLevel (std::isfinite (shown) ? shown : 0.0f);
                 }
             }
             else if (p == 133)

@@ -73,7 +73,9 @@ void FixedBlockEditor::createPageButtons()
     {
         if (entry.button != nullptr)
             continue;
-        entry.button = std::make_unique<RectTextButton> (style.pageButtonName);
+        auto button = std::make_unique<RectTextButton> (style.pageButtonName);
+        entry.labelledButton = button.get();
+        entry.button = std::move (button);
         entry.button->addListener (this);
         addChildComponent (*entry.button);
     }

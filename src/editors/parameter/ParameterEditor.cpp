@@ -1,10 +1,7 @@
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/knobs/ORBRotaryKnob.h"
 #include "controls/picker/PickerWindow.h"
 #include "controls/readouts/ParamValueBubble.h"
-#include "controls/readouts/VekFxReadout.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/parameter/DependentControlRules.h"
 #include "editors/parameter/behaviours/BlockBehaviour.h"
@@ -99,7 +96,7 @@ void ParameterEditor::setControlsEnabled (bool enabled)
 
     // Labels (the cabinet name among them) keep their own state.
     for (auto* control : controls)
-        if (dynamic_cast<ORBLabelComponent*> (control) == nullptr)
+        if (control->followsPageEnabledState())
             if (auto* component = asComponent (control))
                 component->setEnabled (enabled);
 }
@@ -244,13 +241,11 @@ void ParameterEditor::refreshControlsFromCache()
 
         if (parameterId != noParameter)
         {
-            auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control);
-
-            if (controlBlock == ID_CONTROL && parameterId == modifierSelectParameter && dropDown != nullptr)
+            if (controlBlock == ID_CONTROL && parameterId == modifierSelectParameter && control->followsValueList())
             {
                 juce::int32 value = 0;
                 getCachedInt (controlBlock, parameterId, value);
-                dropDown->setValue (static_cast<juce::int16> (value));
+                control->setValue (static_cast<juce::int16> (value));
                 control->notify (ORBEvent::valueChanged, false, value);
             }
             else if (effectManager != nullptr)
@@ -317,9 +312,7 @@ void ParameterEditor::collectBlockIds (juce::Array<juce::int16>& list) const
 void ParameterEditor::dismissPopups()
 {
     for (auto* control : controls)
-        if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (control))
-            if (dropDown->isPickerOpen())
-                dropDown->closeList();
+        control->closePopup();
 
     cabinet->closePicker();
 }
@@ -356,61 +349,59 @@ void ParameterEditor::setViewBounds (juce::Rectangle<int> rect)
 }
 
 //==============================================================================
-void ParameterEditor::showValueBubble (bool show, ORBRotaryKnob* knob)
+void ParameterEditor::showValueBubble (bool show, ORBEffectParam* control)
 {
     if (valueBubble == nullptr)
         return;
 
-    if (!show || knob == nullptr)
+    auto* component = control != nullptr ? asComponent (control) : nullptr;
+    const auto bubble = component != nullptr ? control->valueBubble() : std::nullopt;
+
+    if (!show || !bubble.has_value())
     {
         valueBubble->scheduleVisibility (false);
         return;
     }
 
-    const auto knobArea = getLocalArea (knob, knob->getLocalBounds());
-    valueBubble->setTopLeftPosition (knobArea.getCentreX() - valueBubble->getWidth() / 2,
-                                     knobArea.getY() - valueBubble->getHeight());
+    const auto area = getLocalArea (component, component->getLocalBounds());
+    valueBubble->setTopLeftPosition (area.getCentreX() - valueBubble->getWidth() / 2,
+                                     area.getY() - valueBubble->getHeight());
     valueBubble->setAlwaysOnTop (true);
     valueBubble->toFront (false);
     valueBubble->setParameterText ({});
-    auto* readout = knob->getValueField();
-    valueBubble->setValueText (readout != nullptr ? readout->getDisplayedText() : knob->getValueText());
-    valueBubble->shownBlockId = knob->getBlockId();
-    valueBubble->shownParameterId = knob->getParameterId();
+    valueBubble->setValueText (bubble->text);
+    valueBubble->shownBlockId = control->getBlockId();
+    valueBubble->shownParameterId = control->getParameterId();
     valueBubble->scheduleVisibility (true);
 }
 
 namespace
 {
-/** The rotary knob an event came from (the knob itself or one of its parts) whose value
-    readout shows only while a value is typed, and is not being typed into now. */
-ORBRotaryKnob* knobWithHiddenReadout (juce::Component* eventComponent)
+/** The control with a value bubble that an event came from (the control itself or one of
+    its parts), with what its bubble shows now. */
+ORBEffectParam* controlWithValueBubble (juce::Component* eventComponent,
+                                        std::optional<ORBEffectParam::ValueBubble>& bubble)
 {
     for (auto* c = eventComponent; c != nullptr; c = c->getParentComponent())
-        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (c))
-        {
-            auto* field = knob->getValueField();
-            const bool hidden = field != nullptr && !field->isVisible();
-            return hidden && !knob->isTextEditorOpen() ? knob : nullptr;
-        }
+        if (auto* control = dynamic_cast<ORBEffectParam*> (c))
+            if ((bubble = control->valueBubble()).has_value())
+                return control;
     return nullptr;
 }
 } // namespace
 
 void ParameterEditor::mouseEnter (const juce::MouseEvent& event)
 {
-    if (auto* knob = knobWithHiddenReadout (event.eventComponent))
-        showValueBubble (true, knob);
+    std::optional<ORBEffectParam::ValueBubble> bubble;
+    if (auto* control = controlWithValueBubble (event.eventComponent, bubble); control != nullptr && bubble->showNow)
+        showValueBubble (true, control);
 }
 
 void ParameterEditor::mouseExit (const juce::MouseEvent& event)
 {
-    for (auto* c = event.eventComponent; c != nullptr; c = c->getParentComponent())
-        if (auto* knob = dynamic_cast<ORBRotaryKnob*> (c))
-        {
-            showValueBubble (false, knob);
-            return;
-        }
+    std::optional<ORBEffectParam::ValueBubble> bubble;
+    if (auto* control = controlWithValueBubble (event.eventComponent, bubble))
+        showValueBubble (false, control);
 }
 
 void ParameterEditor::paint (juce::Graphics& g)

@@ -29,8 +29,8 @@ class EffectPage;
 class EffectVariant;
 class LocalisedTextStore;
 class ORBEffectParam;
-class ORBRotaryKnob;
 class PageLayout;
+class RectTextButton;
 class ParamValueBubble;
 class SkinManager;
 class ZQ3DeviceManager;
@@ -66,7 +66,10 @@ public:
     struct PageButtonEntry
     {
         std::unique_ptr<juce::Button> button; // the editor's child
-        EffectPage* page = nullptr;           // the layout manager's
+        /** The same button when it is a text button whose text lives in its state labels,
+            as the page-button makers record it; null for another button. */
+        RectTextButton* labelledButton = nullptr;
+        EffectPage* page = nullptr; // the layout manager's
     };
 
     /** The skin's mixer divider, with its skin x kept apart from the x it is drawn at. */
@@ -130,7 +133,9 @@ public:
     void resetChangeTracking();
     void dismissPopups();
     void setViewBounds (juce::Rectangle<int> rect);
-    void showValueBubble (bool show, ORBRotaryKnob* knob);
+    /** Shows the page's value bubble over a control whose class has one (a knob), with the
+        text it gives; hides it when `show` is false or the control has none. */
+    void showValueBubble (bool show, ORBEffectParam* control);
     void cacheDeviceVersion();
     void collectBlockIds (juce::Array<juce::int16>& list) const;
     void dismissPopupsAndClear();

@@ -3,8 +3,6 @@
 
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/buttons/ZQ3RectTextBtn.h"
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/pages/SequencerDialog.h"
@@ -118,8 +116,7 @@ void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const E
     binding.addChangeListener (this);
     controls.add (owned.release());
 
-    if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&binding))
-        dropDown->setPicker (screen.getPickerWindow());
+    binding.setPicker (screen.getPickerWindow());
 
     if (auto* component = dynamic_cast<juce::Component*> (&binding))
     {
@@ -134,7 +131,7 @@ void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const E
         // A controlled control waits for its controlling value to show it.
         component->setVisible (!entry.hasControllingParameter);
 
-        if (auto* v3 = dynamic_cast<const V3EditorControl*> (&entry); v3 != nullptr && v3->alwaysOnTop)
+        if (entry.alwaysOnTop)
             component->setAlwaysOnTop (true);
     }
 
@@ -177,8 +174,7 @@ void ParameterEditor::bindEditorSideValue (ORBEffectParam& binding)
     binding.editHold.replyCount = 0;
     binding.editHold.clear();
 
-    if (auto* button = dynamic_cast<ZQ3RectTextBtn*> (&binding))
-        button->setToggleState (value != 0, juce::dontSendNotification);
+    binding.showStoredValue (value);
 }
 
 void ParameterEditor::createControlsOfPage (PageLayout* pageLayout, EffectPage& forPage, bool withTables)

@@ -10,19 +10,19 @@
 
 namespace
 {
-juce::String buttonText (juce::Button& button)
+juce::String buttonText (const ParameterEditor::PageButtonEntry& entry)
 {
-    if (auto* rect = dynamic_cast<RectTextButton*> (&button))
+    if (auto* rect = entry.labelledButton)
         return rect->getText();
-    return button.getButtonText();
+    return entry.button->getButtonText();
 }
 
-void setButtonText (juce::Button& button, const juce::String& text)
+void setButtonText (const ParameterEditor::PageButtonEntry& entry, const juce::String& text)
 {
-    if (auto* rect = dynamic_cast<RectTextButton*> (&button))
+    if (auto* rect = entry.labelledButton)
         rect->setLabelTextForAllStates (text); // sets and repaints only the labels that differ
     else
-        button.setButtonText (text);
+        entry.button->setButtonText (text);
 }
 
 bool samePair (int pair, juce::uint16 wantedBlock, juce::uint16 wantedParameter, juce::uint16 editorBlock)
@@ -144,7 +144,7 @@ void ParameterEditor::updatePageButtons()
 
         // Unnamed pages are numbered by their place among the pages shown, not by pageNum.
         const auto text = chosen->name.isNotEmpty() ? chosen->name : juce::String::formatted ("Page %d", admitted + 1);
-        setButtonText (*entry.button, text);
+        setButtonText (entry, text);
         entry.button->setEnabled (true);
         entry.button->setVisible (true);
         entry.page = chosen;
@@ -258,7 +258,7 @@ bool ParameterEditor::isPageButton (const juce::Component* component) const
 int ParameterEditor::findPageButtonByName (const juce::String& text) const
 {
     for (size_t i = 0; i < pageButtons.size(); ++i)
-        if (auto* button = pageButtons[i].button.get(); button != nullptr && buttonText (*button) == text)
+        if (pageButtons[i].button != nullptr && buttonText (pageButtons[i]) == text)
             return static_cast<int> (i);
     return -1;
 }
@@ -312,6 +312,7 @@ void ParameterEditor::deletePageButtons()
             if (auto* parent = entry.button->getParentComponent())
                 parent->removeChildComponent (entry.button.get());
         }
+        entry.labelledButton = nullptr;
         entry.button.reset();
         entry.page = nullptr;
     }
@@ -342,6 +343,7 @@ void ParameterEditor::createSkinPageButtons (const juce::XmlElement* element, bo
         button->setWantsKeyboardFocus (false);
         button->addListener (this);
         addChildComponent (*button);
+        pageButtons[i].labelledButton = button.get();
         pageButtons[i].button = std::move (button);
     }
 }
@@ -352,7 +354,9 @@ void ParameterEditor::createHiddenPageButtons()
     {
         if (entry.button != nullptr)
             continue;
-        entry.button = std::make_unique<RectTextButton>();
+        auto button = std::make_unique<RectTextButton>();
+        entry.labelledButton = button.get();
+        entry.button = std::move (button);
         entry.button->addListener (this);
         addChildComponent (entry.button.get());
     }

@@ -2,8 +2,6 @@
 // the values of controls whose block changed, for modifier states, meters and graph curves.
 #include "editors/parameter/ParameterEditor.h"
 
-#include "controls/graphs/V3GraphCtrl.h"
-#include "controls/graphs/V3MeterCtrl.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
@@ -198,7 +196,7 @@ void ParameterEditor::pollMeters()
 {
     for (auto* control : controls)
     {
-        if (dynamic_cast<V3MeterCtrl*> (control) == nullptr || control->editHold.isSet())
+        if (!control->pollsLevel() || control->editHold.isSet())
             continue;
 
         const auto block = static_cast<juce::uint16> (control->getBlockId() == 0 ? blockId : control->getBlockId());
@@ -215,33 +213,24 @@ void ParameterEditor::pollMeters()
 
 void ParameterEditor::pollGraphs()
 {
+    CurveRequests requests;
+
     for (auto* control : controls)
     {
-        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+        requests.asks.clear();
+        control->pollCurves (requests);
 
-        if (graph == nullptr)
+        if (requests.asks.empty())
             continue;
 
         const auto block = static_cast<juce::uint16> (control->getBlockId() == 0 ? blockId : control->getBlockId());
-        bool statusAsked = false;
 
-        for (int curve = 0; curve < V3GraphCtrl::numIndexes; ++curve)
+        for (const auto& ask : requests.asks)
         {
-            if (graph->isIndexEnabled (curve) && !graph->isRequestTimerSet (curve, 0) &&
-                !(graph->isLinked() && statusAsked))
-            {
-                requestChannelStatus (block, curve);
-                graph->setRequestTimer (curve, 0, true);
-                statusAsked = true;
-            }
-
-            const int marker = graph->getMarkerParameterX (curve);
-
-            if (marker != GraphIndexState::noParameter && marker >= 0 && !graph->isRequestTimerSet (curve, 1))
-            {
-                requestKnobValue (block, marker);
-                graph->setRequestTimer (curve, 1, true);
-            }
+            if (ask.kind == CurveRequests::status)
+                requestChannelStatus (block, ask.value);
+            else if (ask.kind == CurveRequests::markerValue)
+                requestKnobValue (block, ask.value);
         }
     }
 }

@@ -1,13 +1,11 @@
 // The parameter editor's answers from the device: each value is cached and written into
-// every control bound to it, by the control's class; curves, modifiers and meters.
+// every control bound to it; curves, markers, modifiers and meters go to the controls that
+// draw them, each control taking what its class shows.
 #include "editors/pages/EditorValueScaling.h"
 #include "editors/parameter/ParameterEditor.h"
 
 #include "editors/parameter/DependentControlRules.h"
 
-#include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/graphs/V3GraphCtrl.h"
-#include "controls/graphs/V3MeterCtrl.h"
 #include "controls/readouts/ParamValueBubble.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/catalogues/EffectCatalogue.h"
@@ -15,7 +13,6 @@
 #include "model/definitions/EffectManager.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "model/layouts/EffectLayout.h"
-#include "skin/widgets/ORBGraphDisplay.h"
 
 #include <cmath>
 #include <limits>
@@ -167,24 +164,7 @@ void ParameterEditor::updateControllingVisibility (ORBEffectParam* control)
 void ParameterEditor::updateGraphMarkers (const ParameterValueInfo& info)
 {
     for (auto* control : controls)
-    {
-        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
-
-        if (graph == nullptr)
-            continue;
-
-        for (int curve = 0; curve < V3GraphCtrl::numIndexes; ++curve)
-        {
-            if (graph->getMarkerParameterX (curve) != (info.parameterId & 0xFFFF))
-                continue;
-
-            graph->setRequestTimer (curve, 1, false);
-            if (auto* display = graph->getDisplay())
-                display->ensureCurve (curve);
-            graph->setCurveMarkerPosition (curve, info.floatValue);
-            graph->repaint();
-        }
-    }
+        control->applyMarkerValue (info);
 }
 
 void ParameterEditor::onChannelStatus (int forBlockId, int curve, juce::int32 status)
@@ -194,65 +174,38 @@ void ParameterEditor::onChannelStatus (int forBlockId, int curve, juce::int32 st
 
 void ParameterEditor::updateCurveStatus (int forBlockId, int curve, juce::int32 status)
 {
-    bool sharedAsked = false;
+    // One record for the page: curves that linked controls share are asked once.
+    CurveRequests requests;
 
     for (auto* control : controls)
-    {
-        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
+        if (control->getBlockId() == 0 || control->getBlockId() == forBlockId)
+            control->applyCurveStatus (curve, status, requests);
 
-        if (graph == nullptr || !graph->isIndexEnabled (curve) ||
-            (control->getBlockId() != 0 && control->getBlockId() != forBlockId))
-            continue;
-
-        graph->setRequestTimer (curve, 0, false);
-
-        if (graph->getIndexValue (curve) == status)
-            continue;
-
-        graph->setIndexValue (curve, status);
-
-        if (!graph->isLinked())
-        {
-            requestChannelData (forBlockId, curve);
-        }
-        else if (!sharedAsked)
-        {
-            sharedAsked = true;
-            for (int i = 0; i < V3GraphCtrl::numIndexes; ++i)
-                if (graph->isIndexEnabled (i))
-                    requestChannelData (forBlockId, i);
-        }
-    }
+    for (const auto& ask : requests.asks)
+        if (ask.kind == CurveRequests::data)
+            requestChannelData (forBlockId, ask.value);
 }
 
 void ParameterEditor::onChannelData (int forBlockId, int curve, const juce::uint8* data, int size)
 {
     const auto arrived = CurvePoints::read (data, size);
+    auto points = arrived.points;
+    int count = arrived.count;
+
+    if (effectType == EffectType::realtimeAnalyzer)
+    {
+        juce::int32 resolution = 0;
+        getCachedInt (static_cast<juce::uint16> (forBlockId), replyRules::analyzerResolutionParameter, resolution);
+        count = EditorValueScaling::analyzerPointCount (resolution, arrived.count);
+
+        for (int i = 0; i < count; ++i)
+            points[(size_t)i] = EditorValueScaling::analyzerLevel (points[(size_t)i]);
+    }
 
     for (auto* control : controls)
-    {
-        auto* graph = dynamic_cast<V3GraphCtrl*> (control);
-
-        if (graph == nullptr || !graph->isIndexEnabled (curve) ||
-            (control->getBlockId() != 0 && control->getBlockId() != forBlockId))
-            continue;
-
-        auto points = arrived.points;
-        int count = arrived.count;
-
-        if (effectType == EffectType::realtimeAnalyzer)
-        {
-            juce::int32 resolution = 0;
-            getCachedInt (static_cast<juce::uint16> (forBlockId), replyRules::analyzerResolutionParameter, resolution);
-            count = EditorValueScaling::analyzerPointCount (resolution, arrived.count);
-
-            for (int i = 0; i < count; ++i)
-                points[(size_t)i] = EditorValueScaling::analyzerLevel (points[(size_t)i]);
-        }
-
-        graph->setCurveData (curve, points.data(), count);
-        updateControllingVisibility (control);
-    }
+        if ((control->getBlockId() == 0 || control->getBlockId() == forBlockId) &&
+            control->applyCurveData (curve, points.data(), count))
+            updateControllingVisibility (control);
 }
 
 void ParameterEditor::onModifierValue (int forBlockId, int parameterId, juce::int32 value)
@@ -273,8 +226,7 @@ void ParameterEditor::onMeterValues (int forBlockId, float& a, float&, float&, f
         control->editHold.clear();
 
         if (forBlockId == ID_INPUT1)
-            if (auto* meter = dynamic_cast<V3MeterCtrl*> (control))
-                meter->setValueAndText (a, {});
+            control->applyLevel (a);
     }
 }
 
@@ -308,9 +260,9 @@ void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::ui
 
     for (const int id : ids)
     {
-        auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (findControl (blockId, static_cast<juce::uint16> (id)));
+        auto* dropDown = findControl (blockId, static_cast<juce::uint16> (id));
 
-        if (dropDown == nullptr)
+        if (dropDown == nullptr || !dropDown->followsValueList())
             continue;
 
         const auto value = dropDown->getValue();

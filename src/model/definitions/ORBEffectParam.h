@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurveRequests.h"
 #include "ParameterValueInfo.h"
 #include "SentValue.h"
 #include "model/state/TimedFlag.h"
@@ -11,6 +12,8 @@ namespace juce
 class Component;
 class MouseEvent;
 } // namespace juce
+
+class PickerWindow;
 
 /** One entry of a control's value-label list. */
 struct ValueLabel
@@ -105,6 +108,52 @@ public:
     /** What the control sends to its secondary parameter when it reports a secondary value
         (a knob's Global Mix); none for a control without one. */
     virtual std::optional<SentValue> secondaryValueForDevice() { return std::nullopt; }
+
+    //==============================================================================
+    // What a control does beyond its value, asked by the page that holds it. Each does
+    // nothing (or answers no) by default; the classes with the job override it.
+
+    /** Whether the page's enabling and disabling reaches the control; a label keeps its own. */
+    virtual bool followsPageEnabledState() const { return true; }
+
+    /** Whether the control shows the parameter's value list and takes it anew when the
+        device's list changes (a device drop-down). */
+    virtual bool followsValueList() const { return false; }
+
+    /** The screen's picker, where the control opens long lists; the page hands it over. */
+    virtual void setPicker (PickerWindow*) {}
+
+    /** Closes a list or popup the control has open. */
+    virtual void closePopup() {}
+
+    /** Shows a value the editor keeps itself (never the device's), without an event. */
+    virtual void showStoredValue (juce::int32) {}
+
+    /** The page's value bubble over the control while pointed at: whether it shows now, and
+        with which text. */
+    struct ValueBubble
+    {
+        bool showNow = false;
+        juce::String text;
+    };
+    /** None for a class without a bubble; a knob whose readout shows only while a value is
+        typed shows it while nothing is typed. */
+    virtual std::optional<ValueBubble> valueBubble() { return std::nullopt; }
+
+    /** Whether the control asks the device for its level at the meters' interval (a meter). */
+    virtual bool pollsLevel() const { return false; }
+    /** A level the device reported for the control's meter. */
+    virtual void applyLevel (float) {}
+
+    /** What the control asks at the meters' interval for the curves it draws (their states
+        and the values their markers follow), pacing its own asks. */
+    virtual void pollCurves (CurveRequests&) {}
+    /** A curve's status: a changed one asks for the curve's points (once for linked curves). */
+    virtual void applyCurveStatus (int, juce::int32, CurveRequests&) {}
+    /** A curve's points; true when the control draws that curve and took them. */
+    virtual bool applyCurveData (int, const float*, int) { return false; }
+    /** A device value that a curve's marker may follow. */
+    virtual void applyMarkerValue (const ParameterValueInfo&) {}
 
     //==============================================================================
     juce::int32 getEventCode() const;

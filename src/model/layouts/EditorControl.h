@@ -47,6 +47,8 @@ public:
     bool controllingNot = false;
 
     std::vector<juce::int16> lockParameterIds;
+
+    bool alwaysOnTop = false; // the control stays above its neighbours on the page
 };
 
 /** The control record of this device generation: graph, label, dropdown and knob details. */
@@ -81,7 +83,6 @@ public:
     int knobDirection = 0; // 0 forward, -1 reverse, 1 bipolar
     juce::uint32 knobColour = 0;
     bool buttonToggles = false;
-    bool alwaysOnTop = false;
 
     juce::String disabledText;
     int messageCode = -1; // a device-command action code, -1 none

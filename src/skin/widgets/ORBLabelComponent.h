@@ -107,6 +107,7 @@ public:
 
     // The binding's name changes need nothing from the label.
     void nameChanged() override {}
+    bool followsPageEnabledState() const override { return false; }
 
     bool sendEvents = false;
     bool sendSynchronously = false;
