@@ -174,6 +174,18 @@ void EffectStandardEditor::hook (juce::Array<ORBEffectParam*>& list)
         remoteView->getCurrentTabControls (list);
 }
 
+ORBEffectParam* EffectStandardEditor::findHostedBinding (const juce::ChangeBroadcaster* source) const
+{
+    if (remoteView == nullptr || source == nullptr)
+        return nullptr;
+    juce::Array<ORBEffectParam*> widgets;
+    remoteView->getCurrentTabControls (widgets);
+    for (auto* widget : widgets)
+        if (widget != nullptr && static_cast<const juce::ChangeBroadcaster*> (widget) == source)
+            return widget;
+    return nullptr;
+}
+
 void EffectStandardEditor::remoteTabChanged() { getChangeCounters().resetAll(); }
 
 //==============================================================================

@@ -41,6 +41,8 @@ public:
     void findControlsForParameter (juce::uint16 forBlockId, juce::uint16 parameterId,
                                    juce::Array<ORBEffectParam*>& list) override;
     void hook (juce::Array<ORBEffectParam*>& list) override;
+    /** The remote panel's widgets on its current tab: their choices go to the device. */
+    ORBEffectParam* findHostedBinding (const juce::ChangeBroadcaster* source) const override;
     void createPageButtons() override;
     void buttonClicked (juce::Button* button) override;
     void remoteTabChanged() override;

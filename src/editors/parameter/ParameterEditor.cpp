@@ -461,7 +461,7 @@ ORBEffectParam* ParameterEditor::findKnownBinding (const juce::ChangeBroadcaster
         if (static_cast<const juce::ChangeBroadcaster*> (binding) == source)
             return binding;
 
-    return nullptr;
+    return findHostedBinding (source);
 }
 
 //==============================================================================

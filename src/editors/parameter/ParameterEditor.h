@@ -264,9 +264,12 @@ protected:
     virtual void handleControlEvent (ORBEffectParam& source);
     virtual void handleServiceChange (juce::ChangeBroadcaster* source);
 
-    /** The binding of a change message's source when it is one of the editor's controls or
-        watched bindings; null for anything else. */
+    /** The binding of a change message's source when it is one of the editor's controls,
+        watched bindings or hosted widgets; null for anything else. */
     ORBEffectParam* findKnownBinding (const juce::ChangeBroadcaster* source) const;
+    /** The binding of a change message's source among the widgets of a panel the page hosts
+        (they are neither controls nor watched bindings); null by default. */
+    virtual ORBEffectParam* findHostedBinding (const juce::ChangeBroadcaster*) const { return nullptr; }
 
     /** The halves for the services the editor listens to: the device manager's job notices,
         the main window's pause notice and the picker's result while this editor opened it. */

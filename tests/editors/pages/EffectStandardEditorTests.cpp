@@ -172,6 +172,37 @@ TEST_F (EffectEditorsOnDevice, ChannelCSetsTheAmpsChannelNotTheOutputBlocks)
     }
 }
 
+// A choice in one of the remote panel's drop-downs reaches the device like any page control's.
+TEST_F (EffectEditorsOnDevice, AChoiceInTheRemotePanelReachesTheDevice)
+{
+    auto& editor = makeStandard();
+    editor.setEffect (globalBlock, false);
+    const int remotePage = editor.findPageButtonByName (EffectStandardEditor::remotePageName);
+    ASSERT_GE (remotePage, 0);
+    ASSERT_TRUE (editor.selectPageByIndex (remotePage));
+    ASSERT_NE (editor.getRemoteView(), nullptr);
+
+    juce::Array<ORBEffectParam*> tab;
+    editor.getRemoteView()->getCurrentTabControls (tab);
+    ZQ3DropDownCtrl* dropDown = nullptr;
+    for (auto* w : tab)
+        if (auto* d = dynamic_cast<ZQ3DropDownCtrl*> (w);
+            dropDown == nullptr && d != nullptr && w->getParameterId() >= 0)
+            dropDown = d;
+    ASSERT_NE (dropDown, nullptr);
+    const int parameter = dropDown->getParameterId();
+    ASSERT_TRUE (tickUntil (editor, [&] { return editor.getNumPendingRequests() == 0; }));
+    const float before = deviceValue (globalBlock, parameter);
+
+    // An entry, as the list window hands a choice to it; its notice is delivered as the
+    // message loop would.
+    const auto chosen = static_cast<juce::int16> (juce::roundToInt (before) + 7);
+    dropDown->setPendingValueAndNotify (chosen);
+    static_cast<ORBEffectParam*> (dropDown)->dispatchPendingMessages();
+    EXPECT_TRUE (tickUntil (editor, [&] { return deviceValue (globalBlock, parameter) == chosen; }))
+        << "parameter " << parameter << " never reached the device";
+}
+
 TEST_F (EffectEditorsOnDevice, TheRemotePanelLivesOnTheGlobalMidiRemotePageOnly)
 {
     host.picker = std::make_unique<PickerWindow> (1538, 922, "PickerWindow", nullptr, &shippedEditorSkin(), nullptr);
