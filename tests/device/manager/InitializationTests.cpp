@@ -10,6 +10,7 @@
 #include "model/definitions/DefinitionCacheFile.h"
 #include "model/definitions/EffectTestSupport.h"
 #include "support/ScriptedUiServices.h"
+#include "support/StartUpRepeats.h"
 #include "support/TempFolder.h"
 
 #include <map>
@@ -342,25 +343,8 @@ TEST_F (InitializationTest, NoPollGoesOutWhileTheStartUpReadRuns)
     ASSERT_TRUE (parked);
     EXPECT_EQ (s.notifications, (std::vector<int>{3, 4, 7, 8, 15, 16}));
     EXPECT_FALSE (device->getRequestLog().empty());
-    // No request goes out twice, except where the device protocol asks for it: a refused
-    // block-state read is made once more, and the scratchpad names are read by both the
-    // initialisation and the definitions read.
-    std::map<SimWire::Bytes, int> sent;
-    for (const auto& r : device->getRequestLog())
-        ++sent[r.bytes];
-    for (const auto& [bytes, times] : sent)
-    {
-        if (times == 1)
-            continue;
-        SimWire::Command c;
-        ASSERT_TRUE (SimWire::decodeCommand (bytes, c));
-        const bool refusedBlockState = c.action == DeviceAction::get && c.parameterId == PseudoParameter::query2013 &&
-                                       SimContent::findBlock (c.effectId) == nullptr;
-        const bool scratchpadName = c.action == DeviceAction::getString && c.effectId == ID_CAB1 &&
-                                    c.parameterId == 12 && SimWire::getInt32 (c.data, 0) >= 256;
-        EXPECT_TRUE (times == 2 && (refusedBlockState || scratchpadName))
-            << times << " times: action " << c.action << ", block " << c.effectId << ", parameter " << c.parameterId;
-    }
+    const auto log = device->getRequestLog();
+    expectNoStartUpRequestRepeated (log, log.size());
 
     // Once the read has ended and the value has gone, the same thread polls.
     device->clearRequestLog();

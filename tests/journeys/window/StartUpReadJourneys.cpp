@@ -8,6 +8,7 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "sim/SimContent.h"
 #include "sim/SimWire.h"
+#include "support/StartUpRepeats.h"
 #include "support/WindowTestSupport.h"
 
 #include <map>
@@ -77,22 +78,6 @@ TEST (StartUpRead, SendsNoRequestTwice)
     ASSERT_TRUE (editor.waitUntilReady (6 * windowTimeoutMs));
     ASSERT_GT (read.readEnd, 1000u) << "the definitions were read";
 
-    const auto log = editor.getDevice().getRequestLog();
-    std::map<SimWire::Bytes, int> sent;
-    for (size_t i = 0; i < read.readEnd; ++i)
-        ++sent[log[i].bytes];
-    for (const auto& [bytes, times] : sent)
-    {
-        if (times == 1)
-            continue;
-        SimWire::Command c;
-        ASSERT_TRUE (SimWire::decodeCommand (bytes, c));
-        const bool refusedBlockState = c.action == DeviceAction::get && c.parameterId == PseudoParameter::query2013 &&
-                                       SimContent::findBlock (c.effectId) == nullptr;
-        const bool scratchpadName = c.action == DeviceAction::getString && c.effectId == ID_CAB1 &&
-                                    c.parameterId == 12 && SimWire::getInt32 (c.data, 0) >= 256;
-        EXPECT_TRUE (times == 2 && (refusedBlockState || scratchpadName))
-            << times << " times: action " << c.action << ", block " << c.effectId << ", parameter " << c.parameterId;
-    }
+    expectNoStartUpRequestRepeated (editor.getDevice().getRequestLog(), read.readEnd);
 }
 } // namespace journey
