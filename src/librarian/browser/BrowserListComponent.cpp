@@ -540,7 +540,11 @@ void BrowserListComponent::showContextMenu()
     menu.addItem (commandClearSelected, "Clear selected entries", selected > 0);
     menu.addSeparator();
     menu.addItem (commandShowInFolder, "Show in folder", selected == 1);
+    runContextMenu (menu);
+}
 
+void BrowserListComponent::runContextMenu (const juce::PopupMenu& menu)
+{
     juce::Component::SafePointer<BrowserListComponent> safeThis (this);
     const auto chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*this));
     if (safeThis == nullptr)
