@@ -10,6 +10,7 @@
 #include "skin/ORBWindowSplitter.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
+#include "skin/celllist/CellListSkin.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -166,18 +167,14 @@ void VekManageDialog::buildGrid (const juce::XmlElement& w)
     grid->setName ("DeviceMemoryListCtrl");
     grid->fillBackground = true;
     grid->backgroundColour = viewportColour;
-    grid->setCellSize (readSkinInt (w, "cellWidth") + readSkinInt (w, "columnWidthSpacer"),
-                       readSkinInt (w, "cellHeight"));
     grid->setScrollBarThickness (readSkinInt (w, "scrollBarThickness"));
     grid->setImageColumnWidth (dotColumnWidth);
 
-    auto font = [this] (const juce::String& attribute, float size)
-    { return context.skin.getFont (attribute.isEmpty() ? juce::String() : attribute, size); };
-    const auto numbersSize = juce::jlimit (0.1f, 10000.0f, readSkinFloat (w, "numbersFontSize", 14.0f));
-    const auto namesSize = juce::jlimit (0.1f, 10000.0f, readSkinFloat (w, "namesFontSize", 14.0f));
-    const auto numbers = font (w.getStringAttribute ("fontNumber"), numbersSize);
-    grid->setNumbersFont (&numbers, numbersSize, parseSkinColour (w.getStringAttribute ("numbersColor")));
-    namesColour = w.hasAttribute ("namesColor") ? parseSkinColour (w.getStringAttribute ("namesColor")) : 0xFF000000;
+    // Names without a colour of their own are black, selected or not.
+    auto look = CellListSkin::read (context.skin, w, 14.0f);
+    if (!w.hasAttribute ("namesColor"))
+        look.namesColour = 0xFF000000;
+    namesColour = look.namesColour;
     namesColourSelected = w.hasAttribute ("namesColorSelected")
                               ? parseSkinColour (w.getStringAttribute ("namesColorSelected"))
                               : 0xFF000000;
@@ -185,14 +182,7 @@ void VekManageDialog::buildGrid (const juce::XmlElement& w)
         searchMatchColour = parseSkinColour (w.getStringAttribute ("nameSearchMatchColor"));
     if (w.hasAttribute ("stripeColor"))
         stripeColour = parseSkinColour (w.getStringAttribute ("stripeColor"));
-    const juce::Font names[4] = {font (w.getStringAttribute ("fontPresetName"), namesSize),
-                                 font (w.getStringAttribute ("fontBold"), namesSize),
-                                 font (w.getStringAttribute ("fontItalic"), namesSize),
-                                 font (w.getStringAttribute ("fontItalicBold"), namesSize)};
-    grid->setNameFonts (&names[0], &names[1], &names[2], &names[3], namesSize, namesColour, namesColourSelected);
-    grid->setCellColours (parseSkinColour (w.getStringAttribute ("mouseOverColor")),
-                          parseSkinColour (w.getStringAttribute ("selectionColor")),
-                          parseSkinColour (w.getStringAttribute ("overlappingColor")));
+    look.applyTo (*grid, namesColourSelected);
 
     const auto icon = w.getStringAttribute ("cellIcon");
     if (icon.isNotEmpty())

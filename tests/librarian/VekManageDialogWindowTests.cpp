@@ -6,8 +6,6 @@
 #include "app/content/MainContentComponent.h"
 #include "app/startup/ApplicationContext.h"
 #include "app/startup/EmbeddedResources.h"
-#include "app/startup/StartUpTestSupport.h"
-#include "app/window/MainAppWindow.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
@@ -18,12 +16,9 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 #include "sim/SimWire.h"
-#include "sim/SimulatorSession.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
+#include "support/MainWindowOnSimulator.h"
 #include "support/WaitUntil.h"
-#include "support/WindowTestSupport.h"
-
-#include <unistd.h>
 
 using namespace apptest;
 
@@ -58,43 +53,13 @@ ManagerPollKind managerPollKindOf (const SimWire::Bytes& bytes)
     return ManagerPollKind::none;
 }
 
-juce::String uniquePortName()
-{
-    static int counter = 0;
-    return "ZQ3 Manager Sim " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
-}
-
-class ManagerInMainWindowTest : public ::testing::Test
+class ManagerInMainWindowTest : public MainWindowOnSimulator
 {
 protected:
     ManagerInMainWindowTest()
+        : MainWindowOnSimulator ("ZQ3 Manager Sim")
     {
-        auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile archive (stream);
-        skinLoaded = ZQ3EditApplication::loadSkinResources (*context->skinManager, archive, "__components.xml", 2.0);
-        context->lookAndFeel.loadSkin (*context->skinManager);
-        juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
-
-        DeviceModelRecord record;
-        record.modelId = 21;
-        context->deviceManager->setModelList();
-        context->deviceManager->addModel (record);
-        context->configuration->midiIn = portName;
-        context->configuration->midiOut = portName;
-        context->configuration->openPortsByIndex = 0;
-        context->configuration->mainWindowState.clear();
         context->configuration->promptManagerLoad = false;
-    }
-
-    ~ManagerInMainWindowTest() override
-    {
-        window.reset();
-        if (auto* link = context->getLink())
-            link->stopAndClosePorts();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        context.reset();
-        sim.reset();
     }
 
     bool runUntil (const std::function<bool()>& condition,
@@ -171,14 +136,6 @@ protected:
                 return passes >= passesWanted;
             });
     }
-
-    ProgramMode programMode;
-    ScriptedUiServices ui;
-    const juce::String portName = uniquePortName();
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
-    std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
-    bool skinLoaded = false;
-    std::unique_ptr<MainAppWindow> window;
 };
 
 TEST_F (ManagerInMainWindowTest, CtrlMOpensItOverTheContentWithTheNamesAndEscapeClosesIt)

@@ -12,6 +12,7 @@
 #include "model/texts/StringHelpers.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
+#include "skin/celllist/CellListSkin.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/widgets/LabelProps.h"
 #include "skin/widgets/ORBLabelComponent.h"
@@ -204,26 +205,13 @@ void PickerWindow::buildList (const juce::XmlElement& w, juce::Rectangle<int> bo
         std::make_unique<OrbScrollableListCtrl> (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
     list->fillBackground = true;
     list->backgroundColour = viewportColour;
-    // The column spacer is part of each cell's pitch: the list lays cells edge to edge.
-    list->setCellSize (readSkinInt (w, "cellWidth") + readSkinInt (w, "columnWidthSpacer"),
-                       readSkinInt (w, "cellHeight"));
     list->setScrollBarThickness (readSkinInt (w, "scrollBarThickness"));
     list->setLayoutMode (0, 1);
 
-    auto font = [this] (const juce::String& attribute, const juce::XmlElement& e, float size)
-    { return skinManager->getFont (e.getStringAttribute (attribute), size); };
-    const auto numbersSize = juce::jlimit (0.1f, 10000.0f, readSkinFloat (w, "numbersFontSize", 12.0f));
-    const auto namesSize = juce::jlimit (0.1f, 10000.0f, readSkinFloat (w, "namesFontSize", 12.0f));
-    numbersColour = parseSkinColour (w.getStringAttribute ("numbersColor"));
-    namesColour = parseSkinColour (w.getStringAttribute ("namesColor"));
-    const auto numbers = font ("fontNumber", w, numbersSize);
-    list->setNumbersFont (&numbers, numbersSize, numbersColour);
-    const juce::Font names[4] = {font ("fontPresetName", w, namesSize), font ("fontBold", w, namesSize),
-                                 font ("fontItalic", w, namesSize), font ("fontItalicBold", w, namesSize)};
-    list->setNameFonts (&names[0], &names[1], &names[2], &names[3], namesSize, namesColour, 0);
-    list->setCellColours (parseSkinColour (w.getStringAttribute ("mouseOverColor")),
-                          parseSkinColour (w.getStringAttribute ("selectionColor")),
-                          parseSkinColour (w.getStringAttribute ("overlappingColor")));
+    const auto look = CellListSkin::read (*skinManager, w, 12.0f);
+    numbersColour = look.numbersColour;
+    namesColour = look.namesColour;
+    look.applyTo (*list);
 
     const auto icon = w.getStringAttribute ("cellIcon");
     if (icon.isNotEmpty())

@@ -13,6 +13,7 @@
 #include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
+#include "skin/celllist/CellListSkin.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
 #include <algorithm>
@@ -114,23 +115,9 @@ void BrowserListComponent::buildFromSkin()
             list = std::make_unique<OrbScrollableListCtrl> (bounds.getX(), bounds.getY(), bounds.getWidth(),
                                                             bounds.getHeight());
             list->setName (listControlName);
-            list->setCellSize (readSkinInt (*w, "cellWidth") + readSkinInt (*w, "columnWidthSpacer"),
-                               readSkinInt (*w, "cellHeight"));
             list->setLayoutMode (1, 1); // one fixed column
             list->setMultiSelection (true);
-            const auto numbersSize = juce::jlimit (0.1f, 1000.0f, readSkinFloat (*w, "numbersFontSize", 14.0f));
-            const auto namesSize = juce::jlimit (0.1f, 1000.0f, readSkinFloat (*w, "namesFontSize", 14.0f));
-            auto font = [this, w] (const char* attribute, float size)
-            { return skin->getFont (w->getStringAttribute (attribute), size); };
-            const auto numbers = font ("fontNumber", numbersSize);
-            list->setNumbersFont (&numbers, numbersSize, parseSkinColour (w->getStringAttribute ("numbersColor")));
-            const juce::Font names[4] = {font ("fontPresetName", namesSize), font ("fontBold", namesSize),
-                                         font ("fontItalic", namesSize), font ("fontItalicBold", namesSize)};
-            list->setNameFonts (&names[0], &names[1], &names[2], &names[3], namesSize,
-                                parseSkinColour (w->getStringAttribute ("namesColor")), 0);
-            list->setCellColours (parseSkinColour (w->getStringAttribute ("mouseOverColor")),
-                                  parseSkinColour (w->getStringAttribute ("selectionColor")),
-                                  parseSkinColour (w->getStringAttribute ("overlappingColor")));
+            CellListSkin::read (*skin, *w, 14.0f, 1000.0f).applyTo (*list);
             const auto like = w->getStringAttribute ("imageLike");
             if (like.isNotEmpty())
             {
@@ -553,7 +540,11 @@ void BrowserListComponent::showContextMenu()
     menu.addItem (commandClearSelected, "Clear selected entries", selected > 0);
     menu.addSeparator();
     menu.addItem (commandShowInFolder, "Show in folder", selected == 1);
+    runContextMenu (menu);
+}
 
+void BrowserListComponent::runContextMenu (const juce::PopupMenu& menu)
+{
     juce::Component::SafePointer<BrowserListComponent> safeThis (this);
     const auto chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*this));
     if (safeThis == nullptr)

@@ -140,6 +140,10 @@ public:
     void rescale (bool apply) override;
 
 protected:
+    /** Shows the list's menu under the mouse and carries out the command chosen, unless the
+        list has gone meanwhile. */
+    void runContextMenu (const juce::PopupMenu& menu);
+
     juce::OwnedArray<BrowserEntry>& currentList() noexcept { return lists[mode]; }
     const juce::OwnedArray<BrowserEntry>& currentList() const noexcept { return lists[mode]; }
     /** Refreshes and then puts the view back where it was. */

@@ -1,7 +1,6 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
-#include "platform/UiServices.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/LabelProps.h"
 
@@ -84,30 +83,7 @@ void ZQ3BrowserList::showContextMenu()
         add (commandShowInFolder, "Show in folder", selected == 1);
     }
 
-    juce::Component::SafePointer<ZQ3BrowserList> safeThis (this);
-    const auto chosen = UiServices::get().showPopupMenu (menu, UiServices::menuAnchorUnderMouse (*this));
-    if (safeThis == nullptr)
-        return;
-    switch (chosen)
-    {
-        case commandMarkFavorites:
-            markSelectedFavorites (1);
-            break;
-        case commandUnmarkFavorites:
-            markSelectedFavorites (0);
-            break;
-        case commandToggleFavorites:
-            markSelectedFavorites (2);
-            break;
-        case commandClearSelected:
-            removeSelectedEntries();
-            break;
-        case commandShowInFolder:
-            showSelectedInFolder();
-            break;
-        default:
-            break;
-    }
+    runContextMenu (menu);
 }
 
 void ZQ3BrowserList::paint (juce::Graphics& g)

@@ -5,20 +5,15 @@
 
 #include "app/commands/ZQ3CommandTarget.h"
 #include "app/content/MainContentComponent.h"
-#include "app/startup/StartUpTestSupport.h"
 #include "app/window/DeferredActions.h"
-#include "app/window/MainAppWindow.h"
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "sim/SimulatorSession.h"
+#include "support/MainWindowOnSimulator.h"
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
 #include "updates/tool/ToolTestSupport.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
 #include "updates/tool/window/CorvaneBotWindow.h"
-
-#include <unistd.h>
 
 using namespace apptest;
 
@@ -29,49 +24,23 @@ constexpr int commandFunction = 0x01;
 constexpr int versionFunction = 0x08;
 constexpr int systemInfoFunction = 0x47;
 
-juce::String uniquePortName()
-{
-    static int counter = 0;
-    return "ZQ3 Tool " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
-}
-
-class BackupToolOverTheEditor : public ::testing::Test
+class BackupToolOverTheEditor : public MainWindowOnSimulator
 {
 protected:
     BackupToolOverTheEditor()
+        : MainWindowOnSimulator ("ZQ3 Tool")
     {
-        auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile archive (stream);
-        skinLoaded = ZQ3EditApplication::loadSkinResources (*context->skinManager, archive, "__components.xml", 2.0);
-        context->lookAndFeel.loadSkin (*context->skinManager);
-        juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
-
-        DeviceModelRecord record;
-        record.modelId = 21;
-        context->deviceManager->setModelList();
-        context->deviceManager->addModel (record);
-        context->configuration->midiIn = portName;
-        context->configuration->midiOut = portName;
-        context->configuration->openPortsByIndex = 0;
-        context->configuration->mainWindowState.clear();
         context->configuration->checkForUpdate = false;
     }
 
-    ~BackupToolOverTheEditor() override
-    {
-        window.reset();
-        if (auto* link = context->getLink())
-            link->stopAndClosePorts();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        context.reset();
-        sim.reset();
-    }
+    // The shell and the folder outlive the window.
+    ~BackupToolOverTheEditor() override { closeWindow(); }
 
     void openConnectedAndIdle()
     {
-        ASSERT_TRUE (skinLoaded);
-        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *context);
+        open();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isConnected() && window->isDeviceVersionKnown(); }))
             << window->getStatusText();
         ASSERT_TRUE (runMessageLoopUntil (
@@ -110,15 +79,8 @@ protected:
         return f;
     }
 
-    ProgramMode programMode;
-    ScriptedUiServices ui;
     RecordingShell shell;
     TempFolder folder;
-    const juce::String portName = uniquePortName();
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
-    std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
-    bool skinLoaded = false;
-    std::unique_ptr<MainAppWindow> window;
 };
 
 TEST_F (BackupToolOverTheEditor, F10OpensTheToolAndTheEditorPollsNothingUntilItCloses)

@@ -4,10 +4,8 @@
 // Every feed and installer comes from a loopback server of the test's own.
 
 #include "app/commands/ZQ3CommandTarget.h"
-#include "app/startup/StartUpTestSupport.h"
-#include "app/window/MainAppWindow.h"
-#include "sim/SimulatorSession.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MainWindowOnSimulator.h"
 #include "support/RecordingShell.h"
 #include "support/TempFolder.h"
 #include "support/WindowTestSupport.h"
@@ -16,8 +14,6 @@
 #include "updates/windows/ORBAutoUpdateView.h"
 
 #include <deque>
-
-#include <unistd.h>
 
 using namespace apptest;
 
@@ -29,12 +25,6 @@ constexpr const char* segment = "abcdefghijklmn";
 const std::string editorFeed = std::string ("/svc/rss/") + segment + "/ZQ3-Edit/zq3-edit.xml";
 const std::string firmwareFeed = "/svc/rss/firmware/firmware.xml";
 const std::string installerPath = "/dl/zq3-edit-1.2.3.tar.gz";
-
-juce::String uniquePortName()
-{
-    static int counter = 0;
-    return "ZQ3 Updates " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
-}
 
 /** A feed of the editor offering `version`; `extra` goes inside VERSION's attributes. */
 std::string editorOffer (const std::string& version, const std::string& attributes, const std::string& url,
@@ -114,39 +104,21 @@ private:
     juce::DialogWindow* answered = nullptr;
 };
 
-class MainWindowUpdates : public ::testing::Test
+class MainWindowUpdates : public MainWindowOnSimulator
 {
 protected:
     MainWindowUpdates()
+        : MainWindowOnSimulator ("ZQ3 Updates")
     {
-        auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile archive (stream);
-        skinLoaded = ZQ3EditApplication::loadSkinResources (*context->skinManager, archive, "__components.xml", 2.0);
-        context->lookAndFeel.loadSkin (*context->skinManager);
-        juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
-
-        DeviceModelRecord record;
-        record.modelId = 21;
-        context->deviceManager->setModelList();
-        context->deviceManager->addModel (record);
-        context->configuration->midiIn = portName;
-        context->configuration->midiOut = portName;
-        context->configuration->openPortsByIndex = 0;
-        context->configuration->mainWindowState.clear();
         context->configuration->checkForUpdate = false;
         configure (true);
     }
 
+    // The server, the shell and the folder outlive the window; the settings forget the server.
     ~MainWindowUpdates() override
     {
-        window.reset();
-        if (auto* link = context->getLink())
-            link->stopAndClosePorts();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        closeWindow();
         configure (false);
-        context.reset();
-        sim.reset();
     }
 
     juce::PropertiesFile& settings() { return *context->configuration->getUserSettings(); }
@@ -160,10 +132,11 @@ protected:
 
     void open (bool connect = false)
     {
-        ASSERT_TRUE (skinLoaded);
         if (!connect)
             context->configuration->midiIn = context->configuration->midiOut = {};
-        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *context);
+        MainWindowOnSimulator::open();
+        if (HasFatalFailure())
+            return;
         WebRequest::Options quick;
         quick.timeoutMs = 5000 * ZQ3_TEST_TIME_FACTOR;
         window->setUpdateRequestOptions (quick);
@@ -180,6 +153,28 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "not connected: \"" << window->getStatusText()
                                              << "\", alerts: " << ui.getTexts().joinIntoString (" | ");
+    }
+
+    /** The feed offers 1.2.3 with its installer at `installerPath`, which sends a little and
+        then stalls until the server releases its waits. */
+    void serveStalledInstallerOffer()
+    {
+        LoopbackHttpServer::Route slow;
+        slow.body = std::string (200000, 's');
+        slow.delivery = LoopbackHttpServer::Delivery::stall;
+        slow.sendBytes = 1000;
+        server.setRoute (installerPath, slow);
+        server.setBody (editorFeed,
+                        editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
+                        "text/xml");
+    }
+
+    /** Checks for an editor update, says Yes to the offer and chooses the folder to save into. */
+    void checkAndAcceptTheOffer()
+    {
+        dialogs.answer (true);
+        ui.answerFile (folder.get());
+        command (CommandIds::checkEditorUpdates);
     }
 
     /** Performs a command as the menu does, once it is enabled (a running job may hold it). */
@@ -218,25 +213,9 @@ protected:
         return list;
     }
 
-    int countRequests (int function)
-    {
-        int n = 0;
-        for (const auto& r : sim->getDevice().getRequestLog())
-            if (r.bytes.size() > 5 && r.bytes[5] == function)
-                ++n;
-        return n;
-    }
-
-    ProgramMode programMode;
-    ScriptedUiServices ui;
     RecordingShell shell;
     LoopbackHttpServer server;
     TempFolder folder;
-    const juce::String portName = uniquePortName();
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
-    std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
-    bool skinLoaded = false;
-    std::unique_ptr<MainAppWindow> window;
     DialogAnswerer dialogs{[this] { return window != nullptr ? window->getUpdateView() : nullptr; }};
 };
 
@@ -404,9 +383,7 @@ TEST_F (MainWindowUpdates, ADownloadedInstallerIsRevealedNeverStartedAndTheEdito
                     editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
                     "text/xml");
     open();
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
 
     ASSERT_TRUE (runUntil ([&] { return callsTitled ("Software Update").joinIntoString ("|").contains ("saved as"); }))
         << ui.getTexts().joinIntoString ("|");
@@ -422,19 +399,10 @@ TEST_F (MainWindowUpdates, ADownloadedInstallerIsRevealedNeverStartedAndTheEdito
 
 TEST_F (MainWindowUpdates, ACancelledOrUnsavedDownloadSaysSo)
 {
-    LoopbackHttpServer::Route slow;
-    slow.body = std::string (200000, 's');
-    slow.delivery = LoopbackHttpServer::Delivery::stall;
-    slow.sendBytes = 1000;
-    server.setRoute (installerPath, slow);
-    server.setBody (editorFeed,
-                    editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
-                    "text/xml");
+    serveStalledInstallerOffer();
     open();
 
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
     auto* progress = window->getUpdateView()->findParentComponentOfClass<juce::DialogWindow>();
     ASSERT_NE (progress, nullptr);
@@ -449,9 +417,7 @@ TEST_F (MainWindowUpdates, ACancelledOrUnsavedDownloadSaysSo)
     server.setBody (installerPath, "installer", "application/octet-stream");
     const auto inTheWay = folder.get().getChildFile ("zq3-edit-1.2.3.tar.gz");
     ASSERT_TRUE (inTheWay.createDirectory());
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
     ASSERT_TRUE (runUntil (
         [&] {
             return callsTitled ("Software Update").joinIntoString ("|").contains ("The installer could not be saved: ");
@@ -556,18 +522,9 @@ TEST_F (MainWindowUpdates, FirmwareCheckWithoutADeviceVersionAsksForTheDevice)
 
 TEST_F (MainWindowUpdates, AQueuedCheckWaitsForTheUpdateWindowAndTheFirmwareCheck)
 {
-    LoopbackHttpServer::Route slow;
-    slow.body = std::string (200000, 's');
-    slow.delivery = LoopbackHttpServer::Delivery::stall;
-    slow.sendBytes = 1000;
-    server.setRoute (installerPath, slow);
-    server.setBody (editorFeed,
-                    editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
-                    "text/xml");
+    serveStalledInstallerOffer();
     open();
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
     auto* shownObject = window->getUpdater();
 
@@ -597,19 +554,10 @@ TEST_F (MainWindowUpdates, AQueuedCheckWaitsForTheUpdateWindowAndTheFirmwareChec
 
 TEST_F (MainWindowUpdates, ADevicePluggedInWhileTheUpdateWindowShowsIsQueriedAfterItCloses)
 {
-    LoopbackHttpServer::Route slow;
-    slow.body = std::string (200000, 's');
-    slow.delivery = LoopbackHttpServer::Delivery::stall;
-    slow.sendBytes = 1000;
-    server.setRoute (installerPath, slow);
-    server.setBody (editorFeed,
-                    editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
-                    "text/xml");
+    serveStalledInstallerOffer();
     sim->getDevice().unplug();
     open (true);
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing(); }));
 
     sim->getDevice().replug();
@@ -650,19 +598,10 @@ TEST_F (MainWindowUpdates, ClosingWhileTheQuietCheckWaitsOnASilentServerReturnsA
 
 TEST_F (MainWindowUpdates, ClosingDuringADownloadCancelsItAndLeavesNoFile)
 {
-    LoopbackHttpServer::Route slow;
-    slow.body = std::string (200000, 's');
-    slow.delivery = LoopbackHttpServer::Delivery::stall;
-    slow.sendBytes = 1000;
-    server.setRoute (installerPath, slow);
-    server.setBody (editorFeed,
-                    editorOffer ("1.2.3", "compatibility=\"1\"", server.address (installerPath).toStdString()),
-                    "text/xml");
+    serveStalledInstallerOffer();
     open();
     window->setUpdateRequestOptions ({});
-    dialogs.answer (true);
-    ui.answerFile (folder.get());
-    command (CommandIds::checkEditorUpdates);
+    checkAndAcceptTheOffer();
     ASSERT_TRUE (runUntil ([&] { return window->isUpdateWindowShowing() && requestsFor (installerPath) == 1; }));
 
     const auto start = juce::Time::getMillisecondCounter();

@@ -2,15 +2,12 @@
 // the firmware check, unplugging and replugging, pausing and resuming, a lost version reply
 // and closing.
 
-#include "app/startup/StartUpTestSupport.h"
-#include "app/window/MainAppWindow.h"
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/dialogs/GenericDialogContent.h"
 #include "platform/Clock.h"
-#include "sim/SimulatorSession.h"
+#include "support/MainWindowOnSimulator.h"
 #include "support/RecordingShell.h"
 #include "support/WaitUntil.h"
-#include "support/WindowTestSupport.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,14 +17,6 @@ using namespace apptest;
 namespace
 {
 constexpr int versionFunction = 0x08;
-
-/** The device lock is machine-wide: tests running side by side (other runners, other
-    checkouts) each name their simulated device differently. */
-juce::String uniquePortName()
-{
-    static int counter = 0;
-    return "ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
-}
 
 /** Records the device manager's codes in the order its listeners are told. */
 class CodeLog final : public juce::ChangeListener
@@ -90,42 +79,12 @@ private:
     int releaseFd = -1;
 };
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public MainWindowOnSimulator
 {
 protected:
     MainWindowTest()
+        : MainWindowOnSimulator ("ZQ3 Simulator")
     {
-        auto bytes = EmbeddedResources::editorSkinArchive();
-        juce::MemoryInputStream stream (bytes.data, bytes.size, false);
-        juce::ZipFile archive (stream);
-        skinLoaded = ZQ3EditApplication::loadSkinResources (*context->skinManager, archive, "__components.xml", 2.0);
-        context->lookAndFeel.loadSkin (*context->skinManager);
-        juce::LookAndFeel::setDefaultLookAndFeel (&context->lookAndFeel);
-
-        DeviceModelRecord record;
-        record.modelId = 21;
-        context->deviceManager->setModelList();
-        context->deviceManager->addModel (record);
-        context->configuration->midiIn = portName;
-        context->configuration->midiOut = portName;
-        context->configuration->openPortsByIndex = 0;
-        context->configuration->mainWindowState.clear();
-    }
-
-    ~MainWindowTest() override
-    {
-        window.reset();
-        if (auto* link = context->getLink())
-            link->stopAndClosePorts();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        context.reset();
-        sim.reset();
-    }
-
-    void open()
-    {
-        ASSERT_TRUE (skinLoaded);
-        window = std::make_unique<MainAppWindow> ("ZQ3-Edit", *context);
     }
 
     /** How long reading every block definition from the simulated device may take (about
@@ -161,15 +120,6 @@ protected:
     MidiProcessing& link() { return *context->getLink(); }
     ZQ3DeviceManager& manager() { return *context->deviceManager; }
 
-    int countRequests (int function)
-    {
-        int n = 0;
-        for (const auto& r : device().getRequestLog())
-            if (r.bytes.size() > 5 && r.bytes[5] == function)
-                ++n;
-        return n;
-    }
-
     std::vector<int> pollingIntervals() const
     {
         std::vector<int> v;
@@ -185,14 +135,6 @@ protected:
         ASSERT_EQ (button->getParentComponent(), window.get());
         button->triggerClick();
     }
-
-    ProgramMode programMode;
-    ScriptedUiServices ui;
-    const juce::String portName = uniquePortName();
-    std::unique_ptr<SimulatorSession> sim = std::make_unique<SimulatorSession> (portName);
-    std::unique_ptr<ApplicationContext> context = ApplicationContext::createStandalone();
-    bool skinLoaded = false;
-    std::unique_ptr<MainAppWindow> window;
 };
 
 TEST_F (MainWindowTest, HasTheDesignSizeAndTheSkinnedTitleBar)

@@ -1,16 +1,11 @@
 // The preset manager's browser: shown beside the slots, a folder of ".syx" presets scanned
 // into it, its entries dragged onto slots with the mouse and saved to the device.
 
-#include "journeys/JourneyFixture.h"
+#include "ManagerJourneyFixture.h"
 
-#include "librarian/VekManageDialog.h"
-#include "librarian/VekManageThread.h"
 #include "librarian/browser/ZQ3BrowserChooserDlg.h"
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "link/DumpFixtures.h"
-#include "sim/SimDeviceState.h"
-#include "skin/celllist/OrbScrollableListCtrl.h"
-#include "skin/celllist/ScrollableListCell.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "support/TempFolder.h"
 
@@ -20,12 +15,12 @@ namespace
 {
 constexpr int b2 = 5;
 
-class ManagerBrowserJourney : public Journey
+class ManagerBrowserJourney : public ManagerJourneyFixture
 {
 protected:
     void SetUp() override
     {
-        Journey::SetUp();
+        ManagerJourneyFixture::SetUp();
         // Two preset files made from the device's own presets 20 and 21 under new names.
         const std::pair<int, const char*> made[] = {{20, "Browser Tone"}, {21, "Second Tone"}};
         for (const auto& [number, name] : made)
@@ -41,30 +36,7 @@ protected:
         }
     }
 
-    VekManageDialog& manager() const { return *mainScreen().getManager(); }
     ZQ3BrowserList& browser() const { return *manager().getBrowserPanel(); }
-
-    ScrollableListCell* slotCell (int preset) const
-    {
-        auto* grid = manager().getGrid();
-        for (int i = 0; grid != nullptr && i < grid->getNumCells(); ++i)
-            if (auto* cell = grid->getCell (i); cell->isFilled() && cell->getId() == preset)
-                return cell;
-        return nullptr;
-    }
-
-    static juce::String nameOf (const ScrollableListCell* cell)
-    {
-        juce::String number, name;
-        if (cell != nullptr)
-            cell->getTexts (number, name);
-        return name;
-    }
-
-    juce::String deviceName (int preset) const
-    {
-        return onDevice ([preset] (SimDeviceState& d) { return d.getPresetName (preset); }).trim();
-    }
 
     TempFolder folder;
     std::map<juce::String, std::vector<std::uint16_t>> images;
@@ -73,9 +45,7 @@ protected:
 
 TEST_F (ManagerBrowserJourney, PresetsScannedFromAFolderAreDraggedOntoSlotsAndSavedToTheDevice)
 {
-    ASSERT_TRUE (pressKeys ("ctrl+m"));
-    ASSERT_TRUE (waitFor ([&] { return manager().isShowing() && slotCell (b2) != nullptr; },
-                          "Manage Presets shows the device's presets"));
+    ASSERT_TRUE (openManager());
 
     // The browser beside the slots: Ctrl+B hides it, its button shows it again.
     ASSERT_TRUE (waitFor ([&] { return browser().isShowing() && browser().getWidth() > 0; },
@@ -124,20 +94,11 @@ TEST_F (ManagerBrowserJourney, PresetsScannedFromAFolderAreDraggedOntoSlotsAndSa
     EXPECT_TRUE (slotCell (b2)->getItem().favorite) << "a change shows its dot";
     EXPECT_EQ (deviceName (b2), before) << "nothing reaches the device before Save";
 
-    ui.answerNextQuestion (Answer::ok);
-    ASSERT_TRUE (click (*manager().getSaveButton()));
-    ASSERT_TRUE (waitFor (
-        [&]
-        {
-            return deviceName (b2) == first && deviceName (b2 + 1) == second && manager().getWorker() == nullptr &&
-                   manager().getCurrentMemory().slots.firstChangedSlot() == -1;
-        },
-        "the device holds both presets", 3 * windowTimeoutMs));
+    ASSERT_TRUE (clickSaveAndWait ([&] { return deviceName (b2) == first && deviceName (b2 + 1) == second; },
+                                   "the device holds both presets"));
     EXPECT_EQ (onDevice ([] (SimDeviceState& d) { return d.presetImage (b2); }), images[first]);
     EXPECT_EQ (onDevice ([] (SimDeviceState& d) { return d.presetImage (b2 + 1); }), images[second]);
 
-    ASSERT_TRUE (click (*manager().getCloseButton()));
-    ASSERT_TRUE (waitFor ([&] { return !manager().isVisible(); }, "the manager closes"));
-    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (closeManager());
 }
 } // namespace journey

@@ -1,13 +1,8 @@
 // The preset manager's editing commands with the keys: copying a run of presets elsewhere,
 // exporting a slot, clearing it and dropping its file back, each saved to the device.
 
-#include "journeys/JourneyFixture.h"
+#include "ManagerJourneyFixture.h"
 
-#include "librarian/VekManageDialog.h"
-#include "sim/SimContent.h"
-#include "sim/SimDeviceState.h"
-#include "skin/celllist/OrbScrollableListCtrl.h"
-#include "skin/celllist/ScrollableListCell.h"
 #include "support/TempFolder.h"
 
 namespace journey
@@ -16,18 +11,12 @@ namespace
 {
 constexpr int a1 = 0, a3 = 2, c1 = 8;
 
-class ManagerEditJourney : public Journey
+class ManagerEditJourney : public ManagerJourneyFixture
 {
 protected:
-    VekManageDialog& manager() const { return *mainScreen().getManager(); }
+    /** The slot at this place of the grid, filled or cleared. */
     ScrollableListCell* cell (int index) const { return manager().getGrid()->getCell (index); }
-
-    juce::String shownName (int index) const
-    {
-        juce::String number, name;
-        cell (index)->getTexts (number, name);
-        return name;
-    }
+    juce::String shownAt (int index) const { return nameOf (cell (index)); }
 
     /** Every stored preset as text: name, blocks with their values, scene names. */
     juce::StringArray devicePresets() const
@@ -58,15 +47,9 @@ protected:
             });
     }
 
-    ::testing::AssertionResult saveAndWait()
+    ::testing::AssertionResult saveWithKeysAndWait()
     {
-        ui.answerNextQuestion (Answer::ok);
-        if (auto r = pressKeys ("ctrl+s"); !r)
-            return r;
-        return waitFor (
-            [&]
-            { return manager().getWorker() == nullptr && manager().getCurrentMemory().slots.firstChangedSlot() == -1; },
-            "every changed slot is saved", 3 * windowTimeoutMs);
+        return saveAndWait ([&] { return pressKeys ("ctrl+s"); }, [] { return true; }, "every changed slot is saved");
     }
 };
 } // namespace
@@ -76,9 +59,7 @@ TEST_F (ManagerEditJourney, CopyingARunExportingClearingAndDroppingBackLeavesThe
     const auto before = devicePresets();
     TempFolder folder;
 
-    ASSERT_TRUE (pressKeys ("ctrl+m"));
-    ASSERT_TRUE (waitFor ([&] { return manager().isShowing() && manager().getGrid()->getNumFilledCells() == 104; },
-                          "Manage Presets shows the device's presets"));
+    ASSERT_TRUE (openManager());
 
     // A1 to A3 with a click and a Shift-click, Ctrl+C, then Ctrl+V on C1.
     ASSERT_TRUE (click (*cell (a1)));
@@ -93,8 +74,8 @@ TEST_F (ManagerEditJourney, CopyingARunExportingClearingAndDroppingBackLeavesThe
                  "the three presets are read into the clipboard"));
     ASSERT_TRUE (click (*cell (c1)));
     ASSERT_TRUE (pressKeys ("ctrl+v"));
-    ASSERT_TRUE (waitFor ([&] { return shownName (c1 + 2) == shownName (a3); }, "C1 to C3 show A1 to A3"));
-    ASSERT_TRUE (saveAndWait());
+    ASSERT_TRUE (waitFor ([&] { return shownAt (c1 + 2) == shownAt (a3); }, "C1 to C3 show A1 to A3"));
+    ASSERT_TRUE (saveWithKeysAndWait());
 
     // A1 to a file, cleared, its file dropped back on it.
     const auto file = folder.get().getChildFile ("A1.syx");
@@ -104,11 +85,11 @@ TEST_F (ManagerEditJourney, CopyingARunExportingClearingAndDroppingBackLeavesThe
     ASSERT_TRUE (waitFor ([&] { return file.existsAsFile() && manager().getWorker() == nullptr; },
                           "A1 is exported to its file"));
     ASSERT_TRUE (pressKeys ("Delete"));
-    ASSERT_TRUE (waitFor ([&] { return shownName (a1) == "<EMPTY>"; }, "A1 shows empty"));
+    ASSERT_TRUE (waitFor ([&] { return shownAt (a1) == "<EMPTY>"; }, "A1 shows empty"));
     // The window system hands the dropped file to the cell under the pointer.
     cell (a1)->filesDropped ({file.getFullPathName()}, 5, 5);
-    ASSERT_TRUE (waitFor ([&] { return shownName (a1) != "<EMPTY>"; }, "A1 shows the dropped preset"));
-    ASSERT_TRUE (saveAndWait());
+    ASSERT_TRUE (waitFor ([&] { return shownAt (a1) != "<EMPTY>"; }, "A1 shows the dropped preset"));
+    ASSERT_TRUE (saveWithKeysAndWait());
 
     const auto after = devicePresets();
     ASSERT_EQ (after.size(), before.size());

@@ -100,6 +100,64 @@ protected:
         return tap (*cell, button);
     }
 
+    /** Says the answer to the question a tap on the preset's entry brings, taps it and waits
+        until the editor has asked. */
+    ::testing::AssertionResult tapEntryAnswering (int preset, Answer answer)
+    {
+        ui.answerNextQuestion (answer);
+        if (auto r = tapEntry (preset); !r)
+            return r;
+        return waitForQuestion();
+    }
+
+    ::testing::AssertionResult waitForQuestion()
+    {
+        return waitFor ([&] { return ui.lastQuestion().kind.isNotEmpty(); }, "the editor asks");
+    }
+
+    /** Waits until the next click cannot be taken for a double click with the last. */
+    ::testing::AssertionResult waitPastDoubleClickTime()
+    {
+        const auto clicked = juce::Time::getMillisecondCounter();
+        return waitFor (
+            [&] {
+                return juce::Time::getMillisecondCounter() >
+                       clicked + (juce::uint32)juce::MouseEvent::getDoubleClickTimeout();
+            },
+            "a moment passes");
+    }
+
+    /** Assign Color > `colour` from the preset's entry's menu, then waits until it wears `argb`. */
+    ::testing::AssertionResult assignColour (int preset, const juce::String& colour, juce::uint32 argb)
+    {
+        ui.pickNextMenuItem ("Assign Color/" + colour);
+        if (auto r = tapEntry (preset, 3); !r)
+            return r;
+        return waitFor ([&] { return tagOf (preset) == argb; },
+                        "preset " + juce::String (preset) + " turns " + colour.toLowerCase());
+    }
+
+    /** Picks `colour` from the colour filter's menu, then waits until `shows`. */
+    ::testing::AssertionResult filterByColour (const juce::String& colour, const std::function<bool()>& shows,
+                                               const juce::String& what)
+    {
+        ui.pickNextMenuItem (colour);
+        if (auto r = click (*presetList().getFilterColourButton()); !r)
+            return r;
+        return waitFor (shows, what);
+    }
+
+    /** Clicks into the search field and types `text`. */
+    ::testing::AssertionResult typeSearch (const juce::String& text)
+    {
+        auto* field = presetList().getSearchField();
+        if (field == nullptr)
+            return ::testing::AssertionFailure() << "the list has no search field";
+        if (auto r = click (*field); !r)
+            return r;
+        return typeText (text);
+    }
+
     /** Opens the list with keys and waits until it shows every preset and takes clicks. */
     ::testing::AssertionResult openWith (const juce::String& keys)
     {
@@ -171,16 +229,10 @@ TEST_F (PresetListJourney, SaveACopyClickSelectsTheChosenSlotAndADoubleClickSave
     EXPECT_TRUE (ui.getShown().empty()) << "a single click only selects";
 
     // A moment later, so the double click is not taken for the second and third of three.
-    const auto tapped = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (waitFor (
-        [&] {
-            return juce::Time::getMillisecondCounter() >
-                   tapped + (juce::uint32)juce::MouseEvent::getDoubleClickTimeout();
-        },
-        "a moment passes"));
+    ASSERT_TRUE (waitPastDoubleClickTime());
     ui.answerNextQuestion (Answer::ok); // "Yes"
     ASSERT_TRUE (doubleClick (*entry (b4)));
-    ASSERT_TRUE (waitFor ([&] { return ui.lastQuestion().kind.isNotEmpty(); }, "the editor asks"));
+    ASSERT_TRUE (waitForQuestion());
     EXPECT_EQ (ui.lastQuestion().title, "Confirm Save To");
     EXPECT_EQ (ui.lastQuestion().text,
                "Are you sure you want to replace preset (B4) \"Preset B4\" with \"Preset A1\"?");
@@ -200,9 +252,7 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
 
     // Cancel: the edit stays, the list closes.
     ASSERT_TRUE (openWith ("p"));
-    ui.answerNextQuestion (Answer::cancel);
-    ASSERT_TRUE (tapEntry (c3));
-    ASSERT_TRUE (waitFor ([&] { return ui.lastQuestion().kind.isNotEmpty(); }, "the editor asks"));
+    ASSERT_TRUE (tapEntryAnswering (c3, Answer::cancel));
     EXPECT_EQ (ui.lastQuestion().text, discardQuestion);
     EXPECT_TRUE (waitFor ([&] { return !presetList().isShowing(); }, "the list closes"));
     ASSERT_TRUE (waitUntilIdle());
@@ -216,9 +266,7 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
     ASSERT_TRUE (openWith ("p"));
     ASSERT_TRUE (click (*presetList().getPushpinButton()));
     ASSERT_TRUE (waitFor ([&] { return presetList().isPinned(); }, "the list is pinned"));
-    ui.answerNextQuestion (Answer::cancel);
-    ASSERT_TRUE (tapEntry (c3));
-    ASSERT_TRUE (waitFor ([&] { return ui.lastQuestion().kind.isNotEmpty(); }, "the editor asks"));
+    ASSERT_TRUE (tapEntryAnswering (c3, Answer::cancel));
     ASSERT_TRUE (waitUntilIdle());
     EXPECT_EQ (devicePreset(), a1);
     EXPECT_TRUE (presetList().isShowing());
@@ -234,13 +282,7 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
     ui.forgetShown();
     ASSERT_TRUE (presetList().isPinned());
     // A moment later, so this click is not taken for a double click with the last.
-    const auto tapped = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (waitFor (
-        [&] {
-            return juce::Time::getMillisecondCounter() >
-                   tapped + (juce::uint32)juce::MouseEvent::getDoubleClickTimeout();
-        },
-        "a moment passes"));
+    ASSERT_TRUE (waitPastDoubleClickTime());
     ui.answerNextQuestion (Answer::ok);
     ASSERT_TRUE (tapEntry (c3));
     ASSERT_TRUE (waitFor ([&] { return devicePreset() == c3; }, "the device changes to C3"));
@@ -255,29 +297,19 @@ TEST_F (PresetListJourney, ColoursGoToTheClickedPresetsAndStayInSightWhenTheFilt
     ASSERT_TRUE (openWith ("p"));
     ASSERT_EQ (selectedEntry(), a1);
 
-    ui.pickNextMenuItem ("Assign Color/Red");
-    ASSERT_TRUE (tapEntry (b2, 3));
-    ASSERT_TRUE (waitFor ([&] { return tagOf (b2) == red; }, "B2 turns red")) << "A1 " << tagOf (a1);
+    ASSERT_TRUE (assignColour (b2, "Red", red)) << "A1 " << tagOf (a1);
     EXPECT_EQ (tagOf (a1), 0u) << "the current preset keeps no colour";
 
-    ui.pickNextMenuItem ("Assign Color/Red");
-    ASSERT_TRUE (tapEntry (d3, 3));
-    ASSERT_TRUE (waitFor ([&] { return tagOf (d3) == red; }, "D3 turns red"));
-    ui.pickNextMenuItem ("Assign Color/Purple");
-    ASSERT_TRUE (tapEntry (d3, 3));
-    ASSERT_TRUE (waitFor ([&] { return tagOf (d3) == purple; }, "D3 turns purple"));
+    ASSERT_TRUE (assignColour (d3, "Red", red));
+    ASSERT_TRUE (assignColour (d3, "Purple", purple));
 
-    ui.pickNextMenuItem ("Assign Color/Green");
-    ASSERT_TRUE (tapEntry (a1, 3));
-    ASSERT_TRUE (waitFor ([&] { return tagOf (a1) == green; }, "A1 turns green"));
+    ASSERT_TRUE (assignColour (a1, "Green", green));
     EXPECT_TRUE (ui.getSurprises().isEmpty()) << ui.getSurprises().joinIntoString ("; ");
 
-    ui.pickNextMenuItem ("Red");
-    ASSERT_TRUE (click (*presetList().getFilterColourButton()));
-    ASSERT_TRUE (waitFor ([&] { return entry (d3) == nullptr && entry (b2) != nullptr; }, "only red presets show"));
-    ui.pickNextMenuItem ("None");
-    ASSERT_TRUE (click (*presetList().getFilterColourButton()));
-    ASSERT_TRUE (waitFor ([&] { return entry (d3) != nullptr; }, "every preset shows again"));
+    ASSERT_TRUE (filterByColour (
+        "Red", [&] { return entry (d3) == nullptr && entry (b2) != nullptr; }, "only red presets show"));
+    ASSERT_TRUE (filterByColour (
+        "None", [&] { return entry (d3) != nullptr; }, "every preset shows again"));
 
     EXPECT_EQ (tagOf (b2), red);
     EXPECT_EQ (tagOf (d3), purple);
@@ -304,9 +336,7 @@ TEST_F (PresetListJourney, TheListNarrowsAsTheSearchIsTypedAndReturnTakesTheFirs
 {
     ASSERT_TRUE (openWith ("p"));
     ASSERT_EQ (selectedEntry(), a1);
-    ASSERT_NE (presetList().getSearchField(), nullptr);
-    ASSERT_TRUE (click (*presetList().getSearchField()));
-    ASSERT_TRUE (typeText ("c3"));
+    ASSERT_TRUE (typeSearch ("c3"));
 
     // No Return yet: the list already shows only the matches.
     ASSERT_TRUE (
@@ -324,9 +354,7 @@ TEST_F (PresetListJourney, TheListNarrowsAsTheSearchIsTypedAndReturnTakesTheFirs
 TEST_F (PresetListJourney, EscapeInTheSearchFieldPutsBackTheWholeList)
 {
     ASSERT_TRUE (openWith ("p"));
-    ASSERT_NE (presetList().getSearchField(), nullptr);
-    ASSERT_TRUE (click (*presetList().getSearchField()));
-    ASSERT_TRUE (typeText ("c3"));
+    ASSERT_TRUE (typeSearch ("c3"));
     ASSERT_TRUE (waitFor ([&] { return entry (a1) == nullptr; }, "the list narrows while typing"));
 
     // The typed text is dropped, and with it the narrowing it made.

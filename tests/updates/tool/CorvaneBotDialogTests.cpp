@@ -253,12 +253,7 @@ TEST_F (ToolDialogTest, ADroppedMessageEndsWithNoResponseAndKeepsTheFile)
     dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
     press ("btnBegin");
     ASSERT_TRUE (tickUntil ([&] { return countLogged (0x79) == 1; }));
-    ASSERT_TRUE (tickUntil (
-        [&]
-        {
-            advance (1000);
-            return !dialog->isBusy();
-        }));
+    ASSERT_TRUE (tickPastTimeoutsUntilIdle());
 
     ASSERT_EQ (messages().size(), 1);
     EXPECT_EQ (messages()[0], CorvaneBotDialog::noResponseText);

@@ -1,65 +1,24 @@
 // The tool window with its firmware offer wired: the feed on the tests' own loopback server,
 // the simulated ZQ3 behind the editor's link.
 #include "ToolDialogTestSupport.h"
+#include "ToolOfferTestSupport.h"
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "model/settings/GlobalConfiguration.h"
-#include "updates/ORBFirmwareUpdate.h"
-#include "updates/UpdateTestSupport.h"
 #include "updates/panels/FirmwarePanelTestSupport.h"
 #include "updates/panels/cbFirmwarePanel.h"
-#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 using namespace tooldialog;
 
 namespace
 {
-const std::string wiredOfferFeedPath = "/svc/rss/firmware/firmware.xml";
 const std::string wiredOfferFirmwarePath = "/fw/zq3-5.01.syx";
 
 /** A firmware file of kind 11 for the ZQ3: a start, three data messages and an end. */
 juce::MemoryBlock wiredOfferFirmware()
 {
-    SimWire::Bytes all;
-    for (auto [function, payload] : {std::pair<std::uint8_t, SimWire::Bytes>{0x7D, {1, 2, 3, 4}},
-                                     {0x7E, {5, 6, 7, 8, 9, 10}},
-                                     {0x7E, {11, 12, 13, 14, 15, 16}},
-                                     {0x7E, {21, 22, 23}},
-                                     {0x7F, {17, 18}}})
-    {
-        const auto m = SimWire::frame (function, payload, 21);
-        all.insert (all.end(), m.begin(), m.end());
-    }
-    return juce::MemoryBlock (all.data(), all.size());
+    return tooloffer::firmwareFile ({{5, 6, 7, 8, 9, 10}, {11, 12, 13, 14, 15, 16}, {21, 22, 23}});
 }
-
-/** The offer without the "Firmware Update" window, on the tests' short time-outs. */
-class WindowlessToolOffer : public ToolFirmwareOffer
-{
-public:
-    WindowlessToolOffer (Host& offerHost, const SkinManager* skin, juce::PropertySet* tool, juce::PropertySet& feedSet,
-                         MidiProcessing* offerLink, juce::Component* offerOwner)
-        : ToolFirmwareOffer (offerHost, skin, tool, &feedSet, offerLink, offerOwner,
-                             UpdateServiceFixture::shortTimeouts())
-        , feed (feedSet)
-    {
-    }
-
-    using ToolFirmwareOffer::getUpdater;
-    int windowsLaunched = 0;
-
-protected:
-    std::unique_ptr<ORBFirmwareUpdate> createUpdater (juce::uint8 model, juce::uint32 major, juce::uint32 minor,
-                                                      const juce::String& text) override
-    {
-        return std::make_unique<ORBFirmwareUpdate> (model, major, minor, text, &feed,
-                                                    UpdateServiceFixture::shortTimeouts());
-    }
-    void launchDownloadWindow() override { ++windowsLaunched; }
-
-private:
-    juce::PropertySet& feed;
-};
 
 /** The tool window whose offer is windowless. */
 class WindowlessOfferDialog : public CorvaneBotDialog
@@ -74,13 +33,13 @@ public:
     {
     }
 
-    WindowlessToolOffer* offer() { return dynamic_cast<WindowlessToolOffer*> (getFirmwareOffer()); }
+    tooloffer::WindowlessOffer* offer() { return dynamic_cast<tooloffer::WindowlessOffer*> (getFirmwareOffer()); }
 
 protected:
     std::unique_ptr<ToolFirmwareOffer> createFirmwareOffer (ToolFirmwareOffer::Host& host,
                                                             juce::PropertySet* toolSettings) override
     {
-        return std::make_unique<WindowlessToolOffer> (host, skin, toolSettings, feed, link, this);
+        return std::make_unique<tooloffer::WindowlessOffer> (host, skin, toolSettings, feed, link, this);
     }
 
 private:
@@ -118,22 +77,14 @@ protected:
     /** The feed names 5.01 for the ZQ3, installable by the tool, at `wiredOfferFirmwarePath`. */
     void serveCompatibleFeed()
     {
-        service.server.setBody (wiredOfferFeedPath,
+        service.server.setBody (tooloffer::feedPath,
                                 "<rss><PRODUCT modelID=\"21\" name=\"ZQ3\"><VERSION major=\"5\" revision=\"1\" "
                                 "compatibility=\"1\"><FIRMWARE url=\"" +
                                     service.server.address (wiredOfferFirmwarePath).toStdString() +
                                     "\"/></VERSION></PRODUCT></rss>",
                                 "text/xml");
-        const auto firmware = wiredOfferFirmware();
-        service.server.setBody (wiredOfferFirmwarePath,
-                                std::string (static_cast<const char*> (firmware.getData()), firmware.getSize()),
+        service.server.setBody (wiredOfferFirmwarePath, tooloffer::bodyOf (wiredOfferFirmware()),
                                 "application/octet-stream");
-    }
-
-    bool shown (const char* name)
-    {
-        auto* c = dialog->findWidget (name);
-        return c != nullptr && c->isVisible();
     }
 
     juce::String label (const char* name)
@@ -142,13 +93,7 @@ protected:
         return b != nullptr ? b->ORBEffectParam::getName() : juce::String ("<no button>");
     }
 
-    size_t requestsFor (const std::string& path) const
-    {
-        size_t n = 0;
-        for (const auto& r : service.server.getRequests())
-            n += r.target == path ? 1 : 0;
-        return n;
-    }
+    size_t requestsFor (const std::string& path) const { return tooloffer::requestsFor (service.server, path); }
 
     /** Firmware requests (start, data, end) the simulated device received. */
     int firmwareMessagesLogged() const { return countLogged (0x7D) + countLogged (0x7E) + countLogged (0x7F); }
@@ -166,7 +111,7 @@ TEST_F (ToolDialogFirmwareOfferTest, OfferedFirmwareIsDownloadedLoadedAndSentWho
     EXPECT_TRUE (shown ("btnFirmwareAvailable"));
     EXPECT_EQ (label ("btnFirmwareAvailable"), availableText);
     EXPECT_FALSE (shown ("btnFirmwareReady"));
-    EXPECT_EQ (requestsFor (wiredOfferFeedPath), 1u);
+    EXPECT_EQ (requestsFor (tooloffer::feedPath), 1u);
 
     // The offer panel takes the field; the button steps aside while it shows.
     press ("btnFirmwareAvailable");
@@ -184,15 +129,8 @@ TEST_F (ToolDialogFirmwareOfferTest, OfferedFirmwareIsDownloadedLoadedAndSentWho
     EXPECT_EQ (tool().offer()->windowsLaunched, 1);
     EXPECT_EQ (tool().offer()->getFirmwarePanel(), nullptr);
     EXPECT_TRUE (shown ("btnBegin"));
-    ASSERT_TRUE (waitUntil (
-        [&]
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-            if (auto* u = tool().offer()->getUpdater())
-                u->pollDownload();
-            return dialog->isFirmwareReady() || !messages().isEmpty();
-        },
-        std::chrono::milliseconds (20000 * ZQ3_TEST_TIME_FACTOR)));
+    ASSERT_TRUE (tooloffer::pollDownloadUntil (*tool().offer(),
+                                               [&] { return dialog->isFirmwareReady() || !messages().isEmpty(); }));
     EXPECT_TRUE (messages().isEmpty()) << messages().joinIntoString ("|");
     EXPECT_EQ (dialog->getLoadedData(), wiredOfferFirmware());
     EXPECT_EQ (dialog->getLoadedName(), "ZQ3 firmware 5.01");
@@ -268,7 +206,7 @@ TEST_F (ToolDialogFirmwareOfferTest, ALostConnectionForgetsTheOfferAndTheNextIde
     ASSERT_TRUE (link->startProcessing (true, true));
     ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified() && tool().offer()->isCheckDone(); }));
     tick();
-    EXPECT_EQ (requestsFor (wiredOfferFeedPath), 2u);
+    EXPECT_EQ (requestsFor (tooloffer::feedPath), 2u);
     EXPECT_TRUE (shown ("btnFirmwareAvailable"));
 }
 

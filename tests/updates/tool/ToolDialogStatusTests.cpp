@@ -21,8 +21,32 @@ bool isToolPresetRequestFor (const SimWire::Bytes& m, int bank, int slot)
 class ToolDialogStatusTest : public Fixture
 {
 protected:
-    /** Receive Mode with the options panel shown. */
-    ZQ3BackupDialog* openBackupPanel()
+    /** Accepts the backup panel with the 43rd preset (K3) unanswered the first time: the
+        backup waits there, its line naming it. */
+    ::testing::AssertionResult beginHeldAtK3 (ZQ3BackupDialog& panel)
+    {
+        const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
+        sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
+        if (!panel.accept())
+            return ::testing::AssertionFailure() << "the backup panel refused to begin";
+        if (!tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }))
+            return ::testing::AssertionFailure() << "the backup never reached K3: " << progressLine();
+        return ::testing::AssertionSuccess();
+    }
+
+    /** Switches to the other mode's tab and back, each followed by a tick. */
+    void pressTabsInTurn (const char* away, const char* back)
+    {
+        for (auto* tab : {away, back})
+        {
+            press (tab);
+            tick();
+        }
+    }
+
+    /** Receive Mode with the options panel shown, set to back up all with only the given parts
+        of it ticked. */
+    ZQ3BackupDialog* openBackupPanelWith (std::initializer_list<const char*> toggles)
     {
         identify();
         dialog->setWorkFolder (false, folder);
@@ -30,17 +54,14 @@ protected:
         tick();
         press ("btnBegin");
         auto* panel = dynamic_cast<ZQ3BackupDialog*> (device.getBackupPanel());
-        return panel != nullptr && panel->getParentComponent() == dialog.get() ? panel : nullptr;
-    }
-
-    /** Back up all, with only the given parts of it ticked. */
-    static void chooseParts (ZQ3BackupDialog& panel, std::initializer_list<const char*> toggles)
-    {
-        panel.setMode (true, false, false, false);
-        panel.setAllChildren (0);
+        if (panel == nullptr || panel->getParentComponent() != dialog.get())
+            return nullptr;
+        panel->setMode (true, false, false, false);
+        panel->setAllChildren (0);
         for (auto* name : toggles)
-            if (auto* t = dynamic_cast<juce::ToggleButton*> (panel.findWidget (name)))
+            if (auto* t = dynamic_cast<juce::ToggleButton*> (panel->findWidget (name)))
                 t->setToggleState (true, juce::dontSendNotification);
+        return panel;
     }
 
     ORBProgressBar* bar() { return dynamic_cast<ORBProgressBar*> (dialog->findWidget ("progressBar")); }
@@ -49,12 +70,6 @@ protected:
     {
         auto* label = dynamic_cast<ORBLabelComponent*> (dialog->findWidget ("labelProgress"));
         return label != nullptr && label->isVisible() ? label->getText() : juce::String ("(hidden)");
-    }
-
-    bool isShown (const char* name)
-    {
-        auto* c = dialog->findWidget (name);
-        return c != nullptr && c->isVisible();
     }
 
     /** The painted bar's colour at a share of its width, halfway down. */
@@ -68,49 +83,37 @@ protected:
 
 TEST_F (ToolDialogStatusTest, TheBarFollowsRequestsDoneOverPlannedAndStaysFullWhenTheBackupIsComplete)
 {
-    auto* panel = openBackupPanel();
+    auto* panel = openBackupPanelWith ({"PresetBankAllToggle"});
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (bar(), nullptr);
-    chooseParts (*panel, {"PresetBankAllToggle"});
 
     // The 43rd preset (K3) gets no answer the first time: the backup waits there.
-    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
-    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
-    ASSERT_TRUE (panel->accept());
-    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+    ASSERT_TRUE (beginHeldAtK3 (*panel));
     tick();
 
     // 42 of 104 requests answered.
     EXPECT_NEAR (bar()->progress, 42.0 / 104.0, 1e-9);
     EXPECT_EQ (progressLine(), "Now receiving: Bank K, patch 3 (43 of 104)");
-    EXPECT_FALSE (isShown ("btnRecvHelp"));
+    EXPECT_FALSE (shown ("btnRecvHelp"));
     // What is drawn is that value, not one still creeping up from 0.
     const auto background = barColourAt (0.95f);
     EXPECT_NE (barColourAt (0.3f), background);
     EXPECT_EQ (barColourAt (0.7f), background);
 
     // The dropped request is sent again after its time-out and the wait; then it runs to the end.
-    ASSERT_TRUE (tickUntil (
-        [&]
-        {
-            advance (1000);
-            return !dialog->isBusy();
-        }));
+    ASSERT_TRUE (tickPastTimeoutsUntilIdle());
     tick();
     ASSERT_EQ (messages(), juce::StringArray ("Backup complete.")) << messages().joinIntoString ("|");
     EXPECT_DOUBLE_EQ (bar()->progress, 1.0);
     EXPECT_NE (barColourAt (0.95f), background);
     // The line under the bar says how it ended; the hint to press Begin is not shown over it.
     EXPECT_EQ (progressLine(), "Backup complete.");
-    EXPECT_FALSE (isShown ("btnRecvHelp"));
+    EXPECT_FALSE (shown ("btnRecvHelp"));
 
     // Send Mode and back: the tool is ready for the next one again.
-    press ("btnTabSend");
-    tick();
-    press ("btnTabRecv");
-    tick();
+    pressTabsInTurn ("btnTabSend", "btnTabRecv");
     EXPECT_EQ (progressLine(), "(hidden)");
-    EXPECT_TRUE (isShown ("btnRecvHelp"));
+    EXPECT_TRUE (shown ("btnRecvHelp"));
 }
 
 TEST_F (ToolDialogStatusTest, TheBarFollowsMessagesSentOverPlannedAndStaysFullWhenTheTransferIsComplete)
@@ -151,12 +154,7 @@ TEST_F (ToolDialogStatusTest, TheBarFollowsMessagesSentOverPlannedAndStaysFullWh
     EXPECT_EQ (barColourAt (0.7f), background);
 
     // It times out: the bar stays where it got, with the end under it.
-    ASSERT_TRUE (tickUntil (
-        [&]
-        {
-            advance (1000);
-            return !dialog->isBusy();
-        }));
+    ASSERT_TRUE (tickPastTimeoutsUntilIdle());
     tick();
     EXPECT_EQ (messages().size(), 2);
     EXPECT_NEAR (bar()->progress, static_cast<double> (sent) / planned, 1e-9);
@@ -164,38 +162,27 @@ TEST_F (ToolDialogStatusTest, TheBarFollowsMessagesSentOverPlannedAndStaysFullWh
                juce::String (CorvaneBotDialog::noResponseText).upToFirstOccurrenceOf ("\n", false, false));
 
     // Receive Mode and back: ready for the next one again.
-    press ("btnTabRecv");
-    tick();
-    press ("btnTabSend");
-    tick();
+    pressTabsInTurn ("btnTabRecv", "btnTabSend");
     EXPECT_EQ (progressLine(), "(hidden)");
     EXPECT_DOUBLE_EQ (bar()->progress, 0.0);
 }
 
 TEST_F (ToolDialogStatusTest, AFullBackupCountsEveryRequestOfItsThreeParts)
 {
-    auto* panel = openBackupPanel();
+    auto* panel = openBackupPanelWith ({"PresetBankAllToggle", "CabBank1Toggle", "SystemToggle"});
     ASSERT_NE (panel, nullptr);
-    chooseParts (*panel, {"PresetBankAllToggle", "CabBank1Toggle", "SystemToggle"});
 
     // System (1), then the presets: the 43rd is held as above.
-    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
-    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
-    ASSERT_TRUE (panel->accept());
-    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+    ASSERT_TRUE (beginHeldAtK3 (*panel));
     tick();
     EXPECT_NEAR (bar()->progress, 43.0 / (1 + 104 + 256), 1e-9);
 }
 
 TEST_F (ToolDialogStatusTest, TheEndOfABackupWaitsForTheClosingRefusalInsteadOfShowingOverIt)
 {
-    auto* panel = openBackupPanel();
+    auto* panel = openBackupPanelWith ({"PresetBankAllToggle"});
     ASSERT_NE (panel, nullptr);
-    chooseParts (*panel, {"PresetBankAllToggle"});
-    const auto k3 = [] (const SimWire::Bytes& m) { return isToolPresetRequestFor (m, 10, 2); };
-    sim->injectFault (0x03, {SimulatedZQ3::Fault::Kind::drop, 0, 1, k3});
-    ASSERT_TRUE (panel->accept());
-    ASSERT_TRUE (tickUntil ([&] { return progressLine().contains ("(43 of 104)"); }));
+    ASSERT_TRUE (beginHeldAtK3 (*panel));
 
     // While the refusal to close is up, the backup runs to its end.
     int depth = 0, deepest = 0;
@@ -206,12 +193,7 @@ TEST_F (ToolDialogStatusTest, TheEndOfABackupWaitsForTheClosingRefusalInsteadOfS
         if (!endedInside)
         {
             endedInside = true;
-            ASSERT_TRUE (tickUntil (
-                [&]
-                {
-                    advance (1000);
-                    return !dialog->isBusy();
-                }));
+            ASSERT_TRUE (tickPastTimeoutsUntilIdle());
             tick();
             tick();
         }

@@ -140,6 +140,18 @@ protected:
         waitUntil ([&] { return link->getCompletedPasses() >= before + 2; });
     }
 
+    /** Moves the clock a second at a time until the tool is no longer busy: what waits on the
+        device times out, is sent again or gives up. */
+    bool tickPastTimeoutsUntilIdle()
+    {
+        return tickUntil (
+            [&]
+            {
+                advance (1000);
+                return !dialog->isBusy();
+            });
+    }
+
     juce::File writeFile (const juce::String& name, const juce::MemoryBlock& bytes)
     {
         auto f = folder.getChildFile (name);
@@ -148,6 +160,13 @@ protected:
     }
 
     juce::Button* button (const char* name) { return dynamic_cast<juce::Button*> (dialog->findWidget (name)); }
+
+    /** Whether the window has the named widget and it is visible. */
+    bool shown (const char* name)
+    {
+        auto* c = dialog->findWidget (name);
+        return c != nullptr && c->isVisible();
+    }
 
     void press (const char* name)
     {

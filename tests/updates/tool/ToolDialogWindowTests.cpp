@@ -60,12 +60,7 @@ TEST_F (ToolDialogWindowTest, EscapeIsRefusedWhileBusyAndClosesTheToolWhenIdle)
     EXPECT_EQ (messages().size(), 2);
 
     // Once the transfer has ended the same key closes the tool.
-    ASSERT_TRUE (tickUntil (
-        [&]
-        {
-            advance (1000);
-            return !dialog->isBusy();
-        }));
+    ASSERT_TRUE (tickPastTimeoutsUntilIdle());
     screen.window.toFront (true);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.window.getPeer()->isFocused(); }));
     ASSERT_TRUE (runXdotool ({"key", "Escape"}));

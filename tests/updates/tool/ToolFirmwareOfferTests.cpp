@@ -1,10 +1,9 @@
-#include "updates/ORBFirmwareUpdate.h"
-#include "updates/UpdateTestSupport.h"
+#include "ToolOfferTestSupport.h"
+#include "ToolTestSupport.h"
+
 #include "updates/panels/FirmwarePanelTestSupport.h"
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
-#include "updates/tool/ToolTestSupport.h"
-#include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 #include "sim/SimWire.h"
 #include "support/ScriptedUiServices.h"
@@ -16,56 +15,14 @@
 
 namespace
 {
-const std::string offerFeedPath = "/svc/rss/firmware/firmware.xml";
-
-juce::MemoryBlock offerBlockOf (const SimWire::Bytes& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); }
+using tooloffer::blockOf;
+using tooloffer::bodyOf;
 
 /** A firmware file of kind 11 for `model`: a start, two data messages and an end. */
 juce::MemoryBlock offerFirmwareFile (std::uint8_t model = 21)
 {
-    SimWire::Bytes all;
-    for (auto [function, payload] : {std::pair<std::uint8_t, SimWire::Bytes>{0x7D, {1, 2, 3, 4}},
-                                     {0x7E, {5, 6, 7, 8, 9, 10}},
-                                     {0x7E, {11, 12, 13, 14, 15, 16}},
-                                     {0x7F, {17, 18}}})
-    {
-        const auto m = SimWire::frame (function, payload, model);
-        all.insert (all.end(), m.begin(), m.end());
-    }
-    return offerBlockOf (all);
+    return tooloffer::firmwareFile ({{5, 6, 7, 8, 9, 10}, {11, 12, 13, 14, 15, 16}}, model);
 }
-
-std::string offerBody (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-/** The offer with an updater that has no windows, on the tests' short time-outs. */
-class TestOffer : public ToolFirmwareOffer
-{
-public:
-    TestOffer (Host& offerHost, juce::PropertySet& tool, juce::PropertySet& feedSet)
-        : ToolFirmwareOffer (offerHost, &::toolSkin(), &tool, &feedSet, nullptr, nullptr,
-                             UpdateServiceFixture::shortTimeouts())
-        , feed (feedSet)
-    {
-    }
-
-    using ToolFirmwareOffer::getUpdater;
-    int windowsLaunched = 0;
-
-protected:
-    std::unique_ptr<ORBFirmwareUpdate> createUpdater (juce::uint8 model, juce::uint32 major, juce::uint32 minor,
-                                                      const juce::String& text) override
-    {
-        return std::make_unique<ORBFirmwareUpdate> (model, major, minor, text, &feed,
-                                                    UpdateServiceFixture::shortTimeouts());
-    }
-    void launchDownloadWindow() override { ++windowsLaunched; }
-
-private:
-    juce::PropertySet& feed;
-};
 
 /** The tool window as far as the offer sees it: panels are shown and closed, their answers
     go to the offer first. */
@@ -100,7 +57,7 @@ class ToolFirmwareOfferTest : public ::testing::Test
 protected:
     void makeOffer()
     {
-        offer = std::make_unique<TestOffer> (host, toolSettings, service.settings);
+        offer = std::make_unique<tooloffer::WindowlessOffer> (host, &::toolSkin(), &toolSettings, service.settings);
         host.offer = offer.get();
         offer->setDevice (&device, 21, "ZQ3");
     }
@@ -129,19 +86,13 @@ protected:
         if (!url.empty())
             inner = "<FIRMWARE url=\"" + service.server.address (url).toStdString() + "\"" +
                     (isZip ? " isZip=\"1\"" : "") + "/>";
-        service.server.setBody (offerFeedPath,
+        service.server.setBody (tooloffer::feedPath,
                                 "<rss><PRODUCT modelID=\"21\" name=\"ZQ3\"><VERSION " + version + ">" + inner +
                                     "</VERSION></PRODUCT></rss>",
                                 "text/xml");
     }
 
-    size_t requestsFor (const std::string& path) const
-    {
-        size_t n = 0;
-        for (const auto& r : service.server.getRequests())
-            n += r.target == path ? 1 : 0;
-        return n;
-    }
+    size_t requestsFor (const std::string& path) const { return tooloffer::requestsFor (service.server, path); }
 
     /** Presses Download on the shown offer panel and waits until the download has ended:
         firmware loaded, a message shown, or `ended`. */
@@ -153,15 +104,9 @@ protected:
         const auto messagesBefore = ui.getCalls().size();
         if (!clickAndWait (*panel->getDownloadButton(), [&] { return offer->isDownloadWindowOpen(); }))
             return false;
-        return waitUntil (
-            [&]
-            {
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-                if (auto* u = offer->getUpdater())
-                    u->pollDownload();
-                return !host.loaded.empty() || ui.getCalls().size() > messagesBefore || (ended && ended());
-            },
-            std::chrono::milliseconds (20000 * ZQ3_TEST_TIME_FACTOR));
+        return tooloffer::pollDownloadUntil (
+            *offer,
+            [&] { return !host.loaded.empty() || ui.getCalls().size() > messagesBefore || (ended && ended()); });
     }
 
     UpdateServiceFixture service;
@@ -169,7 +114,7 @@ protected:
     ZQ3Device device;
     OfferHost host;
     ScriptedUiServices ui;
-    std::unique_ptr<TestOffer> offer;
+    std::unique_ptr<tooloffer::WindowlessOffer> offer;
 };
 
 TEST_F (ToolFirmwareOfferTest, SkippedVersionIsHiddenAndANewerOneOffered)
@@ -193,10 +138,10 @@ TEST_F (ToolFirmwareOfferTest, SkippedVersionIsHiddenAndANewerOneOffered)
     EXPECT_EQ (offer->getLoadedName(), "ZQ3 firmware 5.01");
 
     // Once per identification: further ticks read nothing.
-    const auto feedReads = requestsFor (offerFeedPath);
+    const auto feedReads = requestsFor (tooloffer::feedPath);
     EXPECT_EQ (feedReads, 2u);
     offer->tick (false);
-    EXPECT_EQ (requestsFor (offerFeedPath), feedReads);
+    EXPECT_EQ (requestsFor (tooloffer::feedPath), feedReads);
     EXPECT_TRUE (ui.getCalls().empty());
 }
 
@@ -267,7 +212,7 @@ TEST_F (ToolFirmwareOfferTest, CancelWithTheBoxTickedStoresTheVersionAndClearRem
 TEST_F (ToolFirmwareOfferTest, CompatibleDownloadIsLoadedReadyToSendAndCanBeSaved)
 {
     const auto firmware = offerFirmwareFile();
-    service.server.setBody ("/fw/zq3-5.01.syx", offerBody (firmware), "application/octet-stream");
+    service.server.setBody ("/fw/zq3-5.01.syx", bodyOf (firmware), "application/octet-stream");
     makeOffer();
     serveFeed (5, 1, true, "/fw/zq3-5.01.syx");
     identifyAndTick (5, 0);
@@ -308,7 +253,7 @@ TEST_F (ToolFirmwareOfferTest, CompatibleDownloadIsLoadedReadyToSendAndCanBeSave
 
 TEST_F (ToolFirmwareOfferTest, FirmwareWithoutCompatibilityIsInformationOnly)
 {
-    service.server.setBody ("/fw/zq3.syx", offerBody (offerFirmwareFile()));
+    service.server.setBody ("/fw/zq3.syx", bodyOf (offerFirmwareFile()));
     makeOffer();
     serveFeed (5, 1, false);
     identifyAndTick (5, 0);
@@ -349,14 +294,14 @@ TEST_F (ToolFirmwareOfferTest, DownloadThatIsNotFirmwareOfTheConnectedModelIsADo
         {"firmware of another model", offerFirmwareFile (16)},
         {"firmware cut short", cutShort},
         {"firmware with a bad checksum", badChecksum},
-        {"not SysEx", offerBlockOf (SimWire::Bytes{'P', 'K', 3, 4, 'n', 'o', 't'})},
+        {"not SysEx", blockOf (SimWire::Bytes{'P', 'K', 3, 4, 'n', 'o', 't'})},
     };
     makeOffer();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ui.clear();
-        service.server.setBody ("/fw/zq3.syx", offerBody (c.bytes));
+        service.server.setBody ("/fw/zq3.syx", bodyOf (c.bytes));
         offer->resetDeviceState();
         serveFeed (5, 1, true);
         identifyAndTick (5, 0);
@@ -390,7 +335,7 @@ TEST_F (ToolFirmwareOfferTest, PackageOpensTheDevicesMultiFilePanel)
         builder.addEntry (new juce::MemoryInputStream (firmware, true), 0, "a.syx", juce::Time());
         builder.writeToStream (zipBytes, nullptr);
     }
-    service.server.setBody ("/fw/pkg.zip", offerBody (zipBytes.getMemoryBlock()));
+    service.server.setBody ("/fw/pkg.zip", bodyOf (zipBytes.getMemoryBlock()));
     makeOffer();
     serveFeed (5, 1, true, "/fw/pkg.zip", true);
     identifyAndTick (5, 0);
