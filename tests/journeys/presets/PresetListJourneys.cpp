@@ -155,6 +155,10 @@ protected:
             return ::testing::AssertionFailure() << "the list has no search field";
         if (auto r = click (*field); !r)
             return r;
+        // A user types once the caret shows: keys sent before the window took the focus from
+        // the click would go to the list.
+        if (auto r = waitFor ([field] { return field->hasKeyboardFocus (true); }, "the search field has the keys"); !r)
+            return r;
         return typeText (text);
     }
 
