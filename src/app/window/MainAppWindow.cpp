@@ -395,7 +395,8 @@ void MainAppWindow::watchForReplug()
         return;
     lastReplugCheck = now;
     link->refreshPortLists();
-    if (!link->getPortManager().isInputPortListed (configuration->midiIn))
+    // Looked for as reopening looks for it: a saved name may be part of the port's name.
+    if (!link->getPortManager().isInputPortFound (configuration->midiIn, false))
         savedPortGone = true;
     else if (savedPortGone)
         reopeningStopped = false;

@@ -57,20 +57,30 @@ bool MidiPortManager::openInputPort (int index) { return openPort (true, index);
 
 bool MidiPortManager::openOutputPort (int index) { return openPort (false, index); }
 
+bool MidiPortManager::nameMatches (const MidiPortInfo& entry, const juce::String& name, bool exact)
+{
+    const auto matches = [&] (const juce::String& candidate)
+    { return exact ? candidate == name : candidate.contains (name); };
+    return matches (entry.name) || matches (entry.alternateName);
+}
+
 bool MidiPortManager::openByName (bool isInput, const juce::String& name, bool exact)
 {
     const juce::ScopedLock listGuard (isInput ? inputListLock : outputListLock);
     const auto& list = isInput ? inputList : outputList;
 
-    const auto matches = [&] (const juce::String& candidate)
-    { return exact ? candidate == name : candidate.contains (name); };
-
     for (int i = 0; i < list.size(); ++i)
-    {
-        const auto& entry = list.getReference (i);
-        if ((matches (entry.name) || matches (entry.alternateName)) && openPort (isInput, i))
+        if (nameMatches (list.getReference (i), name, exact) && openPort (isInput, i))
             return true;
-    }
+    return false;
+}
+
+bool MidiPortManager::isInputPortFound (const juce::String& name, bool exact) const
+{
+    const juce::ScopedLock g (inputListLock);
+    for (auto& entry : inputList)
+        if (nameMatches (entry, name, exact))
+            return true;
     return false;
 }
 

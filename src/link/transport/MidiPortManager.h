@@ -33,6 +33,8 @@ public:
 
     bool isInputPortListed (const juce::String& name) const;
     bool isOutputPortListed (const juce::String& name) const;
+    /** True when opening by this name, as openInputPortByName does, would find a port. */
+    bool isInputPortFound (const juce::String& name, bool exact) const;
     bool isCurrentInputListed() const;
     bool isCurrentOutputListed() const;
 
@@ -85,6 +87,7 @@ public:
 private:
     bool openPort (bool input, int index);
     bool openByName (bool input, const juce::String& name, bool exact);
+    static bool nameMatches (const MidiPortInfo& entry, const juce::String& name, bool exact);
     bool isCurrentListed (bool input) const;
 
     const std::shared_ptr<MidiBackend> backend; // never null

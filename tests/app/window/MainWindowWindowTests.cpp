@@ -412,6 +412,50 @@ TEST_F (MainWindowTest, AfterALostVersionReplyPluggingTheCableInAgainReconnects)
     EXPECT_FALSE (window->isPortReopeningStopped());
 }
 
+TEST_F (MainWindowTest, AVersionReplyLostOnReconnectingUnderTheDefaultNameStillReconnectsAfterAReplug)
+{
+    // The settings' default name opens the device by part of its port name, as on a first start.
+    context->configuration->midiIn = "ZQ3";
+    context->configuration->midiOut = "ZQ3";
+    ASSERT_TRUE (portName.startsWith ("ZQ3 "));
+
+    ManualClock clock;
+    ScopedClock scopedClock (clock);
+    const auto advance = [&]
+    {
+        if (device().waitUntilIdle (0))
+            clock.advance (100);
+    };
+    const auto wait = [&] (juce::uint32 ms)
+    {
+        const auto until = clock.getMillisecondCounter() + ms;
+        runUntil ([&] { return clock.getMillisecondCounter() >= until; }, [&] { clock.advance (100); });
+    };
+    open();
+    ASSERT_TRUE (runUntil ([&] { return window->getStatusText().startsWith ("Connected! "); }, advance))
+        << window->getStatusText();
+
+    // The cable is pulled; on its return the version reply is lost.
+    device().unplug();
+    ASSERT_TRUE (runUntil ([&] { return !window->isConnected(); }, [&] { clock.advance (100); }));
+    device().injectFault (versionFunction, {});
+    device().replug();
+    ASSERT_TRUE (runUntil ([&] { return window->isPortReopeningStopped(); }, advance))
+        << window->getStatusText() << "; alerts: " << ui.getTexts().joinIntoString (" | ");
+    EXPECT_TRUE (ui.getTexts().contains ("The version information could not be queried."));
+    device().clearFaults();
+
+    // Pulled and plugged in again: the device answers, so the editor connects and talks to it.
+    device().unplug();
+    wait (3000);
+    const auto sent = device().getRequestLog().size();
+    device().replug();
+    EXPECT_TRUE (
+        runUntil ([&] { return window->getStatusText().startsWith ("Connected! ") && window->isConnected(); }, advance))
+        << window->getStatusText() << ", reopening stopped " << window->isPortReopeningStopped();
+    EXPECT_GT (device().getRequestLog().size(), sent);
+}
+
 TEST_F (MainWindowTest, ATickInsideAModalBoxDoesNothingSoCodesStayInOrder)
 {
     open();
