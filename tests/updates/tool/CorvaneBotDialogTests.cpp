@@ -333,6 +333,9 @@ TEST_F (ToolDialogTest, FilesTheDeviceCannotTakeAreRefusedWhenLoadedAndSendNothi
     };
 
     identify();
+    // The identification's last requests may still be on their way once it is known.
+    ASSERT_TRUE (
+        tickUntil ([&] { return dialog->getNumPendingRequests() == 0 && link->getNumQueuedTransactions() == 0; }));
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
