@@ -112,15 +112,15 @@ TEST (MainContentSkin, BlockIconsGetTheirImagesAndBlockIds)
     const auto& depot = *rig.context->imageDepot;
     ASSERT_EQ (depot.getNumImageSets(), 3);
 
-    const auto* amp = depot.getImageSet (0);
-    EXPECT_EQ (amp->name, "Amp");
-    EXPECT_EQ (amp->iconMenu.getWidth(), 24);
-    EXPECT_NE (amp->svgNormal, nullptr);
-    EXPECT_NE (amp->svgBypassed, nullptr);
-    EXPECT_EQ (amp->clrGradiant1, juce::Colour (0xFF102030));
-    EXPECT_EQ (amp->clrGradiant2, juce::Colour (parseSkinColour ("orbYellow")));
-    EXPECT_EQ (amp->font.getHeight(), 14.0f);
-    EXPECT_EQ (amp->blockIds, juce::Array<juce::int16> ({58}));
+    const auto* ampSet = depot.getImageSet (0);
+    EXPECT_EQ (ampSet->name, "Amp");
+    EXPECT_EQ (ampSet->iconMenu.getWidth(), 24);
+    EXPECT_NE (ampSet->svgNormal, nullptr);
+    EXPECT_NE (ampSet->svgBypassed, nullptr);
+    EXPECT_EQ (ampSet->clrGradiant1, juce::Colour (0xFF102030));
+    EXPECT_EQ (ampSet->clrGradiant2, juce::Colour (parseSkinColour ("orbYellow")));
+    EXPECT_EQ (ampSet->font.getHeight(), 14.0f);
+    EXPECT_EQ (ampSet->blockIds, juce::Array<juce::int16> ({58}));
 
     const auto* drive = depot.getImageSet (1);
     EXPECT_EQ (drive->svgNormal, nullptr) << "an empty attribute leaves the field";
@@ -128,7 +128,7 @@ TEST (MainContentSkin, BlockIconsGetTheirImagesAndBlockIds)
     EXPECT_EQ (drive->blockIds, juce::Array<juce::int16> ({118, 119}));
     EXPECT_TRUE (depot.getImageSet (2)->blockIds.isEmpty());
 
-    EXPECT_EQ (depot.findBlockImages (58), amp);
+    EXPECT_EQ (depot.findBlockImages (58), ampSet);
     EXPECT_EQ (depot.findBlockImages (119), drive);
 }
 

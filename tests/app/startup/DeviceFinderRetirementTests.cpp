@@ -56,8 +56,8 @@ private:
 class RetiringFinder : public DeviceEnumerator
 {
 public:
-    RetiringFinder (FinderThreadLog& l, MidiProcessing& link)
-        : DeviceEnumerator (nullptr, &link)
+    RetiringFinder (FinderThreadLog& l, MidiProcessing& device)
+        : DeviceEnumerator (nullptr, &device)
         , log (l)
     {
     }
