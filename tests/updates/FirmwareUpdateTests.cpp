@@ -191,7 +191,9 @@ TEST (FirmwareDownload, IntoMemory)
         juce::MemoryBlock data;
         EXPECT_EQ (check.update.getDownloadedData (data), c.expected == 1) << c.path;
         if (c.expected == 1)
+        {
             EXPECT_EQ (data, juce::MemoryBlock (firmware.data(), firmware.size()));
+        }
     }
 }
 

@@ -14,19 +14,6 @@ constexpr juce::uint8 outgoingModelId = 21;
 constexpr int minimumReplySize = 18;
 constexpr int valueRecordBytes = 40;
 
-/** Requests of destroyed panels that the link still held; freed once it lets go. */
-struct RetiredRequests
-{
-    juce::CriticalSection lock;
-    std::vector<std::unique_ptr<SysExTransaction>> requests;
-};
-
-RetiredRequests& retiredRequests()
-{
-    static RetiredRequests retired;
-    return retired;
-}
-
 bool firstReply (const SysExTransaction& request, juce::MidiMessage& out)
 {
     return request.getNumReplies() > 0 && request.getReply (0, out);
@@ -72,20 +59,9 @@ ZQ3ComponentComm::~ZQ3ComponentComm()
     masterReference.clear();
 }
 
-void ZQ3ComponentComm::purgeRetiredRequests()
-{
-    auto& retired = retiredRequests();
-    const juce::ScopedLock sl (retired.lock);
-    auto& list = retired.requests;
-    list.erase (std::remove_if (list.begin(), list.end(), [] (const auto& r) { return !r->isQueued(); }), list.end());
-}
+void ZQ3ComponentComm::purgeRetiredRequests() { RetiredTransactions::purge(); }
 
-int ZQ3ComponentComm::getNumRetiredRequests()
-{
-    auto& retired = retiredRequests();
-    const juce::ScopedLock sl (retired.lock);
-    return static_cast<int> (retired.requests.size());
-}
+int ZQ3ComponentComm::getNumRetiredRequests() { return RetiredTransactions::count(); }
 
 //==============================================================================
 SysExTransaction* ZQ3ComponentComm::postRequest (const juce::MidiMessage& message)
@@ -194,20 +170,7 @@ void ZQ3ComponentComm::poll()
     sendHeldParameters();
 }
 
-void ZQ3ComponentComm::releaseOwnRequest (SysExTransaction* request)
-{
-    // Finished requests are normally let go of already; one the link still holds waits.
-    if (request->isQueued())
-    {
-        auto& retired = retiredRequests();
-        const juce::ScopedLock sl (retired.lock);
-        retired.requests.emplace_back (request);
-    }
-    else
-    {
-        delete request;
-    }
-}
+void ZQ3ComponentComm::releaseOwnRequest (SysExTransaction* request) { RetiredTransactions::release (request); }
 
 void ZQ3ComponentComm::handleStatusReply (SysExTransaction& request)
 {

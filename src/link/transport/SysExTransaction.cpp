@@ -2,7 +2,9 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -259,3 +261,51 @@ void SysExTransaction::reset (juce::uint32 timeoutMs)
     cancelOnPause = true;
     cancelRequested = false;
 }
+
+//==============================================================================
+namespace RetiredTransactions
+{
+namespace
+{
+struct Kept
+{
+    juce::CriticalSection lock;
+    std::vector<std::unique_ptr<SysExTransaction>> requests;
+};
+
+Kept& kept()
+{
+    static Kept k;
+    return k;
+}
+} // namespace
+
+void release (SysExTransaction* request)
+{
+    if (request == nullptr)
+        return;
+    if (!request->isQueued())
+    {
+        delete request;
+        return;
+    }
+    auto& k = kept();
+    const juce::ScopedLock sl (k.lock);
+    k.requests.emplace_back (request);
+}
+
+void purge()
+{
+    auto& k = kept();
+    const juce::ScopedLock sl (k.lock);
+    auto& list = k.requests;
+    list.erase (std::remove_if (list.begin(), list.end(), [] (const auto& r) { return !r->isQueued(); }), list.end());
+}
+
+int count()
+{
+    auto& k = kept();
+    const juce::ScopedLock sl (k.lock);
+    return static_cast<int> (k.requests.size());
+}
+} // namespace RetiredTransactions

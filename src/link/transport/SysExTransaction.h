@@ -125,3 +125,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SysExTransaction)
 };
+
+/** Requests whose owner is gone while the link still holds them: kept here until the link
+    lets go, then freed. Any thread. */
+namespace RetiredTransactions
+{
+/** Frees the request now, or keeps it until the link lets go of it. */
+void release (SysExTransaction* request);
+/** Frees the kept requests the link has let go of. */
+void purge();
+/** How many are kept. */
+int count();
+} // namespace RetiredTransactions

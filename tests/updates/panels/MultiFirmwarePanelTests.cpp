@@ -190,7 +190,9 @@ TEST (MultiFirmwarePanel, BeginAndCancelFollowTheTransferState)
             EXPECT_EQ (row.cancelButton->isVisible(), s.cancelVisible[j]) << s.name << " row " << j;
             EXPECT_EQ (row.cancelButton->isEnabled(), s.cancelVisible[j]) << s.name << " row " << j;
             if (j != 1)
+            {
                 EXPECT_EQ (row.progressBar->progress, 0.0) << s.name << " row " << j;
+            }
         }
         EXPECT_EQ (f.bar (1).progress, s.currentBar) << s.name;
         EXPECT_EQ (f.bar (1).getStatusText(), s.currentStatus) << s.name;

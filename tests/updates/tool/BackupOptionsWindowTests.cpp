@@ -118,6 +118,8 @@ TEST (BackupOptionsWindow, TheSelectionButtonsGiveTheirLabelsRoom)
         EXPECT_TRUE (panel.contains (row[i])) << i;
         EXPECT_EQ (row[i].getY(), row[0].getY()) << i;
         if (i > 0)
+        {
             EXPECT_GE (row[i].getX() - row[i - 1].getRight(), buttonGap) << i;
+        }
     }
 }

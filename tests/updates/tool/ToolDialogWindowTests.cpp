@@ -46,37 +46,37 @@ TEST_F (ToolDialogWindowTest, EscapeIsRefusedWhileBusyAndClosesTheToolWhenIdle)
     tick();
     ASSERT_TRUE (dialog->isBusy());
 
-    ToolWindowOnScreen screen (*dialog);
-    ASSERT_TRUE (screen.focused);
+    ToolWindowOnScreen shown (*dialog);
+    ASSERT_TRUE (shown.focused);
     ASSERT_TRUE (runXdotool ({"key", "Escape"}));
     runMessageLoopUntil ([&] { return messages().size() == 1; });
     EXPECT_EQ (messages(), juce::StringArray (CorvaneBotDialog::busyClosingText));
-    EXPECT_TRUE (screen.window.isCurrentlyModal());
-    EXPECT_EQ (screen.result, -1);
+    EXPECT_TRUE (shown.window.isCurrentlyModal());
+    EXPECT_EQ (shown.result, -1);
 
     // The close button is refused the same way.
-    screen.window.closeButtonPressed();
-    EXPECT_TRUE (screen.window.isCurrentlyModal());
+    shown.window.closeButtonPressed();
+    EXPECT_TRUE (shown.window.isCurrentlyModal());
     EXPECT_EQ (messages().size(), 2);
 
     // Once the transfer has ended the same key closes the tool.
     ASSERT_TRUE (tickPastTimeoutsUntilIdle());
-    screen.window.toFront (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.window.getPeer()->isFocused(); }));
+    shown.window.toFront (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.window.getPeer()->isFocused(); }));
     ASSERT_TRUE (runXdotool ({"key", "Escape"}));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
-    EXPECT_FALSE (screen.window.isCurrentlyModal());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.result == 0; }));
+    EXPECT_FALSE (shown.window.isCurrentlyModal());
 }
 
 TEST_F (ToolDialogWindowTest, TwoFilesDroppedOnTheShownToolAreRefused)
 {
     identify();
-    ToolWindowOnScreen screen (*dialog);
+    ToolWindowOnScreen shown (*dialog);
     const auto a = writeFile ("a.syx", namedPresetFile (1));
     const auto b = writeFile ("b.syx", namedPresetFile (1));
 
     // What the window system asks of the drop target under the pointer.
-    auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (screen.window.getContentComponent());
+    auto* target = dynamic_cast<juce::FileDragAndDropTarget*> (shown.window.getContentComponent());
     ASSERT_NE (target, nullptr);
     const juce::StringArray both (a.getFullPathName(), b.getFullPathName());
     EXPECT_FALSE (target->isInterestedInFileDrag (both));
@@ -93,8 +93,8 @@ TEST_F (ToolDialogWindowTest, EscapeClosesTheIdleToolAfterAClickOnTheFileNameBox
 {
     identify();
     dialog->openFileToSend (writeFile ("one.syx", namedPresetFile (1)).getFullPathName());
-    ToolWindowOnScreen screen (*dialog);
-    ASSERT_TRUE (screen.focused);
+    ToolWindowOnScreen shown (*dialog);
+    ASSERT_TRUE (shown.focused);
 
     // The box only shows the file's name: a click on it leaves Escape to the window.
     auto* box = dialog->findWidget ("editorDirectory");
@@ -103,7 +103,7 @@ TEST_F (ToolDialogWindowTest, EscapeClosesTheIdleToolAfterAClickOnTheFileNameBox
     ASSERT_TRUE (runXdotool ({"click", "1"}));
     runMessageLoopUntil ([&] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); });
     ASSERT_TRUE (runXdotool ({"key", "Escape"}));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.result == 0; }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.result == 0; }));
 }
 
 TEST_F (ToolDialogWindowTest, ABoxOverTheToolStaysOverItAfterAClickOnTheEditorBehind)
@@ -115,8 +115,8 @@ TEST_F (ToolDialogWindowTest, ABoxOverTheToolStaysOverItAfterAClickOnTheEditorBe
     editor.setVisible (true);
 
     identify();
-    ToolWindowOnScreen screen (*dialog);
-    ASSERT_TRUE (screen.focused);
+    ToolWindowOnScreen shown (*dialog);
+    ASSERT_TRUE (shown.focused);
     dialog->startTimer (CorvaneBotDialog::tickMs);
 
     // A box of the tool (as its own boxes are: modal, associated with it).
@@ -127,7 +127,7 @@ TEST_F (ToolDialogWindowTest, ABoxOverTheToolStaysOverItAfterAClickOnTheEditorBe
         [&]
         {
             box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-            return box != nullptr && box != &screen.window && box->isShowing();
+            return box != nullptr && box != &shown.window && box->isShowing();
         }));
     const auto boxColour = box->findColour (juce::AlertWindow::backgroundColourId);
     const auto probe = box->getScreenBounds().getTopRight().translated (-8, 8);

@@ -8,19 +8,6 @@
 
 namespace
 {
-/** Requests of destroyed queues that the link still held; freed once it lets go. */
-struct RetiredRequests
-{
-    juce::CriticalSection lock;
-    std::vector<std::unique_ptr<SysExTransaction>> requests;
-};
-
-RetiredRequests& retiredRequests()
-{
-    static RetiredRequests retired;
-    return retired;
-}
-
 bool copyFirstReply (const SysExTransaction& request, juce::MidiMessage& out)
 {
     return request.getNumReplies() > 0 && request.getReply (0, out);
@@ -51,32 +38,11 @@ ComponentComm::~ComponentComm()
     purgeRetiredRequests();
 }
 
-void ComponentComm::release (SysExTransaction* request)
-{
-    if (!request->isQueued())
-    {
-        delete request;
-        return;
-    }
-    auto& retired = retiredRequests();
-    const juce::ScopedLock sl (retired.lock);
-    retired.requests.emplace_back (request);
-}
+void ComponentComm::release (SysExTransaction* request) { RetiredTransactions::release (request); }
 
-void ComponentComm::purgeRetiredRequests()
-{
-    auto& retired = retiredRequests();
-    const juce::ScopedLock sl (retired.lock);
-    auto& list = retired.requests;
-    list.erase (std::remove_if (list.begin(), list.end(), [] (const auto& r) { return !r->isQueued(); }), list.end());
-}
+void ComponentComm::purgeRetiredRequests() { RetiredTransactions::purge(); }
 
-int ComponentComm::getNumRetiredRequests()
-{
-    auto& retired = retiredRequests();
-    const juce::ScopedLock sl (retired.lock);
-    return static_cast<int> (retired.requests.size());
-}
+int ComponentComm::getNumRetiredRequests() { return RetiredTransactions::count(); }
 
 //==============================================================================
 SysExTransaction* ComponentComm::sendRequest (const juce::MidiMessage& message)
