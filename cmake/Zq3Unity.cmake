@@ -47,7 +47,8 @@ set(ZQ3_UNITY_ALONE
     tests/sim/SimFaultCrossCheckTests.cpp
     tests/sim/SimSceneTests.cpp
     tests/skin/ListCellTests.cpp
-    tests/support/LoopbackHttpServer.cpp)
+    tests/support/LoopbackHttpServer.cpp
+    tests/support/XWake.cpp)
 
 # zq3_unity_build(<target>): batches <target>'s sources, except those listed above.
 function(zq3_unity_build target)

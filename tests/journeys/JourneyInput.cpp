@@ -1,6 +1,5 @@
 #include "journeys/JourneyInput.h"
 
-#include "journeys/XWake.h"
 #include "support/LaunchedProgram.h"
 #include "support/WindowTestSupport.h"
 
@@ -64,29 +63,10 @@ void RealInput::mouseUp (const juce::MouseEvent&) { ++ups; }
 
 void RealInput::mouseDrag (const juce::MouseEvent&) { ++drags; }
 
-void RealInput::wakeEventLoop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* peer = desktop.getComponent (i)->getPeer())
-        {
-            sendWakeMessage (
-                static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle())));
-            return;
-        }
-}
-
 bool RealInput::waitHandled (const std::function<bool()>& condition)
 {
-    auto nextWake = juce::Time::getMillisecondCounter() + 100;
-    return runMessageLoopUntil (condition, windowTimeoutMs,
-                                [&]
-                                {
-                                    if (juce::Time::getMillisecondCounter() < nextWake)
-                                        return;
-                                    wakeEventLoop();
-                                    nextWake = juce::Time::getMillisecondCounter() + 100;
-                                });
+    // The loop wakes the X event handling as it waits.
+    return runMessageLoopUntil (condition, windowTimeoutMs);
 }
 
 void RealInput::releaseButtons()

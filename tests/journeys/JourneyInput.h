@@ -40,9 +40,6 @@ public:
     /** The component the last press landed on (the topmost under the pointer). */
     juce::Component* getLastPressTarget() const { return lastPressTarget.getComponent(); }
 
-    /** Wakes the editor's X event handling (see the class comment). */
-    static void wakeEventLoop();
-
 private:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

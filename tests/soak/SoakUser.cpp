@@ -76,7 +76,7 @@ SoakRun::Result SoakRun::wheelKnob()
     {
         if (!runXdotool ({"click", up ? "4" : "5"}))
             return AssertionFailure() << "xdotool could not turn the wheel";
-        journey::RealInput::wakeEventLoop();
+        wakeWindowEventHandling();
         pause (between (30, 120));
     }
     return AssertionSuccess();

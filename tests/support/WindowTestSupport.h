@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BareXDisplay.h"
+#include "XWake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,16 +18,40 @@ constexpr int windowTimeoutMs = 20000 * ZQ3_TEST_TIME_FACTOR;
 /** Prepares the display once per runner, before any test makes a window. */
 inline const bool windowTestDisplayPrepared = (prepareBareXDisplay(), true);
 
+/** Wakes the toolkit's X event handling. It can leave X events it has already read from the
+    server queued until more arrive: a key or click sent by xdotool may then wait for the next
+    event. A message no window handles, sent to one of this process's windows, brings them
+    in. Nothing happens without a window on the screen. */
+inline void wakeWindowEventHandling()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* peer = desktop.getComponent (i)->getPeer())
+        {
+            sendXWakeMessage (
+                static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle())));
+            return;
+        }
+}
+
 /** Runs the message loop until the condition holds or the deadline (real time) has passed,
-    and answers whether it holds; `step`, when given, runs on every pass to drive work. */
+    and answers whether it holds; `step`, when given, runs on every pass to drive work. Every
+    100 ms it wakes the X event handling, so input sent to a window is not left waiting. */
 inline bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = windowTimeoutMs,
                                  const std::function<void()>& step = {})
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    auto nextWake = juce::Time::getMillisecondCounter() + 100;
     while (!condition())
     {
-        if (juce::Time::getMillisecondCounter() > deadline)
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now > deadline)
             return condition();
+        if (now >= nextWake)
+        {
+            wakeWindowEventHandling();
+            nextWake = now + 100;
+        }
         if (step)
             step();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

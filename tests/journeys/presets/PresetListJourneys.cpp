@@ -74,20 +74,7 @@ protected:
         if (!runXdotool ({"mousemove", juce::String (p.x), juce::String (p.y)}) ||
             !runXdotool ({"click", juce::String (button)}))
             return ::testing::AssertionFailure() << "xdotool could not tap at " << p.toString();
-        // The toolkit may leave events it has read queued until another arrives: wake it now
-        // and then, as the fixture's own steps do.
-        auto nextWake = juce::Time::getMillisecondCounter();
-        if (!waitFor (
-                [&]
-                {
-                    if (juce::Time::getMillisecondCounter() >= nextWake)
-                    {
-                        RealInput::wakeEventLoop();
-                        nextWake = juce::Time::getMillisecondCounter() + 100;
-                    }
-                    return counter.ups > before;
-                },
-                "the editor handles the tap"))
+        if (!waitFor ([&] { return counter.ups > before; }, "the editor handles the tap"))
             return ::testing::AssertionFailure() << "the editor never saw the tap at " << p.toString();
         return ::testing::AssertionSuccess();
     }

@@ -99,13 +99,8 @@ TEST_F (Journey, ResizedFromOutsideToOtherProportionsTheScreenFitsAndEveryContro
         const juce::String what = juce::String (size.width) + " x " + juce::String (size.height);
         ASSERT_TRUE (runXdotool ({"windowsize", windowId, juce::String (size.width), juce::String (size.height)}))
             << what;
-        ASSERT_TRUE (waitFor (
-            [&]
-            {
-                RealInput::wakeEventLoop();
-                return window().getWidth() == size.width && window().getHeight() == size.height;
-            },
-            "the window is " + what))
+        ASSERT_TRUE (waitFor ([&] { return window().getWidth() == size.width && window().getHeight() == size.height; },
+                              "the window is " + what))
             << window().getBounds().toString();
 
         // The screen keeps its proportions, fills the window one way and lies inside it.

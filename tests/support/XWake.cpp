@@ -1,12 +1,10 @@
 // Kept apart from the toolkit's headers: Xlib's macros clash with them.
-#include "journeys/XWake.h"
+#include "support/XWake.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <mutex>
 
-namespace journey
-{
 namespace
 {
 struct WakeConnection
@@ -34,14 +32,14 @@ WakeConnection& connection()
             return w;
         w.display = open (nullptr);
         if (w.display != nullptr)
-            w.atom = intern (w.display, "ZQ3_JOURNEY_WAKE", False);
+            w.atom = intern (w.display, "ZQ3_TEST_WAKE", False);
         return w;
     }();
     return c;
 }
 } // namespace
 
-bool sendWakeMessage (unsigned long window)
+bool sendXWakeMessage (unsigned long window)
 {
     auto& c = connection();
     if (c.display == nullptr || window == 0)
@@ -55,4 +53,3 @@ bool sendWakeMessage (unsigned long window)
     c.flush (c.display);
     return sent;
 }
-} // namespace journey
