@@ -678,12 +678,6 @@ void EffectEditorContent::setActive (bool isActive)
         presetStateValid = false;
 }
 
-void EffectEditorContent::requestEditorValues()
-{
-    if (standardEditor != nullptr)
-        standardEditor->requestPageValues();
-}
-
 void EffectEditorContent::setDropHighlight (bool on)
 {
     if (on != dropHighlight)

@@ -103,7 +103,6 @@ public:
     void dismissPopups();
     void clearEditors();
     void setActive (bool isActive);
-    void requestEditorValues();
     void updateBlockName (juce::uint16 forBlockId);
     /** The title ("FX%d: " and the name) by the slot the block now holds; whether one shows. */
     bool updateBlockTitle (juce::uint16 forBlockId);

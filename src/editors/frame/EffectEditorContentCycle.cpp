@@ -407,11 +407,9 @@ void EffectEditorContent::handleDeviceNotification (int code)
             if (code == notifyClearPresetEnded)
                 performCommand (CommandIds::expertViewOff);
             refreshLibraryList();
-            requestEditorValues();
             break;
         case notifyPastePresetEnded:
             clearAssignments();
-            requestEditorValues();
             break;
         case notifySetChannelEnded:
             resetChangeTracking();
@@ -421,7 +419,6 @@ void EffectEditorContent::handleDeviceNotification (int code)
             return;
         case notifyResetChannelEnded:
             resetChangeTracking();
-            requestEditorValues();
             markLibraryEntryChanged();
             return;
         default:

@@ -274,6 +274,9 @@ protected:
     /** The halves for the services the editor listens to: the device manager's job notices,
         the main window's pause notice and the picker's result while this editor opened it. */
     void handleDeviceNotice (juce::int32 code);
+    /** Whether the editor and every component it lies in are visible: a minimised window
+        still counts, a hidden editor or panel does not. */
+    bool isOnView() const;
     void handleWindowNotice();
     void handlePickerResult();
     /** The link's waiting requests, 0 without a link. */

@@ -37,6 +37,14 @@ void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
         handlePickerResult();
 }
 
+bool ParameterEditor::isOnView() const
+{
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
 void ParameterEditor::handleDeviceNotice (juce::int32 code)
 {
     using namespace juce;
@@ -123,7 +131,9 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
         case notifyRevertPresetEnded:
         case notifyClearPresetEnded:
         case notifyPastePresetEnded:
-            requestPageValues();
+            // A hidden editor asks once it comes into view.
+            if (isOnView())
+                requestPageValues();
             setControlsEnabled (true);
             break;
 
@@ -134,7 +144,8 @@ void ParameterEditor::handleDeviceNotice (juce::int32 code)
 
         case notifyResetChannelEnded:
             resetChangeTracking();
-            requestPageValues();
+            if (isOnView())
+                requestPageValues();
             break;
 
         case notifyImportUserCabEnded:

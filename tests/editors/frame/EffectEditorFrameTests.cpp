@@ -283,7 +283,7 @@ TEST_F (EffectEditorFrame, JobCodesShowTheBubbleCancelRequestsAndLeaveTheExpertV
     announce (16);
     EXPECT_TRUE (f.getTypeDropDown()->isEnabled()) << "its end code enables";
 
-    f.requestEditorValues();
+    f.getStandardEditor()->requestPageValues();
     const int cancelsBefore = comm.link.cancelCalls;
     announce (23);
     EXPECT_GT (comm.link.cancelCalls, cancelsBefore) << "pending requests are cancelled";

@@ -5,6 +5,9 @@
 
 #include "controls/picker/PickerWindow.h"
 #include "editors/strip/ControlUnitContent.h"
+#include "link/messages/DeviceCommand.h"
+#include "model/catalogues/BlockCatalogue.h"
+#include "sim/SimWire.h"
 
 namespace journey
 {
@@ -15,6 +18,20 @@ const juce::String discardQuestion = "Do you want to discard unsaved changes?\n"
                                      "If you continue, unsaved changes will be lost.";
 
 /** Journeys that start by turning the amp's Bass up, which leaves the preset edited. */
+/** The blocks whose values the device was asked for since the mark, in order. */
+std::vector<int> blocksAskedForValues (const std::vector<SimulatedZQ3::LoggedRequest>& requests)
+{
+    std::vector<int> blocks;
+    for (const auto& r : requests)
+    {
+        SimWire::Command c;
+        if (SimWire::decodeCommand (r.bytes, c) && c.action == DeviceAction::updateUi &&
+            c.parameterId == PseudoParameter::allValues)
+            blocks.push_back (c.effectId);
+    }
+    return blocks;
+}
+
 class EditedPresetJourney : public Journey
 {
 protected:
@@ -169,5 +186,37 @@ TEST_F (Journey, ANumberBoxTextThatIsNoLocationIsRefusedAndAValidOneTaken)
     ASSERT_TRUE (pressKeys ("Return"));
     EXPECT_TRUE (waitFor ([&] { return devicePreset() == 10; }, "the device changes to C3"));
     EXPECT_TRUE (waitFor ([&] { return shownText (*box).trim() == "C3:"; }, "the box shows C3:")) << shownText (*box);
+}
+// After a preset change only the block on view is asked for its values; the editors that are
+// not on view (the Control block's, the expert page, the tools' pages) ask once they show.
+TEST_F (Journey, APresetChangeAsksOnlyForTheValuesOfTheBlockOnView)
+{
+    ASSERT_TRUE (clickGridCell (1));
+    ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows Bass at 5.00"));
+    ASSERT_TRUE (waitUntilIdle());
+
+    auto mark = requestMark();
+    ASSERT_TRUE (click (">"));
+    ASSERT_TRUE (waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); }) == 1; },
+                          "the device changes to A2"));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (waitFor ([&] { return !blocksAskedForValues (requestsSince (mark)).empty(); },
+                          "the amp's values are asked for"));
+    for (const int block : blocksAskedForValues (requestsSince (mark)))
+        EXPECT_EQ (block, presetAmp) << "block " << block << " is not on view";
+
+    // The Control block's page asks for its values, and its modifiers', once the user opens it.
+    mark = requestMark();
+    auto* controllers = strip().getWidget ("btnControllers");
+    ASSERT_NE (controllers, nullptr);
+    ASSERT_TRUE (click (*controllers));
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            const auto asked = blocksAskedForValues (requestsSince (mark));
+            return std::find (asked.begin(), asked.end(), ID_CONTROL) != asked.end() &&
+                   std::find (asked.begin(), asked.end(), ID_MODIFIER16) != asked.end();
+        },
+        "the Control block's values are asked for"));
 }
 } // namespace journey
