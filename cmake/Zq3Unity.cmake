@@ -48,7 +48,7 @@ set(ZQ3_UNITY_ALONE
     tests/sim/SimSceneTests.cpp
     tests/skin/ListCellTests.cpp
     tests/support/LoopbackHttpServer.cpp
-    tests/support/XWake.cpp)
+    tests/support/XServerControl.cpp)
 
 # zq3_unity_build(<target>): batches <target>'s sources, except those listed above.
 function(zq3_unity_build target)

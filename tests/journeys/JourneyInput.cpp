@@ -168,6 +168,8 @@ void RealInput::releaseButtons()
     const int code = keyCodeOf (keys);
     if (code == 0)
         return ::testing::AssertionFailure() << "no key code known for \"" << keys << "\"";
+    // The key stays down until the editor has seen it: it must not repeat meanwhile.
+    const ScopedNoKeyRepeat noRepeat;
     if (!xdotool ({"keydown", keys}))
         return ::testing::AssertionFailure() << "xdotool could not press " << keys;
     const bool down = waitHandled ([&] { return juce::KeyPress::isKeyCurrentlyDown (code); });

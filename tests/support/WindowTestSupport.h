@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BareXDisplay.h"
-#include "XWake.h"
+#include "XServerControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
