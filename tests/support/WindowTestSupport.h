@@ -1,6 +1,5 @@
 #pragma once
 
-#include "BareXDisplay.h"
 #include "XServerControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

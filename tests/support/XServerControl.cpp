@@ -3,10 +3,25 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-#include <mutex>
+#include <initializer_list>
 
 namespace
 {
+// The library is loaded at run time, as the toolkit loads it, so the tests link no X library.
+// It stays loaded, and the framework uses the same one.
+void* xLibrary()
+{
+    static void* const library = dlopen ("libX11.so.6", RTLD_NOW);
+    return library;
+}
+
+template <typename Function>
+Function* xFunction (const char* name)
+{
+    auto* library = xLibrary();
+    return library != nullptr ? reinterpret_cast<Function*> (dlsym (library, name)) : nullptr;
+}
+
 struct Connection
 {
     Display* display = nullptr;
@@ -19,23 +34,19 @@ struct Connection
     decltype (&XAutoRepeatOff) repeatOff = nullptr;
 };
 
-// The library is loaded at run time, as the toolkit loads it, so the tests link no X library.
 Connection& connection()
 {
     static Connection c = []
     {
         Connection w;
-        auto* library = dlopen ("libX11.so.6", RTLD_NOW);
-        if (library == nullptr)
-            return w;
-        auto open = reinterpret_cast<decltype (&XOpenDisplay)> (dlsym (library, "XOpenDisplay"));
-        auto intern = reinterpret_cast<decltype (&XInternAtom)> (dlsym (library, "XInternAtom"));
-        w.send = reinterpret_cast<decltype (&XSendEvent)> (dlsym (library, "XSendEvent"));
-        w.flush = reinterpret_cast<decltype (&XFlush)> (dlsym (library, "XFlush"));
-        w.sync = reinterpret_cast<decltype (&XSync)> (dlsym (library, "XSync"));
-        w.getKeyboard = reinterpret_cast<decltype (&XGetKeyboardControl)> (dlsym (library, "XGetKeyboardControl"));
-        w.repeatOn = reinterpret_cast<decltype (&XAutoRepeatOn)> (dlsym (library, "XAutoRepeatOn"));
-        w.repeatOff = reinterpret_cast<decltype (&XAutoRepeatOff)> (dlsym (library, "XAutoRepeatOff"));
+        auto open = xFunction<decltype (XOpenDisplay)> ("XOpenDisplay");
+        auto intern = xFunction<decltype (XInternAtom)> ("XInternAtom");
+        w.send = xFunction<decltype (XSendEvent)> ("XSendEvent");
+        w.flush = xFunction<decltype (XFlush)> ("XFlush");
+        w.sync = xFunction<decltype (XSync)> ("XSync");
+        w.getKeyboard = xFunction<decltype (XGetKeyboardControl)> ("XGetKeyboardControl");
+        w.repeatOn = xFunction<decltype (XAutoRepeatOn)> ("XAutoRepeatOn");
+        w.repeatOff = xFunction<decltype (XAutoRepeatOff)> ("XAutoRepeatOff");
         if (open == nullptr || intern == nullptr || w.send == nullptr || w.flush == nullptr || w.sync == nullptr ||
             w.getKeyboard == nullptr || w.repeatOn == nullptr || w.repeatOff == nullptr)
             return w;
@@ -47,6 +58,30 @@ Connection& connection()
     return c;
 }
 } // namespace
+
+void prepareBareXDisplay()
+{
+    static const bool prepared = []
+    {
+        if (auto set = xFunction<decltype (XSetErrorHandler)> ("XSetErrorHandler"))
+            set ([] (Display*, XErrorEvent*) { return 0; });
+
+        // The connection stays open, so the server keeps the atoms until exit.
+        auto open = xFunction<decltype (XOpenDisplay)> ("XOpenDisplay");
+        auto intern = xFunction<decltype (XInternAtom)> ("XInternAtom");
+        if (open == nullptr || intern == nullptr)
+            return false;
+        auto* display = open (nullptr);
+        if (display == nullptr)
+            return false;
+        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                           "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_FRAME_EXTENTS"})
+            intern (display, name, False);
+        return true;
+    }();
+    (void)prepared;
+}
 
 bool sendXWakeMessage (unsigned long window)
 {

@@ -2,7 +2,7 @@
 
 #include "controls/readouts/V3BubbleMessage.h"
 #include "platform/Clock.h"
-#include "support/BareXDisplay.h"
+#include "support/XServerControl.h"
 
 #include <gtest/gtest.h>
 
