@@ -7,6 +7,7 @@
 #include "link/messages/DeviceModels.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/UiServices.h"
+#include "platform/web/AsyncWebRequest.h"
 #include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeNavigation.h"
@@ -14,6 +15,8 @@
 #include "sharing/VekChangeTableListBox.h"
 #include "skin/ORBWindowSplitter.h"
 #include "skin/widgets/ORBLabelComponent.h"
+
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -82,6 +85,8 @@ void VekChange::reportFailure (const juce::String& reason)
 VekChange::VekChange (const PanelContext& panelContext, ScreenHost& screenHost)
     : context (panelContext)
     , screen (screenHost)
+    , searchRequest (std::make_unique<AsyncWebRequest>())
+    , fileRequest (std::make_unique<AsyncWebRequest>())
 {
     resetSearch (true);
     buildFromSkin();
@@ -94,6 +99,7 @@ VekChange::VekChange (const PanelContext& panelContext, ScreenHost& screenHost)
 
 VekChange::~VekChange()
 {
+    cancelRequests();
     if (editSearchTerms != nullptr)
         editSearchTerms->removeListener (this);
     if (editFilterTerms != nullptr)
@@ -148,16 +154,18 @@ void VekChange::open (const FirmwareVersionInfo& version, const DeviceSystemInfo
     if (auto* l = label ("labelSearchProducts"))
         l->setText (productName (productModelId), juce::dontSendNotification);
 
-    if (!searchHasRun)
+    if (!searchHasRun && !isSearching())
     {
-        runSearch (1, kindCabs, true);
-        runSearch (1, kindPresets, true);
-        for (auto* table : {tablePresets.get(), tableCabs.get()})
-            if (table != nullptr)
-                table->selectRow (0);
-        setPageBarPage (1);
-        updateDetails();
-        updateItemIndexText();
+        startSearches ({prepareSearch (1, kindCabs, true), prepareSearch (1, kindPresets, true)},
+                       [this]
+                       {
+                           for (auto* table : {tablePresets.get(), tableCabs.get()})
+                               if (table != nullptr)
+                                   table->selectRow (0);
+                           setPageBarPage (1);
+                           updateDetails();
+                           updateItemIndexText();
+                       });
     }
 
     if (details != nullptr)
@@ -176,6 +184,7 @@ void VekChange::resetSearch (bool reset)
 {
     if (!reset)
         return;
+    cancelRequests();
     currentTab = tabPresets;
     productModelId = 0;
     fieldMenuId = setupMenuId = 1;
@@ -194,6 +203,9 @@ void VekChange::resetSearch (bool reset)
 
 void VekChange::setShown (bool shown)
 {
+    // A hidden browser waits for nothing: closing the window ends its requests.
+    if (!shown)
+        cancelRequests();
     setEnabled (shown);
     setVisible (shown);
     setWantsKeyboardFocus (shown);
@@ -225,12 +237,30 @@ void VekChange::setControlsEnabled (bool enabled)
 }
 
 //==============================================================================
-std::unique_ptr<VekChangeClient> VekChange::makeClient() const
+juce::String VekChange::serviceAddress() const
 {
-    juce::String address;
     if (auto* file = context.settings.getUserSettings())
-        address = VekChangeClient::serviceAddressFromSettings (*file);
-    return std::make_unique<VekChangeClient> (address);
+        return VekChangeClient::serviceAddressFromSettings (*file);
+    return {};
+}
+
+void VekChange::cancelRequests()
+{
+    const bool wasSearching = isSearching();
+    if (searchRequest != nullptr)
+        searchRequest->cancel();
+    if (fileRequest != nullptr)
+        fileRequest->cancel();
+    runningSearches.clear();
+    if (wasSearching)
+        updateItemIndexText();
+}
+
+bool VekChange::isSearching() const noexcept { return searchRequest != nullptr && searchRequest->isBusy(); }
+
+bool VekChange::isWaitingForService() const noexcept
+{
+    return isSearching() || (fileRequest != nullptr && fileRequest->isBusy());
 }
 
 juce::String VekChange::getTerms() const
@@ -247,14 +277,10 @@ juce::String VekChange::getFilterText() const
     return getSearchState (currentTab).filterText;
 }
 
-void VekChange::runSearch (int page, int kind, bool selectFirstRow)
+VekChange::TabSearch VekChange::prepareSearch (int page, int kind, bool selectFirstRow)
 {
-    if (page < 0)
-        return;
     const int tab = kind == kindShown ? currentTab : (kind == kindCabs ? tabCabs : tabPresets);
     auto& state = stateOf (tab);
-
-    juce::MouseCursor::showWaitCursor();
 
     terms = getTerms();
     if (page > 0)
@@ -266,7 +292,10 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
     }
     state.filterText = editFilterTerms != nullptr ? editFilterTerms->getText() : state.filterText;
 
-    VekChangeSearchForm form;
+    TabSearch search;
+    search.tab = tab;
+    search.selectFirstRow = selectFirstRow;
+    auto& form = search.form;
     form.terms = terms;
     form.field = fieldMenuId - 1;
     form.setup = setupMenuId - 1;
@@ -277,11 +306,59 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
     form.sortColumn = state.sortColumn;
     form.sortForwards = state.sortAscending;
     form.filterText = state.filterText;
+    return search;
+}
 
-    VekChangePage result;
-    const auto client = makeClient();
-    if (!client->search (form, result))
-        reportFailure (result.failureReason); // the page is cleared, as for no results
+void VekChange::runSearch (int page, int kind, bool selectFirstRow)
+{
+    if (page < 0)
+        return;
+    startSearches ({prepareSearch (page, kind, selectFirstRow)}, {});
+}
+
+void VekChange::startSearches (std::vector<TabSearch> searches, std::function<void()> then)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    // A new search supersedes the one waiting; a tab it leaves out keeps the search it was
+    // waiting for, sent first, so that the tab shown still ends the sequence.
+    for (auto waiting = runningSearches.rbegin(); waiting != runningSearches.rend(); ++waiting)
+        if (std::none_of (searches.begin(), searches.end(), [&] (const TabSearch& s) { return s.tab == waiting->tab; }))
+            searches.insert (searches.begin(), *waiting);
+    runningSearches = searches;
+
+    const auto address = serviceAddress();
+    searchRequest->run<std::vector<VekChangePage>> (
+        [address, searches] (WebRequest& request)
+        {
+            VekChangeClient client (address);
+            std::vector<VekChangePage> pages (searches.size());
+            for (size_t i = 0; i < searches.size(); ++i)
+                client.search (searches[i].form, pages[i], request);
+            return pages;
+        },
+        [this, searches, then] (std::vector<VekChangePage>& pages)
+        {
+            const ActionScope action (*this);
+            runningSearches.clear();
+            for (size_t i = 0; i < searches.size() && i < pages.size(); ++i)
+            {
+                if (!pages[i].ok)
+                    reportFailure (pages[i].failureReason); // the page is cleared, as for no results
+                applySearch (searches[i], pages[i]);
+            }
+            if (then)
+                then();
+            updateItemIndexText();
+        });
+
+    // Everything else stays usable meanwhile; the position text says what it waits for.
+    updateItemIndexText();
+}
+
+void VekChange::applySearch (const TabSearch& search, VekChangePage& result)
+{
+    const int tab = search.tab;
+    auto& state = stateOf (tab);
 
     auto& total = tab == tabCabs ? cabsTotal : presetsTotal;
     total = result.totalResults;
@@ -290,7 +367,7 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
         (tab == tabCabs ? cabResults : presetResults) = result.results;
         (tab == tabCabs ? cabRecords : presetRecords) = std::move (result.records);
         if (auto* table = getTable (tab))
-            table->setResults (tab == tabCabs ? cabResults : presetResults, selectFirstRow);
+            table->setResults (tab == tabCabs ? cabResults : presetResults, search.selectFirstRow);
     }
 
     if (auto* l = label (tab == tabCabs ? "labelTabNumCabs" : "labelTabNumPresets"))
@@ -303,31 +380,25 @@ void VekChange::runSearch (int page, int kind, bool selectFirstRow)
     }
 
     searchHasRun = true;
-    juce::MouseCursor::hideWaitCursor();
 }
 
 void VekChange::searchBothTabs()
 {
-    const ActionScope action (*this);
-    runSearch (1, currentTab == tabPresets ? kindCabs : kindPresets, true);
-    runSearch (1, kindShown, true);
-    setPageBarPage (1);
-    updateItemIndexText();
+    auto other = prepareSearch (1, currentTab == tabPresets ? kindCabs : kindPresets, true);
+    auto shown = prepareSearch (1, kindShown, true);
+    startSearches ({other, shown}, [this] { setPageBarPage (1); });
 }
 
 void VekChange::showPage (int page)
 {
-    const ActionScope action (*this);
-    runSearch (page, kindShown, true);
-    setPageBarPage (page);
-    updateItemIndexText();
+    if (page < 0)
+        return;
+    startSearches ({prepareSearch (page, kindShown, true)}, [this, page] { setPageBarPage (page); });
 }
 
 void VekChange::searchFromFirstPage()
 {
-    const ActionScope action (*this);
-    runSearch (1, kindShown, true);
-    setPageBarPage (1);
+    startSearches ({prepareSearch (1, kindShown, true)}, [this] { setPageBarPage (1); });
 }
 
 void VekChange::setPageBarPage (int page)

@@ -2,14 +2,17 @@
 
 #include "editors/PanelContext.h"
 #include "link/messages/DeviceInfoMessages.h"
+#include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeResult.h"
 #include "skin/ORBResizableComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class AsyncWebRequest;
 class ScreenHost;
 class ORBDrawableButton;
 class ORBLabelComponent;
@@ -17,7 +20,6 @@ class ORBPaintedButton;
 class ORBPaginationComponent;
 class ORBWindowSplitter;
 class RectTextButton;
-class VekChangeClient;
 class VekChangeDetailsComponent;
 class VekChangeTableListBox;
 
@@ -34,12 +36,14 @@ struct VekChangeSearchState
 
 /** The sharing browser "Vek-Change": a search form (terms, field, setup, product), two tabs
     with their result tables and search states, results per page, a page bar, a filter and
-    the details pane with its actions. It performs the service's requests on the message
-    thread through `VekChangeClient` (the address is read from the settings at each request)
-    and hands a downloaded preset or cabinet to the device through the two device operations
-    its device variant supplies. Each user action shows at most one warning for a failed
-    search or download. The skin section "VekChangeDlg" builds it; every widget may be
-    absent. Message thread only. */
+    the details pane with its actions. The service's requests run on worker threads through
+    `VekChangeClient` (the address is read from the settings at each request); their results
+    come back on the message thread, so the window stays usable while the service is slow.
+    A new search supersedes the one running; hiding the browser cancels both requests. A
+    downloaded preset or cabinet goes to the device through the two device operations its
+    device variant supplies. Each user action shows at most one warning for a failed search
+    or download. The skin section "VekChangeDlg" builds it; every widget may be absent.
+    Message thread only. */
 class VekChange : public juce::Component,
                   public juce::Button::Listener,
                   public juce::ChangeListener,
@@ -54,6 +58,11 @@ public:
     static constexpr int kindPresets = 1;
     static constexpr int kindCabs = 2;
     static constexpr const char* title = "Vek-Change";
+    /** The position text while a search waits for the service. */
+    static constexpr const char* searchingText = "Searching...";
+
+    /** What a finished download hands on: the file's bytes and its name. */
+    using Downloaded = std::function<void (const juce::MemoryBlock& data, const juce::String& fileName)>;
 
     VekChange (const PanelContext& context, ScreenHost& screen);
     ~VekChange() override;
@@ -74,7 +83,7 @@ public:
     bool areControlsEnabled() const noexcept { return controlsEnabled; }
 
     //==============================================================================
-    // The search
+    // The search. Each starts the request and returns; its result is shown when it arrives.
     void runSearch (int page, int kind, bool selectFirstRow);
     void searchBothTabs();
     /** What the page bar asks for: that page of the tab shown, its first row selected. */
@@ -105,8 +114,10 @@ public:
     /** A pane event by code, as handleDetailsEvent reads it from the pane. */
     void performDetailsEvent (int code);
     void auditionSelection();
-    bool downloadPreset (juce::MemoryBlock& data, juce::String& fileName);
-    bool downloadCab (juce::MemoryBlock& data, juce::String& fileName);
+    /** Fetches the selected result's file on a worker; `then` runs with it on success only
+        (nothing is selected, or the download failed: nothing happens). */
+    void downloadPreset (Downloaded then);
+    void downloadCab (Downloaded then);
     void savePresetToDisk (const juce::MemoryBlock& data, const juce::String& fileName);
     void saveCabToDisk (const juce::MemoryBlock& data, const juce::String& fileName);
 
@@ -125,6 +136,10 @@ public:
     int getFieldMenuId() const noexcept { return fieldMenuId; }
     int getSetupMenuId() const noexcept { return setupMenuId; }
     bool hasSearchRun() const noexcept { return searchHasRun; }
+    /** A search is waiting for the service. */
+    bool isSearching() const noexcept;
+    /** A search or a download is waiting for the service. */
+    bool isWaitingForService() const noexcept;
     bool isSkipNextAudition() const noexcept { return skipNextAudition; }
     juce::String getTerms() const;
     juce::String getFilterText() const;
@@ -183,6 +198,22 @@ protected:
 private:
     friend class ActionScope;
 
+    /** One tab's search as it was asked for. */
+    struct TabSearch
+    {
+        int tab = tabPresets;
+        VekChangeSearchForm form;
+        bool selectFirstRow = true;
+    };
+    /** The request part that reads the window: the tab's state and the form to send. */
+    TabSearch prepareSearch (int page, int kind, bool selectFirstRow);
+    /** Sends the searches in order on a worker, then shows each and runs `then`. */
+    void startSearches (std::vector<TabSearch> searches, std::function<void()> then);
+    /** The screen part: a tab's reply into its table, count label and the page bar. */
+    void applySearch (const TabSearch& search, VekChangePage& result);
+    void cancelRequests();
+    juce::String serviceAddress() const;
+
     void buildFromSkin();
     void buildWidget (const juce::XmlElement& widget);
     void addWidget (const juce::String& name, std::unique_ptr<juce::Component> component, bool visible);
@@ -198,12 +229,11 @@ private:
     int selectedRow() const;
     int rowsWithResults (int tab) const;
     VekChangeSearchState& stateOf (int tab) noexcept { return tab == tabCabs ? cabs : presets; }
-    bool download (int kind, juce::MemoryBlock& data, juce::String& fileName);
+    void download (int kind, Downloaded then);
     void reSearchAfterDownload();
     void saveToDisk (const juce::MemoryBlock& data, const juce::String& fileName, const juce::String& dialogTitle);
     void turnPage (int page, int row);
     void selectRow (int row);
-    std::unique_ptr<VekChangeClient> makeClient() const;
 
     // Widgets by skin name (owned), plus typed pointers to the ones the browser drives.
     std::vector<std::pair<juce::String, std::unique_ptr<juce::Component>>> widgets;
@@ -246,6 +276,8 @@ private:
     juce::String lastAppliedFilter;
 
     juce::String positionText;
+    std::unique_ptr<AsyncWebRequest> searchRequest, fileRequest;
+    std::vector<TabSearch> runningSearches;
     int actionDepth = 0;
     juce::String actionFailure;
 

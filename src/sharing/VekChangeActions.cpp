@@ -8,6 +8,7 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "model/texts/StringHelpers.h"
 #include "platform/UiServices.h"
+#include "platform/web/AsyncWebRequest.h"
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeClient.h"
 #include "sharing/VekChangeDetailsComponent.h"
@@ -42,6 +43,12 @@ void VekChange::updateItemIndexText()
     const auto total = getTotal (currentTab);
     if (currentTable == nullptr && total >= 1)
         return; // no selection without a table: the pane keeps its text
+    if (isSearching())
+    {
+        positionText = searchingText;
+        details->setItemIndexText (positionText);
+        return;
+    }
     const int page =
         pageBar != nullptr ? pageBar->getCurrentPage() : juce::jmax (1, getSearchState (currentTab).pageNumber);
     positionText = VekChangeNavigation::positionText (total, page, getSearchState (currentTab).pageSize, selectedRow(),
@@ -75,26 +82,31 @@ void VekChange::handleTableEvent()
         auditionSelection();
         return;
     }
+    const auto auditionIfAuto = [this]
+    {
+        if (skipNextAudition)
+            skipNextAudition = false;
+        else if (details != nullptr && details->isAutoAudition())
+            auditionSelection();
+    };
+
     if (code == VekChangeTableListBox::sortChanged)
     {
         currentTable->getSortColumn (pendingSortColumn, pendingSortAscending);
-        runSearch (1, kindShown, true);
-        setPageBarPage (1);
-    }
-    else if (code == 1 || code == VekChangeTableListBox::rowSelected)
-    {
-        updateDetails();
-        updateItemIndexText();
-    }
-    else
-    {
+        startSearches ({prepareSearch (1, kindShown, true)},
+                       [this, auditionIfAuto]
+                       {
+                           setPageBarPage (1);
+                           auditionIfAuto();
+                       });
         return;
     }
+    if (code != 1 && code != VekChangeTableListBox::rowSelected)
+        return;
 
-    if (skipNextAudition)
-        skipNextAudition = false;
-    else if (details != nullptr && details->isAutoAudition())
-        auditionSelection();
+    updateDetails();
+    updateItemIndexText();
+    auditionIfAuto();
 }
 
 void VekChange::handleDetailsEvent()
@@ -108,8 +120,6 @@ void VekChange::performDetailsEvent (int code)
     const ActionScope action (*this);
     const auto& state = getSearchState (currentTab);
     const int page = pageBar != nullptr ? pageBar->getCurrentPage() : juce::jmax (1, state.pageNumber);
-    juce::MemoryBlock data;
-    juce::String fileName;
 
     switch (code)
     {
@@ -132,25 +142,19 @@ void VekChange::performDetailsEvent (int code)
             return;
         case paneSaveToDisk:
             if (currentTab == tabPresets)
-            {
-                if (downloadPreset (data, fileName))
-                    savePresetToDisk (data, fileName);
-            }
-            else if (downloadCab (data, fileName))
-            {
-                saveCabToDisk (data, fileName);
-            }
+                downloadPreset ([this] (const juce::MemoryBlock& data, const juce::String& fileName)
+                                { savePresetToDisk (data, fileName); });
+            else
+                downloadCab ([this] (const juce::MemoryBlock& data, const juce::String& fileName)
+                             { saveCabToDisk (data, fileName); });
             return;
         case paneSaveToDevice:
             if (currentTab == tabPresets)
-            {
-                if (downloadPreset (data, fileName))
-                    sendPresetToDevice (data, false);
-            }
-            else if (downloadCab (data, fileName))
-            {
-                sendCabToDevice (data, false, 0);
-            }
+                downloadPreset ([this] (const juce::MemoryBlock& data, const juce::String&)
+                                { sendPresetToDevice (data, false); });
+            else
+                downloadCab ([this] (const juce::MemoryBlock& data, const juce::String&)
+                             { sendCabToDevice (data, false, 0); });
             return;
         default:
             return;
@@ -165,17 +169,17 @@ void VekChange::selectRow (int row)
 
 void VekChange::turnPage (int page, int row)
 {
-    juce::MouseCursor::showWaitCursor();
-    runSearch (page, kindShown, true);
-    setPageBarPage (page);
-    if (row >= 0)
-    {
-        selectRow (row);
-        if (currentTable != nullptr && getSearchState (currentTab).pageSize == 15)
-            currentTable->scrollToEnsureRowIsOnscreen (0);
-    }
-    updateItemIndexText();
-    juce::MouseCursor::hideWaitCursor();
+    startSearches ({prepareSearch (page, kindShown, true)},
+                   [this, page, row]
+                   {
+                       setPageBarPage (page);
+                       if (row >= 0)
+                       {
+                           selectRow (row);
+                           if (currentTable != nullptr && getSearchState (currentTab).pageSize == 15)
+                               currentTable->scrollToEnsureRowIsOnscreen (0);
+                       }
+                   });
 }
 
 //==============================================================================
@@ -212,16 +216,16 @@ void VekChange::chooseResultsPerPage (int size)
         return;
     if (details != nullptr && details->isAutoAudition())
         skipNextAudition = true;
-    juce::MouseCursor::showWaitCursor();
-    runSearch (state.pageNumber, kindShown, false);
-    if (kept.row >= 0)
-        selectRow (kept.row);
-    if (currentTable != nullptr && size == 15)
-        currentTable->scrollToEnsureRowIsOnscreen (0);
-    updateDetails();
-    updateItemIndexText();
-    setPageBarPage (kept.page);
-    juce::MouseCursor::hideWaitCursor();
+    startSearches ({prepareSearch (state.pageNumber, kindShown, false)},
+                   [this, kept, size]
+                   {
+                       if (kept.row >= 0)
+                           selectRow (kept.row);
+                       if (currentTable != nullptr && size == 15)
+                           currentTable->scrollToEnsureRowIsOnscreen (0);
+                       updateDetails();
+                       setPageBarPage (kept.page);
+                   });
 }
 
 void VekChange::setResultsPerPageText (int size)
@@ -246,55 +250,68 @@ void VekChange::auditionSelection()
         return;
     }
 
-    juce::MemoryBlock data;
-    juce::String fileName;
-    bool started = false;
-    if (currentTab == tabPresets)
-    {
-        if (downloadPreset (data, fileName))
-            started = sendPresetToDevice (data, true);
-    }
-    else if (downloadCab (data, fileName))
-    {
-        started = sendCabToDevice (data, true, details != nullptr ? details->getScratchpadIndex() : 0);
-    }
-
     // Only a load that started ends with a report that enables the controls again.
-    if (started)
-        setControlsEnabled (false);
+    if (currentTab == tabPresets)
+        downloadPreset (
+            [this] (const juce::MemoryBlock& data, const juce::String&)
+            {
+                if (sendPresetToDevice (data, true))
+                    setControlsEnabled (false);
+            });
+    else
+        downloadCab (
+            [this] (const juce::MemoryBlock& data, const juce::String&)
+            {
+                if (sendCabToDevice (data, true, details != nullptr ? details->getScratchpadIndex() : 0))
+                    setControlsEnabled (false);
+            });
 }
 
-bool VekChange::downloadPreset (juce::MemoryBlock& data, juce::String& fileName)
-{
-    return download (VekChangeClient::kindPresets, data, fileName);
-}
+void VekChange::downloadPreset (Downloaded then) { download (VekChangeClient::kindPresets, std::move (then)); }
 
-bool VekChange::downloadCab (juce::MemoryBlock& data, juce::String& fileName)
-{
-    return download (VekChangeClient::kindCabs, data, fileName);
-}
+void VekChange::downloadCab (Downloaded then) { download (VekChangeClient::kindCabs, std::move (then)); }
 
-bool VekChange::download (int kind, juce::MemoryBlock& data, juce::String& fileName)
+void VekChange::download (int kind, Downloaded then)
 {
     const int tab = kind == VekChangeClient::kindCabs ? tabCabs : tabPresets;
     const int row = selectedRow();
     const auto& records = getRecords (tab);
     if (currentTable == nullptr || row < 0 || row >= (int)records.size())
-        return false;
+        return;
 
     const auto record = records[(size_t)row];
     if (record.filename.isEmpty())
-        return false;
+        return;
 
-    const auto client = makeClient();
-    if (!client->download (kind, record, data))
+    struct Fetched
     {
-        reportFailure (client->getFailureReason());
-        return false;
-    }
-    fileName = record.filename;
-    reSearchAfterDownload();
-    return true;
+        bool ok = false;
+        juce::MemoryBlock data;
+        juce::String failureReason;
+    };
+    const auto address = serviceAddress();
+    // A later download supersedes this one; hiding the browser cancels it.
+    fileRequest->run<Fetched> (
+        [address, kind, record] (WebRequest& request)
+        {
+            VekChangeClient client (address);
+            Fetched fetched;
+            fetched.ok = client.download (kind, record, fetched.data, request);
+            fetched.failureReason = client.getFailureReason();
+            return fetched;
+        },
+        [this, record, then] (Fetched& fetched)
+        {
+            const ActionScope action (*this);
+            if (!fetched.ok)
+            {
+                reportFailure (fetched.failureReason);
+                return;
+            }
+            reSearchAfterDownload();
+            if (then)
+                then (fetched.data, record.filename);
+        });
 }
 
 void VekChange::reSearchAfterDownload()
@@ -304,9 +321,12 @@ void VekChange::reSearchAfterDownload()
     if (details != nullptr && details->isAutoAudition())
         skipNextAudition = true;
     const int row = selectedRow();
-    runSearch (0, kindShown, false);
-    if (row >= 0)
-        selectRow (row);
+    startSearches ({prepareSearch (0, kindShown, false)},
+                   [this, row]
+                   {
+                       if (row >= 0)
+                           selectRow (row);
+                   });
 }
 
 //==============================================================================

@@ -70,14 +70,13 @@ juce::String VekChangeClient::buildSearchForm (const VekChangeSearchForm& form)
     return body;
 }
 
-WebRequest::Options VekChangeClient::optionsWithCap (juce::int64 maxBytes) const
+bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& page)
 {
-    auto options = requestOptions;
-    options.maxBytes = maxBytes;
-    return options;
+    WebRequest request (requestOptions);
+    return search (form, page, request);
 }
 
-bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& page)
+bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& page, WebRequest& request)
 {
     page = {};
     page.results = juce::Array<juce::var>();
@@ -89,7 +88,7 @@ bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& pa
         return false;
     }
 
-    WebRequest request (optionsWithCap (maxSearchReplyBytes));
+    request.setMaxBytes (maxSearchReplyBytes);
     juce::MemoryBlock reply;
     if (!request.postForm (baseAddress + searchPath, buildSearchForm (form), reply))
     {
@@ -192,6 +191,12 @@ juce::String VekChangeClient::fileAddress (int kind, const juce::String& filenam
 
 bool VekChangeClient::fetchFile (int kind, const juce::String& filename, juce::MemoryBlock& data)
 {
+    WebRequest request (requestOptions);
+    return fetchFile (kind, filename, data, request);
+}
+
+bool VekChangeClient::fetchFile (int kind, const juce::String& filename, juce::MemoryBlock& data, WebRequest& request)
+{
     data.reset();
     failureReason.clear();
     if (!isConfigured())
@@ -205,7 +210,7 @@ bool VekChangeClient::fetchFile (int kind, const juce::String& filename, juce::M
         return false;
     }
 
-    WebRequest request (optionsWithCap (maxDownloadBytes));
+    request.setMaxBytes (maxDownloadBytes);
     if (!request.get (fileAddress (kind, filename), data))
     {
         failureReason = request.getFailureReason();
@@ -216,18 +221,30 @@ bool VekChangeClient::fetchFile (int kind, const juce::String& filename, juce::M
 
 bool VekChangeClient::download (int kind, const VekChangeResult& result, juce::MemoryBlock& data)
 {
-    if (!fetchFile (kind, result.filename, data))
+    WebRequest request (requestOptions);
+    return download (kind, result, data, request);
+}
+
+bool VekChangeClient::download (int kind, const VekChangeResult& result, juce::MemoryBlock& data, WebRequest& request)
+{
+    if (!fetchFile (kind, result.filename, data, request))
         return false;
-    postDownloadCount (kind, result.id);
+    postDownloadCount (kind, result.id, request);
     return true;
 }
 
 void VekChangeClient::postDownloadCount (int kind, juce::int32 id)
 {
+    WebRequest request (requestOptions);
+    postDownloadCount (kind, id, request);
+}
+
+void VekChangeClient::postDownloadCount (int kind, juce::int32 id, WebRequest& request)
+{
     if (id < 0 || !isConfigured())
         return;
 
-    WebRequest request (optionsWithCap (maxCountReplyBytes));
+    request.setMaxBytes (maxCountReplyBytes);
     juce::MemoryBlock reply;
     const auto body = "id=" + juce::String (id) + "&searchType=" + kindWord (kind);
     if (!request.postForm (baseAddress + countPath, body, reply))

@@ -27,7 +27,9 @@ struct VekChangeSearchForm
     WebRequest, so only status 200 with a whole body within the call's cap counts, and a
     failure carries its reason. The service's base address is the setting
     SHARING_SERVICE_URL; without one (or with one the address rule refuses) every request
-    fails with a reason and nothing is sent. Runs on the caller's thread, blocking it. */
+    fails with a reason and nothing is sent. Runs on the caller's thread, blocking it, so
+    windows call it from a worker (AsyncWebRequest) and pass the worker's request, whose
+    cancel then ends whichever request is running. */
 class VekChangeClient
 {
 public:
@@ -69,6 +71,7 @@ public:
     /** Posts the search and parses the reply into `page`. False (page cleared, reason set)
         when the request or the reply failed; an empty result is a success. */
     bool search (const VekChangeSearchForm& form, VekChangePage& page);
+    bool search (const VekChangeSearchForm& form, VekChangePage& page, WebRequest& request);
 
     /** Parses a search reply for a tab of `kind` with `itemsPerPage` (0 for all). A reply
         that is not a JSON object fails; a total or page size of 0 gives an empty page; a
@@ -86,20 +89,21 @@ public:
 
     /** Fetches a result's file. A refused name sends nothing. */
     bool fetchFile (int kind, const juce::String& filename, juce::MemoryBlock& data);
+    bool fetchFile (int kind, const juce::String& filename, juce::MemoryBlock& data, WebRequest& request);
 
     /** Fetches the file of `result` and, on success only, sends its download count. */
     bool download (int kind, const VekChangeResult& result, juce::MemoryBlock& data);
+    bool download (int kind, const VekChangeResult& result, juce::MemoryBlock& data, WebRequest& request);
 
     /** Sends the download count for `id` (nothing for a negative id). Its reply is read and
         nothing depends on it. */
     void postDownloadCount (int kind, juce::int32 id);
+    void postDownloadCount (int kind, juce::int32 id, WebRequest& request);
 
     /** Why the last search or download failed. */
     juce::String getFailureReason() const { return failureReason; }
 
 private:
-    WebRequest::Options optionsWithCap (juce::int64 maxBytes) const;
-
     const juce::String baseAddress;
     const WebRequest::Options requestOptions;
     juce::String failureReason;

@@ -9,6 +9,8 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace sharingtest
@@ -78,6 +80,19 @@ public:
         settings.setValue (SettingKeys::sharingServiceUrl, baseAddress());
     }
 
+    ~SharingCatalogue() { stallSearches (false); }
+
+    /** While on, every search holds its reply (at most the server's own bound); turned off,
+        the held replies answer. */
+    void stallSearches (bool on)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (stallMutex);
+            stalling = on;
+        }
+        stallWake.notify_all();
+    }
+
     void setFile (const std::string& path, const std::string& bytes)
     {
         server.setBody (path, bytes, "application/octet-stream");
@@ -108,6 +123,11 @@ private:
 
     LoopbackHttpServer::Route search (const LoopbackHttpServer::Request& r)
     {
+        {
+            std::unique_lock<std::mutex> lock (stallMutex);
+            stallWake.wait_for (lock, std::chrono::milliseconds (LoopbackHttpServer::maxWaitMs),
+                                [this] { return !stalling; });
+        }
         const std::lock_guard<std::mutex> lock (mutex);
         const bool cabs = formValue (r.body, "searchType") == "cab";
         auto entries = cabs ? cabEntries : presetEntries;
@@ -182,6 +202,9 @@ private:
 
     std::mutex mutex;
     std::vector<CatalogueEntry> presetEntries, cabEntries;
+    std::mutex stallMutex;
+    std::condition_variable stallWake;
+    bool stalling = false;
 
 public:
     // Last, so its threads stop before the catalogue they read goes.

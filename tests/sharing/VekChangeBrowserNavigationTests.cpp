@@ -62,8 +62,10 @@ TEST_P (VekChangeNavigationTest, MovesAndPageSizesKeepTheirPlace)
     open();
     if (c.pageSize != 15)
         browser->chooseResultsPerPage (c.pageSize);
+    settle();
     if (c.startPage != 1)
         browser->showPage (c.startPage);
+    settle();
     if (c.startRow >= 0)
     {
         selectRow (c.startRow);
@@ -79,12 +81,15 @@ TEST_P (VekChangeNavigationTest, MovesAndPageSizesKeepTheirPlace)
     {
         case Action::next:
             browser->performDetailsEvent (VekChangeDetailsComponent::nextResult);
+            settle();
             break;
         case Action::previous:
             browser->performDetailsEvent (VekChangeDetailsComponent::previousResult);
+            settle();
             break;
         case Action::pageSize:
             browser->chooseResultsPerPage (c.newPageSize);
+            settle();
             break;
     }
     flushMessages();
@@ -125,9 +130,10 @@ TEST_F (VekChangePositionTest, ABlankRowHasNoPositionAndNoDetails)
     open();
     selectRow (12); // 10 results, 15 rows
     EXPECT_EQ (browser->getPositionText(), "");
-    juce::MemoryBlock data;
-    juce::String name;
-    EXPECT_FALSE (browser->downloadPreset (data, name));
+    bool downloaded = false;
+    browser->downloadPreset ([&] (const juce::MemoryBlock&, const juce::String&) { downloaded = true; });
+    settle();
+    EXPECT_FALSE (downloaded);
     EXPECT_TRUE (catalogue.fileRequests().empty());
 }
 
@@ -150,6 +156,7 @@ TEST_F (VekChangeEmptyCatalogueTest, NoResultsReadZeroOfZeroWithoutAWarning)
 TEST_F (VekChangeEmptyCatalogueTest, APageSizeBeforeTheFirstSearchOnlyStoresIt)
 {
     browser->chooseResultsPerPage (30);
+    settle();
     EXPECT_TRUE (catalogue.searches().empty());
     EXPECT_EQ (browser->getSearchState (VekChange::tabPresets).pageSize, 30);
     EXPECT_EQ (browser->getSearchState (VekChange::tabPresets).pageNumber, 1);
@@ -186,6 +193,7 @@ TEST_F (VekChangeActionsTest, ARefusedLoadLeavesTheControlsEnabled)
     browser->startsLoads = false;
     selectRow (2);
     browser->auditionSelection();
+    settle();
     flushMessages();
     ASSERT_EQ (browser->sent.size(), 1u);
     EXPECT_TRUE (browser->areControlsEnabled());
@@ -201,6 +209,7 @@ TEST_F (VekChangeActionsTest, AFailedDownloadShowsOneBoxSendsNothingAndKeepsTheC
     selectRow (2);
 
     browser->auditionSelection();
+    settle();
     flushMessages();
     EXPECT_TRUE (browser->sent.empty());
     EXPECT_EQ (warnings(), 1);
@@ -208,6 +217,7 @@ TEST_F (VekChangeActionsTest, AFailedDownloadShowsOneBoxSendsNothingAndKeepsTheC
     EXPECT_TRUE (catalogue.counts().empty());
 
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
     EXPECT_EQ (warnings(), 2);
     EXPECT_TRUE (browser->sent.empty());
 }
@@ -217,6 +227,7 @@ TEST_F (VekChangeActionsTest, SaveToDeviceDownloadsAndHandsThePresetOver)
     open();
     selectRow (4);
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
     ASSERT_EQ (browser->sent.size(), 1u);
     EXPECT_FALSE (browser->sent[0].audition);
     EXPECT_EQ (browser->sent[0].data.toString(), "F0 file F7");
@@ -243,6 +254,7 @@ TEST_F (VekChangeActionsTest, SavingToDiskWritesTheBytesUnderALegalNameAndRememb
         sub.createDirectory();
         ui.answerFile (sub.getChildFile (c.typed));
         browser->performDetailsEvent (VekChangeDetailsComponent::saveToDisk);
+        settle();
         const auto written = sub.getChildFile (c.expected);
         ASSERT_TRUE (written.existsAsFile());
         juce::MemoryBlock bytes;
@@ -264,6 +276,7 @@ TEST_F (VekChangeActionsTest, AServedPathIsProposedAsItsLastSegmentInTheRecentFo
     selectRow (0);
     ui.answerFile ({}); // cancelled
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDisk);
+    settle();
     const auto& call = ui.getCalls().back();
     EXPECT_EQ (call.initial, temp.get().getChildFile ("preset-1.syx"));
 
@@ -283,6 +296,7 @@ TEST_F (VekChangeActionsTest, AFailedWriteShowsItsBoxAndKeepsTheFolder)
     temp.get().getChildFile ("taken.syx").createDirectory();
     ui.answerFile (temp.get().getChildFile ("taken.syx"));
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDisk);
+    settle();
     EXPECT_EQ (warnings(), 1);
     EXPECT_NE (ui.getCalls().back().text, "");
     EXPECT_EQ (panels.ownSettings.mruDirectory, temp.get().getFullPathName());

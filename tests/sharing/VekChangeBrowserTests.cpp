@@ -61,6 +61,7 @@ TEST_F (VekChangeBrowserTest, TheProductMenuOffersOnlyWN7)
 
     // The next search asks for WN7's product code.
     browser->searchBothTabs();
+    settle();
     EXPECT_EQ (lastSearch ("product"), "14");
 }
 
@@ -93,6 +94,7 @@ TEST_F (VekChangeBrowserTest, ASetupOrFieldChoiceChangesTheNextRequestAndStartsN
     EXPECT_EQ (browser->getSetupMenuId(), 4);
 
     browser->searchBothTabs();
+    settle();
     EXPECT_EQ (lastSearch ("setup"), "3");
     EXPECT_EQ (lastSearch ("field"), "5");
 }
@@ -105,6 +107,7 @@ TEST_F (VekChangeBrowserTest, ClearingTheFilterSearchesPageOneClearingTheTermsDo
     ASSERT_NE (filter, nullptr);
     filter->setText ("1", false);
     browser->textEditorFocusLost (*filter);
+    settle();
     EXPECT_EQ (lastSearch ("filterText"), "1");
     EXPECT_EQ (labelText (*browser, "labelTabNumPresets"), "(13)"); // 1, 10-19, 21, 31
 
@@ -112,10 +115,13 @@ TEST_F (VekChangeBrowserTest, ClearingTheFilterSearchesPageOneClearingTheTermsDo
     auto searches = catalogue.searches().size();
     browser->beginFilterEdit();
     browser->textEditorFocusLost (*filter);
+    settle();
     EXPECT_EQ (catalogue.searches().size(), searches);
 
     browser->showPage (2);
+    settle();
     browser->clearFilter();
+    settle();
     EXPECT_EQ (catalogue.searches().size(), searches + 2);
     EXPECT_EQ (lastSearch ("pageNumber"), "1");
     EXPECT_EQ (lastSearch ("filterText"), "<missing>");
@@ -138,12 +144,14 @@ TEST_F (VekChangeBrowserTest, ReturnInTheSearchFieldSearchesTheOtherTabFirst)
 {
     open();
     browser->showPage (2);
+    settle();
     const auto before = catalogue.searches().size();
     browser->beginSearchTermsEdit();
     auto* terms = dynamic_cast<juce::TextEditor*> (browser->findWidget ("editSearchTerms"));
     ASSERT_NE (terms, nullptr);
     terms->setText ("rock&roll 50%", false);
     browser->textEditorReturnKeyPressed (*terms);
+    settle();
 
     const auto all = catalogue.searches();
     ASSERT_EQ (all.size(), before + 2);
@@ -159,8 +167,10 @@ TEST_F (VekChangeBrowserTest, ASortChangeSearchesPageOneInThatOrder)
 {
     open();
     browser->showPage (3);
+    settle();
     table().getHeader().setSortColumnId (9, false); // "DLs", descending
     flushMessages();
+    settle();
     EXPECT_EQ (lastSearch ("sortBy"), "downloads");
     EXPECT_EQ (lastSearch ("isSortedForwards"), "0");
     EXPECT_EQ (lastSearch ("pageNumber"), "1");
@@ -201,6 +211,7 @@ TEST_F (VekChangeBrowserTest, AnUnreachableServiceGivesOneBoxAndAnEmptyTable)
     EXPECT_EQ (labelText (*browser, "labelTabNumPresets"), "(0)");
 
     browser->searchBothTabs();
+    settle();
     EXPECT_EQ (warnings(), 2); // one per action, not one per request
 }
 } // namespace

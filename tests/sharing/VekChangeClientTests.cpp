@@ -1,6 +1,7 @@
 #include "model/settings/GlobalConfiguration.h"
 #include "sharing/VekChangeClient.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OffMessageThread.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,36 @@
 namespace
 {
 using Route = LoopbackHttpServer::Route;
+
+/** The client driven from a thread of its own, as the browser's worker drives it. */
+class WorkerClient : public VekChangeClient
+{
+public:
+    using VekChangeClient::VekChangeClient;
+
+    bool search (const VekChangeSearchForm& form, VekChangePage& page)
+    {
+        bool ok = false;
+        offMessageThread ([&] { ok = VekChangeClient::search (form, page); });
+        return ok;
+    }
+    bool fetchFile (int kind, const juce::String& filename, juce::MemoryBlock& data)
+    {
+        bool ok = false;
+        offMessageThread ([&] { ok = VekChangeClient::fetchFile (kind, filename, data); });
+        return ok;
+    }
+    bool download (int kind, const VekChangeResult& result, juce::MemoryBlock& data)
+    {
+        bool ok = false;
+        offMessageThread ([&] { ok = VekChangeClient::download (kind, result, data); });
+        return ok;
+    }
+    void postDownloadCount (int kind, juce::int32 id)
+    {
+        offMessageThread ([&] { VekChangeClient::postDownloadCount (kind, id); });
+    }
+};
 
 /** The value of `name` in a form body, decoded as the service decodes it. */
 juce::String formValue (const std::string& body, const juce::String& name)
@@ -70,7 +101,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    VekChangeClient client;
+    WorkerClient client;
 };
 
 //==============================================================================
@@ -455,7 +486,7 @@ TEST (VekChangeService, WithoutAServiceNothingIsSentAndTheReasonNamesTheSetting)
 {
     // The server's own address, refused for its user name: were anything sent, it would arrive.
     LoopbackHttpServer server;
-    VekChangeClient client (server.address ("/").replace ("http://", "http://user@"));
+    WorkerClient client (server.address ("/").replace ("http://", "http://user@"));
     EXPECT_FALSE (client.isConfigured());
     VekChangePage page;
     EXPECT_FALSE (client.search (VekChangeSearchForm(), page));

@@ -28,6 +28,7 @@ protected:
         const juce::Array<int> products (20);
         w.open (version, system, 0, &products);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return w.isShowing(); }));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !w.getBrowser().isWaitingForService(); }));
     }
 
     SharingCatalogue catalogue;

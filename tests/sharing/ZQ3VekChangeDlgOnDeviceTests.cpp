@@ -54,6 +54,7 @@ protected:
         version.modelId = 21;
         system.value3 = 4;
         browser->open (version, system, 0);
+        settle();
         flushMessages();
         ui.clear();
         device->clearRequestLog();
@@ -69,7 +70,21 @@ protected:
     void selectRow (int row)
     {
         browser->getTable (VekChange::tabPresets)->selectRow (row);
-        flushMessages();
+        settle();
+    }
+
+    /** Runs the message loop until the browser waits for no reply, then delivers what the
+        replies posted. */
+    void settle()
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000u * ZQ3_TEST_TIME_FACTOR;
+            while (browser->isWaitingForService() && juce::Time::getMillisecondCounter() < deadline)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            ASSERT_FALSE (browser->isWaitingForService());
+            flushMessages();
+        }
     }
 
     /** The manager's last report reaches the browser as the main window's tick delivers it. */
@@ -141,6 +156,7 @@ TEST_F (VekChangeOnDeviceTest, AuditionPutsTheServedPresetInTheEditBufferAndStor
     const auto before = storedPresets();
 
     browser->performDetailsEvent (VekChangeDetailsComponent::audition);
+    settle();
     EXPECT_FALSE (browser->areControlsEnabled());
     EXPECT_TRUE (browser->isWaiting());
     EXPECT_FALSE (browser->getPicker()->isVisible());
@@ -161,6 +177,7 @@ TEST_F (VekChangeOnDeviceTest, SaveToDeviceStoresThePresetInThePickedSlotAndChan
 {
     selectRow (0);
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
     auto* picker = browser->getPicker();
     ASSERT_TRUE (picker->isVisible());
     ASSERT_EQ ((int)picker->getItems().size(), SimContent::numPresets);
@@ -195,6 +212,7 @@ TEST_F (VekChangeOnDeviceTest, CancelInThePickerSendsNothing)
 {
     selectRow (0);
     browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
     ASSERT_TRUE (browser->getPicker()->isVisible());
     browser->getPicker()->cancel();
     flushMessages();
@@ -242,12 +260,14 @@ TEST_F (VekChangeOnDeviceTest, DownloadsThatAreNotOnePresetOfThisModelNeverReach
         ui.clear();
         catalogue->setFile ("/presets/preset-2.syx", r.bytes);
         browser->performDetailsEvent (VekChangeDetailsComponent::audition);
+        settle();
         flushMessages();
         EXPECT_EQ (warnings(), 1);
         EXPECT_TRUE (browser->areControlsEnabled());
         EXPECT_FALSE (manager.getJob (DeviceJob::pastePreset).isRunning());
 
         browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+        settle();
         EXPECT_FALSE (browser->getPicker()->isVisible());
     }
     EXPECT_FALSE (deviceReceivedDump());
@@ -259,6 +279,7 @@ TEST_F (VekChangeOnDeviceTest, ARefusedPasteLeavesTheControlsEnabled)
     juce::MemoryBlock other (served);
     ASSERT_TRUE (manager.pastePreset (0, 30, &other)); // a paste of the user's own is running
     browser->performDetailsEvent (VekChangeDetailsComponent::audition);
+    settle();
     EXPECT_TRUE (browser->areControlsEnabled());
     EXPECT_FALSE (browser->isWaiting());
     ASSERT_TRUE (runTransfer (DeviceJob::pastePreset));
@@ -270,6 +291,7 @@ TEST_F (VekChangeOnDeviceTest, AResetEndsTheWaitOfAPasteThatWillNeverReport)
 {
     selectRow (1);
     browser->performDetailsEvent (VekChangeDetailsComponent::audition);
+    settle();
     ASSERT_FALSE (browser->areControlsEnabled());
     browser->resetSearch (true); // the device went away mid-audition
     EXPECT_TRUE (browser->areControlsEnabled());

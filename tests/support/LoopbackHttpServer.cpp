@@ -86,9 +86,10 @@ public:
                 found = true;
             }
         }
+        // Counted before a handler that may hold its reply runs.
+        changed.notify_all();
         if (handler)
             route = handler (record);
-        changed.notify_all();
 
         if (over || !found)
         {

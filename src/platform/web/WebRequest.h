@@ -62,6 +62,10 @@ public:
     /** Posts `formBody` (already form-escaped, sent as UTF-8) and reads the reply. */
     bool postForm (const juce::String& address, const juce::String& formBody, juce::MemoryBlock& body);
 
+    /** The body cap of the next requests, for a caller whose requests in turn accept
+        different sizes; called between requests, on the requesting thread. */
+    void setMaxBytes (juce::int64 maxBytes) noexcept { options.maxBytes = maxBytes; }
+
     /** Ends the request in flight (and refuses the next one) from any thread; a read
         blocked in curl returns within about a second. */
     void cancel();
@@ -100,7 +104,7 @@ private:
     bool openStream (std::unique_ptr<juce::WebInputStream>& stream);
     void closeStream (std::unique_ptr<juce::WebInputStream>& stream);
 
-    const Options options;
+    Options options;
 
     std::atomic<bool> cancelled{false};
     std::atomic<bool> deadlinePassed{false};

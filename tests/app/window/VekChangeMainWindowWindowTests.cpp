@@ -42,6 +42,8 @@ protected:
         rig.context->commandTarget->invokeCommand (CommandIds::vekChange);
         // The names may still be read first: the window opens at their end.
         ASSERT_TRUE (runMessageLoopUntil ([&] { return sharing().isVisible(); }, 3 * windowTimeoutMs));
+        // Its searches answer while the window already shows.
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !sharing().getBrowser().isWaitingForService(); }));
     }
 
     sharingtest::SharingCatalogue catalogue{40, 2};
@@ -84,7 +86,7 @@ TEST_F (VekChangeMainWindow, LosingTheDeviceMidAuditionClosesTheWindowAndAReopen
                        std::string (static_cast<const char*> (dump.getData()), dump.getSize()));
 
     browser.performDetailsEvent (VekChangeDetailsComponent::audition);
-    ASSERT_FALSE (browser.areControlsEnabled());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !browser.areControlsEnabled(); }));
     rig.device.unplug(); // before the paste has run its course
     ASSERT_TRUE (runMessageLoopUntil ([&] { return !window->isConnected(); }));
     EXPECT_FALSE (sharing().isVisible());
