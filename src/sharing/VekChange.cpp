@@ -348,6 +348,9 @@ void VekChange::startSearches (std::vector<TabSearch> searches, std::function<vo
             }
             if (then)
                 then();
+            // The table keeps a selected row it is asked to select again without a report,
+            // so the pane follows the selection here, and is empty over an empty table.
+            updateDetails();
             updateItemIndexText();
         });
 

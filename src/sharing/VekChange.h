@@ -78,6 +78,9 @@ public:
     virtual bool sendPresetToDevice (const juce::MemoryBlock& data, bool audition) = 0;
     /** The same for a cabinet, with the chosen scratchpad. */
     virtual bool sendCabToDevice (const juce::MemoryBlock& data, bool audition, int scratchpadIndex) = 0;
+    /** Asked when SAVE TO DEVICE is pressed, before anything is downloaded, counted or sent:
+        false leaves everything as it is. */
+    virtual bool confirmSaveToDevice() { return true; }
 
     void setControlsEnabled (bool enabled);
     bool areControlsEnabled() const noexcept { return controlsEnabled; }

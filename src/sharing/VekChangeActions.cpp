@@ -7,6 +7,7 @@
 #include "editors/PanelContext.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "model/texts/StringHelpers.h"
+#include "platform/ModalGuard.h"
 #include "platform/UiServices.h"
 #include "platform/web/AsyncWebRequest.h"
 #include "sharing/VekChange.h"
@@ -149,6 +150,11 @@ void VekChange::performDetailsEvent (int code)
                              { saveCabToDisk (data, fileName); });
             return;
         case paneSaveToDevice:
+        {
+            const ModalGuard guard (*this);
+            if (!confirmSaveToDevice() || !guard.survived())
+                return;
+        }
             if (currentTab == tabPresets)
                 downloadPreset ([this] (const juce::MemoryBlock& data, const juce::String&)
                                 { sendPresetToDevice (data, false); });

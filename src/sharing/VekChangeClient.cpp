@@ -92,9 +92,8 @@ bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& pa
     juce::MemoryBlock reply;
     if (!request.postForm (baseAddress + searchPath, buildSearchForm (form), reply))
     {
-        failureReason = request.getFailure() == WebRequest::Failure::tooLarge
-                            ? "The search found more than fits in one reply: choose fewer results per page."
-                            : request.getFailureReason();
+        failureReason = request.getFailure() == WebRequest::Failure::tooLarge ? tooLargeReason (form.itemsPerPage)
+                                                                              : request.getFailureReason();
         page.failureReason = failureReason;
         return false;
     }
@@ -105,6 +104,15 @@ bool VekChangeClient::search (const VekChangeSearchForm& form, VekChangePage& pa
         return false;
     }
     return true;
+}
+
+juce::String VekChangeClient::tooLargeReason (int itemsPerPage)
+{
+    // The smallest page size leaves nothing fewer to choose.
+    if (itemsPerPage == 0 || itemsPerPage > smallestPageSize)
+        return "The search found more than fits in one reply: choose fewer results per page.";
+    return "The search's reply is too large to read: it is larger than the " +
+           juce::String (maxSearchReplyBytes / (1024 * 1024)) + " MB this editor accepts.";
 }
 
 bool VekChangeClient::parseSearchResults (const juce::String& replyText, int kind, int itemsPerPage,

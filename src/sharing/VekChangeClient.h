@@ -40,6 +40,8 @@ public:
     static constexpr juce::int64 maxDownloadBytes = 16 * 1024 * 1024;
     static constexpr juce::int64 maxCountReplyBytes = 64 * 1024;
     static constexpr int maxFileNameBytes = 255;
+    /** The fewest results per page the browser offers. */
+    static constexpr int smallestPageSize = 15;
 
     static constexpr const char* searchPath = "vek-edit/search2.php";
     static constexpr const char* countPath = "vek-edit/dl-count.php";
@@ -72,6 +74,10 @@ public:
         when the request or the reply failed; an empty result is a success. */
     bool search (const VekChangeSearchForm& form, VekChangePage& page);
     bool search (const VekChangeSearchForm& form, VekChangePage& page, WebRequest& request);
+
+    /** Why a search reply over the cap was refused; it suggests fewer results per page only
+        when `itemsPerPage` (0 for all) leaves fewer to choose. */
+    static juce::String tooLargeReason (int itemsPerPage);
 
     /** Parses a search reply for a tab of `kind` with `itemsPerPage` (0 for all). A reply
         that is not a JSON object fails; a total or page size of 0 gives an empty page; a

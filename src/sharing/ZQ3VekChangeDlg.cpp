@@ -80,6 +80,20 @@ bool ZQ3VekChangeDlg::sendPresetToDevice (const juce::MemoryBlock& data, bool au
     return true;
 }
 
+bool ZQ3VekChangeDlg::confirmSaveToDevice()
+{
+    if (getCurrentTab() != tabPresets)
+        return true;
+    PresetState state;
+    const bool edited = deviceManager.getPresetState (state) && state.getEdited() != 0;
+    if (!edited || !context.settings.promptEdited)
+        return true;
+    // The device manager's own question before a preset change.
+    return UiServices::get().askOkCancel (UiServices::Icon::warning, "ZQ3-Edit",
+                                          "Do you want to discard unsaved changes?\n"
+                                          "If you continue, unsaved changes will be lost.");
+}
+
 void ZQ3VekChangeDlg::showPresetSlotPicker()
 {
     if (picker == nullptr)
@@ -152,7 +166,8 @@ void ZQ3VekChangeDlg::pickerResult()
     slotToBankAndNumber (index, bank, number);
     if (!deviceManager.pastePreset (bank, number, &pendingPreset))
         return;
-    deviceManager.changePreset (index, true);
+    // Asked already, before the download.
+    deviceManager.changePreset (index, false);
     deviceManager.refreshPresetNames();
     waiting = true;
 }

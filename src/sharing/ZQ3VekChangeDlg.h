@@ -31,6 +31,9 @@ public:
     void setShown (bool shown) override;
     bool sendPresetToDevice (const juce::MemoryBlock& data, bool audition) override;
     bool sendCabToDevice (const juce::MemoryBlock&, bool, int) override { return false; }
+    /** A preset saved to the device becomes the current one, so unsaved edits would be lost:
+        the question comes before the download, and the change to the slot asks no more. */
+    bool confirmSaveToDevice() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     /** The paste destination of a picked slot: bank n / 128 and number n mod 128 (0/0 for

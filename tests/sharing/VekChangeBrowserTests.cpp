@@ -16,7 +16,48 @@ juce::String labelText (VekChange& b, const char* name)
 
 class VekChangeBrowserTest : public SharingBrowserTest
 {
+protected:
+    /** The name the details pane shows. */
+    juce::String detailsName() const
+    {
+        auto* l = dynamic_cast<juce::Label*> (browser->getDetails()->findChildWithID ("labelName"));
+        return l != nullptr ? l->getText() : juce::String ("<no label>");
+    }
+
+    void searchFor (const juce::String& text)
+    {
+        browser->beginSearchTermsEdit();
+        auto* terms = dynamic_cast<juce::TextEditor*> (browser->findWidget ("editSearchTerms"));
+        ASSERT_NE (terms, nullptr);
+        terms->setText (text, false);
+        browser->textEditorReturnKeyPressed (*terms);
+        settle();
+    }
 };
+
+TEST_F (VekChangeBrowserTest, TheDetailsFollowTheSelectedRowAfterEverySearchAndAreEmptyOverAnEmptyTable)
+{
+    open();
+    EXPECT_EQ (detailsName(), "Preset 1");
+
+    // The first row stays selected while the sort brings another result there.
+    table().getHeader().setSortColumnId (9, false); // "DLs", descending
+    flushMessages();
+    settle();
+    ASSERT_EQ (table().getSelectedRow(), 0);
+    EXPECT_EQ (detailsName(), "Preset 40");
+
+    // Page 2 of that order, its first row selected.
+    browser->showPage (2);
+    settle();
+    EXPECT_EQ (detailsName(), "Preset 25");
+
+    // A search that finds nothing empties the pane.
+    searchFor ("no such preset");
+    EXPECT_EQ (table().getNumResults(), 0);
+    EXPECT_EQ (browser->getPositionText(), "0 of 0");
+    EXPECT_EQ (detailsName(), "");
+}
 
 TEST_F (VekChangeBrowserTest, TheFirstOpeningSearchesCabinetsThenPresetsAndASecondNone)
 {

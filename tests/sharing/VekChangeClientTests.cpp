@@ -306,6 +306,8 @@ TEST_F (VekChangeClientTest, FailedSearchesReportAReasonAndClearThePage)
         std::string body;
         int status;
         const char* reasonHolds;
+        int itemsPerPage = 15;
+        const char* reasonLacks = "<never>";
     };
     const Case cases[] = {
         {"not JSON", "<html>oops</html>", 200, "could not be read"},
@@ -313,7 +315,10 @@ TEST_F (VekChangeClientTest, FailedSearchesReportAReasonAndClearThePage)
         {"404", "not found", 404, "404"},
         {"empty", "", 200, "could not be read"},
         {"an array", "[1, 2]", 200, "could not be read"},
-        {"9 MB", nineMegabytes, 200, "fewer results per page"},
+        // Fewer results per page are offered only when fewer can be chosen.
+        {"9 MB at 15 a page", nineMegabytes, 200, "too large to read", 15, "fewer"},
+        {"9 MB at 30 a page", nineMegabytes, 200, "choose fewer results per page", 30},
+        {"9 MB for all", nineMegabytes, 200, "choose fewer results per page", 0},
         {"100 deep", deep, 200, "could not be read"},
     };
     for (const auto& c : cases)
@@ -321,7 +326,10 @@ TEST_F (VekChangeClientTest, FailedSearchesReportAReasonAndClearThePage)
         reply (c.body, c.status);
         VekChangePage page;
         page.records.resize (3);
-        EXPECT_FALSE (client.search (VekChangeSearchForm(), page)) << c.name;
+        VekChangeSearchForm form;
+        form.itemsPerPage = c.itemsPerPage;
+        EXPECT_FALSE (client.search (form, page)) << c.name;
+        EXPECT_FALSE (page.failureReason.contains (c.reasonLacks)) << c.name << ": " << page.failureReason;
         EXPECT_FALSE (page.ok) << c.name;
         EXPECT_TRUE (page.failureReason.contains (c.reasonHolds)) << c.name << ": " << page.failureReason;
         EXPECT_EQ (client.getFailureReason(), page.failureReason) << c.name;

@@ -208,6 +208,41 @@ TEST_F (VekChangeOnDeviceTest, SaveToDeviceStoresThePresetInThePickedSlotAndChan
     EXPECT_EQ (names[5], "Served Tone");
 }
 
+TEST_F (VekChangeOnDeviceTest, WithUnsavedEditsSaveToDeviceAsksBeforeAnythingIsFetchedCountedOrSent)
+{
+    manager.setPresetState (currentPreset(), true, {});
+    selectRow (0);
+    const auto filesBefore = catalogue->fileRequests().size();
+    const auto countsBefore = catalogue->counts().size();
+
+    // Cancel: nothing is downloaded, counted, offered or sent.
+    ui.answerBool (false);
+    browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
+    ASSERT_EQ (ui.getCalls().size(), 1u);
+    EXPECT_EQ (ui.getCalls()[0].text,
+               "Do you want to discard unsaved changes?\nIf you continue, unsaved changes will be lost.");
+    EXPECT_EQ (catalogue->fileRequests().size(), filesBefore);
+    EXPECT_EQ (catalogue->counts().size(), countsBefore);
+    EXPECT_FALSE (browser->getPicker()->isVisible());
+    EXPECT_FALSE (deviceReceivedDump());
+
+    // OK: the file is fetched and counted, and the slot picked is not asked about again.
+    ui.clear();
+    ui.answerBool (true);
+    browser->performDetailsEvent (VekChangeDetailsComponent::saveToDevice);
+    settle();
+    EXPECT_EQ (catalogue->fileRequests().size(), filesBefore + 1);
+    EXPECT_EQ (catalogue->counts().size(), countsBefore + 1);
+    ASSERT_TRUE (browser->getPicker()->isVisible());
+    pickSlot (5);
+    EXPECT_EQ (ui.getCalls().size(), 1u);
+    ASSERT_TRUE (runTransfer (DeviceJob::pastePreset));
+    ASSERT_TRUE (tickUntil (
+        manager, [&] { return !manager.getJob (DeviceJob::changePreset).isRunning(); }, &notifications));
+    EXPECT_EQ (currentPreset(), 5);
+}
+
 TEST_F (VekChangeOnDeviceTest, CancelInThePickerSendsNothing)
 {
     selectRow (0);

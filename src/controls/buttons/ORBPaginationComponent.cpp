@@ -239,13 +239,23 @@ void ORBPaginationComponent::updateEnablement()
             if (b != nullptr)
                 b->setEnabled (!atLast);
     }
-    for (auto* b : pageButtons)
-        b->setEnabled (numberOn (b) <= pageCount);
+    // Only pages that exist show; the divider before a hidden number goes with it.
+    for (size_t k = 0; k < numberButtons.size(); ++k)
+    {
+        auto* b = numberButtons[k].get();
+        if (b == nullptr)
+            continue;
+        const bool exists = numberOn (b) <= pageCount;
+        b->setEnabled (exists);
+        b->setVisible (exists);
+        if (k > 0)
+            if (auto* divider = dividers[k + 1].get())
+                divider->setVisible (exists);
+    }
 }
 
 void ORBPaginationComponent::layoutButtons()
 {
-    const int oldWidth = getWidth();
     for (size_t k = 0; k < 5; ++k)
     {
         auto* b = numberButtons[k].get();
@@ -264,15 +274,22 @@ void ORBPaginationComponent::layoutButtons()
         if (auto* divider = dividers[k + 1].get())
             divider->setTopLeftPosition (b->getRight() + dividerGap, divider->getY());
     }
-    if (btnNext != nullptr && numberButtons[4] != nullptr)
-        btnNext->setTopLeftPosition (numberButtons[4]->getRight() + nextGap, btnNext->getY());
+    // Next follows the last number shown.
+    const ORBPaintedButton* lastNumber = nullptr;
+    for (auto& b : numberButtons)
+        if (b != nullptr && (lastNumber == nullptr || b->isVisible()))
+            lastNumber = b.get();
+    if (btnNext != nullptr && lastNumber != nullptr)
+        btnNext->setTopLeftPosition (lastNumber->getRight() + nextGap, btnNext->getY());
     if (btnLast != nullptr && btnNext != nullptr)
         btnLast->setTopLeftPosition (btnNext->getRight() + lastGap, btnLast->getY());
 
     if (btnLast == nullptr)
         return;
+    // The right edge is the skin's: the first layout runs before the bar has a size, so the
+    // shown width cannot tell where the edge is.
     const int newWidth = btnLast->getRight();
-    bounds.setX (bounds.getX() + oldWidth - newWidth);
+    bounds.setX (bounds.getRight() - newWidth);
     bounds.setWidth (newWidth);
     setBounds (bounds.withY (getY()).withHeight (getHeight()));
 }

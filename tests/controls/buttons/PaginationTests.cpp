@@ -217,6 +217,38 @@ TEST (Pagination, ADisabledBarIgnoresClicks)
     EXPECT_EQ (b.bar->getCurrentPage(), 4);
 }
 
+TEST (Pagination, OnlyPagesThatExistShowAndNextFollowsTheLastOne)
+{
+    Bar b;
+    b.bar->setItemCount (42, 15); // three pages
+    b.bar->setCurrentPage (1);
+    for (auto* name : {"btn1", "btn2", "btn3"})
+        EXPECT_TRUE (b.button (name).isVisible()) << name;
+    for (auto* name : {"btn4", "btn5"})
+        EXPECT_FALSE (b.button (name).isVisible()) << name;
+    EXPECT_EQ (b.button ("btnNext").getX(), b.button ("btn3").getRight() + 6);
+    EXPECT_EQ (b.bar->getWidth(), b.button ("btnLast").getRight());
+
+    // More pages show them again.
+    b.bar->setItemCount (100, 15);
+    b.bar->setCurrentPage (1);
+    for (auto* name : {"btn1", "btn2", "btn3", "btn4", "btn5"})
+        EXPECT_TRUE (b.button (name).isVisible()) << name;
+    EXPECT_EQ (b.button ("btnNext").getX(), b.button ("btn5").getRight() + 6);
+}
+
+TEST (Pagination, AFreshBarEndsAtTheSkinsRightEdgeAndStartsRightOfItsLeft)
+{
+    // bounds="100,0,400,24": the bar ends at 500 and is never wider than the skin made it.
+    Bar b;
+    EXPECT_EQ (b.bar->getRight(), 500);
+    EXPECT_GE (b.bar->getX(), 100);
+    b.bar->setItemCount (100, 15);
+    b.bar->setCurrentPage (2);
+    EXPECT_EQ (b.bar->getRight(), 500);
+    EXPECT_GE (b.bar->getX(), 100);
+}
+
 TEST (Pagination, GrowsToTheLeftKeepingItsRightEdge)
 {
     Bar b;
