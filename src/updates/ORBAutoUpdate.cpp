@@ -2,7 +2,9 @@
 
 #include "model/settings/GlobalConfiguration.h"
 #include "platform/UiServices.h"
+#include "platform/web/WebAddressRule.h"
 #include "updates/InstallerFile.h"
+#include "updates/InstallerWriter.h"
 #include "updates/ORBAutoUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"
@@ -210,15 +212,25 @@ bool ORBAutoUpdate::startInstallerDownloadInto (const juce::File& folder, const 
     if (update.downloadUrl.isEmpty())
         return refuse ("The update offers no installer for this system: please install it by hand.");
 
+    // The address comes from the feed: it obeys the rule for names from a reply.
+    juce::URL feedUrl;
+    if (!buildFeedUrl (feedUrl))
+        return refuse ("No update service is set up: set UPDATE_SERVICE_URL and UPDATE_FEED_SEGMENT in the "
+                       "settings file.");
+    if (const auto refused = WebAddressRule::checkNamedBy (update.downloadUrl, feedUrl.toString (true));
+        refused.isNotEmpty())
+        return refuse (refused);
+
     juce::String reason;
     const auto name = InstallerFile::fileNameFor (update.downloadUrl, update.installerExtension, reason);
     if (name.isEmpty())
         return refuse (reason);
 
     setInstallerFolder (folder.getFullPathName());
-    const auto target = InstallerFile::childOf (juce::File (installerFolder), name, reason);
-    if (target == juce::File())
+    if (InstallerFile::childOf (juce::File (installerFolder), name, reason) == juce::File())
         return refuse (reason);
+    // Never over a file the user has: the next free name, as backups are named.
+    const auto target = InstallerWriter::freeFileIn (juce::File (installerFolder), name);
 
     {
         std::lock_guard<std::mutex> lock (resultLock);

@@ -2,6 +2,7 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/settings/GlobalConfiguration.h"
+#include "platform/web/WebAddressRule.h"
 #include "updates/ORBFirmwareUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"
@@ -215,6 +216,10 @@ bool ORBFirmwareUpdate::startDownload (const FirmwareUpdateInfo& entry)
     JUCE_ASSERT_MESSAGE_THREAD
     // Firmware not meant for the maker's tools is never fetched.
     if (!entry.compatibility || entry.file.url.isEmpty())
+        return false;
+    // The address comes from the feed: it obeys the rule for names from a reply.
+    const auto feedAddress = getFeedAddress();
+    if (feedAddress.isEmpty() || WebAddressRule::checkNamedBy (entry.file.url, feedAddress).isNotEmpty())
         return false;
 
     {

@@ -302,6 +302,16 @@ TEST (AutoUpdateFeed, InstallerFileNames)
         {"https://h/d/./", "", ""},
         {"https://h/", "", "h"},
         {"", ".run", ""},
+        // Never a hidden name: leading dots go.
+        {"https://h/dl/.bashrc", "", "bashrc"},
+        {"https://h/dl/..profile", ".sh", "profile.sh"},
+        {"https://h/dl/...", "", ""},
+        // The installer's own extension exactly once.
+        {"https://h/dl/installer.sh", ".sh", "installer.sh"},
+        {"https://h/dl/installer.sh.sh", ".sh", "installer.sh"},
+        {"https://h/dl/installer.SH", ".sh", "installer.sh"},
+        {"https://h/dl/.sh", ".sh", "sh.sh"},
+        {"https://h/dl/zq3.tar.gz", ".run", "zq3.tar.gz.run"},
     };
     for (const auto& c : cases)
     {

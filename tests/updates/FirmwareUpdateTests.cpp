@@ -213,6 +213,36 @@ TEST (FirmwareDownload, IncompatibleEntryIsNotFetched)
     EXPECT_FALSE (check.update.getDownloadedData (data));
 }
 
+TEST (FirmwareDownload, AnAddressTheFeedNamesObeysTheRuleForReplies)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/fw/zq3.syx", "F0 F7");
+    FirmwareUpdateInfo entry;
+    entry.compatibility = true;
+    entry.file.url = f.server.address ("/fw/zq3.syx");
+
+    // An https feed may not send the editor to plain http on this computer.
+    f.settings.setValue (SettingKeys::updateServiceUrl, "https://updates.example.com/svc/");
+    {
+        FirmwareCheck check (f, 16, 1, 0);
+        EXPECT_FALSE (check.update.startDownload (entry));
+        EXPECT_FALSE (check.update.isDownloading());
+    }
+    EXPECT_EQ (f.server.getRequestCount(), 0u);
+
+    // A loopback feed may name a loopback download.
+    f.settings.setValue (SettingKeys::updateServiceUrl, f.server.address ("/svc/"));
+    FirmwareCheck check (f, 16, 1, 0);
+    ASSERT_TRUE (check.update.startDownload (entry));
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            check.update.pollDownload();
+            return check.update.getDownloadResult() >= 0;
+        }));
+    EXPECT_EQ (check.update.getDownloadResult(), 1);
+}
+
 TEST (FirmwareDownload, CancelAndDeletionEndTheRequest)
 {
     UpdateServiceFixture f;
