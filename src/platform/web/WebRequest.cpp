@@ -3,6 +3,8 @@
 #include "WebAddressRule.h"
 #include "platform/Clock.h"
 
+#include <juce_events/juce_events.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <thread>
@@ -196,6 +198,13 @@ bool WebRequest::run (const juce::String& address, const juce::MemoryBlock* post
     const auto cancelledText = "The request was cancelled.";
     const auto deadlineText = "The service took too long: the request was given up after " +
                               juce::String (options.totalDeadlineMs / 1000) + " seconds.";
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        const juce::String reason = "A web request was started on the message thread, where waiting for the "
+                                    "service would stop the window: the caller must run it on a worker.";
+        juce::Logger::writeToLog ("WebRequest refused: " + reason);
+        return fail (Failure::onMessageThread, reason);
+    }
     if (cancelled.load())
         return fail (Failure::cancelled, cancelledText);
     if (auto reason = WebAddressRule::check (address); reason.isNotEmpty())

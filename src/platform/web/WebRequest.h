@@ -13,6 +13,9 @@
     leaves a reason fit for a message box. A request blocks its caller: it ends at the
     latest when the connection or the reply stalls for the time-out, or when the total
     deadline (on the program's Clock) has passed, or when another thread cancels it.
+    Because it blocks, it refuses to run on the message thread (in every build type): it
+    sends nothing, logs the caller's mistake and fails with `onMessageThread`. Windows use
+    AsyncWebRequest.
 
     One object serves one request at a time; cancel and the progress getters may be called
     from any thread. */
@@ -35,7 +38,8 @@ public:
         timedOut,
         tooManyRedirects,
         cancelled,
-        notStored
+        notStored,
+        onMessageThread
     };
 
     struct Options

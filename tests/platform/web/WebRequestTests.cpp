@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/web/WebRequest.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OffMessageThread.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ Outcome fetch (const juce::String& address, juce::int64 maxBytes = 1 << 20, int 
     WebRequest request (options);
     juce::MemoryBlock body;
     Outcome o;
-    o.ok = request.get (address, body);
+    offMessageThread ([&] { o.ok = request.get (address, body); });
     o.failure = request.getFailure();
     o.status = request.getStatusCode();
     o.body = body.toString().toStdString();
@@ -163,7 +164,9 @@ TEST (WebRequest, ALargerContentLengthIsRefusedUnread)
     options.timeoutMs = shortTimeoutMs;
     WebRequest request (options);
     juce::MemoryBlock body;
-    EXPECT_FALSE (request.get (server.address ("/big"), body));
+    bool ok = true;
+    offMessageThread ([&] { ok = request.get (server.address ("/big"), body); });
+    EXPECT_FALSE (ok);
     EXPECT_EQ (request.getFailure(), Failure::tooLarge);
     EXPECT_EQ (request.getBytesReceived(), 0);
     EXPECT_EQ (request.getExpectedBytes(), 10 * 1024 * 1024);
@@ -213,9 +216,12 @@ TEST (WebRequest, FormPostSendsTheBodyAndNoOtherHeader)
     WebRequest request;
     juce::MemoryBlock reply;
     const juce::String form = "a=" + WebRequest::formEscape (juce::String::fromUTF8 ("rock&roll 50%+\xc3\xa9"));
-    ASSERT_TRUE (request.postForm (server.address ("/post"), form, reply)) << request.getFailureReason();
+    bool posted = false;
+    offMessageThread ([&] { posted = request.postForm (server.address ("/post"), form, reply); });
+    ASSERT_TRUE (posted) << request.getFailureReason();
     EXPECT_EQ (reply.toString(), "{}");
-    EXPECT_TRUE (request.postForm (server.address ("/see-other"), form, reply)) << request.getFailureReason();
+    offMessageThread ([&] { posted = request.postForm (server.address ("/see-other"), form, reply); });
+    EXPECT_TRUE (posted) << request.getFailureReason();
 
     const auto requests = server.getRequests();
     ASSERT_EQ (requests.size(), 3u);
@@ -242,7 +248,9 @@ TEST (WebRequest, ReportsProgressUpToTheWholeBody)
     std::vector<std::pair<juce::int64, juce::int64>> steps;
     request.onProgress = [&] (juce::int64 received, juce::int64 expected) { steps.emplace_back (received, expected); };
     juce::MemoryBlock reply;
-    ASSERT_TRUE (request.get (server.address ("/p"), reply)) << request.getFailureReason();
+    bool ok = false;
+    offMessageThread ([&] { ok = request.get (server.address ("/p"), reply); });
+    ASSERT_TRUE (ok) << request.getFailureReason();
     ASSERT_GE (steps.size(), 2u);
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_GT (steps[i].first, steps[i - 1].first);
@@ -309,10 +317,12 @@ TEST (WebRequest, CancelFromAnotherThreadEndsABlockedRead)
     // A cancelled request refuses the next one until reset.
     juce::MemoryBlock body;
     server.setBody ("/ok", "fine");
-    EXPECT_FALSE (request.get (server.address ("/ok"), body));
+    offMessageThread ([&] { ok = request.get (server.address ("/ok"), body); });
+    EXPECT_FALSE (ok);
     EXPECT_EQ (request.getFailure(), Failure::cancelled);
     request.reset();
-    EXPECT_TRUE (request.get (server.address ("/ok"), body)) << request.getFailureReason();
+    offMessageThread ([&] { ok = request.get (server.address ("/ok"), body); });
+    EXPECT_TRUE (ok) << request.getFailureReason();
     server.releaseWaits();
 }
 
@@ -384,7 +394,9 @@ TEST (WebRequest, ABodyHandedOnPieceByPieceIsNotKeptAndStillCapped)
             return received.size() <= c.refuseAfter;
         };
         juce::MemoryBlock kept;
-        EXPECT_EQ (request.get (server.address ("/big"), kept), c.ok) << c.name << ": " << request.getFailureReason();
+        bool ok = false;
+        offMessageThread ([&] { ok = request.get (server.address ("/big"), kept); });
+        EXPECT_EQ (ok, c.ok) << c.name << ": " << request.getFailureReason();
         EXPECT_EQ (request.getFailure(), c.failure) << c.name;
         EXPECT_EQ (kept.getSize(), 0u) << c.name;
         if (c.ok)
@@ -396,6 +408,41 @@ TEST (WebRequest, ABodyHandedOnPieceByPieceIsNotKeptAndStillCapped)
             EXPECT_LT (received.size(), body.size()) << c.name;
         }
     }
+}
+
+/** Keeps what is logged while it is installed. */
+class CapturingLogger : public juce::Logger
+{
+public:
+    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
+    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
+
+TEST (WebRequest, RefusesTheMessageThreadSendsNothingAndSaysWhy)
+{
+    ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+    LoopbackHttpServer server;
+    server.setBody ("/ok", "hello");
+
+    CapturingLogger log;
+    WebRequest request;
+    juce::MemoryBlock body;
+    EXPECT_FALSE (request.get (server.address ("/ok"), body));
+    EXPECT_EQ (request.getFailure(), Failure::onMessageThread);
+    EXPECT_TRUE (request.getFailureReason().contains ("message thread")) << request.getFailureReason();
+    EXPECT_FALSE (request.postForm (server.address ("/ok"), "a=1", body));
+    EXPECT_EQ (request.getFailure(), Failure::onMessageThread);
+    EXPECT_EQ (body.getSize(), 0u);
+    ASSERT_EQ (log.lines.size(), 2);
+    EXPECT_TRUE (log.lines[0].contains ("message thread")) << log.lines[0];
+
+    // The same object works from a worker, so the server is up and would have seen them.
+    bool ok = false;
+    offMessageThread ([&] { ok = request.get (server.address ("/ok"), body); });
+    EXPECT_TRUE (ok) << request.getFailureReason();
+    EXPECT_EQ (server.getRequestCount(), 1u);
 }
 
 TEST (WebRequest, EscapesFormValuesAndPathSegments)
