@@ -70,7 +70,9 @@ protected:
         openTool();
         ASSERT_NE (tool().offer(), nullptr);
         tool().offer()->removeSkipEntry (21);
-        ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified() && tool().offer()->isCheckDone(); }));
+        ASSERT_TRUE (tickUntil (
+            [&]
+            { return dialog->isIdentified() && tool().offer()->isCheckDone() && !tool().offer()->isCheckWaiting(); }));
         tick();
     }
 
@@ -204,7 +206,8 @@ TEST_F (ToolDialogFirmwareOfferTest, ALostConnectionForgetsTheOfferAndTheNextIde
     EXPECT_FALSE (shown ("btnFirmwareAvailable"));
 
     ASSERT_TRUE (link->startProcessing (true, true));
-    ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified() && tool().offer()->isCheckDone(); }));
+    ASSERT_TRUE (tickUntil (
+        [&] { return dialog->isIdentified() && tool().offer()->isCheckDone() && !tool().offer()->isCheckWaiting(); }));
     tick();
     EXPECT_EQ (requestsFor (tooloffer::feedPath), 2u);
     EXPECT_TRUE (shown ("btnFirmwareAvailable"));

@@ -73,6 +73,8 @@ protected:
         v.getModelAndVersionText (model, text);
         offer->setDeviceInfo (true, v, text, ToolTest::zq3SystemInfo());
         offer->tick (false);
+        // The feed is read on a worker; the offer is decided when its answer arrives.
+        EXPECT_TRUE (dispatchUntil ([&] { return !offer->isCheckWaiting(); }));
     }
 
     /** The feed's entry for model 21; `url` is a path on the server, or empty for none. */

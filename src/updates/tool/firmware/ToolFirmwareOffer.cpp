@@ -105,9 +105,11 @@ void ToolFirmwareOffer::resetDeviceState()
     clearFirmware();
     forceOffer = false;
     identified = false;
-    // The firmware was for the device that has gone.
+    // The firmware was for the device that has gone, and so was a check still waiting.
     if (updater != nullptr && updater->isDownloading())
         updater->cancelDownload();
+    if (updater != nullptr)
+        updater->cancelCheck();
 }
 
 void ToolFirmwareOffer::tick (bool multiFirmwarePanelShown)
@@ -138,8 +140,21 @@ void ToolFirmwareOffer::checkFirmwareUpdate()
     if (updater == nullptr)
         return;
     updater->addChangeListener (this);
+    // The feed is read on a worker: the tool's modes, Begin and Escape stay usable, and the
+    // offer appears when the read ends. The updater is this offer's: its answer never
+    // outlives it.
+    updater->checkForUpdateAsync ([this] (int result) { decideOffer (result); });
+}
 
-    int result = updater->checkForUpdate (&offeredFirmware);
+bool ToolFirmwareOffer::isCheckWaiting() const noexcept { return updater != nullptr && updater->isChecking(); }
+
+void ToolFirmwareOffer::decideOffer (int result)
+{
+    if (updater == nullptr)
+        return;
+    // Only an entry the feed gave replaces what was offered.
+    if (updater->getInfo().modelId != 0)
+        offeredFirmware = updater->getInfo();
     updater->getNewVersionText (offeredVersionText, offeredMajor, offeredMinor);
 
     // A forced offer stands for whatever the feed names for the model, but only firmware the
