@@ -222,7 +222,7 @@ TEST_F (ToolDialogFirmwareOfferTest, APackageRowIsSentOnlyAsFirmwareOfTheConnect
     // A row holding a preset is refused before anything is loaded or sent.
     auto preset = ToolTest::presetDump (21, 0, 0);
     dialog->sendFirmwareData (preset);
-    ASSERT_EQ (messages(), juce::StringArray ("Download error."));
+    ASSERT_EQ (messages(), juce::StringArray ("Download error.\nThe file is not firmware of the ZQ3."));
     EXPECT_FALSE (dialog->isBusy());
     EXPECT_TRUE (dialog->getLoadedData().isEmpty());
     tick();

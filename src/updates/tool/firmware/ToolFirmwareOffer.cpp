@@ -297,6 +297,9 @@ void ToolFirmwareOffer::onFirmwareDownloadFinished()
     if (result < 0)
         return;
     downloadWindowOpen = false;
+    // Its window goes before anything is said, so that nothing is left to cancel behind a message.
+    if (progressView != nullptr)
+        closeEnclosingDialog (progressView, 0);
 
     switch (result)
     {
@@ -336,16 +339,28 @@ bool ToolFirmwareOffer::acceptFirmwareData (const juce::MemoryBlock& bytes)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     bool fit = false;
+    juce::String whyNot;
     if (device != nullptr && !bytes.isEmpty())
     {
         device->setConnectedDevice (selectedModelId, versionInfo, systemInfo);
-        juce::String errorText, whyNot;
+        juce::String errorText;
         const auto kind = device->detectFileKind (bytes, errorText);
-        fit = isFirmwareKind (kind) && device->checkFileForSending (bytes, kind, whyNot);
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        const bool ofAnotherModel = bytes.getSize() > 5 && b[0] == 0xF0 && b[1] == 0x00 && b[2] == 0x5E &&
+                                    b[3] == 0x21 && b[4] != selectedModelId && cbDevice::modelName (b[4]).isNotEmpty();
+        if (ofAnotherModel)
+            whyNot =
+                "The file is for the " + cbDevice::modelName (b[4]) + ", not the " + device->connectedModelName() + ".";
+        else if (!isFirmwareKind (kind))
+            whyNot = "The file is not firmware of the " + device->connectedModelName() + ".";
+        else
+            fit = device->checkFileForSending (bytes, kind, whyNot);
     }
     if (!fit)
     {
-        showAlert (true, downloadErrorText);
+        // The user learns why, e.g. the model the firmware is for.
+        showAlert (true, whyNot.isNotEmpty() ? downloadErrorText + juce::String ("\n") + whyNot
+                                             : juce::String (downloadErrorText));
         return false;
     }
     firmwareData = bytes;
