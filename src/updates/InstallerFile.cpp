@@ -1,7 +1,5 @@
 #include "updates/InstallerFile.h"
 
-#include "model/texts/StringHelpers.h"
-
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace
@@ -34,13 +32,22 @@ juce::String fileNameFor (const juce::String& url, const juce::String& extension
     const auto segment = juce::URL::removeEscapeChars (path.substring (cut + 1));
 
     auto name = juce::File::createLegalFileName (segment).trim();
-    if (name.isEmpty() || name == "." || name == "..")
+    // A feed must not name a hidden file such as ".bashrc" in the user's home.
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
+    if (isPlainExtension (extension))
+    {
+        // "setup.run" with ".run" stays "setup.run", never "setup.run.run".
+        while (name.endsWithIgnoreCase (extension) && name.length() > extension.length())
+            name = name.dropLastCharacters (extension.length()).trimEnd();
+        if (name.isNotEmpty())
+            name << extension;
+    }
+    if (name.isEmpty())
     {
         reason = "The installer's address gives no usable file name.";
         return {};
     }
-    if (isPlainExtension (extension))
-        name << extension;
     return name;
 }
 
@@ -55,26 +62,11 @@ juce::File childOf (const juce::File& folder, const juce::String& name, juce::St
     return file;
 }
 
-bool matchesSha256 (const juce::MemoryBlock& data, const juce::String& expectedHex)
+bool matchesSha256Hex (const juce::String& actualHex, const juce::String& expectedHex)
 {
-    if (expectedHex.isEmpty())
-        return true;
-    return juce::SHA256 (data).toHexString().equalsIgnoreCase (expectedHex.trim());
+    return expectedHex.isEmpty() || actualHex.equalsIgnoreCase (expectedHex.trim());
 }
 } // namespace InstallerFile
-
-bool writeInstallerFile (const juce::String& path, const juce::MemoryBlock& data, juce::String& reason)
-{
-    if (!writeMemoryBlockToFile (reason, path, data))
-    {
-        if (reason.isEmpty())
-            reason = "The installer could not be written.";
-        return false;
-    }
-    // A downloaded installer is only ever started by the user.
-    juce::File (path).setExecutePermission (false);
-    return true;
-}
 
 bool unwrapInstaller (const juce::String& key, juce::MemoryBlock& data)
 {

@@ -2,7 +2,9 @@
 
 #include "model/settings/GlobalConfiguration.h"
 #include "platform/UiServices.h"
+#include "platform/web/WebAddressRule.h"
 #include "updates/InstallerFile.h"
+#include "updates/InstallerWriter.h"
 #include "updates/ORBAutoUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"
@@ -18,6 +20,12 @@ constexpr ORBAutoUpdate::Product products[] = {
 // user must never be handed another system's installer.
 const char* const systemUrlKey = "linux";
 const char* const systemExtensionKey = "linuxExtension";
+
+WebRequest::Options feedOptions (WebRequest::Options options)
+{
+    options.maxBytes = UpdateFeedFetch::maxFeedBytes;
+    return options;
+}
 } // namespace
 
 ORBAutoUpdate::ORBAutoUpdate (int product, juce::PropertySet* settingsFile, const WebRequest::Options& options)
@@ -33,13 +41,8 @@ ORBAutoUpdate::ORBAutoUpdate (int product, juce::uint32 major, juce::uint32 mino
     , settings (settingsFile)
     , installerKey (key)
     , requestOptions (options)
-    , request (
-          [options]
-          {
-              auto o = options;
-              o.maxBytes = UpdateFeedFetch::maxFeedBytes;
-              return o;
-          }())
+    , request (feedOptions (options))
+    , feedRead (feedOptions (options))
 {
     loadSettings();
 }
@@ -88,38 +91,89 @@ juce::String ORBAutoUpdate::getReadFailure() const
     return readFailure;
 }
 
-void ORBAutoUpdate::cancelRequests() { request.cancel(); }
-
-bool ORBAutoUpdate::parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo& out)
+void ORBAutoUpdate::cancelRequests()
 {
-    const auto setFailure = [this] (const juce::String& reason)
-    {
-        std::lock_guard<std::mutex> lock (failureLock);
-        readFailure = reason;
-    };
-    setFailure ({});
+    request.cancel();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        feedRead.cancel();
+}
 
+void ORBAutoUpdate::setReadFailure (const juce::String& reason)
+{
+    std::lock_guard<std::mutex> lock (failureLock);
+    readFailure = reason;
+}
+
+juce::String ORBAutoUpdate::feedAddressOrFailure (juce::String& failure)
+{
     juce::URL url;
     if (!buildFeedUrl (url))
     {
-        setFailure (
-            "No update service is set up: set UPDATE_SERVICE_URL and UPDATE_FEED_SEGMENT in the settings file.");
-        return false;
+        failure = "No update service is set up: set UPDATE_SERVICE_URL and UPDATE_FEED_SEGMENT in the settings file.";
+        return {};
     }
+    return url.toString (true);
+}
 
-    const auto address = url.toString (true);
-    juce::String reason;
-    auto feed = UpdateFeedFetch::fetchXml (request, address, reason);
+bool ORBAutoUpdate::readFeedWith (WebRequest& feedRequest, const juce::String& address, const juce::String& urlKey,
+                                  AutoUpdateInfo& out, juce::String& failure)
+{
+    auto feed = UpdateFeedFetch::fetchXml (feedRequest, address, failure);
     if (feed == nullptr)
+        return false;
+    out = readUpdateFeed (*feed, urlKey,
+                          [&feedRequest, &address] (const juce::String& notesUrl, const juce::String& fallback)
+                          { return UpdateFeedFetch::fetchNotes (feedRequest, notesUrl, address, fallback); });
+    return true;
+}
+
+bool ORBAutoUpdate::parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo& out)
+{
+    setReadFailure ({});
+    juce::String failure;
+    const auto address = feedAddressOrFailure (failure);
+    if (address.isEmpty() || !readFeedWith (request, address, urlKey, out, failure))
     {
-        setFailure (reason);
+        setReadFailure (failure);
         return false;
     }
-
-    out = readUpdateFeed (*feed, urlKey,
-                          [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
-                          { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); });
     return true;
+}
+
+void ORBAutoUpdate::readFeedAsync (const juce::String& urlKey, std::function<void (bool)> onDone)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    setReadFailure ({});
+    juce::String failure;
+    const auto address = feedAddressOrFailure (failure);
+    if (address.isEmpty())
+    {
+        feedRead.cancel();
+        setReadFailure (failure);
+        onDone (false);
+        return;
+    }
+
+    struct Read
+    {
+        bool ok = false;
+        AutoUpdateInfo info;
+        juce::String failure;
+    };
+    feedRead.run<Read> (
+        [address, urlKey] (WebRequest& worker)
+        {
+            Read read;
+            read.ok = readFeedWith (worker, address, urlKey, read.info, read.failure);
+            return read;
+        },
+        [this, onDone = std::move (onDone)] (Read& read)
+        {
+            if (read.ok)
+                info = read.info;
+            setReadFailure (read.ok ? juce::String() : read.failure);
+            onDone (read.ok);
+        });
 }
 
 AutoUpdateInfo ORBAutoUpdate::readUpdateFeed (const juce::XmlElement& feedElement, const juce::String& urlKey,
@@ -210,15 +264,25 @@ bool ORBAutoUpdate::startInstallerDownloadInto (const juce::File& folder, const 
     if (update.downloadUrl.isEmpty())
         return refuse ("The update offers no installer for this system: please install it by hand.");
 
+    // The address comes from the feed: it obeys the rule for names from a reply.
+    juce::URL feedUrl;
+    if (!buildFeedUrl (feedUrl))
+        return refuse ("No update service is set up: set UPDATE_SERVICE_URL and UPDATE_FEED_SEGMENT in the "
+                       "settings file.");
+    if (const auto refused = WebAddressRule::checkNamedBy (update.downloadUrl, feedUrl.toString (true));
+        refused.isNotEmpty())
+        return refuse (refused);
+
     juce::String reason;
     const auto name = InstallerFile::fileNameFor (update.downloadUrl, update.installerExtension, reason);
     if (name.isEmpty())
         return refuse (reason);
 
     setInstallerFolder (folder.getFullPathName());
-    const auto target = InstallerFile::childOf (juce::File (installerFolder), name, reason);
-    if (target == juce::File())
+    if (InstallerFile::childOf (juce::File (installerFolder), name, reason) == juce::File())
         return refuse (reason);
+    // Never over a file the user has: the next free name, as backups are named.
+    const auto target = InstallerWriter::freeFileIn (juce::File (installerFolder), name);
 
     {
         std::lock_guard<std::mutex> lock (resultLock);

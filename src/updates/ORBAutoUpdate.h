@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/web/AsyncWebRequest.h"
 #include "platform/web/WebRequest.h"
 #include "updates/AutoUpdateInfo.h"
 
@@ -56,10 +57,23 @@ public:
     /** The name of the product's folder on the service, shown in the end-of-life text. */
     virtual juce::String getProductFolderName() const;
 
-    /** Reads the feed into `info`. `urlKey` names the installer attribute of URL; empty
-        picks this system's ("linux" with "linuxExtension" here). False when nothing was
-        read: no feed, unreachable, not XML; getReadFailure says why. */
+    /** Reads the feed into `info`, blocking: for worker threads only (the request refuses
+        the message thread). `urlKey` names the installer attribute of URL; empty picks this
+        system's ("linux" with "linuxExtension" here). False when nothing was read: no feed,
+        unreachable, not XML; getReadFailure says why. */
     bool parseUpdateFeed (const juce::String& urlKey, AutoUpdateInfo& info);
+
+    /** The feed at `address` and the notes it names, read with `request` (on a worker).
+        False, with `failure` set, when nothing was read. */
+    static bool readFeedWith (WebRequest& request, const juce::String& address, const juce::String& urlKey,
+                              AutoUpdateInfo& info, juce::String& failure);
+
+    /** Reads the feed into the object's own info on a worker and calls `onDone` (read or
+        not) on the message thread; the window never waits. A read running is superseded;
+        cancelRequests or the object's end drops it. Message thread. */
+    void readFeedAsync (const juce::String& urlKey, std::function<void (bool read)> onDone);
+    /** A read of readFeedAsync runs. */
+    bool isReadingFeed() const noexcept { return feedRead.isBusy(); }
 
     /** Fetches the notes at an address the feed names, with the text for an empty one. */
     using NotesReader = std::function<juce::String (const juce::String& url, const juce::String& fallback)>;
@@ -76,8 +90,9 @@ public:
     UpdateVersion getRunningVersion() const noexcept { return running; }
     juce::String getReadFailure() const;
 
-    /** Ends a feed or notes request in flight from any thread; later requests of this
-        object are refused. */
+    /** Ends a feed or notes request in flight (from any thread; a read of readFeedAsync
+        only from the message thread, and its answer is dropped); later blocking requests
+        of this object are refused. */
     void cancelRequests();
 
     //==============================================================================
@@ -128,6 +143,8 @@ private:
     void loadSettings();
     void timerCallback() override;
     void setDownloadResult (int result, const juce::String& failure);
+    void setReadFailure (const juce::String& reason);
+    juce::String feedAddressOrFailure (juce::String& failure);
 
     UpdateVersion running;
     AutoUpdateInfo info;
@@ -146,6 +163,7 @@ private:
     int downloadResult = -1;
     juce::String downloadFailure;
     std::unique_ptr<ORBAutoUpdateDownloadThread> downloadThread;
+    AsyncWebRequest feedRead; // last: its answers touch the members above
 
     JUCE_DECLARE_NON_COPYABLE (ORBAutoUpdate)
 };

@@ -1,6 +1,7 @@
 #include "updates/ORBAutoUpdateDownloadThread.h"
 
 #include "updates/InstallerFile.h"
+#include "updates/InstallerWriter.h"
 
 ORBAutoUpdateDownloadThread::ORBAutoUpdateDownloadThread (const juce::URL& url, const juce::String& path,
                                                           std::atomic<double>* progress, bool isWrapped,
@@ -33,8 +34,8 @@ ORBAutoUpdateDownloadThread::~ORBAutoUpdateDownloadThread()
 WebRequest::Options ORBAutoUpdateDownloadThread::requestOptions (WebRequest::Options options)
 {
     options.maxBytes = maxInstallerBytes;
-    // A large installer on a slow line may take long; the stall time-out still applies.
-    options.totalDeadlineMs = std::numeric_limits<int>::max();
+    // A large installer on a slow line may take long, but not for ever.
+    options.totalDeadlineMs = installerDeadlineMs;
     return options;
 }
 
@@ -49,15 +50,34 @@ juce::String ORBAutoUpdateDownloadThread::getFailureReason() const
     return isThreadRunning() ? juce::String() : failureReason;
 }
 
+juce::String ORBAutoUpdateDownloadThread::getInstallerPath() const
+{
+    std::lock_guard<std::mutex> lock (pathLock);
+    return installerPath;
+}
+
 void ORBAutoUpdateDownloadThread::run()
 {
     result = 0;
-    const bool fetched = !cancelFlag && request.get (address, data);
+    const juce::File target (getInstallerPath());
+    InstallerWriter writer (target.getParentDirectory(), target.getFileName());
+    if (!writer.open (failureReason))
+        return;
+
+    // The installer goes to disk as it arrives; only a piece at a time is in memory.
+    request.onBody = [&writer] (const void* piece, size_t size) { return writer.append (piece, size); };
+    juce::MemoryBlock unused;
+    const bool fetched = !cancelFlag && request.get (address, unused);
 
     if (cancelFlag || request.getFailure() == WebRequest::Failure::cancelled)
     {
         failureReason = "Update canceled.";
         result = 2;
+        return;
+    }
+    if (request.getFailure() == WebRequest::Failure::notStored)
+    {
+        failureReason = writer.getFailureReason();
         return;
     }
     if (!fetched || threadShouldExit())
@@ -66,14 +86,19 @@ void ORBAutoUpdateDownloadThread::run()
         result = 3;
         return;
     }
-    if (!InstallerFile::matchesSha256 (data, sha256))
+    if (!InstallerFile::matchesSha256Hex (writer.finishHash(), sha256))
     {
         failureReason = "The downloaded installer does not match the feed's checksum.";
         result = 3;
         return;
     }
-    if (wrapped && !unwrapInstaller (key, data))
+    if (wrapped && !writer.unwrap (key))
     {
+        if (writer.getFailureReason().isNotEmpty())
+        {
+            failureReason = writer.getFailureReason();
+            return;
+        }
         unwrapFailed = true;
         failureReason = "An error was encountered while processing the installer.";
         result = 2;
@@ -84,5 +109,14 @@ void ORBAutoUpdateDownloadThread::run()
         result = 2;
         return;
     }
-    result = writeInstallerFile (installerPath, data, failureReason) ? 1 : 0;
+    if (!writer.commit())
+    {
+        failureReason = writer.getFailureReason();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock (pathLock);
+        installerPath = writer.getWrittenFile().getFullPathName();
+    }
+    result = 1;
 }

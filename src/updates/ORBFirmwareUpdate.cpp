@@ -2,6 +2,7 @@
 
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/settings/GlobalConfiguration.h"
+#include "platform/web/WebAddressRule.h"
 #include "updates/ORBFirmwareUpdateDownloadThread.h"
 #include "updates/UpdateFeedFetch.h"
 #include "updates/UpdateSettings.h"
@@ -12,6 +13,12 @@ namespace
 constexpr juce::uint32 betaBit = 0x40;
 
 bool marksBetaInMajor (juce::uint8 model) { return model == 16 || model == 17 || model == 18 || model == 20; }
+
+WebRequest::Options feedOptions (WebRequest::Options options)
+{
+    options.maxBytes = UpdateFeedFetch::maxFeedBytes;
+    return options;
+}
 } // namespace
 
 ORBFirmwareUpdate::ORBFirmwareUpdate (juce::uint8 model, juce::uint32 major, juce::uint32 minor,
@@ -23,13 +30,8 @@ ORBFirmwareUpdate::ORBFirmwareUpdate (juce::uint8 model, juce::uint32 major, juc
     , currentVersionText (versionText)
     , settings (settingsFile)
     , requestOptions (options)
-    , request (
-          [options]
-          {
-              auto o = options;
-              o.maxBytes = UpdateFeedFetch::maxFeedBytes;
-              return o;
-          }())
+    , request (feedOptions (options))
+    , feedRead (feedOptions (options))
 {
     if (marksBetaInMajor (modelId) && (deviceMajor & betaBit) != 0)
     {
@@ -70,34 +72,35 @@ juce::String ORBFirmwareUpdate::getFeedAddress() const
     return base.isEmpty() ? juce::String() : base + feedPath;
 }
 
-bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInfo& entry)
+void ORBFirmwareUpdate::setReadFailure (const juce::String& reason)
 {
-    const auto setFailure = [this] (const juce::String& reason)
-    {
-        std::lock_guard<std::mutex> lock (failureLock);
-        readFailure = reason;
-    };
-    setFailure ({});
+    std::lock_guard<std::mutex> lock (failureLock);
+    readFailure = reason;
+}
 
-    const auto address = getFeedAddress();
+bool ORBFirmwareUpdate::readFeedWith (WebRequest& feedRequest, const juce::String& address, juce::uint16 model,
+                                      FirmwareUpdateInfo& entry, juce::String& failure)
+{
     if (address.isEmpty())
     {
-        setFailure ("No update service is set up: set UPDATE_SERVICE_URL in the settings file.");
+        failure = "No update service is set up: set UPDATE_SERVICE_URL in the settings file.";
         return false;
     }
-    juce::String reason;
-    auto feed = UpdateFeedFetch::fetchXml (request, address, reason);
+    auto feed = UpdateFeedFetch::fetchXml (feedRequest, address, failure);
     if (feed == nullptr)
-    {
-        setFailure (reason);
         return false;
-    }
+    // Read, but nothing for this model: no newer firmware, not a failure.
+    return readFirmwareFeed (*feed, model, entry,
+                             [&feedRequest, &address] (const juce::String& notesUrl, const juce::String& fallback)
+                             { return UpdateFeedFetch::fetchNotes (feedRequest, notesUrl, address, fallback); });
+}
 
-    if (!readFirmwareFeed (*feed, model, entry,
-                           [this, &address] (const juce::String& notesUrl, const juce::String& fallback)
-                           { return UpdateFeedFetch::fetchNotes (request, notesUrl, address, fallback); }))
-        return false; // read, but nothing for this model: no newer firmware, not a failure
-    return true;
+bool ORBFirmwareUpdate::parseFirmwareFeed (juce::uint16 model, FirmwareUpdateInfo& entry)
+{
+    juce::String failure;
+    const bool read = readFeedWith (request, getFeedAddress(), model, entry, failure);
+    setReadFailure (failure);
+    return read;
 }
 
 bool ORBFirmwareUpdate::readFirmwareFeed (const juce::XmlElement& feedElement, juce::uint16 model,
@@ -169,7 +172,50 @@ int ORBFirmwareUpdate::checkForUpdate (FirmwareUpdateInfo* out)
         return noNewerFirmware;
 
     FirmwareUpdateInfo entry;
-    if (!parseFirmwareFeed (modelId, entry))
+    const bool read = parseFirmwareFeed (modelId, entry);
+    return decide (read, entry, out);
+}
+
+void ORBFirmwareUpdate::checkForUpdateAsync (std::function<void (int)> onResult, std::function<void()> onRead)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    endOfLifeNoticeDue = false;
+    if (skipCheck)
+    {
+        feedRead.cancel();
+        if (onRead)
+            onRead();
+        onResult (noNewerFirmware);
+        return;
+    }
+
+    struct Read
+    {
+        bool ok = false;
+        FirmwareUpdateInfo entry;
+        juce::String failure;
+    };
+    feedRead.run<Read> (
+        [address = getFeedAddress(), model = static_cast<juce::uint16> (modelId)] (WebRequest& worker)
+        {
+            Read read;
+            read.ok = readFeedWith (worker, address, model, read.entry, read.failure);
+            return read;
+        },
+        [this, onResult = std::move (onResult), onRead = std::move (onRead)] (Read& read)
+        {
+            if (onRead)
+                onRead();
+            setReadFailure (read.failure);
+            onResult (decide (read.ok, read.entry, nullptr));
+        });
+}
+
+void ORBFirmwareUpdate::cancelCheck() { feedRead.cancel(); }
+
+int ORBFirmwareUpdate::decide (bool read, const FirmwareUpdateInfo& entry, FirmwareUpdateInfo* out)
+{
+    if (!read)
         return noNewerFirmware;
     info = entry;
 
@@ -215,6 +261,10 @@ bool ORBFirmwareUpdate::startDownload (const FirmwareUpdateInfo& entry)
     JUCE_ASSERT_MESSAGE_THREAD
     // Firmware not meant for the maker's tools is never fetched.
     if (!entry.compatibility || entry.file.url.isEmpty())
+        return false;
+    // The address comes from the feed: it obeys the rule for names from a reply.
+    const auto feedAddress = getFeedAddress();
+    if (feedAddress.isEmpty() || WebAddressRule::checkNamedBy (entry.file.url, feedAddress).isNotEmpty())
         return false;
 
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/web/AsyncWebRequest.h"
 #include "platform/web/WebRequest.h"
 #include "updates/FirmwareUpdateInfo.h"
 
@@ -50,8 +51,15 @@ public:
     /** The feed address, or empty when the update service is not set up. */
     juce::String getFeedAddress() const;
 
-    /** Reads the feed's entry for `modelId`; false when nothing was read. */
+    /** Reads the feed's entry for `modelId`, blocking: for worker threads only (the request
+        refuses the message thread). False when nothing was read. */
     bool parseFirmwareFeed (juce::uint16 modelId, FirmwareUpdateInfo& entry);
+
+    /** The feed at `address` and the notes its entry for `modelId` names, read with
+        `request` (on a worker). False when there is no entry; `failure` is set when the
+        feed could not be read at all. */
+    static bool readFeedWith (WebRequest& request, const juce::String& address, juce::uint16 modelId,
+                              FirmwareUpdateInfo& entry, juce::String& failure);
 
     using NotesReader = std::function<juce::String (const juce::String& url, const juce::String& fallback)>;
 
@@ -60,8 +68,18 @@ public:
     static bool readFirmwareFeed (const juce::XmlElement& feed, juce::uint16 modelId, FirmwareUpdateInfo& entry,
                                   const NotesReader& readNotes);
 
-    /** See CheckResult. `out`, when given, receives the entry whenever the feed gave one. */
+    /** See CheckResult, blocking: for worker threads and checks without windows. `out`,
+        when given, receives the entry whenever the feed gave one. */
     int checkForUpdate (FirmwareUpdateInfo* out);
+
+    /** The check without waiting: the feed is read on a worker, then the result is decided
+        (an end-of-life notice shown) on the message thread and handed to `onResult`, with
+        the entry in getInfo(). `onRead`, when given, is called first, as soon as the read
+        has ended (before a notice shows). A check running is superseded; cancelCheck or
+        the object's end drops it. Message thread. */
+    void checkForUpdateAsync (std::function<void (int result)> onResult, std::function<void()> onRead = {});
+    bool isChecking() const noexcept { return feedRead.isBusy(); }
+    void cancelCheck();
 
     bool isNewerFirmware (const FirmwareUpdateInfo& entry) const;
     void getNewVersionText (juce::String& text, int& major, int& revision) const;
@@ -108,6 +126,9 @@ protected:
 private:
     void loadSettings();
     void timerCallback() override;
+    void setReadFailure (const juce::String& reason);
+    /** The check's decision on what the feed gave (read: an entry for the model). */
+    int decide (bool read, const FirmwareUpdateInfo& entry, FirmwareUpdateInfo* out);
 
     const juce::uint8 modelId;
     juce::uint32 deviceMajor;
@@ -129,6 +150,7 @@ private:
     mutable std::mutex resultLock;
     int downloadResult = -1;
     std::unique_ptr<ORBFirmwareUpdateDownloadThread> downloadThread;
+    AsyncWebRequest feedRead; // last: its answers touch the members above
 
     JUCE_DECLARE_NON_COPYABLE (ORBFirmwareUpdate)
 };

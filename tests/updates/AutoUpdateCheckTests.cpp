@@ -34,6 +34,14 @@ juce::String deepFeed (int depth)
     return "<feed><VERSION major=\"9\" compatibility=\"1\"/>" + open + close + "</feed>";
 }
 
+/** The blocking feed read, on a thread of its own as a worker runs it. */
+bool readOnAWorker (ORBAutoUpdate& updater, const juce::String& urlKey, AutoUpdateInfo& info)
+{
+    bool read = false;
+    offMessageThread ([&] { read = updater.parseUpdateFeed (urlKey, info); });
+    return read;
+}
+
 TEST (AutoUpdateQuietCheck, ResultTable)
 {
     const UpdateVersion running{1, 5, 3};
@@ -120,7 +128,7 @@ TEST (AutoUpdateQuietCheck, NoFeedMeansNoRequest)
         juce::URL url;
         EXPECT_FALSE (updater.buildFeedUrl (url)) << c.name;
         AutoUpdateInfo info;
-        EXPECT_FALSE (updater.parseUpdateFeed ({}, info)) << c.name;
+        EXPECT_FALSE (readOnAWorker (updater, {}, info)) << c.name;
         EXPECT_TRUE (updater.getReadFailure().isNotEmpty()) << c.name;
         EXPECT_EQ (f.server.getRequestCount(), 0u) << c.name;
     }
@@ -205,7 +213,7 @@ AutoUpdateInfo readFeed (UpdateServiceFixture& f, const std::string& feed, bool 
     f.server.setBody (vekFeed, feed, "text/xml");
     ORBAutoUpdate updater (2, &f.settings, UpdateServiceFixture::shortTimeouts());
     AutoUpdateInfo info;
-    EXPECT_EQ (updater.parseUpdateFeed (urlKey, info), expectRead);
+    EXPECT_EQ (readOnAWorker (updater, urlKey, info), expectRead);
     return info;
 }
 
@@ -302,6 +310,16 @@ TEST (AutoUpdateFeed, InstallerFileNames)
         {"https://h/d/./", "", ""},
         {"https://h/", "", "h"},
         {"", ".run", ""},
+        // Never a hidden name: leading dots go.
+        {"https://h/dl/.bashrc", "", "bashrc"},
+        {"https://h/dl/..profile", ".sh", "profile.sh"},
+        {"https://h/dl/...", "", ""},
+        // The installer's own extension exactly once.
+        {"https://h/dl/installer.sh", ".sh", "installer.sh"},
+        {"https://h/dl/installer.sh.sh", ".sh", "installer.sh"},
+        {"https://h/dl/installer.SH", ".sh", "installer.sh"},
+        {"https://h/dl/.sh", ".sh", "sh.sh"},
+        {"https://h/dl/zq3.tar.gz", ".run", "zq3.tar.gz.run"},
     };
     for (const auto& c : cases)
     {

@@ -16,6 +16,21 @@ std::string product (int model, const std::string& versionAttributes, const std:
            versionAttributes + ">" + inner + "</VERSION></PRODUCT>";
 }
 
+/** The blocking check, on a thread of its own as a worker runs it. */
+int checkedOnAWorker (ORBFirmwareUpdate& update, FirmwareUpdateInfo* out)
+{
+    int result = -1;
+    offMessageThread ([&] { result = update.checkForUpdate (out); });
+    return result;
+}
+
+bool readOnAWorker (ORBFirmwareUpdate& update, juce::uint16 model, FirmwareUpdateInfo& entry)
+{
+    bool read = false;
+    offMessageThread ([&] { read = update.parseFirmwareFeed (model, entry); });
+    return read;
+}
+
 struct FirmwareCheck
 {
     FirmwareCheck (UpdateServiceFixture& f, int model, juce::uint32 major, juce::uint32 minor)
@@ -56,7 +71,7 @@ TEST (FirmwareUpdateCheck, ResultTable)
         FirmwareCheck check (f, c.model, c.major, c.minor);
         FirmwareUpdateInfo out;
         out.name = "untouched";
-        EXPECT_EQ (check.update.checkForUpdate (&out), c.expected) << c.name;
+        EXPECT_EQ (checkedOnAWorker (check.update, &out), c.expected) << c.name;
         EXPECT_EQ (check.update.wasEndOfLifeNoticeDue(), c.expected == 2) << c.name;
         EXPECT_EQ (out.name == "untouched",
                    c.feed.find ("<VERSION") == std::string::npos || c.name == std::string ("other model only"))
@@ -72,14 +87,14 @@ TEST (FirmwareUpdateCheck, SkipFlagAndMissingServiceReadNothing)
     {
         FirmwareCheck check (f, 16, 1, 0);
         FirmwareUpdateInfo out;
-        EXPECT_EQ (check.update.checkForUpdate (&out), 0);
+        EXPECT_EQ (checkedOnAWorker (check.update, &out), 0);
         EXPECT_EQ (out.major, 0u);
     }
     f.settings.setValue (SettingKeys::firmwareUpdateSkipCheck, false);
     f.settings.setValue (SettingKeys::updateServiceUrl, "");
     {
         FirmwareCheck check (f, 16, 1, 0);
-        EXPECT_EQ (check.update.checkForUpdate (nullptr), 0);
+        EXPECT_EQ (checkedOnAWorker (check.update, nullptr), 0);
         EXPECT_TRUE (check.update.getReadFailure().isNotEmpty());
     }
     EXPECT_EQ (f.server.getRequestCount(), 0u);
@@ -106,7 +121,7 @@ TEST (FirmwareUpdateCheck, ReadsEntriesAndNotes)
 
     FirmwareCheck check (f, 20, 1, 0);
     FirmwareUpdateInfo entry;
-    ASSERT_TRUE (check.update.parseFirmwareFeed (20, entry));
+    ASSERT_TRUE (readOnAWorker (check.update, 20, entry));
     EXPECT_EQ (entry.name, "M20");
     EXPECT_EQ (entry.major, 5u);
     EXPECT_EQ (entry.revision, 8u);
@@ -131,7 +146,7 @@ TEST (FirmwareUpdateCheck, VersionTextAndEndOfLifeNotice)
                                         product (16, "major=\"3\" revision=\"4\" eol=\"1\"", "<EOLNOTES url=\"\"/>") +
                                         "</rss>");
     FirmwareCheck check (f, 16, 3, 4);
-    ASSERT_EQ (check.update.checkForUpdate (nullptr), ORBFirmwareUpdate::endOfLife);
+    ASSERT_EQ (checkedOnAWorker (check.update, nullptr), ORBFirmwareUpdate::endOfLife);
     juce::String text;
     int major = 0, revision = 0;
     check.update.getNewVersionText (text, major, revision);
@@ -211,6 +226,36 @@ TEST (FirmwareDownload, IncompatibleEntryIsNotFetched)
     EXPECT_EQ (f.server.getRequestCount(), 0u);
     juce::MemoryBlock data;
     EXPECT_FALSE (check.update.getDownloadedData (data));
+}
+
+TEST (FirmwareDownload, AnAddressTheFeedNamesObeysTheRuleForReplies)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/fw/zq3.syx", "F0 F7");
+    FirmwareUpdateInfo entry;
+    entry.compatibility = true;
+    entry.file.url = f.server.address ("/fw/zq3.syx");
+
+    // An https feed may not send the editor to plain http on this computer.
+    f.settings.setValue (SettingKeys::updateServiceUrl, "https://updates.example.com/svc/");
+    {
+        FirmwareCheck check (f, 16, 1, 0);
+        EXPECT_FALSE (check.update.startDownload (entry));
+        EXPECT_FALSE (check.update.isDownloading());
+    }
+    EXPECT_EQ (f.server.getRequestCount(), 0u);
+
+    // A loopback feed may name a loopback download.
+    f.settings.setValue (SettingKeys::updateServiceUrl, f.server.address ("/svc/"));
+    FirmwareCheck check (f, 16, 1, 0);
+    ASSERT_TRUE (check.update.startDownload (entry));
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            check.update.pollDownload();
+            return check.update.getDownloadResult() >= 0;
+        }));
+    EXPECT_EQ (check.update.getDownloadResult(), 1);
 }
 
 TEST (FirmwareDownload, CancelAndDeletionEndTheRequest)

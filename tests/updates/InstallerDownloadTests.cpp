@@ -1,5 +1,8 @@
+#include "platform/Clock.h"
 #include "updates/InstallerFile.h"
 #include "updates/ORBAutoUpdate.h"
+#include "updates/ORBAutoUpdateDownloadThread.h"
+#include "updates/StreamingSha256.h"
 #include "updates/UpdateTestSupport.h"
 
 #include "support/RecordingShell.h"
@@ -104,9 +107,10 @@ TEST (InstallerDownload, Outcomes)
         f.server.setRoute ("/dl/zq3-setup", r);
 
         TempFolder folder;
-        const auto target = folder.file ("zq3-setup.run");
-        ASSERT_TRUE (target.replaceWithText ("an older installer, longer than nothing"));
-        ASSERT_TRUE (target.setExecutePermission (true));
+        const auto existing = folder.file ("zq3-setup.run");
+        ASSERT_TRUE (existing.replaceWithText ("an older installer, longer than nothing"));
+        ASSERT_TRUE (existing.setExecutePermission (true));
+        const auto target = folder.file ("zq3-setup (2).run");
 
         AutoUpdateInfo info;
         info.downloadUrl = f.server.address ("/dl/zq3-setup");
@@ -117,6 +121,8 @@ TEST (InstallerDownload, Outcomes)
         EXPECT_EQ (run.updater.getInstallerPath(), target.getFullPathName()) << c.name;
         EXPECT_EQ (run.waitForResult(), c.expected) << c.name;
 
+        // The file the user had is never replaced, whatever the outcome.
+        EXPECT_EQ (existing.loadFileAsString(), "an older installer, longer than nothing") << c.name;
         if (c.expected == 1)
         {
             EXPECT_EQ (fileBytes (target), body) << c.name;
@@ -125,11 +131,11 @@ TEST (InstallerDownload, Outcomes)
         }
         else
         {
-            // A failed download leaves what was there.
-            EXPECT_EQ (target.loadFileAsString(), "an older installer, longer than nothing") << c.name;
             EXPECT_TRUE (run.updater.getDownloadFailure().isNotEmpty()) << c.name;
         }
-        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << c.name;
+        // Nothing else is left behind, hidden temporary files included.
+        EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), c.expected == 1 ? 2 : 1)
+            << c.name;
         EXPECT_TRUE (shell.calls.empty()) << c.name;
     }
 }
@@ -241,6 +247,181 @@ TEST (InstallerDownload, CancelAndDeletionMidDownload)
     EXPECT_FALSE (folder.file ("setup").exists());
 }
 
+/** The hidden files of `folder` (the download's temporary file). */
+juce::Array<juce::File> hiddenFilesIn (const juce::File& folder)
+{
+    juce::Array<juce::File> hidden;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+        if (file.getFileName().startsWithChar ('.'))
+            hidden.add (file);
+    return hidden;
+}
+
+TEST (InstallerDownload, StreamedToAPrivateTemporaryFileAsItArrives)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route r;
+    r.body = installerBytes (400000);
+    r.delivery = Delivery::stall;
+    r.sendBytes = 300000;
+    f.server.setRoute ("/dl/setup", r);
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    WebRequest::Options slow;
+    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
+    ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
+
+    // What has arrived is on disk before the reply ends, in a file only the user may read,
+    // and nothing holds the installer's name yet.
+    juce::File partial;
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            const auto hidden = hiddenFilesIn (folder.get());
+            partial = hidden.isEmpty() ? juce::File() : hidden.getFirst();
+            return partial.getSize() >= 100000;
+        }));
+    struct stat st
+    {
+    };
+    ASSERT_EQ (stat (partial.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0077, 0u);
+    EXPECT_FALSE (folder.file ("setup").exists());
+
+    updater.cancelDownload();
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            updater.pollDownload();
+            return updater.getDownloadResult() >= 0;
+        }));
+    EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadCancelled);
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    f.server.releaseWaits();
+}
+
+TEST (InstallerDownload, AFileThatAppearsDuringTheDownloadIsKept)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route r;
+    // Long enough for the file to appear while the reply still comes.
+    r.body = "the new installer";
+    r.delivery = Delivery::drip;
+    r.pieceBytes = 1;
+    r.pieceIntervalMs = 50;
+    f.server.setRoute ("/dl/setup", r);
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    WebRequest::Options slow;
+    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
+    ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
+    EXPECT_EQ (updater.getInstallerPath(), folder.file ("setup").getFullPathName());
+    ASSERT_TRUE (f.server.waitForRequests (1));
+    ASSERT_TRUE (folder.file ("setup").replaceWithText ("the user's own file"));
+
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            updater.pollDownload();
+            return updater.getDownloadResult() >= 0;
+        }));
+    EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadDone) << updater.getDownloadFailure();
+    EXPECT_EQ (folder.file ("setup").loadFileAsString(), "the user's own file");
+    EXPECT_EQ (folder.file ("setup (2)").loadFileAsString(), "the new installer");
+    EXPECT_EQ (updater.getInstallerPath(), folder.file ("setup (2)").getFullPathName());
+}
+
+TEST (InstallerDownload, TheWholeDownloadHasADeadline)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route r;
+    r.body = installerBytes (100000);
+    r.delivery = Delivery::stall;
+    r.sendBytes = 1000;
+    f.server.setRoute ("/dl/setup", r);
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    ManualClock clock;
+    ScopedClock scoped (clock);
+    WebRequest::Options slow;
+    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
+    ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
+    ASSERT_TRUE (f.server.waitForRequests (1));
+    clock.advance (ORBAutoUpdateDownloadThread::installerDeadlineMs + 1);
+
+    const bool ended = waitUntil (
+        [&]
+        {
+            updater.pollDownload();
+            return updater.getDownloadResult() >= 0;
+        },
+        std::chrono::milliseconds (5000 * ZQ3_TEST_TIME_FACTOR));
+    f.server.releaseWaits();
+    EXPECT_TRUE (ended);
+    if (!ended)
+    {
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                updater.pollDownload();
+                return updater.getDownloadResult() >= 0;
+            }));
+    }
+    EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadIncomplete);
+    EXPECT_TRUE (updater.getDownloadFailure().contains ("took too long")) << updater.getDownloadFailure();
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (InstallerDownload, AnAddressTheFeedNamesObeysTheRuleForReplies)
+{
+    UpdateServiceFixture f;
+    f.server.setBody ("/dl/setup", "abc");
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+
+    // An https feed may not send the editor to plain http on this computer.
+    f.settings.setValue (SettingKeys::updateServiceUrl, "https://updates.example.com/svc/");
+    {
+        InstallerRun run (f);
+        EXPECT_FALSE (run.start (folder.get(), info));
+        EXPECT_TRUE (run.updater.getDownloadFailure().isNotEmpty());
+        EXPECT_EQ (run.updater.getInstallerPath(), "");
+    }
+    EXPECT_EQ (f.server.getRequestCount(), 0u);
+
+    // A loopback feed may name a loopback download.
+    f.settings.setValue (SettingKeys::updateServiceUrl, f.server.address ("/svc/"));
+    InstallerRun run (f);
+    ASSERT_TRUE (run.start (folder.get(), info));
+    EXPECT_EQ (run.waitForResult(), ORBAutoUpdate::downloadDone);
+    EXPECT_EQ (folder.file ("setup").loadFileAsString(), "abc");
+}
+
+TEST (InstallerHash, PieceByPieceMatchesTheWholeHash)
+{
+    // Sizes around the 64-byte block and the 56-byte padding boundary, in several piece sizes.
+    for (size_t size : {0u, 1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 1000u, 100003u})
+        for (size_t piece : {1u, 7u, 64u, 4096u})
+        {
+            const auto bytes = installerBytes (size, static_cast<int> (size));
+            StreamingSha256 hash;
+            for (size_t at = 0; at < size; at += piece)
+                hash.add (bytes.data() + at, juce::jmin (piece, size - at));
+            EXPECT_EQ (hash.finishToHex(), juce::SHA256 (bytes.data(), bytes.size()).toHexString())
+                << size << " in pieces of " << piece;
+        }
+}
+
 //==============================================================================
 /** A wrapped installer as the service makes it, with a test key pair. */
 struct WrappedInstaller
@@ -331,6 +512,26 @@ TEST (InstallerUnwrap, BadWrappingIsRefusedAndLeavesTheData)
         EXPECT_FALSE (unwrapInstaller (c.key, data)) << c.name;
         EXPECT_EQ (data, before) << c.name;
     }
+}
+
+TEST (InstallerUnwrap, ALargeWrappedDownloadUnwrapsOnDisk)
+{
+    UpdateServiceFixture f;
+    const std::string head = "#!ZQ3 large head\x05";
+    const auto rest = installerBytes (300000, 5);
+    WrappedInstaller w (head, rest, true);
+    f.server.setBody ("/dl/setup", w.bytes());
+    TempFolder folder;
+    AutoUpdateInfo info;
+    info.downloadUrl = f.server.address ("/dl/setup");
+    info.encrypted = true;
+    info.sha256 = juce::SHA256 (w.wrapped).toHexString();
+
+    InstallerRun run (f);
+    ASSERT_TRUE (run.start (folder.get(), info, w.publicKey.toString()));
+    EXPECT_EQ (run.waitForResult(), ORBAutoUpdate::downloadDone) << run.updater.getDownloadFailure();
+    EXPECT_EQ (fileBytes (folder.file ("setup")), head + rest);
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 TEST (InstallerUnwrap, FailureIsShownByTheWatchAndCancels)

@@ -91,7 +91,7 @@ TEST (UpdateDialog, AnswersByFeedAndButton)
         ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
         AnsweredUpdateView view (&editorSkin(), update);
         view.answer = c.ok;
-        EXPECT_EQ (view.showUpdateAvailable ({}), c.expected) << c.name;
+        EXPECT_EQ (answerOf ([&] (auto done) { view.showUpdateAvailable ({}, done); }), c.expected) << c.name;
         EXPECT_EQ (view.runs, c.dialogShown ? 1 : 0) << c.name;
     }
 }
@@ -105,7 +105,7 @@ TEST (UpdateDialog, NewerVersionShowsPreambleAndVersionLine)
                       "text/xml");
     ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
-    view.showUpdateAvailable ({});
+    answerOf ([&] (auto done) { view.showUpdateAvailable ({}, done); });
     EXPECT_EQ (view.shownText, preamble + "Version 1.02.03 is available. You have version 1.00.09 installed.");
     EXPECT_TRUE (view.cancelVisible);
     EXPECT_EQ (view.okX, 370);
@@ -120,7 +120,7 @@ TEST (UpdateDialog, EndOfLifeHidesCancelAndCentresOk)
     ZQ3AutoUpdate update (1, 0, 9, &f.settings, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
     view.answer = true;
-    EXPECT_EQ (view.showUpdateAvailable ({}), ORBAutoUpdateView::declined);
+    EXPECT_EQ (answerOf ([&] (auto done) { view.showUpdateAvailable ({}, done); }), ORBAutoUpdateView::declined);
     EXPECT_EQ (view.shownText, "1.0.9 is the final version of ZQ3-Edit. No future updates are planned.");
     EXPECT_FALSE (view.cancelVisible);
     EXPECT_EQ (view.okX, 240);
@@ -133,7 +133,7 @@ TEST (UpdateDialog, OtherProductsHaveNoPreamble)
                       versionFeed ("major=\"2\" compatibility=\"1\"", ""), "text/xml");
     ORBAutoUpdate update (1, 1, 0, 0, &f.settings, {}, UpdateServiceFixture::shortTimeouts());
     AnsweredUpdateView view (&editorSkin(), update);
-    view.showUpdateAvailable ({});
+    answerOf ([&] (auto done) { view.showUpdateAvailable ({}, done); });
     EXPECT_EQ (view.shownText, "Version 2.00.00 is available. You have version 1.00.00 installed.");
 }
 
@@ -146,7 +146,8 @@ TEST (UpdateDialog, WithoutSkinNothingIsBuiltAndTheAnswerStillComes)
     AnsweredUpdateView view (nullptr, update);
     view.answer = true;
     EXPECT_EQ (view.getOkButton(), nullptr);
-    EXPECT_EQ (view.showUpdateAvailable ({}), ORBAutoUpdateView::acceptedAutomatic);
+    EXPECT_EQ (answerOf ([&] (auto done) { view.showUpdateAvailable ({}, done); }),
+               ORBAutoUpdateView::acceptedAutomatic);
 }
 
 // A download whose progress view is not on screen is cancelled by the next watch.
@@ -242,7 +243,7 @@ TEST (FirmwareNotice, OkWaitsForTheToggle)
     UpdateServiceFixture f;
     f.server.setBody (noticeFeedPath, endOfLifeFeed(), "text/xml");
     AnsweredFirmwareView view (&editorSkin(), 16, 3, 4, "3.04", &f.settings, UpdateServiceFixture::shortTimeouts());
-    EXPECT_EQ (view.checkForUpdate (nullptr), ORBFirmwareUpdate::endOfLife);
+    EXPECT_EQ (answerOf ([&] (auto done) { view.checkForUpdateAsync (done); }), ORBFirmwareUpdate::endOfLife);
     EXPECT_EQ (view.runs, 1);
     EXPECT_EQ (view.shownText, "3.04 is the final firmware version. No future updates are planned.");
     EXPECT_EQ (view.getNotesText(), ORBFirmwareUpdate::noNotesText);
@@ -260,7 +261,7 @@ TEST (FirmwareNotice, WithoutSkinNothingIsShown)
     UpdateServiceFixture f;
     f.server.setBody (noticeFeedPath, endOfLifeFeed(), "text/xml");
     AnsweredFirmwareView view (nullptr, 16, 3, 4, "3.04", &f.settings, UpdateServiceFixture::shortTimeouts());
-    EXPECT_EQ (view.checkForUpdate (nullptr), ORBFirmwareUpdate::endOfLife);
+    EXPECT_EQ (answerOf ([&] (auto done) { view.checkForUpdateAsync (done); }), ORBFirmwareUpdate::endOfLife);
     EXPECT_EQ (view.runs, 0);
 }
 

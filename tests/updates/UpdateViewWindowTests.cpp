@@ -103,7 +103,8 @@ TEST (UpdateDialogWindow, OfferIsShownAndOkByTheMouseAccepts)
                              cancelShown = d.view.getCancelButton()->isShowing();
                              return click.start (*d.view.getOkButton());
                          }});
-    EXPECT_EQ (d.view.showUpdateAvailable ({}), ORBAutoUpdateView::acceptedAutomatic);
+    EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }),
+               ORBAutoUpdateView::acceptedAutomatic);
     EXPECT_TRUE (driver.finished());
     EXPECT_EQ (title, "Software Update");
     EXPECT_TRUE (text.endsWith ("Version 1.02.03 is available. You have version 1.00.09 installed."));
@@ -128,7 +129,8 @@ TEST (UpdateDialogWindow, CancelAndEscapeDecline)
                                      d.view.getCancelButton()->triggerClick();
                                  return true;
                              }});
-        EXPECT_EQ (d.view.showUpdateAvailable ({}), ORBAutoUpdateView::declined) << useEscape;
+        EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }), ORBAutoUpdateView::declined)
+            << useEscape;
         EXPECT_TRUE (driver.finished());
     }
 }
@@ -145,7 +147,7 @@ TEST (UpdateDialogWindow, EndOfLifeHidesCancelAndAnswersTwo)
                              d.view.getOkButton()->triggerClick();
                              return true;
                          }});
-    EXPECT_EQ (d.view.showUpdateAvailable ({}), ORBAutoUpdateView::declined);
+    EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }), ORBAutoUpdateView::declined);
     EXPECT_TRUE (driver.finished());
     EXPECT_FALSE (cancelShown);
 }
@@ -196,7 +198,7 @@ TEST (FirmwareNoticeWindow, OkWaitsForItsToggle)
                              view.getOkButton()->triggerClick();
                              return true;
                          }});
-    EXPECT_EQ (view.checkForUpdate (nullptr), ORBFirmwareUpdate::endOfLife);
+    EXPECT_EQ (answerOf ([&] (auto done) { view.checkForUpdateAsync (done); }), ORBFirmwareUpdate::endOfLife);
     EXPECT_TRUE (driver.finished());
     EXPECT_EQ (title, "Firmware Update");
     EXPECT_FALSE (okEnabledAtFirst);

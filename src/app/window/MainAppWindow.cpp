@@ -21,6 +21,7 @@
 #include "updates/ZQ3AutoUpdateThread.h"
 #include "updates/windows/ORBAutoUpdateView.h"
 #include "updates/windows/ORBFirmwareUpdateView.h"
+#include "updates/windows/ServiceWaitWindow.h"
 
 #include <cstdlib>
 
@@ -134,6 +135,7 @@ MainAppWindow::~MainAppWindow()
     statusLabel.reset();
     connectedLamp.reset();
     disconnectedLamp.reset();
+    serviceWait.reset();
     firmwareCheck.reset();
     dropUpdateObject(); // cancels a download; nothing is written
     oneShotTask.reset();

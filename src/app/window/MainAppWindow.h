@@ -16,6 +16,7 @@ class ApplicationContext;
 class LocalisedTextStore;
 class ORBAutoUpdateView;
 class ORBFirmwareUpdateView;
+class ServiceWaitWindow;
 class ORBLabelComponent;
 class ZQ3AutoUpdate;
 class ZQ3AutoUpdateThread;
@@ -205,7 +206,12 @@ private:
     void carryOutAction (int code);
     void collectOneShotTask();
     void handleDownloadResult (int result);
+    void answerSoftwareCheck (int answer);
+    void answerFirmwareCheck (int answer);
     void finishSoftwareCheck();
+    void finishFirmwareCheck();
+    void showServiceWait (const juce::String& title, std::function<void()> onCancel);
+    void closeServiceWait();
     void dropUpdateObject();
     juce::PropertiesFile* getUpdateSettings() const;
     void handleDeviceNotification (int code);
@@ -265,6 +271,7 @@ private:
     std::unique_ptr<ZQ3AutoUpdate> updater;
     std::unique_ptr<ORBAutoUpdateView> updateView; // shows `updater`: goes first
     std::unique_ptr<ORBFirmwareUpdateView> firmwareCheck;
+    std::unique_ptr<ServiceWaitWindow> serviceWait; // while a check the user asked for waits
     juce::String newFirmwareText;
     int newFirmwareMajor = 0, newFirmwareRevision = 0;
     WebRequest::Options updateRequestOptions;

@@ -12,6 +12,7 @@
 #include "updates/ZQ3AutoUpdateThread.h"
 #include "updates/windows/ORBAutoUpdateView.h"
 #include "updates/windows/ORBFirmwareUpdateView.h"
+#include "updates/windows/ServiceWaitWindow.h"
 #include "updates/windows/UpdateDialogSupport.h"
 
 namespace
@@ -116,11 +117,39 @@ void MainAppWindow::checkSoftwareUpdate()
     updater->addChangeListener (this);
     updateView = std::make_unique<ORBAutoUpdateView> (skinManager, *updater);
 
+    // The feed is read on a worker: the window goes on. The user's own check shows the
+    // wait with Cancel; the quiet check's offer appears when the read ends.
+    if (deferred.getCurrent() == DeferredActions::checkSoftwareUpdate)
+        showServiceWait (softwareTitle,
+                         [this]
+                         {
+                             if (updater != nullptr)
+                                 updater->cancelRequests();
+                             closeServiceWait();
+                             finishSoftwareCheck();
+                         });
+    // The update object belongs to this window: its answer never outlives it.
+    updater->readFeedAsync ({},
+                            [this] (bool read)
+                            {
+                                closeServiceWait();
+                                const int answer = read && updateView != nullptr
+                                                       ? updateView->presentUpdate()
+                                                       : int (ORBAutoUpdateView::noUpdateShown);
+                                answerSoftwareCheck (answer);
+                            });
+}
+
+void MainAppWindow::answerSoftwareCheck (int answer)
+{
+    auto* settings = getUpdateSettings();
     auto& ui = UiServices::get();
-    switch (updateView->showUpdateAvailable ({}))
+    switch (answer)
     {
         case ORBAutoUpdateView::acceptedAutomatic:
         {
+            if (updater == nullptr || updateView == nullptr)
+                break;
             juce::Component::SafePointer<juce::DialogWindow> progress (
                 UpdateDialogSupport::launchProgressDialog (progressTitle, *updateView, this));
             if (!updater->startInstallerDownload())
@@ -143,7 +172,7 @@ void MainAppWindow::checkSoftwareUpdate()
             break;
         case ORBAutoUpdateView::noUpdateShown:
         {
-            const auto reason = updater->getReadFailure();
+            const auto reason = updater != nullptr ? updater->getReadFailure() : juce::String();
             ui.showMessage (UiServices::Icon::info, softwareTitle,
                             reason.isNotEmpty() ? unreadableText + reason : juce::String ("No update available."),
                             this);
@@ -199,16 +228,11 @@ void MainAppWindow::checkFirmwareUpdate()
     JUCE_ASSERT_MESSAGE_THREAD
     auto* settings = getUpdateSettings();
     auto& ui = UiServices::get();
-    const auto end = [this]
-    {
-        if (!toolLaunchedForFirmware)
-            deferred.complete (DeferredActions::checkFirmwareUpdate);
-    };
 
     if (settings == nullptr || !UpdateSettings::isConfigured (*settings))
     {
         ui.showMessage (UiServices::Icon::info, firmwareTitle, UpdateSettings::notConfiguredText, this);
-        end();
+        finishFirmwareCheck();
         return;
     }
     // The command works with the ports closed: without the device's version there is
@@ -217,7 +241,7 @@ void MainAppWindow::checkFirmwareUpdate()
     {
         ui.showMessage (UiServices::Icon::info, firmwareTitle, "Connect the device to check for firmware updates.",
                         this);
-        end();
+        finishFirmwareCheck();
         return;
     }
 
@@ -228,8 +252,25 @@ void MainAppWindow::checkFirmwareUpdate()
     firmwareCheck =
         std::make_unique<ORBFirmwareUpdateView> (skinManager, deviceVersion.modelId, deviceVersion.major,
                                                  deviceVersion.minor, versionText, settings, updateRequestOptions);
-    const int answer = firmwareCheck->checkForUpdate (nullptr);
-    firmwareCheck->getNewVersionText (newFirmwareText, newFirmwareMajor, newFirmwareRevision);
+    showServiceWait (firmwareTitle,
+                     [this]
+                     {
+                         if (firmwareCheck != nullptr)
+                             firmwareCheck->cancelCheck();
+                         closeServiceWait();
+                         finishFirmwareCheck();
+                     });
+    // The feed is read on a worker; the wait closes before anything else shows.
+    firmwareCheck->checkForUpdateAsync ([this] (int answer) { answerFirmwareCheck (answer); },
+                                        [this] { closeServiceWait(); });
+}
+
+void MainAppWindow::answerFirmwareCheck (int answer)
+{
+    auto* settings = getUpdateSettings();
+    auto& ui = UiServices::get();
+    if (firmwareCheck != nullptr)
+        firmwareCheck->getNewVersionText (newFirmwareText, newFirmwareMajor, newFirmwareRevision);
 
     switch (answer)
     {
@@ -253,7 +294,7 @@ void MainAppWindow::checkFirmwareUpdate()
             break;
         case ORBFirmwareUpdate::noNewerFirmware:
         {
-            const auto reason = firmwareCheck->getReadFailure();
+            const auto reason = firmwareCheck != nullptr ? firmwareCheck->getReadFailure() : juce::String();
             ui.showMessage (
                 UiServices::Icon::info, firmwareTitle,
                 reason.isNotEmpty() ? unreadableText + reason : juce::String ("No firmware updates available."), this);
@@ -262,5 +303,20 @@ void MainAppWindow::checkFirmwareUpdate()
         default:
             break; // end of life: the check showed its own notice
     }
-    end();
+    finishFirmwareCheck();
 }
+
+void MainAppWindow::finishFirmwareCheck()
+{
+    if (!toolLaunchedForFirmware)
+        deferred.complete (DeferredActions::checkFirmwareUpdate);
+}
+
+//==============================================================================
+void MainAppWindow::showServiceWait (const juce::String& title, std::function<void()> onCancel)
+{
+    closeServiceWait();
+    serviceWait = std::make_unique<ServiceWaitWindow> (title, this, std::move (onCancel));
+}
+
+void MainAppWindow::closeServiceWait() { serviceWait.reset(); }

@@ -299,31 +299,44 @@ bool WebRequest::run (const juce::String& address, const juce::MemoryBlock* post
 
         juce::HeapBlock<char> buffer (readChunkBytes);
         auto lastByteMs = Clock::nowMs();
+        juce::int64 received = 0;
         for (;;)
         {
-            const auto room = options.maxBytes + 1 - static_cast<juce::int64> (body.getSize());
+            const auto room = options.maxBytes + 1 - received;
             const int wanted = static_cast<int> (juce::jmin<juce::int64> (readChunkBytes, room));
             const int got = stream->read (buffer.get(), wanted);
             if (got > 0)
             {
-                body.append (buffer.get(), static_cast<size_t> (got));
-                bytesReceived.store (static_cast<juce::int64> (body.getSize()));
+                received += got;
+                if (received > options.maxBytes)
+                {
+                    closeStream (stream);
+                    body.reset();
+                    return fail (Failure::tooLarge, tooLargeText);
+                }
+                if (onBody)
+                {
+                    if (!onBody (buffer.get(), static_cast<size_t> (got)))
+                    {
+                        closeStream (stream);
+                        return fail (Failure::notStored, "The reply could not be stored.");
+                    }
+                }
+                else
+                {
+                    body.append (buffer.get(), static_cast<size_t> (got));
+                }
+                bytesReceived.store (received);
                 lastByteMs = Clock::nowMs();
                 if (onProgress)
-                    onProgress (static_cast<juce::int64> (body.getSize()), length);
-            }
-            if (static_cast<juce::int64> (body.getSize()) > options.maxBytes)
-            {
-                closeStream (stream);
-                body.reset();
-                return fail (Failure::tooLarge, tooLargeText);
+                    onProgress (received, length);
             }
             // A read returns less than asked only at the end of the reply or on an error.
             if (got < wanted)
                 break;
         }
 
-        const bool broken = stream->isError() || (length >= 0 && static_cast<juce::int64> (body.getSize()) != length);
+        const bool broken = stream->isError() || (length >= 0 && received != length);
         closeStream (stream);
         if (cancelled.load() || deadlinePassed.load())
         {

@@ -38,6 +38,7 @@ public:
         timedOut,
         tooManyRedirects,
         cancelled,
+        notStored,
         onMessageThread
     };
 
@@ -87,6 +88,11 @@ public:
 
     /** Called on the requesting thread after each piece of the body. */
     std::function<void (juce::int64 received, juce::int64 expected)> onProgress;
+
+    /** When set, the body's pieces go here as they arrive (on the requesting thread) instead
+        of into the body block, which stays empty; the cap still counts every byte. A false
+        answer ends the request with notStored. */
+    std::function<bool (const void* data, size_t size)> onBody;
 
     /** Escapes a value for a form body: letters, digits and "-_.*" stay, a space becomes
         "+", everything else its UTF-8 bytes as %XX. */

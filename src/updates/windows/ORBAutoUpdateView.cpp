@@ -97,15 +97,28 @@ void ORBAutoUpdateView::buildFromSkin (const SkinManager& skin)
 }
 
 //==============================================================================
-int ORBAutoUpdateView::showUpdateAvailable (const juce::String& urlKey)
+void ORBAutoUpdateView::showUpdateAvailable (const juce::String& urlKey, std::function<void (int)> onAnswer)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     if (progressCancelButton != nullptr)
         UpdateDialogSupport::setDimmed (*progressCancelButton, false);
 
-    if (!update.readFeed (urlKey))
-        return noUpdateShown;
+    juce::Component::SafePointer<ORBAutoUpdateView> self (this);
+    update.readFeedAsync (urlKey,
+                          [self, onAnswer = std::move (onAnswer)] (bool read)
+                          {
+                              if (self == nullptr)
+                                  return;
+                              const int answer = read ? self->presentUpdate() : noUpdateShown;
+                              // Gone during its dialog: whoever dropped it has moved on.
+                              if (self != nullptr && onAnswer)
+                                  onAnswer (answer);
+                          });
+}
 
+int ORBAutoUpdateView::presentUpdate()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto& info = update.getInfo();
     const auto running = update.getRunningVersion();
     const auto moveOk = [this] (int x)

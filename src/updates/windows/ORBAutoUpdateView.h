@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class ORBAutoUpdate;
@@ -41,10 +42,16 @@ public:
     ORBAutoUpdateView (const SkinManager* skin, ORBAutoUpdate& update);
     ~ORBAutoUpdateView() override;
 
-    /** The interactive check: reads the feed, fills the dialog and runs it. See Answer;
-        OK on an update without the compatibility flag, or without an installer for this
-        system, answers acceptedManual. */
-    int showUpdateAvailable (const juce::String& urlKey);
+    /** The interactive check: reads the feed on a worker (the window goes on meanwhile),
+        then fills the dialog, runs it and hands `onAnswer` the Answer on the message thread.
+        Not called when the view or its update object is gone, or the read was cancelled
+        (ORBAutoUpdate::cancelRequests). */
+    void showUpdateAvailable (const juce::String& urlKey, std::function<void (int answer)> onAnswer);
+
+    /** Fills the dialog from the feed read last and runs it. See Answer; OK on an update
+        without the compatibility flag, or without an installer for this system, answers
+        acceptedManual. */
+    int presentUpdate();
 
     /** Runs the filled dialog modally; true when it ended with OK. Headless tests answer
         it instead. */

@@ -413,17 +413,19 @@ TEST_F (MainWindowUpdates, ACancelledOrUnsavedDownloadSaysSo)
         << ui.getTexts().joinIntoString ("|");
     server.releaseWaits();
 
-    // A folder in the way of the installer's name: fetched, not saved, and that is said.
+    // A chosen "folder" that cannot hold files: not saved, and that is said.
     server.setBody (installerPath, "installer", "application/octet-stream");
-    const auto inTheWay = folder.get().getChildFile ("zq3-edit-1.2.3.tar.gz");
-    ASSERT_TRUE (inTheWay.createDirectory());
-    checkAndAcceptTheOffer();
+    const auto notAFolder = folder.get().getChildFile ("blocked");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    dialogs.answer (true);
+    ui.answerFile (notAFolder);
+    command (CommandIds::checkEditorUpdates);
     ASSERT_TRUE (runUntil (
         [&] {
             return callsTitled ("Software Update").joinIntoString ("|").contains ("The installer could not be saved: ");
         }))
         << ui.getTexts().joinIntoString ("|");
-    EXPECT_TRUE (inTheWay.isDirectory());
+    EXPECT_EQ (notAFolder.loadFileAsString(), "x");
     EXPECT_TRUE (shell.calls.empty());
 }
 

@@ -363,6 +363,53 @@ TEST (WebRequest, TheTotalDeadlineOnTheProgramsClockEndsASlowReply)
     server.releaseWaits();
 }
 
+TEST (WebRequest, ABodyHandedOnPieceByPieceIsNotKeptAndStillCapped)
+{
+    LoopbackHttpServer server;
+    const auto body = pattern (300000);
+    server.setBody ("/big", body);
+
+    WebRequest::Options options;
+    options.timeoutMs = shortTimeoutMs;
+    const struct
+    {
+        const char* name;
+        juce::int64 maxBytes;
+        size_t refuseAfter; // the sink says no once it holds more than this
+        bool ok;
+        Failure failure;
+    } cases[] = {
+        {"whole", 1 << 20, body.size(), true, Failure::none},
+        {"over the cap", 100000, body.size(), false, Failure::tooLarge},
+        {"sink refuses", 1 << 20, 1000, false, Failure::notStored},
+    };
+    for (const auto& c : cases)
+    {
+        options.maxBytes = c.maxBytes;
+        WebRequest request (options);
+        std::string received;
+        request.onBody = [&] (const void* data, size_t size)
+        {
+            received.append (static_cast<const char*> (data), size);
+            return received.size() <= c.refuseAfter;
+        };
+        juce::MemoryBlock kept;
+        bool ok = false;
+        offMessageThread ([&] { ok = request.get (server.address ("/big"), kept); });
+        EXPECT_EQ (ok, c.ok) << c.name << ": " << request.getFailureReason();
+        EXPECT_EQ (request.getFailure(), c.failure) << c.name;
+        EXPECT_EQ (kept.getSize(), 0u) << c.name;
+        if (c.ok)
+        {
+            EXPECT_EQ (received, body) << c.name;
+        }
+        else
+        {
+            EXPECT_LT (received.size(), body.size()) << c.name;
+        }
+    }
+}
+
 /** Keeps what is logged while it is installed. */
 class CapturingLogger : public juce::Logger
 {

@@ -70,7 +70,9 @@ protected:
         openTool();
         ASSERT_NE (tool().offer(), nullptr);
         tool().offer()->removeSkipEntry (21);
-        ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified() && tool().offer()->isCheckDone(); }));
+        ASSERT_TRUE (tickUntil (
+            [&]
+            { return dialog->isIdentified() && tool().offer()->isCheckDone() && !tool().offer()->isCheckWaiting(); }));
         tick();
     }
 
@@ -204,7 +206,8 @@ TEST_F (ToolDialogFirmwareOfferTest, ALostConnectionForgetsTheOfferAndTheNextIde
     EXPECT_FALSE (shown ("btnFirmwareAvailable"));
 
     ASSERT_TRUE (link->startProcessing (true, true));
-    ASSERT_TRUE (tickUntil ([&] { return dialog->isIdentified() && tool().offer()->isCheckDone(); }));
+    ASSERT_TRUE (tickUntil (
+        [&] { return dialog->isIdentified() && tool().offer()->isCheckDone() && !tool().offer()->isCheckWaiting(); }));
     tick();
     EXPECT_EQ (requestsFor (tooloffer::feedPath), 2u);
     EXPECT_TRUE (shown ("btnFirmwareAvailable"));
@@ -219,7 +222,7 @@ TEST_F (ToolDialogFirmwareOfferTest, APackageRowIsSentOnlyAsFirmwareOfTheConnect
     // A row holding a preset is refused before anything is loaded or sent.
     auto preset = ToolTest::presetDump (21, 0, 0);
     dialog->sendFirmwareData (preset);
-    ASSERT_EQ (messages(), juce::StringArray ("Download error."));
+    ASSERT_EQ (messages(), juce::StringArray ("Download error.\nThe file is not firmware of the ZQ3."));
     EXPECT_FALSE (dialog->isBusy());
     EXPECT_TRUE (dialog->getLoadedData().isEmpty());
     tick();

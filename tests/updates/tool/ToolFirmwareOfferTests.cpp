@@ -73,6 +73,8 @@ protected:
         v.getModelAndVersionText (model, text);
         offer->setDeviceInfo (true, v, text, ToolTest::zq3SystemInfo());
         offer->tick (false);
+        // The feed is read on a worker; the offer is decided when its answer arrives.
+        EXPECT_TRUE (dispatchUntil ([&] { return !offer->isCheckWaiting(); }));
     }
 
     /** The feed's entry for model 21; `url` is a path on the server, or empty for none. */
@@ -289,12 +291,13 @@ TEST_F (ToolFirmwareOfferTest, DownloadThatIsNotFirmwareOfTheConnectedModelIsADo
     {
         const char* name;
         juce::MemoryBlock bytes;
+        juce::String why; // what the message says after "Download error."
     } cases[] = {
-        {"a preset", ToolTest::presetDump (21, 0, 0)},
-        {"firmware of another model", offerFirmwareFile (16)},
-        {"firmware cut short", cutShort},
-        {"firmware with a bad checksum", badChecksum},
-        {"not SysEx", blockOf (SimWire::Bytes{'P', 'K', 3, 4, 'n', 'o', 't'})},
+        {"a preset", ToolTest::presetDump (21, 0, 0), "The file is not firmware of the ZQ3."},
+        {"firmware of another model", offerFirmwareFile (16), "is for the " + cbDevice::modelName (16)},
+        {"firmware cut short", cutShort, "cut short"},
+        {"firmware with a bad checksum", badChecksum, "bad checksum"},
+        {"not SysEx", blockOf (SimWire::Bytes{'P', 'K', 3, 4, 'n', 'o', 't'}), "The file is not firmware of the ZQ3."},
     };
     makeOffer();
     for (const auto& c : cases)
@@ -310,7 +313,8 @@ TEST_F (ToolFirmwareOfferTest, DownloadThatIsNotFirmwareOfTheConnectedModelIsADo
         ASSERT_EQ (ui.getCalls().size(), 1u);
         EXPECT_EQ (ui.getCalls()[0].icon, UiServices::Icon::warning);
         EXPECT_EQ (ui.getCalls()[0].title, "ZQ3-Edit");
-        EXPECT_EQ (ui.getCalls()[0].text, "Download error.");
+        EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("Download error.\n")) << ui.getCalls()[0].text;
+        EXPECT_TRUE (ui.getCalls()[0].text.contains (c.why)) << ui.getCalls()[0].text;
         EXPECT_TRUE (host.loaded.empty());
         EXPECT_FALSE (offer->isFirmwareReady());
 
@@ -318,7 +322,8 @@ TEST_F (ToolFirmwareOfferTest, DownloadThatIsNotFirmwareOfTheConnectedModelIsADo
         ui.clear();
         EXPECT_FALSE (offer->acceptFirmwareData (c.bytes));
         ASSERT_EQ (ui.getCalls().size(), 1u);
-        EXPECT_EQ (ui.getCalls()[0].text, "Download error.");
+        EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("Download error.\n")) << ui.getCalls()[0].text;
+        EXPECT_TRUE (ui.getCalls()[0].text.contains (c.why)) << ui.getCalls()[0].text;
     }
     ui.clear();
     EXPECT_TRUE (offer->acceptFirmwareData (offerFirmwareFile()));

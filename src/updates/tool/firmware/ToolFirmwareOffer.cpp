@@ -105,9 +105,11 @@ void ToolFirmwareOffer::resetDeviceState()
     clearFirmware();
     forceOffer = false;
     identified = false;
-    // The firmware was for the device that has gone.
+    // The firmware was for the device that has gone, and so was a check still waiting.
     if (updater != nullptr && updater->isDownloading())
         updater->cancelDownload();
+    if (updater != nullptr)
+        updater->cancelCheck();
 }
 
 void ToolFirmwareOffer::tick (bool multiFirmwarePanelShown)
@@ -138,8 +140,21 @@ void ToolFirmwareOffer::checkFirmwareUpdate()
     if (updater == nullptr)
         return;
     updater->addChangeListener (this);
+    // The feed is read on a worker: the tool's modes, Begin and Escape stay usable, and the
+    // offer appears when the read ends. The updater is this offer's: its answer never
+    // outlives it.
+    updater->checkForUpdateAsync ([this] (int result) { decideOffer (result); });
+}
 
-    int result = updater->checkForUpdate (&offeredFirmware);
+bool ToolFirmwareOffer::isCheckWaiting() const noexcept { return updater != nullptr && updater->isChecking(); }
+
+void ToolFirmwareOffer::decideOffer (int result)
+{
+    if (updater == nullptr)
+        return;
+    // Only an entry the feed gave replaces what was offered.
+    if (updater->getInfo().modelId != 0)
+        offeredFirmware = updater->getInfo();
     updater->getNewVersionText (offeredVersionText, offeredMajor, offeredMinor);
 
     // A forced offer stands for whatever the feed names for the model, but only firmware the
@@ -282,6 +297,9 @@ void ToolFirmwareOffer::onFirmwareDownloadFinished()
     if (result < 0)
         return;
     downloadWindowOpen = false;
+    // Its window goes before anything is said, so that nothing is left to cancel behind a message.
+    if (progressView != nullptr)
+        closeEnclosingDialog (progressView, 0);
 
     switch (result)
     {
@@ -321,16 +339,28 @@ bool ToolFirmwareOffer::acceptFirmwareData (const juce::MemoryBlock& bytes)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     bool fit = false;
+    juce::String whyNot;
     if (device != nullptr && !bytes.isEmpty())
     {
         device->setConnectedDevice (selectedModelId, versionInfo, systemInfo);
-        juce::String errorText, whyNot;
+        juce::String errorText;
         const auto kind = device->detectFileKind (bytes, errorText);
-        fit = isFirmwareKind (kind) && device->checkFileForSending (bytes, kind, whyNot);
+        const auto* b = static_cast<const juce::uint8*> (bytes.getData());
+        const bool ofAnotherModel = bytes.getSize() > 5 && b[0] == 0xF0 && b[1] == 0x00 && b[2] == 0x5E &&
+                                    b[3] == 0x21 && b[4] != selectedModelId && cbDevice::modelName (b[4]).isNotEmpty();
+        if (ofAnotherModel)
+            whyNot =
+                "The file is for the " + cbDevice::modelName (b[4]) + ", not the " + device->connectedModelName() + ".";
+        else if (!isFirmwareKind (kind))
+            whyNot = "The file is not firmware of the " + device->connectedModelName() + ".";
+        else
+            fit = device->checkFileForSending (bytes, kind, whyNot);
     }
     if (!fit)
     {
-        showAlert (true, downloadErrorText);
+        // The user learns why, e.g. the model the firmware is for.
+        showAlert (true, whyNot.isNotEmpty() ? downloadErrorText + juce::String ("\n") + whyNot
+                                             : juce::String (downloadErrorText));
         return false;
     }
     firmwareData = bytes;

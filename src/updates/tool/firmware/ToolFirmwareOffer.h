@@ -95,8 +95,11 @@ public:
         panel shown the check is only marked done. */
     void tick (bool multiFirmwarePanelShown);
 
-    /** Reads the feed now (on the message thread) and decides the offer. */
+    /** Starts reading the feed on a worker; the offer is decided when the read ends (on the
+        message thread). Nothing waits for it. */
     void checkFirmwareUpdate();
+    /** A check's read is still waiting on the service. */
+    bool isCheckWaiting() const noexcept;
 
     //==============================================================================
     // What the window shows.
@@ -184,6 +187,7 @@ protected:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void dropUpdater();
+    void decideOffer (int result);
     void setOffer (const juce::String& available, const juce::String& ready, bool offered, bool canDownload);
     void showMultiFirmwarePanel (const juce::MemoryBlock& package);
     void showAlert (bool warning, const juce::String& text);
