@@ -382,6 +382,33 @@ TEST_F (ToolDialogTest, HelpLinksOpenTheirSettingOrSayThatNoneIsSet)
     EXPECT_EQ (shell.calls[0].target, "https://forum.example.org/zq3");
 }
 
+TEST_F (ToolDialogTest, HelpLinksTakeOnlyAddressesThatPassTheRule)
+{
+    openTool();
+    struct Case
+    {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://support.example.com/$(touch${IFS}/tmp/x)", false},
+        {"file:///etc/passwd", false},
+        {"http://example.com/manual", false},
+        {"https://example.com/a b", false},
+        {"https://manual.example.com/zq3?page=2", true},
+    };
+    for (const auto& c : cases)
+    {
+        shell.calls.clear();
+        const auto before = messages().size();
+        editorSettings.setValue (SettingKeys::toolManualUrl, c.address);
+        press ("btnManual");
+        EXPECT_EQ (shell.calls.size(), c.opened ? 1u : 0u) << c.address;
+        // A refused address says why.
+        EXPECT_EQ (messages().size(), before + (c.opened ? 0 : 1)) << c.address;
+    }
+}
+
 TEST_F (ToolDialogTest, ADroppedSyxFileLoadsAndBecomesTheSendFolderAFolderDoesNothing)
 {
     identify();
