@@ -2,6 +2,7 @@
 
 #include "device/comm/ComponentCommTestSupport.h"
 #include "model/settings/GlobalConfiguration.h"
+#include "support/NamedPipeGuard.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 
 using namespace tooldialog;
@@ -94,6 +95,19 @@ TEST_F (ToolDialogTest, IdentificationQueriesRepeatOnlyOnce3000MsHavePassed)
     ASSERT_NE (label, nullptr);
     EXPECT_TRUE (label->getText().startsWith ("Connected (FW: ")) << label->getText();
     EXPECT_TRUE (label->isVisible());
+}
+
+TEST_F (ToolDialogTest, ANamedPipeIsNotLoadedAndNeverWaitedOn)
+{
+    identify();
+    NamedPipeGuard pipe (folder.getChildFile ("evil.syx"));
+    ASSERT_TRUE (pipe.isMade());
+    dialog->openFileToSend (folder.getChildFile ("evil.syx").getFullPathName());
+    EXPECT_FALSE (pipe.hadToRelease()) << "the tool waited on a named pipe";
+    EXPECT_EQ (dialog->getLoadedData().getSize(), 0u);
+    EXPECT_TRUE (dialog->getLoadedPath().isEmpty());
+    ASSERT_EQ (messages().size(), 1);
+    EXPECT_TRUE (messages()[0].startsWith ("Unable to read the file")) << messages()[0];
 }
 
 TEST_F (ToolDialogTest, ADisconnectionEmptiesTheLoadedFileWithinOneTick)
