@@ -31,12 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     ensureJuceForFuzzing();
 
-    static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                       .getChildFile ("fuzz_param_import_script_" + juce::Uuid().toString() + ".xml");
-    if (!file.replaceWithData (data, size))
-        return 0;
-
+    // The bytes as the file holds them: the same parse as a script read from disk, without
+    // writing and reading a file for every input.
     RecordingRequests requests;
-    ParamImportScript::run (file, requests);
+    ParamImportScript::run (juce::MemoryBlock (data, size), requests);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a preset dump for every model, then as the name, block ids and older
 // translations of what was read; a dump the builder makes of it must read back the same.
 // The bytes are also taken as an image whose CRC is made to match, so the body walk is
-// reached.
+// reached. The translators are made once and reset for every input, as the browser's scan
+// reuses its own: a new one per use would clear its large work areas every time.
 
 #include "FuzzSupport.h"
 #include "data/presets/PresetTranslatorGen3.h"
@@ -28,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     ensureJuceForFuzzing();
     const juce::MemoryBlock blob (data, size);
 
+    static PresetTranslatorGen3 translator ({});
+    static PresetTranslator again;
     for (const int model : models)
     {
-        PresetTranslatorGen3 translator ({});
+        translator.reset();
         const bool parsed = translator.parsePresetDump (blob, model);
         exerciseImage (translator);
         if (!parsed)
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         juce::MemoryBlock dump;
         if (!translator.buildPresetDump (dump))
             __builtin_trap(); // whatever was read can be written
-        PresetTranslator again;
+        again.reset();
         if (!again.parsePresetDump (dump, model) || again.getSourceImage() != image)
             __builtin_trap();
     }
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const auto crc = PresetTranslatorGen3::computeImageCrc (image, model);
         static_cast<juce::uint8*> (image.getData())[4] = static_cast<juce::uint8> (crc & 0xFF);
         static_cast<juce::uint8*> (image.getData())[5] = static_cast<juce::uint8> (crc >> 8);
-        PresetTranslatorGen3 translator ({});
+        translator.reset();
         translator.setSourceImage (image, model);
         exerciseImage (translator);
         if (translator.getSourceImage() != image)
@@ -65,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // The bytes as a model-3 image to expand.
     juce::MemoryBlock model3 (4096, true);
     model3.copyFrom (data, 0, juce::jmin<size_t> (4096, size));
-    PresetTranslator older;
+    static PresetTranslator older;
+    older.reset();
     older.setSourceImage (model3, 3);
     if (older.translatePreset (6) && older.getTargetImage().getSize() != 8192)
         __builtin_trap();

@@ -4,6 +4,7 @@
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/definitions/StreamReading.h"
 #include "model/texts/StringHelpers.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 namespace
@@ -343,18 +344,19 @@ int readBlockFileInto (LibraryBlock& block, const juce::String& path)
 
     const auto file = juce::File::isAbsolutePath (path) ? juce::File (path)
                                                         : juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    if (!file.existsAsFile())
-        return blockFileInvalidFormat;
-    if (file.getSize() > maxBlockFileBytes)
-        return blockFileInvalidFormat;
-
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return blockFileOpenFailed;
-
     juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxBlockFileBytes + 1);
-    if (bytes.isEmpty() || static_cast<juce::int64> (bytes.getSize()) > maxBlockFileBytes)
+    switch (RegularFile::read (file, bytes, maxBlockFileBytes))
+    {
+        case RegularFile::ReadResult::ok:
+            break;
+        case RegularFile::ReadResult::unreadable:
+            return blockFileOpenFailed;
+        case RegularFile::ReadResult::missing:
+        case RegularFile::ReadResult::notRegular:
+        case RegularFile::ReadResult::tooLarge:
+            return blockFileInvalidFormat;
+    }
+    if (bytes.isEmpty())
         return blockFileInvalidFormat;
 
     return parseBlockFile (block, bytes);

@@ -1,6 +1,7 @@
 #include "ImportFileDecision.h"
 
 #include "link/wire/SysExFraming.h"
+#include "platform/RegularFile.h"
 
 #include <cstring>
 
@@ -139,22 +140,16 @@ ImportFileDecision::Result ImportFileDecision::decideForFile (const juce::File& 
 
 ImportFileDecision::ReadResult ImportFileDecision::readWholeFile (const juce::File& file, juce::MemoryBlock& data)
 {
-    data.reset();
-    if (!file.existsAsFile())
-        return ReadResult::unreadable;
-
-    juce::FileInputStream in (file);
-    if (!in.openedOk())
-        return ReadResult::unreadable;
-    if (in.getTotalLength() > maxFileSize)
-        return ReadResult::tooLarge;
-
-    // The file may grow while it is read: never more than the cap plus one byte.
-    in.readIntoMemoryBlock (data, static_cast<ssize_t> (maxFileSize + 1));
-    if (static_cast<juce::int64> (data.getSize()) > maxFileSize)
+    switch (RegularFile::read (file, data, maxFileSize))
     {
-        data.reset();
-        return ReadResult::tooLarge;
+        case RegularFile::ReadResult::ok:
+            return ReadResult::ok;
+        case RegularFile::ReadResult::tooLarge:
+            return ReadResult::tooLarge;
+        case RegularFile::ReadResult::missing:
+        case RegularFile::ReadResult::notRegular:
+        case RegularFile::ReadResult::unreadable:
+            break;
     }
-    return ReadResult::ok;
+    return ReadResult::unreadable;
 }

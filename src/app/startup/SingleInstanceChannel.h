@@ -5,10 +5,13 @@
 #include <functional>
 #include <memory>
 
-/** One instance per user of the program: an inter-process lock and a named pipe, both named
-    from the application name and a hash of the user's home folder, so that other users and
-    other home folders never refuse each other. The first process holds the lock and listens
-    on the pipe; a refused one sends its command line there and ends. */
+/** One instance per user of the program: a lock file and a named pipe, both named from the
+    application name and a hash of the user's home folder, in a folder only the user can enter
+    ($XDG_RUNTIME_DIR, else a 0700 folder of the user's own under the temporary folder), so
+    that another user can neither hold the lock nor make or take over the pipe. The first
+    process holds the lock and listens on the pipe; a refused one sends its command line there
+    and ends. Without a private folder or a lock that can be taken, the check is off and the
+    log says why: the program still starts. */
 class SingleInstanceChannel
 {
 public:
@@ -22,18 +25,20 @@ public:
     /** Messages longer than this are dropped by the listener. */
     static constexpr int maxMessageBytes = 4000;
 
+    /** The folder is chosen here (PrivateFolder::forRunTime with the application name). */
     SingleInstanceChannel (const juce::String& applicationName, const juce::File& homeFolder);
     ~SingleInstanceChannel();
 
     /** The name of the lock and of the pipe for this application and home folder. */
     static juce::String makeChannelName (const juce::String& applicationName, const juce::File& homeFolder);
 
-    /** Takes the lock. True when no other instance holds it: this process then listens for
-        other starts and hands each command line to `handler`. */
+    /** Takes the lock. True when no other instance holds it (or when the check is off, said in
+        the log): this process then listens for other starts and hands each command line to
+        `handler`. */
     bool claim (Handler handler);
 
     /** Starts listening without the lock (claim does both). False when the pipe cannot be
-        made. */
+        made, or when something other than this user's own named pipe is in its place. */
     bool listen (Handler handler);
 
     /** Sends applicationName + "/" + the command line to the instance that holds the lock,
@@ -42,13 +47,20 @@ public:
 
     bool isListening() const noexcept { return listener != nullptr; }
     const juce::String& getChannelName() const noexcept { return channelName; }
+    /** The private folder of the lock and the pipes; invalid when none could be had. */
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::File getLockFile() const;
+    /** The pipe's path (the pipes themselves add "_in" and "_out"). */
+    juce::File getPipeFile() const;
 
 private:
     class Listener;
 
     juce::String applicationName;
     juce::String channelName;
-    std::unique_ptr<juce::InterProcessLock> lock;
+    juce::String folderProblem; // before the folder: the folder's choice fills it
+    juce::File folder;
+    int lockDescriptor = -1;
     std::unique_ptr<Listener> listener;
 
     JUCE_DECLARE_NON_COPYABLE (SingleInstanceChannel)

@@ -5,6 +5,7 @@
 #include "data/cabinets/CabinetWords.h"
 #include "data/dsp/ResponseShaping.h"
 #include "link/messages/CabinetDumpMessages.h"
+#include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -39,10 +40,8 @@ juce::String eightBitText (const juce::uint8* bytes, size_t limit)
 
 bool loadWhole (const juce::File& file, juce::MemoryBlock& data)
 {
-    const auto size = file.getSize();
-    if (size <= 0 || size > IrConverter::maxLoadedFileBytes)
-        return false;
-    return file.loadFileAsData (data) && data.getSize() == static_cast<size_t> (size);
+    return RegularFile::read (file, data, IrConverter::maxLoadedFileBytes) == RegularFile::ReadResult::ok &&
+           !data.isEmpty();
 }
 } // namespace
 
@@ -223,10 +222,9 @@ void IrConverter::readWavFile (const juce::String& path, IrFileInfo& info)
     };
 
     std::unique_ptr<juce::AudioFormatReader> reader;
-    if (juce::File::isAbsolutePath (path) && file.existsAsFile())
+    if (juce::File::isAbsolutePath (path))
     {
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-        if (stream->openedOk())
+        if (auto stream = RegularFile::openStream (file, IrConverter::maxWavFileBytes))
         {
             juce::WavAudioFormat format;
             reader.reset (format.createReaderFor (stream.release(), true));

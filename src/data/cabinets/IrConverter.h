@@ -44,6 +44,8 @@ public:
 
     /** ".syx" and ".ir" files are loaded whole; larger ones are not ok. */
     static constexpr juce::int64 maxLoadedFileBytes = 8 * 1024 * 1024;
+    /** WAV files are read as a stream, only as far as the samples taken. */
+    static constexpr juce::int64 maxWavFileBytes = 1024 * 1024 * 1024;
 
     static constexpr int wavSampleCount = 65536;
     static constexpr double deviceRate = 48000.0;

@@ -7,6 +7,7 @@
 #include "model/definitions/EffectManager.h"
 #include "model/layouts/EffectLayoutManager.h"
 #include "model/layouts/LayoutVocabulary.h"
+#include "platform/RegularFile.h"
 #include "platform/parsing/SafeXml.h"
 
 #include <cmath>
@@ -14,9 +15,17 @@
 
 std::unique_ptr<juce::XmlElement> ParamImportScript::readFile (const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
+    juce::MemoryBlock bytes;
+    if (RegularFile::read (file, bytes, maxFileSize) != RegularFile::ReadResult::ok)
         return nullptr;
-    return SafeXml::parseFile (file);
+    return parse (bytes);
+}
+
+std::unique_ptr<juce::XmlElement> ParamImportScript::parse (const juce::MemoryBlock& bytes)
+{
+    if (static_cast<juce::int64> (bytes.getSize()) > maxFileSize)
+        return nullptr;
+    return SafeXml::parse (bytes);
 }
 
 bool ParamImportScript::parseValue (const juce::String& text, float& value)
@@ -64,17 +73,27 @@ bool ParamImportScript::collectEntries (const juce::XmlElement& root, const Targ
     return true;
 }
 
-bool ParamImportScript::run (const juce::File& file, Target& target)
+namespace
 {
-    const auto root = readFile (file);
+bool runParsed (const std::unique_ptr<juce::XmlElement>& root, ParamImportScript::Target& target)
+{
+    using Entry = ParamImportScript::Entry;
     std::vector<Entry> entries;
-    if (root == nullptr || !collectEntries (*root, target, entries))
+    if (root == nullptr || !ParamImportScript::collectEntries (*root, target, entries))
         return false;
 
     for (const auto& entry : entries)
         target.sendTypedValue (static_cast<juce::uint16> (entry.blockId), static_cast<juce::uint16> (entry.parameterId),
                                entry.value);
     return true;
+}
+} // namespace
+
+bool ParamImportScript::run (const juce::File& file, Target& target) { return runParsed (readFile (file), target); }
+
+bool ParamImportScript::run (const juce::MemoryBlock& bytes, Target& target)
+{
+    return runParsed (parse (bytes), target);
 }
 
 bool ParamImportScript::runThroughEditor (const juce::File& file, ParameterEditor& editor,

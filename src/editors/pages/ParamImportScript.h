@@ -45,9 +45,14 @@ public:
         when the file is missing, too large or not well-formed, or its root is not
         "PARAM_IMPORT_SCRIPT"; true otherwise, whatever its elements held. */
     static bool run (const juce::File& file, Target& target);
+    /** The same for a script's bytes as read from its file. */
+    static bool run (const juce::MemoryBlock& bytes, Target& target);
 
-    /** The parsed document, or nullptr when the file is missing, too large or malformed. */
+    /** The parsed document, or nullptr when the file is missing (or no regular file), too
+        large or malformed. */
     static std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
+    /** The parsed document of a script's bytes, or nullptr when too large or malformed. */
+    static std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes);
 
     /** The entries of a parsed script that the target accepts; false when the root is
         not a script's. */

@@ -6,6 +6,7 @@
 #include "link/messages/BundleMessages.h"
 #include "link/messages/DeviceModels.h"
 #include "link/wire/SysExFraming.h"
+#include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -135,6 +136,9 @@ void BrowserFileDecision::addCab (const juce::MemoryBlock& blob, std::vector<Fou
         name = "EMPTY";
     else if (!unpackCabName (words, name))
         return;
+    // A cabinet without a name (or only spaces) is listed as the impulse responses are.
+    if (name.trim().isEmpty())
+        name = "EMPTY";
 
     bool known = false;
     const bool omnira = hasOmniraMark (blob, known);
@@ -256,21 +260,5 @@ void BrowserFileDecision::decideWav (std::unique_ptr<juce::InputStream> stream, 
 
 bool BrowserFileDecision::readWholeFile (const juce::File& file, juce::MemoryBlock& data)
 {
-    data.reset();
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
-        return false;
-
-    juce::FileInputStream in (file);
-    if (in.failedToOpen())
-        return false;
-    // The size is read again from the open file: it may have grown since it was listed.
-    const auto size = in.getTotalLength();
-    if (size < 0 || size > maxFileSize)
-        return false;
-    if (size > 0 && in.readIntoMemoryBlock (data, static_cast<ssize_t> (size)) != static_cast<size_t> (size))
-    {
-        data.reset();
-        return false;
-    }
-    return true;
+    return RegularFile::read (file, data, maxFileSize) == RegularFile::ReadResult::ok;
 }

@@ -1,6 +1,8 @@
 #include "librarian/browser/BrowserWorkerThread.h"
 
+#include "data/cabinets/IrConverter.h"
 #include "data/presets/PresetTranslator.h"
+#include "platform/RegularFile.h"
 
 BrowserWorkerThread::BrowserWorkerThread()
     : juce::Thread ("BrowserWorkerThread")
@@ -87,6 +89,15 @@ void BrowserWorkerThread::addEntry (const juce::File& file, BrowserFileDecision:
 
 void BrowserWorkerThread::scanPath (const juce::File& file, const BrowserFileDecision::Options& options)
 {
+    // A named pipe or a device would block the open (and the scan with it): never opened.
+    if (!RegularFile::isRegular (file))
+    {
+        ++skipped;
+        if (fileScannedHook)
+            fileScannedHook();
+        return;
+    }
+
     const auto extension = BrowserFileDecision::extensionOf (file.getFileName());
     std::vector<BrowserFileDecision::Found> found;
     if (BrowserFileDecision::readsWholeFile (extension, options.mode))
@@ -97,8 +108,7 @@ void BrowserWorkerThread::scanPath (const juce::File& file, const BrowserFileDec
     }
     else if (BrowserFileDecision::readsWavFile (extension, options.mode))
     {
-        auto stream = std::make_unique<juce::FileInputStream> (file);
-        if (stream->openedOk())
+        if (auto stream = RegularFile::openStream (file, IrConverter::maxWavFileBytes))
             BrowserFileDecision::decideWav (std::move (stream), file.getFileName(), options, found);
     }
 
@@ -112,6 +122,7 @@ void BrowserWorkerThread::scanPath (const juce::File& file, const BrowserFileDec
 void BrowserWorkerThread::run()
 {
     const juce::ScopedLock sl (foldersLock);
+    skipped = 0;
 
     BrowserFileDecision::Options options;
     {

@@ -3,6 +3,7 @@
 #include "librarian/browser/BrowserFileDecision.h"
 #include "link/messages/DeviceInfoMessages.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     void takeEntries (juce::OwnedArray<BrowserEntry>& destination);
     juce::String getCurrentFile() const;
     void clearEntries();
+    /** Files of the last walk that were not regular files (named pipes, devices, sockets) and
+        so were never opened. */
+    int getNumSkipped() const noexcept { return skipped.load(); }
 
     void run() override;
 
@@ -67,6 +71,8 @@ private:
 
     int wavImportFormat = 3;
     mutable juce::CriticalSection formatLock;
+
+    std::atomic<int> skipped{0};
 
     std::unique_ptr<PresetTranslator> translator; // this thread's own
     std::function<void()> fileScannedHook;

@@ -2,6 +2,7 @@
 
 #include "model/definitions/StreamReading.h"
 #include "model/texts/StringHelpers.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 
 namespace
@@ -146,11 +147,8 @@ bool DefinitionCacheFile::load (const juce::String& folder, int modelId, int fir
                                 Header& header, juce::OwnedArray<EffectDefinition>& definitions)
 {
     const auto file = getFile (folder, modelId, firmwareMajor, firmwareMinor);
-    if (file == juce::File() || !file.existsAsFile() || file.getSize() > maxFileBytes)
-        return false;
-
     juce::MemoryBlock data;
-    if (!file.loadFileAsData (data))
+    if (file == juce::File() || RegularFile::read (file, data, maxFileBytes) != RegularFile::ReadResult::ok)
         return false;
 
     juce::MemoryInputStream in (data, false);

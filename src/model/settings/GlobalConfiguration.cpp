@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/RegularFile.h"
 #include "platform/UiServices.h"
 #include "platform/parsing/SafeXml.h"
 
@@ -350,7 +351,7 @@ void GlobalConfiguration::loadColorAssignments()
     if (file.existsAsFile())
     {
         juce::MemoryBlock data;
-        colourFileDamaged = file.getSize() > maxColourFileBytes || !file.loadFileAsData (data) ||
+        colourFileDamaged = RegularFile::read (file, data, maxColourFileBytes) != RegularFile::ReadResult::ok ||
                             !colorAssignments.loadFromMemory (data.getData(), data.getSize());
     }
 

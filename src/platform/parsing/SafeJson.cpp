@@ -14,18 +14,20 @@ constexpr int maxIntegerDigits = 18;
 
 bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 
-/** Scans outside strings; also notes escaped surrogates, which JUCE writes as invalid UTF-8. */
+/** Scans outside strings as JUCE's parser reads them: strings open with a double or a single
+    quote and end at the same quote. Also notes escaped surrogates, which JUCE writes as invalid
+    UTF-8. */
 bool scan (const juce::String& text, int limit, bool& hasEscapedSurrogate)
 {
     hasEscapedSurrogate = false;
     int depth = 0;
-    bool inString = false;
+    juce::juce_wchar quote = 0; // the open string's quote, 0 outside strings
     juce::juce_wchar previous = 0, beforePrevious = 0;
 
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto c = *p;
-        if (inString)
+        if (quote != 0)
         {
             ++p;
             if (c == '\\')
@@ -42,16 +44,26 @@ bool scan (const juce::String& text, int limit, bool& hasEscapedSurrogate)
                         hasEscapedSurrogate = true;
                 }
             }
-            else if (c == '"')
+            else if (c == quote)
             {
-                inString = false;
+                quote = 0;
             }
             continue;
         }
 
-        if (c == '"')
+        if (c == '"' || c == '\'')
         {
-            inString = true;
+            quote = c;
+        }
+        else if (c == '-')
+        {
+            // The parser takes whatever follows a minus (after spaces) as the number's first
+            // digit, even a quote that would hide the rest from this scan.
+            auto next = p + 1;
+            while (juce::CharacterFunctions::isWhitespace (*next))
+                ++next;
+            if (!isDigit (*next))
+                return false;
         }
         else if (c == '[' || c == '{')
         {

@@ -1,5 +1,7 @@
 #include "TextDecoding.h"
 
+#include "platform/RegularFile.h"
+
 namespace TextDecoding
 {
 juce::String fromUtf8Lossy (const void* data, size_t numBytes)
@@ -80,7 +82,7 @@ juce::String fromUtf8Lossy (const void* data, size_t numBytes)
 bool readTextFile (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData (bytes))
+    if (RegularFile::read (file, bytes, maxTextFileBytes) != RegularFile::ReadResult::ok)
         return false;
     text = fromUtf8Lossy (bytes);
     return true;

@@ -16,6 +16,10 @@ inline juce::String fromUtf8Lossy (const juce::MemoryBlock& block)
     return fromUtf8Lossy (block.getData(), block.getSize());
 }
 
-/** Reads a whole file as UTF-8 text; false when it cannot be read. */
+/** Text files larger than this are not read. */
+constexpr juce::int64 maxTextFileBytes = 16 * 1024 * 1024;
+
+/** Reads a whole regular file of at most maxTextFileBytes as UTF-8 text; false when it cannot
+    be read. */
 bool readTextFile (const juce::File& file, juce::String& text);
 } // namespace TextDecoding

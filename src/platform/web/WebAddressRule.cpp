@@ -1,19 +1,35 @@
 #include "WebAddressRule.h"
 
+#include <cstring>
+
 namespace WebAddressRule
 {
 namespace
 {
 const char* const notAnAddress = "The address is not a valid web address.";
 
-/** Spaces, controls, backslashes and anything outside ASCII: curl and the service would each
-    read such an address their own way. */
+bool isHexDigit (juce::juce_wchar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+/** Anything but the characters an address may hold (letters, digits, "-._~", the delimiters
+    ":/?#[]@!$&'()*+,;=" and '%' before two hex digits): curl, the service and the desktop's
+    opener would each read such an address their own way. */
 bool hasForbiddenCharacters (const juce::String& text)
 {
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (c <= 0x20 || c >= 0x7F || c == '\\')
+        if (c == '%')
+        {
+            if (!isHexDigit (*(p + 1)) || !isHexDigit (*(p + 2)))
+                return true;
+            continue;
+        }
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             (c < 0x80 && std::strchr ("-._~:/?#[]@!$&'()*+,;=", static_cast<int> (c)) != nullptr);
+        if (!allowed)
             return true;
     }
     return false;

@@ -4,6 +4,8 @@
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
 #include "model/definitions/ORBEffectParam.h"
+#include "platform/Folders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "skin/ORBProgressBar.h"
@@ -380,18 +382,14 @@ void cbMultiFirmwarePanel::openReleaseNotes (int row)
     juce::MemoryBlock notes;
     if (!extractFile (fileRow->asset.releaseNotes, notes) || !looksLikePdf (notes))
         return;
-    // A name of our own: the entry's name never becomes a path.
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("ZQ3-Edit-Release-Notes", ".pdf", false);
-    {
-        juce::FileOutputStream out (file, 16384);
-        if (!out.openedOk() || !out.write (notes.getData(), notes.getSize()))
-            return;
-        out.flush();
-        if (out.getStatus().failed())
-            return;
-    }
-    if (file.existsAsFile())
+    // A name of our own (the entry's name never becomes a path), made new in a folder only
+    // this user can enter: no other user can plant a link there or swap the file.
+    juce::String reason;
+    const auto folder = PrivateFolder::forRunTime (Folders::applicationName, reason);
+    if (folder == juce::File())
+        return;
+    const auto file = PrivateFolder::writeNewFile (folder, "ZQ3-Edit-Release-Notes", ".pdf", notes);
+    if (file != juce::File())
         Shell::get().openDocument (file);
 }
 

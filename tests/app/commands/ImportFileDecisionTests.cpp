@@ -2,6 +2,7 @@
 
 #include "SysExFileFixtures.h"
 #include "app/commands/ImportFileDecision.h"
+#include "support/NamedPipeGuard.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -134,4 +135,17 @@ TEST (ImportFileDecision, MissingAndOversizedFiles)
     std::filesystem::resize_file (big.getFullPathName().toStdString(), ImportFileDecision::maxFileSize);
     EXPECT_EQ (ImportFileDecision::readWholeFile (big, data), ImportFileDecision::ReadResult::ok);
     EXPECT_EQ ((juce::int64)data.getSize(), ImportFileDecision::maxFileSize);
+}
+
+TEST (ImportFileDecision, ANamedPipeIsRefusedWithoutBeingOpened)
+{
+    TempFolder temp;
+    NamedPipeGuard pipe (temp.file ("evil.syx"));
+    ASSERT_TRUE (pipe.isMade());
+    const auto r = ImportFileDecision::decideForFile (temp.file ("evil.syx"), 21);
+    EXPECT_FALSE (pipe.hadToRelease()) << "the import waited on a named pipe";
+    EXPECT_EQ (r.action, Action::refuse);
+    juce::MemoryBlock data;
+    EXPECT_EQ (ImportFileDecision::readWholeFile (temp.file ("evil.syx"), data),
+               ImportFileDecision::ReadResult::unreadable);
 }

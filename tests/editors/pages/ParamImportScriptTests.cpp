@@ -3,10 +3,12 @@
 
 #include "editors/pages/ParamImportScript.h"
 #include "model/layouts/LayoutVocabulary.h"
+#include "support/NamedPipeGuard.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 namespace
@@ -149,4 +151,37 @@ TEST_F (ImportScriptTest, EntitiesAreNotExpanded)
         EXPECT_NE (e.value, 42.0f);
         EXPECT_NE (e.value, 17.0f);
     }
+}
+
+TEST_F (ImportScriptTest, AScriptsBytesRunAsItsFileDoes)
+{
+    const char* texts[] = {
+        R"(<PARAM_IMPORT_SCRIPT><PARAMETER effect="ID_REVERB1" param="LEVEL" value="2"/></PARAM_IMPORT_SCRIPT>)",
+        R"(<SCRIPT><PARAMETER effect="ID_REVERB1" param="LEVEL" value="2"/></SCRIPT>)",
+        "<PARAM_IMPORT_SCRIPT><PARAMETER effect=",
+        "\xEF\xBB\xBF<PARAM_IMPORT_SCRIPT><PARAMETER effect=\"ID_REVERB1\" param=\"MIX\" "
+        "value=\"1e3\"/></PARAM_IMPORT_SCRIPT>",
+        "",
+    };
+    for (const auto* text : texts)
+    {
+        const auto file = folder.file ("bytes.xml");
+        ASSERT_TRUE (file.replaceWithData (text, std::strlen (text)));
+        RecordingTarget fromFile, fromBytes;
+        const bool fileResult = ParamImportScript::run (file, fromFile);
+        EXPECT_EQ (ParamImportScript::run (juce::MemoryBlock (text, std::strlen (text)), fromBytes), fileResult)
+            << text;
+        ASSERT_EQ (fromBytes.sent.size(), fromFile.sent.size()) << text;
+        for (size_t i = 0; i < fromFile.sent.size(); ++i)
+            EXPECT_EQ (fromBytes.sent[i].value, fromFile.sent[i].value) << text;
+    }
+}
+
+TEST_F (ImportScriptTest, ANamedPipeIsNotWaitedOn)
+{
+    NamedPipeGuard pipe (folder.file ("evil.xml"));
+    ASSERT_TRUE (pipe.isMade());
+    EXPECT_FALSE (ParamImportScript::run (folder.file ("evil.xml"), target));
+    EXPECT_FALSE (pipe.hadToRelease()) << "the script reader waited on a named pipe";
+    EXPECT_TRUE (target.sent.empty());
 }

@@ -1,4 +1,6 @@
 #include "BrowserFixtures.h"
+#include "data/presets/PresetTranslator.h"
+#include "support/NamedPipeGuard.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +163,53 @@ TEST (BrowserScan, AnExitMidWalkKeepsWhatWasFound)
     worker.takeEntries (entries);
     ASSERT_EQ (entries.size(), 2);
     EXPECT_TRUE (entries[0]->name.startsWith ("P"));
+}
+
+TEST (BrowserFileDecision, ACabinetWithAnEmptyNameIsListedAsEmpty)
+{
+    // Found by fuzzing: a cabinet bank one of whose names unpacks to nothing. The first byte
+    // holds the fuzzer's settings (cabinet mode, bank files, model 16). (As reported the text
+    // had one 'A' too many before the last message, which no decoder takes.)
+    juce::MemoryOutputStream decoded;
+    ASSERT_TRUE (juce::Base64::convertFromBase64 (
+        decoded,
+        "JfAAXiEQegEAIABE9/AAXiEQeyAATyMVAwIgQAABAiBAAAECIEAAAQIgQAABAiBAAAECIEAAAQIgQAABAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAA/wAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAACL38ABeIRB8bxwVAgIF9/AAXiEQegIAIABH9/AAXiEQeyAAVG49AwIgQAAB"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAPAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAACP38ABeIRB8dC49"
+        "AgIE9w=="));
+    const auto& bytes = decoded.getMemoryBlock();
+    ASSERT_GT (bytes.getSize(), 1u);
+    ASSERT_EQ (static_cast<juce::uint8> (bytes[0]), 0x25);
+    const juce::MemoryBlock blob (static_cast<const char*> (bytes.getData()) + 1, bytes.getSize() - 1);
+
+    BrowserFileDecision::Options options;
+    options.mode = 1;
+    options.bankFiles = true;
+    options.deviceModel = 16;
+    PresetTranslator translator;
+    std::vector<BrowserFileDecision::Found> found;
+    BrowserFileDecision::decide (blob, ".syx", options, translator, found);
+    juce::StringArray names;
+    for (const auto& f : found)
+        names.add (f.name);
+    EXPECT_TRUE (names.contains ("EMPTY")) << names.joinIntoString (" | ");
+    EXPECT_FALSE (names.contains ({})) << names.joinIntoString (" | ");
+}
+
+TEST (BrowserScan, NamedPipesAreSkippedWithoutBeingOpened)
+{
+    TempFolder tmp;
+    writeFile (tmp.file ("presets/a.syx"), presetFile (16, "Kept"));
+    NamedPipeGuard pipe (tmp.file ("presets/evil.syx"));
+    ASSERT_TRUE (pipe.isMade());
+
+    for (const auto& path : {tmp.file ("presets"), tmp.file ("presets/evil.syx")})
+    {
+        BrowserWorkerThread worker;
+        ASSERT_TRUE (runScan (worker, {path.getFullPathName()}, 0, 16));
+        EXPECT_FALSE (pipe.hadToRelease()) << "the scan waited on a named pipe";
+        EXPECT_EQ (worker.getNumSkipped(), 1) << path.getFullPathName();
+        EXPECT_EQ (worker.getNumEntries(), path.isDirectory() ? 1 : 0);
+    }
 }

@@ -53,6 +53,38 @@ TEST (SafeJson, NestingIsLimitedOutsideStringsOnly)
     EXPECT_TRUE (SafeJson::parse ("[\"\\\"" + juce::String::repeatedString ("[", 50) + "\"]").isArray());
 }
 
+TEST (SafeJson, StringsInEitherQuoteAreFollowedAsTheParserReadsThem)
+{
+    const auto r = [] (const char* s, int n) { return juce::String::repeatedString (s, n); };
+    struct Case
+    {
+        juce::String text;
+        const char* expected; // the result written as JSON, or "" when refused
+    };
+    const Case cases[] = {
+        // A double quote inside single quotes opens nothing: the brackets after it count.
+        {"['\"', " + r ("[", 200000) + r ("]", 200000) + "]", ""},
+        {"['\"', " + r ("[", SafeJson::maxDepth) + r ("]", SafeJson::maxDepth) + "]", ""},
+        {"['\"', 99999999999999999999999999999]", ""},
+        {"['\\'\"', " + r ("[", 100) + r ("]", 100) + "]", ""},
+        // And brackets inside single quotes are text.
+        {"['" + r ("[", 40) + "']", "[\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"]"},
+        {"['it\\'s', \"x\"]", "[\"it's\", \"x\"]"},
+        {"[\"'\", 99999999999999999999999]", ""},
+        // The parser reads whatever follows a minus as a digit, a quote too.
+        {"[-',', " + r ("[", 100) + r ("]", 100) + "]", ""},
+        {"[-\",\", " + r ("[", 100) + r ("]", 100) + "]", ""},
+        {"[-x99999999999999999]", ""},
+        {"[- 5, -7, 1e-3]", "[-5, -7, 0.001]"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto v = SafeJson::parse (c.text);
+        const auto written = v.isVoid() ? juce::String() : juce::JSON::toString (v, true);
+        EXPECT_EQ (written.toStdString(), std::string (c.expected)) << c.text.substring (0, 60);
+    }
+}
+
 TEST (SafeJson, EightMegabytesOfOpeningBracketsAreRefused)
 {
     // The recursive parser overflows its stack on this.

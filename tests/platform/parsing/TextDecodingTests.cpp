@@ -1,6 +1,10 @@
 #include "platform/parsing/TextDecoding.h"
+#include "support/NamedPipeGuard.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <random>
 #include <string>
@@ -65,5 +69,21 @@ TEST (TextDecoding, ReadsFilesAndReportsMissingOnes)
     EXPECT_EQ (text, "x" + fffd + "y");
     file.deleteFile();
     EXPECT_FALSE (TextDecoding::readTextFile (file, text));
+}
+
+TEST (TextDecoding, ReadsOnlyRegularFilesUpToTheCap)
+{
+    TempFolder temp;
+    NamedPipeGuard pipe (temp.file ("script.xml"));
+    ASSERT_TRUE (pipe.isMade());
+    juce::String text;
+    EXPECT_FALSE (TextDecoding::readTextFile (temp.file ("script.xml"), text));
+    EXPECT_FALSE (pipe.hadToRelease()) << "the reader waited on a named pipe";
+    EXPECT_FALSE (TextDecoding::readTextFile (juce::File ("/dev/zero"), text));
+
+    const auto big = temp.file ("big.xml");
+    ASSERT_TRUE (big.replaceWithText ("<a/>"));
+    std::filesystem::resize_file (big.getFullPathName().toStdString(), TextDecoding::maxTextFileBytes + 1);
+    EXPECT_FALSE (TextDecoding::readTextFile (big, text));
 }
 } // namespace

@@ -63,6 +63,16 @@ TEST (WebAddressRule, OpensHttpsAnywhereAndHttpOnlyOnThisComputer)
         {"https://example.com/\r\nX: y", false},
         {"https://example.com\\@evil.example/", false},
         {"https://b\xc3\xa4r.example/", false},
+        {"https://support.example.com/$(touch${IFS}/tmp/x)", false},
+        {"https://example.com/a\"b", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com/a^b", false},
+        {"https://example.com/<a>", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/%4", false},
+        // but every character an address may hold is taken
+        {"https://example.com/a-b._~:@!$&'()*+,;=/%41?q=1&r=[2]#f", true},
     };
 
     for (const auto& c : cases)

@@ -9,6 +9,11 @@
 #include "support/PaintHelpers.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedUiServices.h"
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -290,6 +295,46 @@ TEST (MultiFirmwarePanel, ReleaseNotesOpenOnlyAsAPdfOfTheirOwnName)
     f.panel.openReleaseNotes (0);
     f.panel.openReleaseNotes (1);
     EXPECT_EQ (shell.calls.size(), 1u);
+}
+
+TEST (MultiFirmwarePanel, ReleaseNotesAreWrittenAsANewPrivateFile)
+{
+    TempFolder runtime;
+    const auto previous = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+    const bool hadPrevious = std::getenv ("XDG_RUNTIME_DIR") != nullptr;
+    ::setenv ("XDG_RUNTIME_DIR", runtime.get().getFullPathName().toRawUTF8(), 1);
+
+    // A link planted where the notes would go is neither followed nor replaced.
+    const auto folder = runtime.file ("ZQ3-Edit");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0700), 0);
+    const auto victim = runtime.file ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("keep"));
+    ASSERT_EQ (::symlink (victim.getFullPathName().toRawUTF8(),
+                          folder.getChildFile ("ZQ3-Edit-Release-Notes.pdf").getFullPathName().toRawUTF8()),
+               0);
+
+    PanelFixture f;
+    RecordingShell shell;
+    f.panel.openReleaseNotes (0);
+    if (hadPrevious)
+        ::setenv ("XDG_RUNTIME_DIR", previous.toRawUTF8(), 1);
+    else
+        ::unsetenv ("XDG_RUNTIME_DIR");
+
+    ASSERT_EQ (shell.calls.size(), 1u);
+    const juce::File opened (shell.calls[0].target);
+    EXPECT_EQ (opened.getParentDirectory(), folder);
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::lstat (opened.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISREG (info.st_mode));
+    EXPECT_EQ (info.st_mode & 077, 0u);
+    juce::MemoryBlock written;
+    EXPECT_TRUE (opened.loadFileAsData (written));
+    EXPECT_EQ (written, bytesOf ("%PDF-1.4 notes"));
+    EXPECT_EQ (victim.loadFileAsString(), "keep");
 }
 
 TEST (MultiFirmwarePanel, PaintsItsButtonStrip)

@@ -2,6 +2,7 @@
 
 #include "device/comm/ComponentCommTestSupport.h"
 #include "model/settings/GlobalConfiguration.h"
+#include "support/NamedPipeGuard.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 
 using namespace tooldialog;
@@ -94,6 +95,19 @@ TEST_F (ToolDialogTest, IdentificationQueriesRepeatOnlyOnce3000MsHavePassed)
     ASSERT_NE (label, nullptr);
     EXPECT_TRUE (label->getText().startsWith ("Connected (FW: ")) << label->getText();
     EXPECT_TRUE (label->isVisible());
+}
+
+TEST_F (ToolDialogTest, ANamedPipeIsNotLoadedAndNeverWaitedOn)
+{
+    identify();
+    NamedPipeGuard pipe (folder.getChildFile ("evil.syx"));
+    ASSERT_TRUE (pipe.isMade());
+    dialog->openFileToSend (folder.getChildFile ("evil.syx").getFullPathName());
+    EXPECT_FALSE (pipe.hadToRelease()) << "the tool waited on a named pipe";
+    EXPECT_EQ (dialog->getLoadedData().getSize(), 0u);
+    EXPECT_TRUE (dialog->getLoadedPath().isEmpty());
+    ASSERT_EQ (messages().size(), 1);
+    EXPECT_TRUE (messages()[0].startsWith ("Unable to read the file")) << messages()[0];
 }
 
 TEST_F (ToolDialogTest, ADisconnectionEmptiesTheLoadedFileWithinOneTick)
@@ -380,6 +394,33 @@ TEST_F (ToolDialogTest, HelpLinksOpenTheirSettingOrSayThatNoneIsSet)
     ASSERT_EQ (shell.calls.size(), 1u);
     EXPECT_EQ (shell.calls[0].kind, "url");
     EXPECT_EQ (shell.calls[0].target, "https://forum.example.org/zq3");
+}
+
+TEST_F (ToolDialogTest, HelpLinksTakeOnlyAddressesThatPassTheRule)
+{
+    openTool();
+    struct Case
+    {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://support.example.com/$(touch${IFS}/tmp/x)", false},
+        {"file:///etc/passwd", false},
+        {"http://example.com/manual", false},
+        {"https://example.com/a b", false},
+        {"https://manual.example.com/zq3?page=2", true},
+    };
+    for (const auto& c : cases)
+    {
+        shell.calls.clear();
+        const auto before = messages().size();
+        editorSettings.setValue (SettingKeys::toolManualUrl, c.address);
+        press ("btnManual");
+        EXPECT_EQ (shell.calls.size(), c.opened ? 1u : 0u) << c.address;
+        // A refused address says why.
+        EXPECT_EQ (messages().size(), before + (c.opened ? 0 : 1)) << c.address;
+    }
 }
 
 TEST_F (ToolDialogTest, ADroppedSyxFileLoadsAndBecomesTheSendFolderAFolderDoesNothing)

@@ -438,6 +438,11 @@ TEST (ToolFirmwareOfferNames, SavedNameIsLegalAndStaysInItsFolder)
         {"zq3.syx", "zq3.syx"},
         {"https://h/fw/...hidden", "hidden"},
         {"", "firmware.syx"},
+        // A leading '~' would make the child a home folder (found by fuzzing).
+        {"https://h/fw/~", "firmware.syx"},
+        {"https://h/fw/~root", "root"},
+        {"https://h/fw/~ 2 .~x.syx", "2 .~x.syx"},
+        {"~ 2 [21,5,0],;,12];[6,14", "2 [2150]12][614"},
     };
     const juce::File folder ("/tmp/zq3-folder");
     for (const auto& c : cases)

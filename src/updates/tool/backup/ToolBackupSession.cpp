@@ -7,6 +7,7 @@
 #include "link/wire/SysExFraming.h"
 #include "model/texts/StringHelpers.h"
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 #include "updates/tool/device/ZQ3Device.h"
 
 #include <algorithm>
@@ -364,7 +365,9 @@ bool ToolBackupSession::writeBackupFile (bool partial)
 bool ToolBackupSession::checkWrittenFile (const juce::File& file, juce::String& whyNot) const
 {
     juce::MemoryBlock readBack;
-    if (!file.loadFileAsData (readBack))
+    // Never more than what was written, plus one byte to see that it grew.
+    if (RegularFile::read (file, readBack, static_cast<juce::int64> (receiveBuffer.getSize()) + 1) !=
+        RegularFile::ReadResult::ok)
     {
         whyNot = "The file could not be read back.";
         return false;

@@ -398,7 +398,8 @@ juce::String ToolFirmwareOffer::makeFirmwareFileName (const juce::String& url)
     // The query and fragment are not part of the name; the name never leaves its folder.
     const auto path = url.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
     auto name = juce::File::createLegalFileName (path.fromLastOccurrenceOf ("/", false, false)).trim();
-    while (name.startsWithChar ('.'))
+    // Nor does it start with '~': as a child of a folder that would name a home folder.
+    while (name.startsWithChar ('.') || name.startsWithChar ('~'))
         name = name.substring (1).trim();
     return name.isNotEmpty() ? name : juce::String ("firmware.syx");
 }

@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
+#include "platform/web/WebAddressRule.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "updates/panels/cbFirmwarePanel.h"
@@ -708,6 +709,12 @@ void CorvaneBotDialog::openHelpLink (int index)
     if (address.isEmpty())
     {
         showBox (false, noHelpAddressText);
+        return;
+    }
+    // The settings file is outside input: its addresses pass the same rule as the support one.
+    if (const auto reason = WebAddressRule::check (address); reason.isNotEmpty())
+    {
+        showBox (false, reason);
         return;
     }
     Shell::get().openUrl (juce::URL (address));

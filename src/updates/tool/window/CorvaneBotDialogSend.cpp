@@ -6,6 +6,7 @@
 #include "link/transport/SysExMultiMsgTimer.h"
 #include "link/wire/SysExBlobReader.h"
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 #include "platform/Shell.h"
 #include "platform/UiServices.h"
 #include "updates/tool/backup/ToolBackupSession.h"
@@ -54,7 +55,13 @@ void CorvaneBotDialog::openFileToSend (const juce::String& path)
         return;
     }
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData (bytes))
+    const auto read = RegularFile::read (file, bytes, maxSendFileBytes);
+    if (read == RegularFile::ReadResult::tooLarge)
+    {
+        showBox (false, "The selected file is too large to be sent.");
+        return;
+    }
+    if (read != RegularFile::ReadResult::ok)
     {
         showBox (false, "Unable to read the file:\n" + file.getFullPathName());
         return;
