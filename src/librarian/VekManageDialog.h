@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <memory>
 
 class BrowserChooserDlg;
@@ -201,6 +202,8 @@ public:
     int getWorkerTask() const noexcept { return workerTask; }
     /** True while the worker belongs to an opening that was closed: its results are dropped. */
     bool isWorkerDraining() const noexcept { return workerDraining; }
+    /** True while a worker runs: the working copy takes no edit then. */
+    bool isBusy() const noexcept { return worker != nullptr; }
     /** The area kept left of the grid for a side panel (the browser), in window coordinates. */
     juce::Rectangle<int> getSidePanelArea() const noexcept { return sidePanelArea; }
 
@@ -242,8 +245,11 @@ private:
 
     /** A worker with one item per slot; false, starting nothing, while one exists. */
     bool startWorker (int task, const juce::Array<int>& slots, bool writing);
-    /** The timer's results step for the write tasks: settles each written slot. */
+    /** The timer's results step for the write tasks: settles each written slot that still
+        holds what its item carried. */
     void settleWrittenSlots();
+    /** True when the slot holds what it held when the worker took it. */
+    bool slotIsAsHandedOver (int index) const;
     /** Stores what the worker read; answers the fetch-list slots it did not deliver. */
     juce::Array<int> applyFetchedData();
     void endWorker();
@@ -276,6 +282,7 @@ private:
     std::unique_ptr<VekManageThread> worker;
     int workerTask = 0;
     bool workerDraining = false;
+    std::map<int, SlotRecord> handedOver; // the slots as a write worker took them
 
     double rememberedProportion = 0.0;
     juce::Array<int> searchMatches;

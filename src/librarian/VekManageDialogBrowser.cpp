@@ -176,6 +176,9 @@ bool VekManageDialog::isBrowserDrop() const
 
 void VekManageDialog::dropBrowserEntries()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (grid == nullptr || browserPanel == nullptr)
         return;
     const int start = grid->getDropIndex();

@@ -31,7 +31,8 @@ void VekManageDialog::showSlotInCell (int index, int state)
     if (cell == nullptr || slot == nullptr)
         return;
     ScrollableListItem shown (cell->getItem());
-    shown.nameText = slot->name;
+    // A slot to be emptied shows what the device will hold.
+    shown.nameText = (slot->flags & SLOT_EMPTY) != 0 ? cmdClearedName : slot->name;
     shown.hasBackground = slot->colourTag != 0;
     shown.backgroundColour = static_cast<juce::uint32> (slot->colourKey);
     shown.italic = currentTab == cabinetsTab && currentMemory->slots.isDeviceReadyCab (index);
@@ -73,6 +74,9 @@ void VekManageDialog::setUpOperation (int kind, const juce::Array<int>& selectio
 //==============================================================================
 void VekManageDialog::clearSelected()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     for (auto index : getSelectedIndices())
     {
         if (currentTab == cabinetsTab && isCabSlotEmptyOrDeleted (index))
@@ -84,6 +88,9 @@ void VekManageDialog::clearSelected()
 
 void VekManageDialog::copyOrCut (bool cut)
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     const auto selected = getSelectedIndices();
     if (selected.isEmpty())
         return;
@@ -110,6 +117,9 @@ void VekManageDialog::finishCopyOrCut()
 
 void VekManageDialog::paste()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     auto& memory = *currentMemory;
     const int clipboardSize = memory.clipboard.size();
     if (clipboardSize == 0)
@@ -142,6 +152,9 @@ void VekManageDialog::paste()
 
 void VekManageDialog::revertSlots (bool all, bool ask)
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (grid == nullptr)
         return;
     juce::Array<int> targets;
@@ -173,7 +186,13 @@ void VekManageDialog::revertSlots (bool all, bool ask)
             continue;
         resetSlotFromItem (index);
         // The display item holds what the device reported: name, colour tag and italic flag.
-        cell->setItem (item);
+        // The cell keeps its own dot image, which a later change shows.
+        ScrollableListItem shown (*item);
+        const auto& current = cell->getItem();
+        shown.image = current.image != nullptr ? current.image->createCopy() : nullptr;
+        shown.imageColumnWidth = current.imageColumnWidth;
+        shown.imageSize = current.imageSize;
+        cell->setItem (&shown);
         setCellState (index, cellNormal);
         cell->repaint();
     }
@@ -181,6 +200,9 @@ void VekManageDialog::revertSlots (bool all, bool ask)
 
 void VekManageDialog::alphabetizeSelected()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     const auto selected = getSelectedIndices();
     if (selected.size() < 2)
         return;
@@ -208,6 +230,9 @@ void VekManageDialog::finishAlphabetize()
 
 void VekManageDialog::loadSelected()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (currentTab != presetsTab || grid == nullptr)
         return;
     const auto selected = getSelectedIndices();
@@ -229,6 +254,9 @@ void VekManageDialog::loadSelected()
 //==============================================================================
 void VekManageDialog::handleListDrop (int eventCode)
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (grid == nullptr)
         return;
     juce::Array<int> dragged;

@@ -27,6 +27,9 @@ const juce::String exportSuffix (".syx");
 //==============================================================================
 void VekManageDialog::startExport()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (currentMemory->slots.firstChangedSlot() != -1)
     {
         UiServices::get().showMessage (UiServices::Icon::warning, title, getText (ManagerText::exportUnsaved), this);
@@ -127,6 +130,9 @@ void VekManageDialog::exportSelection()
 //==============================================================================
 void VekManageDialog::importSelected()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     const auto selected = getSelectedIndices();
     if (selected.size() != 1)
         return;
@@ -140,6 +146,9 @@ void VekManageDialog::importSelected()
 
 void VekManageDialog::importDroppedFiles (const juce::StringArray& droppedPaths, int target)
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (grid == nullptr || grid->getCell (target) == nullptr)
         return;
     auto paths = droppedPaths;
@@ -185,6 +194,9 @@ void VekManageDialog::importDroppedFiles (const juce::StringArray& droppedPaths,
 //==============================================================================
 void VekManageDialog::saveAllBlocksToLibrary()
 {
+    // Nothing changes the working copy while a worker runs.
+    if (isBusy())
+        return;
     if (currentMemory->slots.firstChangedSlot() != -1)
     {
         UiServices::get().showMessage (

@@ -12,6 +12,20 @@ namespace
 {
 const juce::String emptyCabName ("<EMPTY>");
 constexpr juce::uint16 erasedCabWord = 0xFFFF;
+
+/** The keys the window acts on (Escape aside), whatever their condition. */
+bool isEditingKey (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const auto mods = key.getModifiers();
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey || code == juce::KeyPress::F2Key ||
+        code == juce::KeyPress::F3Key || code == juce::KeyPress::returnKey)
+        return true;
+    if (!mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto letter = juce::CharacterFunctions::toUpperCase (static_cast<juce::juce_wchar> (code));
+    return juce::String ("CXVIESZA").containsChar (letter);
+}
 } // namespace
 
 //==============================================================================
@@ -124,7 +138,7 @@ bool VekManageDialog::isCommandEnabled (int commandId) const
 bool VekManageDialog::showContextMenu()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (grid == nullptr)
+    if (grid == nullptr || isBusy())
         return false;
     juce::PopupMenu menu;
     for (const auto* row = ManagerMenuTables::getContextMenu (currentTab); row->commandId != menuTableEndId; ++row)
@@ -152,6 +166,8 @@ bool VekManageDialog::showContextMenu()
 
 bool VekManageDialog::performCommand (int commandId)
 {
+    if (isBusy())
+        return false;
     switch (commandId)
     {
         case managerSelectAll:
@@ -210,6 +226,10 @@ bool VekManageDialog::keyPressed (const juce::KeyPress& key)
         closeManager();
         return true;
     }
+    // While a worker runs the working copy stays as it was handed over: the keys are taken
+    // and do nothing, and none reaches the main window behind.
+    if (isBusy())
+        return isEditingKey (key);
     if ((code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey) && selected > 0)
     {
         clearSelected();

@@ -108,7 +108,7 @@ void VekManageDialog::openManager (Listener* newListener, int tab)
         {
             const juce::String warning = getText (
                 ManagerText::initialWarning,
-                "This tool allows you to to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, "
+                "This tool allows you to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, "
                 "audition "
                 "and more.\n\nMaking backups with Corvane-Bot is recommended before working with critical data.");
             const SafePointer<VekManageDialog> self (this);
@@ -363,6 +363,12 @@ void VekManageDialog::emptyMemories()
 
 void VekManageDialog::switchTab (int tab)
 {
+    // The worker's slots belong to this tab until it ends.
+    if (isBusy())
+    {
+        updateTabButtons();
+        return;
+    }
     if (tab != currentTab)
     {
         bool go = true;

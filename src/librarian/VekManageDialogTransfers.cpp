@@ -23,7 +23,7 @@ const juce::String emptySlotName ("<EMPTY>");
 //==============================================================================
 bool VekManageDialog::beginRename()
 {
-    if (grid == nullptr || grid->getNumSelectedCells() != 1)
+    if (grid == nullptr || grid->getNumSelectedCells() != 1 || isBusy())
         return false;
     auto* cell = grid->getFirstSelectedCell();
     const int index = grid->getCellIndex (cell);
@@ -48,8 +48,9 @@ void VekManageDialog::finishRename()
     const int index = grid->getCellIndex (cell);
     juce::String number, name;
     cell->getTexts (number, name);
-    // The grid refuses the blank name; a slot named so would be emptied by Save.
-    if (name.trim() == emptySlotName)
+    // The grid refuses the blank name; a slot named so would be emptied by Save. While a
+    // worker runs the slot keeps what it was handed over as.
+    if (name.trim() == emptySlotName || isBusy())
     {
         juce::uint32 slotFlags = 0;
         currentMemory->slots.getSlotFlags (index, slotFlags);
@@ -72,6 +73,9 @@ void VekManageDialog::finishRename()
 //==============================================================================
 void VekManageDialog::confirmSave()
 {
+    // A save asked for while a worker runs would ask and then write nothing.
+    if (isBusy())
+        return;
     const SafePointer<VekManageDialog> self (this);
     if (currentMemory->slots.firstChangedSlot() == -1)
     {
@@ -235,6 +239,7 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
         return false;
 
     auto& memory = *currentMemory;
+    handedOver.clear();
     auto newWorker = std::make_unique<VekManageThread> (&context.deviceManager.getManagerLink(), deviceVersion);
     // The definitions, the library and the number offset, which reading blocks needs.
     newWorker->setContext (context.deviceManager.getWorkerContext());
@@ -244,6 +249,9 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
         const auto* item = memory.displayItems[index];
         if (item == nullptr || grid == nullptr || grid->getCell (index) == nullptr)
             continue;
+        if (const auto* slot = memory.slots.getSlot (index);
+            slot != nullptr && task != VekManageThread::readPresets && task != VekManageThread::readCabs)
+            handedOver[index] = *slot;
         if (!writing)
         {
             newWorker->addItem (index, item->id);
@@ -279,9 +287,12 @@ bool VekManageDialog::startWorker (int task, const juce::Array<int>& slotIndices
     if (!worker->startTask (task))
     {
         worker.reset();
+        handedOver.clear();
         stopTimer();
         return false;
     }
+    // At once, not at the first tick: the grid takes no drop from now on.
+    setControlsEnabled (false);
     return true;
 }
 
@@ -318,11 +329,28 @@ void VekManageDialog::timerCallback()
 
 void VekManageDialog::settleWrittenSlots()
 {
+    // What the device got changed it, whatever the slot holds now: its names are read again.
+    const bool writes = workerTask == VekManageThread::writePresets || workerTask == VekManageThread::writeCabs;
+    for (const auto& sent : handedOver)
+        if (writes && worker->isItemDone (sent.first))
+            currentMemory->refreshNamesOnClose = true;
+
     juce::Array<int> changed;
     currentMemory->slots.getChangedSlots (changed);
     for (auto index : changed)
-        if (worker->isItemDone (index))
+        if (worker->isItemDone (index) && slotIsAsHandedOver (index))
             finishWrittenSlot (index);
+}
+
+bool VekManageDialog::slotIsAsHandedOver (int index) const
+{
+    const auto sent = handedOver.find (index);
+    const auto* slot = currentMemory->slots.getSlot (index);
+    if (sent == handedOver.end() || slot == nullptr)
+        return false;
+    const auto& was = sent->second;
+    return slot->flags == was.flags && slot->name == was.name && slot->colourTag == was.colourTag &&
+           slot->colourKey == was.colourKey && slot->data == was.data;
 }
 
 juce::Array<int> VekManageDialog::applyFetchedData()
@@ -364,17 +392,19 @@ void VekManageDialog::endWorker()
     juce::Array<int> missing;
     if (read)
         missing = applyFetchedData();
-    if (!drained && task == VekManageThread::saveBlocksToLibrary)
+    // The blocks read before a close are the user's as well: they go into the library.
+    if (task == VekManageThread::saveBlocksToLibrary)
         storeLibraryBlocks();
 
     worker.reset();
+    handedOver.clear();
     workerTask = 0;
     workerDraining = false;
     if (progressBar != nullptr)
         progressBar->setVisible (false);
     if (isVisible())
         setControlsEnabled (true);
-    if (!drained && task == VekManageThread::saveBlocksToLibrary && listener != nullptr)
+    if (task == VekManageThread::saveBlocksToLibrary && listener != nullptr)
         listener->managerContentChanged (blockLibrary);
 
     if (!read)

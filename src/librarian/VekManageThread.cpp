@@ -488,14 +488,18 @@ void VekManageThread::readBlocksIntoLibrary()
         {
             if (threadShouldExit())
                 break;
-            auto* block = libraryBlocks.add (new LibraryBlock());
+            auto block = std::make_unique<LibraryBlock>();
             const auto name = blockName (id);
             setProgress (at, status + name);
-            readBlockToLibraryBlock (block, id, false);
+            readBlockToLibraryBlock (block.get(), id, false);
+            // A block whose reading an exit cut short would be saved half read.
+            if (threadShouldExit())
+                break;
             block->name = prefix + "-" + name;
             block->typeName = folderStamp + "/" + prefix;
             block->modified = true;
             block->timestampInFileName = false;
+            libraryBlocks.add (block.release());
         }
 
         // A preset whose blocks an exit cut short is not exported: its slot stays marked.

@@ -220,7 +220,7 @@ TEST_F (ManagerWindowTest, TheFirstOpeningWarnsOnceAndOnlyWithTheSettingOn)
     ASSERT_EQ (ui.getCalls().size(), 1u);
     EXPECT_EQ (ui.getCalls()[0].kind, "message");
     EXPECT_EQ (ui.getCalls()[0].title, "Manage Presets");
-    EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("This tool allows you to to cut/copy/paste"));
+    EXPECT_TRUE (ui.getCalls()[0].text.startsWith ("This tool allows you to cut/copy/paste"));
     ASSERT_TRUE (window->closeManager());
     open();
     EXPECT_EQ (ui.getCalls().size(), 1u);

@@ -149,14 +149,15 @@ void BrowserChooserDlg::readSkin (bool deviceButtons)
 //==============================================================================
 juce::String BrowserChooserDlg::countText (int mode, int count)
 {
+    const bool one = count == 1;
     switch (mode)
     {
         case browserModePresets:
-            return juce::String (count) + " Presets Found";
+            return juce::String (count) + (one ? " Preset Found" : " Presets Found");
         case browserModeUserCabs:
-            return juce::String (count) + " User Cabs Found";
+            return juce::String (count) + (one ? " User Cab Found" : " User Cabs Found");
         case browserModeOmniraCabs:
-            return juce::String (count) + " Omnira(tm) IRs Found";
+            return juce::String (count) + (one ? " Omnira(tm) IR Found" : " Omnira(tm) IRs Found");
         default:
             return {};
     }

@@ -181,7 +181,7 @@ const LocalisedTextEntry localisedTextDefaults[] = {
     {47, "Please choose the directory where Snapshots will be stored."},
     {48, "Please choose the directory where Library entries will be stored."},
     {49, "Please choose the directory where Template Library entries will be stored."},
-    {50, "This tool allows you to to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, audition and "
+    {50, "This tool allows you to cut/copy/paste, drag-and-drop, swap, import/export, clear, rename, audition and "
          "more.\n\nMaking backups with Corvane-Bot is recommended before working with critical data."},
     {51, "Warning: if you launch Manage Presets your unsaved changes will be discarded.\n\nDo you wish to continue?"},
     {52, "Warning: your unsaved changes will be discarded.\n\nDo you want to close?"},

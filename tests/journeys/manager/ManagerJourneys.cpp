@@ -16,7 +16,7 @@ TEST_F (ManagerJourney, CtrlMShowsTheDevicesPresetsAndARenamedSlotIsSavedToTheDe
 {
     ASSERT_TRUE (openManager());
     EXPECT_EQ (manager().getTitle(), "Manage Presets");
-    EXPECT_TRUE (ui.last ("message").text.startsWith ("This tool allows you to"));
+    EXPECT_TRUE (ui.last ("message").text.startsWith ("This tool allows you to cut/copy/paste"));
     for (int preset : {0, 1, b2, 103})
         EXPECT_EQ (shownName (preset), deviceName (preset).isEmpty() ? "<EMPTY>" : deviceName (preset)) << preset;
 

@@ -161,7 +161,7 @@ TEST_F (BrowserChooserTest, EscapeAsksTheScanToStopAndASecondEscapeForgetsItsEnt
     EXPECT_EQ (status(), "Scan Canceled.");
     EXPECT_EQ (scanned.load(), 1) << "no file after the first";
     EXPECT_EQ (dialog.getNumFoundEntries(), 1) << "what was found is kept";
-    EXPECT_EQ (count(), "1 Presets Found");
+    EXPECT_EQ (count(), "1 Preset Found");
 
     EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (dialog.getResult(), BrowserChooserDlg::resultCancelled);
@@ -230,8 +230,23 @@ TEST_F (BrowserChooserTest, TheProgressBarShowsOnlyOnceAScanHasStarted)
 
 TEST (BrowserChooser, CountTexts)
 {
-    EXPECT_EQ (BrowserChooserDlg::countText (0, 5), "5 Presets Found");
-    EXPECT_EQ (BrowserChooserDlg::countText (1, 1), "1 User Cabs Found");
-    EXPECT_EQ (BrowserChooserDlg::countText (2, 7), "7 Omnira(tm) IRs Found");
-    EXPECT_EQ (BrowserChooserDlg::countText (3, 7), "");
+    struct Case
+    {
+        int mode, count;
+        const char* text;
+    };
+    // One found thing is named in the singular, none or several in the plural.
+    const Case cases[] = {
+        {0, 5, "5 Presets Found"},
+        {0, 1, "1 Preset Found"},
+        {0, 0, "0 Presets Found"},
+        {1, 1, "1 User Cab Found"},
+        {1, 2, "2 User Cabs Found"},
+        {2, 7, "7 Omnira(tm) IRs Found"},
+        {2, 1, "1 Omnira(tm) IR Found"},
+        {3, 7, ""},
+        {3, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (BrowserChooserDlg::countText (c.mode, c.count), c.text) << c.mode << " " << c.count;
 }
