@@ -5,6 +5,7 @@ namespace
 using SimWire::Bytes;
 
 constexpr std::uint8_t resultOk = 0, resultRefused = 1, resultBadCheck = 2, resultNoHeader = 3;
+constexpr std::uint8_t resultNullData = 27; // the device's "Null data"
 
 int cabinetFromBankSlot (int bank, int slot)
 {
@@ -140,6 +141,9 @@ SimTransfers::Replies SimTransfers::cabinetDump (const SimDeviceState& state, in
 
     const auto& words = state.getCabinet (number);
     Replies out;
+    // An empty user slot: the device first says it holds no data, then sends the empty dump.
+    if (words.empty() && number < SimContent::numUserCabinets)
+        out.push_back (status (0x19, resultNullData));
     Bytes header;
     SimWire::putSeptets (header, static_cast<std::uint32_t> (number), 2);
     SimWire::putSeptets (header, static_cast<std::uint32_t> (words.size()), 2);

@@ -209,3 +209,44 @@ TEST (ReplyMatching, ThirdGenerationMessagesGoToTheirOwnMatcher)
     // A foreign message never reaches the third-generation rules, and the older ones refuse it.
     EXPECT_FALSE (matchReply (&request, toMessage ({0xF0, 0x00, 0x5E, 0x22, 21, 0x08, 0x11, 0xF7}), 21));
 }
+
+// The device answers a request for an empty cabinet slot with a status reply ahead of the
+// empty dump: the dump's count comes on top of it, so the footer still belongs to the request.
+TEST (ReplyMatching, ARepliesHeldBeforeATransferStartCountOnTopOfIt)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes request;
+        std::vector<Bytes> replies; // the last completes the request
+    };
+    const std::vector<Case> cases = {
+        {"empty cabinet slot",
+         frame (21, 0x19, {3, 0}),
+         {frame (21, 0x64, {0x19, 27}), frame (21, 0x7A, {3, 0, 0, 0}), frame (21, 0x7C, {0, 0, 0, 0, 0})}},
+        {"cabinet of 10 words after a status",
+         frame (21, 0x19, {3, 0}),
+         {frame (21, 0x64, {0x19, 0}), frame (21, 0x7A, {3, 0, 10, 0}), frame (21, 0x7B, {10, 0}),
+          frame (21, 0x7C, {0, 0, 0, 0, 0})}},
+        {"preset after a status",
+         frame (21, 0x03, {0, 0, 0}),
+         {frame (21, 0x64, {0x03, 0}), frame (21, 0x77, {0, 0, 0, 0, 0}), frame (21, 0x79, {0, 0, 0})}},
+        {"no status: the count is the transfer's",
+         frame (21, 0x19, {3, 0}),
+         {frame (21, 0x7A, {3, 0, 0, 0}), frame (21, 0x7C, {0, 0, 0, 0, 0})}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SysExTransaction request (toMessage (c.request));
+        request.setExpectedReplyCount (66);
+        for (size_t i = 0; i < c.replies.size(); ++i)
+        {
+            const auto message = toMessage (c.replies[i]);
+            ASSERT_TRUE (matchReply (&request, message, 21)) << i;
+            EXPECT_EQ (request.addReply (message), i + 1 == c.replies.size()) << i;
+        }
+        EXPECT_EQ (request.getNumReplies(), static_cast<int> (c.replies.size()));
+        EXPECT_EQ (request.getExpectedReplyCount(), static_cast<int> (c.replies.size()));
+    }
+}

@@ -166,8 +166,12 @@ TEST_F (SimTransferTest, CabinetDumpCarriesTheImageAndItsName)
             nameBytes.push_back ((std::uint8_t) (words[i] >> (8 * b)));
     EXPECT_EQ (SimWire::getText (nameBytes, 0, 32), "User Cab 2");
 
-    // An empty slot is a header announcing no words and a footer.
-    EXPECT_EQ (functionsOf (request (0x19, {{100, 2}})), (std::vector<std::uint8_t>{0x7A, 0x7C}));
+    // An empty user slot: "Null data" (27) for 0x19 first, then a header announcing no words and a footer.
+    const auto empty = request (0x19, {{100, 2}});
+    ASSERT_EQ (functionsOf (empty), (std::vector<std::uint8_t>{0x64, 0x7A, 0x7C}));
+    EXPECT_EQ (empty[0][6], 0x19);
+    EXPECT_EQ (empty[0][7], 27);
+    EXPECT_EQ (SimWire::getSeptets (empty[1], 8, 2), 0u);
 }
 
 TEST_F (SimTransferTest, CabinetImageFormatAndClearing)

@@ -252,11 +252,17 @@ Verdict judgeGen2 (int r, const juce::MidiMessage& message, int modelId)
 }
 
 // A count announced by a message changes the request only when the message is its reply:
-// a stray transfer start must not make an unrelated request wait for it.
+// a stray transfer start must not make an unrelated request wait for it. The count is of the
+// transfer it starts; replies already held before it (a status reply the device sends ahead
+// of an empty dump) come on top, or the request would end before the transfer's last message.
 bool apply (SysExTransaction& request, const Verdict& verdict)
 {
     if (verdict.accepted && verdict.expectedCount >= 0)
-        request.setExpectedReplyCount (verdict.expectedCount);
+    {
+        const auto held = static_cast<juce::int64> (request.getNumReplies());
+        request.setExpectedReplyCount (
+            static_cast<int> (juce::jmin<juce::int64> (verdict.expectedCount + held, std::numeric_limits<int>::max())));
+    }
     return verdict.accepted;
 }
 } // namespace

@@ -171,6 +171,37 @@ TEST_F (Journey, AFullBackupRestoredThroughTheToolMakesTheChangedDeviceEqualByte
                               "the file has gone to the device", 60000));
         EXPECT_FALSE (ui.last ("message").text.containsIgnoreCase ("error")) << ui.last ("message").text;
         EXPECT_FALSE (ui.last ("message").text.containsIgnoreCase ("no response")) << ui.last ("message").text;
+
+        // The slots the backup holds empty are not sent: the user reads which ones keep their cab.
+        juce::StringArray warnings;
+        for (size_t i = static_cast<size_t> (messagesBefore); i < ui.getShown().size(); ++i)
+            if (ui.getShown()[i].text.contains ("will not be sent"))
+                warnings.add (ui.getShown()[i].text);
+        if (suffix == "-user-cab-bank-1.syx")
+        {
+            ASSERT_EQ (warnings.size(), 1);
+            const auto slots = warnings[0].fromFirstOccurrenceOf ("in user slot", false, false);
+            juce::Array<int> named;
+            for (const auto& run : juce::StringArray::fromTokens (
+                     slots.upToLastOccurrenceOf (".", false, false).trimCharactersAtStart ("s").trim(), ",", {}))
+            {
+                const auto first = run.upToFirstOccurrenceOf ("-", false, false).trim().getIntValue();
+                const auto last =
+                    run.containsChar ('-') ? run.fromFirstOccurrenceOf ("-", false, false).getIntValue() : first;
+                for (int n = first; n <= last; ++n)
+                    named.add (n);
+            }
+            juce::Array<int> empty;
+            for (size_t i = 0; i < original.userCabinets.size(); ++i)
+                if (original.userCabinets[i].empty())
+                    empty.add (static_cast<int> (i) + 1);
+            ASSERT_FALSE (empty.isEmpty()) << "the device backed up holds empty user cab slots";
+            EXPECT_EQ (named, empty) << warnings[0];
+        }
+        else
+        {
+            EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
+        }
     }
 
     const auto restored = device().snapshot();

@@ -196,6 +196,11 @@ TEST (ToolBackupRepliesTest, WholeTransfersPassAndBrokenOnesFail)
     append (status43, framed (0x64, {0x43, 0x05}));
     juce::MemoryBlock status19 = cabDump (0, 3);
     append (status19, framed (0x64, {0x19, 0x00}));
+    juce::MemoryBlock nullDataSlot;
+    append (nullDataSlot, framed (0x64, {0x19, 27}));
+    nullDataSlot.append (emptyCabDump (0).getData(), emptyCabDump (0).getSize());
+    juce::MemoryBlock refusedSlot;
+    append (refusedSlot, framed (0x64, {0x19, 22}));
     auto noEnd = systemFile (3000);
     noEnd.setSize (noEnd.getSize() - messagesOf (noEnd).back().getRawDataSize());
     auto badPreset = presetDump (21, 0, 0);
@@ -209,7 +214,9 @@ TEST (ToolBackupRepliesTest, WholeTransfersPassAndBrokenOnesFail)
         {"a status reply to 0x43", 0x43, status43, false},
         {"a transfer without 0x53", 0x43, noEnd, false},
         {"a system transfer one 0x52 short", 0x43, systemFile (3000, 2), false},
-        {"a status reply among cab replies", 0x19, status19, false},
+        {"a status reply among cab replies", 0x19, status19, true},
+        {"an empty slot's status ahead of its empty dump", 0x19, nullDataSlot, true},
+        {"a refused cab slot: a status and no dump", 0x19, refusedSlot, false},
         {"a preset with a bad checksum", 0x03, badPreset, false},
         {"no replies", 0x03, {}, false},
     };

@@ -235,6 +235,35 @@ TEST_F (ToolBackupSessionTest, AFullBackupWritesThreeFilesUnderOneTimestampEachR
     EXPECT_EQ (session.getWrittenFiles().size(), 3);
 }
 
+// An empty user cab slot is answered with a status reply ahead of an empty dump: the backup
+// takes it as the empty slot it is, and the file holds the dump, not the status.
+TEST_F (ToolBackupSessionTest, EmptyCabSlotsBackUpAsEmptyDumpsToBackupComplete)
+{
+    sim->frontPanelEdit (
+        [] (SimDeviceState& s)
+        {
+            s.setCabinet (0, {});
+            s.setCabinet (7, {});
+            s.setCabinet (255, {});
+        });
+    ASSERT_TRUE (start (only (&BackupOptions::userCabBank)));
+    ASSERT_TRUE (runToEnd());
+    EXPECT_EQ (messages, juce::StringArray ("Backup complete."));
+
+    const auto file = folder.file ("ZQ3-" + device.getBackupTimestamp() + "-user-cab-bank-1.syx");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (countOf (file, 0x7A), 256);
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (file.loadFileAsData (blob));
+    int statusReplies = 0;
+    for (const auto& m : messagesOf (blob))
+        statusReplies += m.getRawData()[5] == 0x64 ? 1 : 0;
+    EXPECT_EQ (statusReplies, 0);
+    EXPECT_EQ (session.getRetries(), 0);
+    const auto slotRequests = requestsLogged ([] (const SimWire::Bytes& m) { return m[5] == 0x19; });
+    EXPECT_EQ (slotRequests, 256u);
+}
+
 TEST_F (ToolBackupSessionTest, SingleItemsAreNamedFromTheirBytesWithThePrefix)
 {
     sim->frontPanelEdit (
@@ -428,6 +457,48 @@ TEST_F (ToolBackupSessionTest, AReadOnlyReceiveFolderNamesTheFailedFile)
     EXPECT_TRUE (messages[0].contains ("ZQ3-" + device.getBackupTimestamp() + "-system.syx: ")) << messages[0];
     ASSERT_EQ (session.getFailedFiles().size(), 1);
     EXPECT_TRUE (files().isEmpty());
+}
+
+// What was received is never deleted: a file that fails its check (here: the description now
+// serves another model, so the ZQ3's messages do not belong in it) stays under a name that
+// says it is incomplete, and the message names it.
+TEST_F (ToolBackupSessionTest, AFileThatFailsItsCheckIsKeptAsIncompleteAndNamed)
+{
+    ASSERT_TRUE (start (only (&BackupOptions::system)));
+    device.setConnectedDevice (16, zq3Version(), zq3SystemInfo());
+    ASSERT_TRUE (runToEnd());
+
+    const auto name = "ZQ3-" + device.getBackupTimestamp() + "-system";
+    const auto kept = folder.file (name + "-incomplete.syx");
+    EXPECT_FALSE (folder.file (name + ".syx").exists());
+    ASSERT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (countOf (kept, 0x51), 1);
+    EXPECT_EQ (session.getIncompleteFiles(), juce::StringArray (kept.getFullPathName()));
+    EXPECT_TRUE (session.getWrittenFiles().isEmpty());
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_FALSE (messages[0].contains ("Backup complete."));
+    EXPECT_TRUE (messages[0].contains (name + ".syx: ")) << messages[0];
+    EXPECT_TRUE (messages[0].contains ("kept as " + name + "-incomplete.syx")) << messages[0];
+}
+
+// A second incomplete file of the same name does not replace the first.
+TEST_F (ToolBackupSessionTest, AnIncompleteFileNeverReplacesAnother)
+{
+    BackupOptions cab3 = only (&BackupOptions::oneCab);
+    cab3.cabNumber = 3;
+    for (const auto* expected : {"ZQ3-User Cab 3-incomplete.syx", "ZQ3-User Cab 3-incomplete (2).syx"})
+    {
+        SCOPED_TRACE (expected);
+        messages.clear();
+        device.setConnectedDevice (21, zq3Version(), zq3SystemInfo());
+        ASSERT_TRUE (start (cab3));
+        device.setConnectedDevice (16, zq3Version(), zq3SystemInfo());
+        ASSERT_TRUE (runToEnd());
+        EXPECT_TRUE (folder.file (expected).existsAsFile());
+        ASSERT_EQ (messages.size(), 1);
+        EXPECT_TRUE (messages[0].contains (juce::String ("kept as ") + expected)) << messages[0];
+    }
+    EXPECT_EQ (files().size(), 2);
 }
 
 TEST_F (ToolBackupSessionTest, TheReceiveFolderMustBeAnExistingAbsoluteFolder)

@@ -210,7 +210,9 @@ TEST_F (ToolSendPlanTest, TheCabDialogTakesSlotsOneTo256Only)
     EXPECT_EQ (device.getLastCabDestination().slot, 256);
 }
 
-TEST_F (ToolSendPlanTest, ACabBankLeavesEmptySlotsOut)
+// An empty slot of the file is not sent, so the device keeps the cab it holds there: the
+// user is warned, with the slot named.
+TEST_F (ToolSendPlanTest, ACabBankLeavesEmptySlotsOutAndNamesThem)
 {
     device.scripts.push_back (pressOnly (Dialog::bank, "btnSend"));
     ASSERT_TRUE (plan (device, cabFile (5, 2), sendPlan));
@@ -222,7 +224,44 @@ TEST_F (ToolSendPlanTest, ACabBankLeavesEmptySlotsOut)
     for (int n : {0, 1, 3, 4})
         expected.push_back (cabSlotNumber (version, &info, cabDestinationUserBank, n));
     EXPECT_EQ (cabNumbersOf (sendPlan.data), expected);
-    EXPECT_EQ (warningsShown (ui), 0);
+    ASSERT_EQ (warningsShown (ui), 1);
+    EXPECT_EQ (ui.getCalls().back().text, "Warning!\n\n1 cab of the cab bank file is empty and will not be sent. "
+                                          "The ZQ3 keeps the cab it holds in user slot 3.");
+}
+
+TEST_F (ToolSendPlanTest, TheEmptySlotsOfACabBankAreEachNamedInOneWarning)
+{
+    struct Case
+    {
+        std::vector<int> empty; // positions in the file, from 0
+        const char* slots;
+    };
+    const Case cases[] = {
+        {{0, 1}, "slots 1-2"},
+        {{0, 2, 3, 4, 6}, "slots 1, 3-5, 7"},
+        {{5, 7}, "slots 6, 8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.slots);
+        juce::MemoryBlock blob;
+        for (int i = 0; i < 8; ++i)
+        {
+            const bool empty = std::find (c.empty.begin(), c.empty.end(), i) != c.empty.end();
+            const auto d = empty ? emptyCabDump (i) : cabDump (i, i + 1);
+            blob.append (d.getData(), d.getSize());
+        }
+        ui.clear();
+        device.scripts.push_back (pressOnly (Dialog::bank, "btnSend"));
+        ASSERT_TRUE (plan (device, blob, sendPlan));
+        EXPECT_EQ (cabNumbersOf (sendPlan.data).size(), 8u - c.empty.size());
+        ASSERT_EQ (warningsShown (ui), 1);
+        EXPECT_TRUE (ui.getCalls().back().text.endsWith (juce::String ("in user ") + c.slots + "."))
+            << ui.getCalls().back().text;
+        EXPECT_TRUE (ui.getCalls().back().text.startsWith ("Warning!\n\n" + juce::String ((int)c.empty.size()) +
+                                                           " cabs of the cab bank file are empty"))
+            << ui.getCalls().back().text;
+    }
 }
 
 TEST_F (ToolSendPlanTest, ACabBankWithABrokenCabIsRefusedWithOneWarning)

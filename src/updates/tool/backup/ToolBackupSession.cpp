@@ -2,6 +2,7 @@
 
 #include "data/CabinetData.h"
 #include "data/presets/PresetTranslator.h"
+#include "link/messages/DeviceInfoMessages.h"
 #include "link/transport/MidiProcessing.h"
 #include "link/transport/SysExTransaction.h"
 #include "link/wire/SysExFraming.h"
@@ -49,6 +50,18 @@ HeldBackupRequests& heldBackupRequests()
 }
 
 bool isRealRequest (const juce::MidiMessage& m) { return m.getRawDataSize() > 2 && m.getRawData()[0] == 0xF0; }
+
+/** The replies that carry the dump. A status reply only answered the request: in a file it
+    would be sent to the device on a restore, and it belongs in no file of the tool's kinds. */
+void appendDumpReplies (const SysExTransaction& request, juce::MemoryBlock& buffer)
+{
+    for (int i = 0; i < request.getNumReplies(); ++i)
+    {
+        juce::MidiMessage reply;
+        if (request.getReply (i, reply) && !isSysExFunction (reply, SysExFunction::status))
+            buffer.append (reply.getRawData(), static_cast<size_t> (reply.getRawDataSize()));
+    }
+}
 
 /** How many messages of each dump start a backup file holds. */
 struct BackupFileCounts
@@ -181,6 +194,7 @@ bool ToolBackupSession::beginQueued()
     cancelRequested = false;
     failedFiles.clear();
     writtenFiles.clear();
+    keptFiles.clear();
     run.start (device.countQueuedBackupRequests());
     requestNextBackupItem();
     busy = backupRequest != nullptr;
@@ -261,7 +275,7 @@ void ToolBackupSession::receiveStep()
                     failAttempt (now, whyNot);
                     break;
                 }
-                backupRequest->appendRepliesTo (receiveBuffer);
+                appendDumpReplies (*backupRequest, receiveBuffer);
                 run.stepDone();
                 if (writeNow)
                 {
@@ -321,9 +335,9 @@ void ToolBackupSession::finish (juce::String text, bool writePartial)
     {
         const auto list = failedFiles.joinIntoString ("\n");
         if (text == backupCompleteText)
-            text = "The backup ended, but these files failed and were not kept:\n" + list;
+            text = "The backup ended, but these files failed:\n" + list;
         else
-            text += "\n\nThese files failed and were not kept:\n" + list;
+            text += "\n\nThese files failed:\n" + list;
     }
     retryWait = false;
     writeNow = false;
@@ -348,18 +362,30 @@ bool ToolBackupSession::writeBackupFile (bool partial)
     }
 
     juce::String error;
-    bool ok = writeMemoryBlockToFile (error, file.getFullPathName(), receiveBuffer);
-    if (ok && !checkWrittenFile (file, error))
-    {
-        file.deleteFile();
-        ok = false;
-    }
+    const bool written = writeMemoryBlockToFile (error, file.getFullPathName(), receiveBuffer);
+    const bool ok = written && checkWrittenFile (file, error);
     if (ok)
         writtenFiles.add (file.getFullPathName());
+    else if (written)
+        failedFiles.add (file.getFileName() + ": " + error + " " + keepAsIncomplete (file));
     else
         failedFiles.add (file.getFileName() + ": " + error);
     receiveBuffer.reset();
     return ok;
+}
+
+// What was received is never thrown away: a file that fails its check stays on disk under a
+// name that says so, where nothing would take it for a whole backup.
+juce::String ToolBackupSession::keepAsIncomplete (const juce::File& file)
+{
+    auto name = file.getFileNameWithoutExtension() + "-incomplete";
+    auto kept = file.getSiblingFile (name + ".syx");
+    for (int n = 2; kept.exists(); ++n)
+        kept = file.getSiblingFile (name + " (" + juce::String (n) + ").syx");
+    if (!file.moveFileTo (kept))
+        return "It was kept as it is.";
+    keptFiles.add (kept.getFullPathName());
+    return "It was kept as " + kept.getFileName() + ".";
 }
 
 bool ToolBackupSession::checkWrittenFile (const juce::File& file, juce::String& whyNot) const

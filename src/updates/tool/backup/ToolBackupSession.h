@@ -17,8 +17,8 @@ class cbDevice;
     and drives it from its tick; everything runs on the message thread.
 
     Every file is written atomically, read back, compared and checked as whole dumps of its
-    kind; a file that fails is deleted and named at the end, and "Backup complete." is shown
-    only when every file passed. */
+    kind; a file that fails is kept with "-incomplete" in its name and named at the end, and
+    "Backup complete." is shown only when every file passed. */
 class ToolBackupSession : private juce::AsyncUpdater
 {
 public:
@@ -81,6 +81,8 @@ public:
     const juce::StringArray& getFailedFiles() const noexcept { return failedFiles; }
     /** Files written and checked in this backup. */
     const juce::StringArray& getWrittenFiles() const noexcept { return writtenFiles; }
+    /** Files of this backup that failed their check, kept under their "-incomplete" names. */
+    const juce::StringArray& getIncompleteFiles() const noexcept { return keptFiles; }
 
     static constexpr juce::uint32 retryWaitMs = 1500;
     static constexpr int maxRetries = 3;
@@ -97,6 +99,8 @@ private:
     void failAttempt (juce::uint32 now, const juce::String& why);
     void dropRequest();
     bool checkWrittenFile (const juce::File& file, juce::String& whyNot) const;
+    /** Renames a file that failed its check to its "-incomplete" name; says where it is. */
+    juce::String keepAsIncomplete (const juce::File& file);
     bool receiveFolderIsUsable (juce::String& whyNot) const;
     /** Not busy and the receive folder usable; otherwise says why through the reporter. */
     bool mayBegin() const;
@@ -122,7 +126,7 @@ private:
     juce::String lastFailure;
     ToolRunProgress run;
 
-    juce::StringArray failedFiles, writtenFiles;
+    juce::StringArray failedFiles, writtenFiles, keptFiles;
 
     JUCE_DECLARE_NON_COPYABLE (ToolBackupSession)
 };

@@ -257,13 +257,16 @@ bool ZQ3Device::buildSendPlan (const juce::String& fileName, const juce::MemoryB
                                     cabBankFileBanks, index) == 0)
                 return false;
             int failed = 0;
-            if (index < 0 || !convertCabBank (blob, index, plan, failed))
+            juce::Array<int> emptySlots;
+            if (index < 0 || !convertCabBank (blob, index, plan, failed, &emptySlots))
             {
                 plan.reset();
                 refuse (juce::String ("An error occurred while processing the cab bank.\n\n") + juce::String (failed) +
                         (failed == 1 ? " cab" : " cabs") + " could not be converted. Nothing was sent.");
                 return false;
             }
+            if (!emptySlots.isEmpty())
+                refuse (emptyCabSlotsWarning (emptySlots));
             ackFunction = 0x7C;
             ackTimeout = dumpEndTimeoutMs;
             break;
@@ -362,9 +365,12 @@ bool ZQ3Device::renumberBankPresets (const juce::MemoryBlock& blob, int firstInd
     return true;
 }
 
-bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, SendPlan& plan, int& failedCabs) const
+bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, SendPlan& plan, int& failedCabs,
+                                juce::Array<int>* emptySlots) const
 {
     failedCabs = 0;
+    if (emptySlots != nullptr)
+        emptySlots->clear();
     if (!startsWithMakerHeader (blob))
         return false;
 
@@ -389,7 +395,12 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
         const auto* f7 = static_cast<const juce::uint8*> (std::memchr (p, 0xF7, span.length));
         if (f7 != nullptr && parseCabDumpHeader (juce::MidiMessage (p, static_cast<int> (f7 - p) + 1, 0.0), header) &&
             header.wordCount == 0)
-            continue; // an empty slot
+        {
+            // Nothing to send: the device keeps what that slot holds, and the user is told.
+            if (emptySlots != nullptr)
+                emptySlots->add (index + 1);
+            continue;
+        }
 
         // A dump already in the device's own form only needs its new slot.
         if (!imageFormat && readdressCabDump7A (p, span.length, cabDestinationUserBank, index, connectedVersion,
@@ -414,6 +425,25 @@ bool ZQ3Device::convertCabBank (const juce::MemoryBlock& blob, int bankIndex, Se
     else
         plan.data.append (converted.getData(), converted.getSize());
     return true;
+}
+
+juce::String ZQ3Device::emptyCabSlotsWarning (const juce::Array<int>& emptySlots) const
+{
+    juce::StringArray runs;
+    for (int i = 0; i < emptySlots.size();)
+    {
+        int last = i;
+        while (last + 1 < emptySlots.size() && emptySlots[last + 1] == emptySlots[last] + 1)
+            ++last;
+        runs.add (last == i ? juce::String (emptySlots[i])
+                            : juce::String (emptySlots[i]) + "-" + juce::String (emptySlots[last]));
+        i = last + 1;
+    }
+    const bool one = emptySlots.size() == 1;
+    return "Warning!\n\n" + juce::String (emptySlots.size()) + (one ? " cab" : " cabs") + " of the cab bank file " +
+           (one ? "is" : "are") + " empty and will not be sent. The " + connectedModelName() + " keeps the " +
+           (one ? "cab" : "cabs") + " it holds in user " + (one ? "slot " : "slots ") + runs.joinIntoString (", ") +
+           ".";
 }
 
 //==============================================================================

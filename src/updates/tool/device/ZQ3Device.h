@@ -42,8 +42,14 @@ public:
     bool renumberBankPresets (const juce::MemoryBlock& blob, int firstIndex, juce::MemoryBlock& out) const;
 
     /** Every cab of a cab-bank file re-encoded for the user bank `bankIndex`, empty slots left
-        out. False, with the plan's data untouched, when any cab cannot be converted. */
-    bool convertCabBank (const juce::MemoryBlock& blob, int bankIndex, SendPlan& plan, int& failedCabs) const;
+        out (their user slot numbers, from 1, go to `emptySlots` when given). False, with the
+        plan's data untouched, when any cab cannot be converted. */
+    bool convertCabBank (const juce::MemoryBlock& blob, int bankIndex, SendPlan& plan, int& failedCabs,
+                         juce::Array<int>* emptySlots = nullptr) const;
+
+    /** The warning for the empty slots of a cab-bank file that are not sent: each slot is
+        named, runs of slots as "first-last". */
+    juce::String emptyCabSlotsWarning (const juce::Array<int>& emptySlots) const;
 
     /** Whether a blob is whole and fit to send as `kind` to the connected model; the reason
         in `whyNot` when not. */

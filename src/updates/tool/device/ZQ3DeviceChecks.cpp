@@ -454,9 +454,7 @@ bool ZQ3Device::checkBackupReplies (const SysExTransaction& request, juce::Strin
         }
         case CabinetFunction::request:
         {
-            for (const auto& m : messages)
-                if (isSysExFunction (m, SysExFunction::status))
-                    return fail ("The device refused the cab request.");
+            // A status reply among the dump's messages (an empty slot's "Null data") is skipped.
             CabDumpData cab;
             if (!readCabDumpReplies (request, cab))
                 return fail ("The cab reply is damaged or incomplete.");
