@@ -28,11 +28,14 @@ status=0
 tools/check-format.sh || status=1
 tools/check-layers.sh || status=1
 tools/check-test-packages.sh || status=1
-# Window tests, journeys and the installed program's start need a display: they run under
-# Xvfb, the rest directly.
+# Window tests, journeys and the installed program's start need a display: they run several
+# at once, each on an Xvfb server of its own (ZQ3_DISPLAY_SERVERS of them, by default one per
+# core and at least two); the rest run directly.
 display_labels='window|journeys|install'
 (cd "$dir" && ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1
 if [ -n "$(cd "$dir" && ctest -N -L "$display_labels" | grep 'Test #' || true)" ]; then
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L "$display_labels" --output-on-failure) || status=1
+    servers=${ZQ3_DISPLAY_SERVERS:-$(zq3_jobs)}
+    [ "$servers" -ge 2 ] 2>/dev/null || servers=2
+    tests/support/run-on-displays.sh "$dir" "$servers" -L "$display_labels" --output-on-failure || status=1
 fi
 exit $status

@@ -3,7 +3,8 @@
 # install, and names the program and the package: ./tools/check-test-packages.sh [SETUP_SCRIPT]
 # The programs are read from the tests and their support (runAndRead ({"prog", ...}), the
 # argument arrays handed to juce::ChildProcess, LaunchedProgram), from the COMMANDs of
-# tests/CMakeLists.txt, and from the commands of test.sh and the tools/check-*.sh it runs.
+# tests/CMakeLists.txt, and from the commands of test.sh and the tools/check-*.sh and
+# tests/support/*.sh it runs.
 # A package is named when setup.sh's build or test list holds it or one of their packages
 # depends on it; packages every Debian system has (essential or required) need no naming.
 set -euo pipefail
@@ -54,7 +55,7 @@ command_words() {
 
 programs_in_scripts() {
     local scripts=(test.sh) script functions word
-    for script in tools/check-*.sh; do
+    for script in tools/check-*.sh tests/support/*.sh; do
         grep -q "$script" test.sh && scripts+=("$script")
     done
     functions=$(grep -ohP '^\s*\K[a-z_][a-z0-9_]*(?=\s*\(\)\s*\{?)' "${scripts[@]}" tools/setup.sh | sort -u)

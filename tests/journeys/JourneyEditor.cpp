@@ -4,6 +4,7 @@
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/grid/GridUnitContent.h"
 #include "model/definitions/DefinitionCacheFile.h"
+#include "support/DefinitionSeed.h"
 #include "support/WindowTestSupport.h"
 
 #include <cstdlib>
@@ -182,54 +183,32 @@ juce::File JourneyEditor::getWrittenDefinitionsCache() const
 
 juce::File seededDefinitionsCache()
 {
-    // Named for this build of the runner: its size and time.
-    const auto runner = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto build = juce::String::toHexString (runner.getSize()) + "-" +
-                       juce::String::toHexString (runner.getLastModificationTime().toMilliseconds());
-    const auto folder = juce::File (ZQ3_JOURNEY_SEED_DIR).getChildFile (build);
-
     static juce::File seeded;
     if (seeded.existsAsFile())
         return seeded;
-    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.cache"))
-        return seeded = f;
-
     // An editor that has never seen the device reads every definition and writes its cache.
-    juce::File written;
-    {
-        JourneyEditor editor;
-        auto& manager = *editor.getContext().deviceManager;
-        juce::File cache;
-        const bool done = runMessageLoopUntil (
-            [&]
-            {
-                cache = editor.getWrittenDefinitionsCache();
-                return cache.existsAsFile() && manager.areDefinitionsComplete() &&
-                       editor.getContext().configuration->editorVersion == GlobalConfiguration::programVersion &&
-                       editor.isIdle();
-            },
-            6 * windowTimeoutMs);
-        if (!done)
-        {
-            ADD_FAILURE() << "seeding the definition cache: the editor did not read the definitions: "
-                          << editor.describeState();
-            return {};
-        }
-        // Kept in a private place first, then moved in whole: another runner may look at once.
-        folder.createDirectory();
-        const auto part = folder.getChildFile (cache.getFileName() + ".part");
-        if (!cache.copyFileTo (part) || !part.moveFileTo (folder.getChildFile (cache.getFileName())))
-        {
-            ADD_FAILURE() << "seeding the definition cache: could not keep " << cache.getFullPathName() << " in "
-                          << folder.getFullPathName();
-            return {};
-        }
-        written = folder.getChildFile (cache.getFileName());
-    }
-    // Older builds' seeds are of no more use.
-    for (const auto& old : folder.getParentDirectory().findChildFiles (juce::File::findDirectories, false))
-        if (old != folder)
-            old.deleteRecursively();
-    return seeded = written;
+    return seeded = seededDefinitionCache (
+               juce::File (ZQ3_JOURNEY_SEED_DIR),
+               [] (const KeepDefinitionCache& keep)
+               {
+                   JourneyEditor editor;
+                   auto& manager = *editor.getContext().deviceManager;
+                   juce::File cache;
+                   const bool done = runMessageLoopUntil (
+                       [&]
+                       {
+                           cache = editor.getWrittenDefinitionsCache();
+                           return cache.existsAsFile() && manager.areDefinitionsComplete() &&
+                                  editor.getContext().configuration->editorVersion ==
+                                      GlobalConfiguration::programVersion &&
+                                  editor.isIdle();
+                       },
+                       6 * windowTimeoutMs);
+                   if (done)
+                       keep (cache);
+                   else
+                       ADD_FAILURE() << "seeding the definition cache: the editor did not read the definitions: "
+                                     << editor.describeState();
+               });
 }
 } // namespace journey

@@ -8,9 +8,30 @@
 #include <string>
 #include <unistd.h>
 
+namespace
+{
+/** ctest hands a display test one of the X servers that tests/support/run-on-displays.sh
+    started, as "id:x<display number>,slots:1": the test and what it launches use that one. */
+void useTheDisplayCtestGave()
+{
+    const char* given = std::getenv ("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (given == nullptr)
+        return;
+    const std::string text (given);
+    const auto start = text.find ("id:x");
+    if (start == std::string::npos)
+        return;
+    const auto number = text.substr (start + 4, text.find (',', start) - start - 4);
+    if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
+        return;
+    setenv ("DISPLAY", (":" + number).c_str(), 1);
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    useTheDisplayCtestGave();
 
     // Settings, caches and work folders of the program under test go to a private home.
     char pattern[] = "/tmp/zq3-test-home-XXXXXX";

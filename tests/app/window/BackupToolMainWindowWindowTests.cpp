@@ -28,7 +28,7 @@ class BackupToolOverTheEditor : public MainWindowOnSimulator
 {
 protected:
     BackupToolOverTheEditor()
-        : MainWindowOnSimulator ("ZQ3 Tool")
+        : MainWindowOnSimulator ("ZQ3 Tool", Definitions::seeded)
     {
         context->configuration->checkForUpdate = false;
     }

@@ -108,7 +108,7 @@ class MainWindowUpdates : public MainWindowOnSimulator
 {
 protected:
     MainWindowUpdates()
-        : MainWindowOnSimulator ("ZQ3 Updates")
+        : MainWindowOnSimulator ("ZQ3 Updates", Definitions::seeded)
     {
         context->configuration->checkForUpdate = false;
         configure (true);

@@ -168,7 +168,7 @@ TEST_F (GridAndCabinetJourney, TheCabinetPickerChoosesByClickAndDoubleClickAndTh
     EXPECT_TRUE (ui.getShown().empty()) << "asked: " << ui.lastQuestion().text;
 
     // The name's menu: import and export for this user cabinet; the export writes its file.
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Journey Cab 5.syx");
+    const auto file = editor->getHome().getChildFile ("Journey Cab 5.syx"); // this journey's alone
     file.deleteFile();
     ui.pickNextMenuItem ("Export Cab...");
     ui.chooseNextFile (file);
