@@ -3,6 +3,7 @@
 #include "CurveRequests.h"
 #include "ParameterValueInfo.h"
 #include "SentValue.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/state/TimedFlag.h"
 
 #include <juce_events/juce_events.h>
@@ -43,6 +44,22 @@ enum Code : juce::int32
     secondaryValue = 11,
     contextMenu = 13
 };
+
+/** The device action a step event asks for. */
+constexpr juce::int32 stepAction (Code event) noexcept
+{
+    switch (event)
+    {
+        case stepUpCoarse:
+            return DeviceAction::incrementCoarse;
+        case stepDownFine:
+            return DeviceAction::decrement;
+        case stepDownCoarse:
+            return DeviceAction::decrementCoarse;
+        default:
+            return DeviceAction::increment;
+    }
+}
 } // namespace ORBEvent
 
 /** The binding of one on-screen control to one device parameter. Controls report user

@@ -416,9 +416,9 @@ void TunerContent::buttonClicked (juce::Button* button)
     }
     else if (button == btnMute.get())
     {
-        setParameter (
-            {static_cast<juce::int16> (ID_GLOBAL), static_cast<juce::uint16> (muteStateParameter), messageToggle, 1.0f},
-            false, nullptr);
+        setParameter ({static_cast<juce::int16> (ID_GLOBAL), static_cast<juce::uint16> (muteStateParameter),
+                       DeviceAction::toggle, 1.0f},
+                      false, nullptr);
     }
 }
 

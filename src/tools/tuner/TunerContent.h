@@ -39,7 +39,6 @@ public:
     static constexpr int muteTypeParameter = 14;   // GLOBAL_TUNERMUTE
     static constexpr int muteStateParameter = 136;
     static constexpr juce::int32 requestHoldMs = 3000;
-    static constexpr int messageToggle = 7; // MESSAGE_TOGGLE
 
     /** The request throttles, in the order their values are asked for. */
     enum Value

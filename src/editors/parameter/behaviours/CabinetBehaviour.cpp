@@ -186,8 +186,7 @@ void CabinetBehaviour::showCopyMenu (ORBEffectParam& control, bool firstCabinet)
             !effects->getParameterValue (static_cast<juce::int16> (e), asInt16 (source), channel, info))
             return;
 
-        send ({static_cast<juce::int16> (e), destination,
-               normalised ? EditorValueScaling::messageSetNorm : EditorValueScaling::messageSet,
+        send ({static_cast<juce::int16> (e), destination, normalised ? DeviceAction::setNorm : DeviceAction::set,
                normalised ? info.floatValue : static_cast<float> (info.intValue)},
               false);
     };
@@ -357,10 +356,10 @@ void CabinetBehaviour::handlePickerResult()
         {
             // A cabinet choice is not undoable.
             const auto block = state.pickerBlock;
-            send ({block, static_cast<juce::uint16> (state.bankParameter), EditorValueScaling::messageSet,
+            send ({block, static_cast<juce::uint16> (state.bankParameter), DeviceAction::set,
                    static_cast<float> ((value >> 8) & 0xFF)},
                   false);
-            send ({block, static_cast<juce::uint16> (state.numberParameter), EditorValueScaling::messageSet,
+            send ({block, static_cast<juce::uint16> (state.numberParameter), DeviceAction::set,
                    static_cast<float> (value & 0xFF)},
                   false);
 
