@@ -294,7 +294,10 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     }
 
     if (batchSetter == nullptr)
-        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (screen.getPickerWindow(), deviceManager, configuration);
+    {
+        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (nullptr, deviceManager, configuration);
+        screen.lendPicker (*batchSetter);
+    }
 
     batchSetter->start (target, value, channel);
 }

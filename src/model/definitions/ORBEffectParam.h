@@ -2,6 +2,7 @@
 
 #include "CurveRequests.h"
 #include "ParameterValueInfo.h"
+#include "PickerUser.h"
 #include "SentValue.h"
 #include "link/messages/DeviceCommand.h"
 #include "model/state/TimedFlag.h"
@@ -66,7 +67,7 @@ constexpr juce::int32 stepAction (Code event) noexcept
     actions through notify(); the owning editor listens on the change broadcaster and reads
     the event code. The editor pushes device values and layout data back through the
     virtual setters. */
-class ORBEffectParam : public virtual juce::ChangeBroadcaster
+class ORBEffectParam : public virtual juce::ChangeBroadcaster, public PickerUser
 {
 public:
     /** A combination of held modifier keys, compared exactly. */
@@ -137,8 +138,8 @@ public:
         device's list changes (a device drop-down). */
     virtual bool followsValueList() const { return false; }
 
-    /** The screen's picker, where the control opens long lists; the page hands it over. */
-    virtual void setPicker (PickerWindow*) {}
+    /** The screen's picker, where the control opens long lists; the screen lends it. */
+    void setPicker (PickerWindow*) override {}
 
     /** Closes a list or popup the control has open. */
     virtual void closePopup() {}

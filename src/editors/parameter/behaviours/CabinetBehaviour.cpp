@@ -71,6 +71,12 @@ CabinetBehaviour::CabinetBehaviour (ParameterEditor& owner)
 {
 }
 
+PickerWindow* CabinetBehaviour::lentPicker()
+{
+    getScreen().lendPicker (*this);
+    return picker.getComponent();
+}
+
 CabinetBehaviour::~CabinetBehaviour() = default;
 
 // A click on a cabinet's type or name opens the picker instead of its own list.
@@ -206,9 +212,7 @@ void CabinetBehaviour::setFocus (juce::int16 blockId, juce::int16 parameterId) n
 
 void CabinetBehaviour::openPicker (juce::int16 blockId, juce::int16 pseudoParameterId)
 {
-    auto* picker = getScreen().getPickerWindow();
-
-    if (picker == nullptr)
+    if (lentPicker() == nullptr)
         return;
 
     const auto block = resolveBlock (static_cast<juce::uint16> (blockId));
@@ -269,7 +273,8 @@ void CabinetBehaviour::fillPickerList (int current)
     juce::StringArray numberTexts;
     makeNumberedNames (names.size(), " ", "  ", numberTexts);
 
-    auto* picker = getScreen().getPickerWindow();
+    auto* shownIn = lentPicker();
+
     const auto* depot = static_cast<const ImageDepot*> (getImageDepot());
 
     for (int i = 0; i < names.size(); ++i)
@@ -304,10 +309,10 @@ void CabinetBehaviour::fillPickerList (int current)
                     item.image = icon->createCopy();
             }
         }
-        else if (i != current && picker != nullptr)
+        else if (i != current && shownIn != nullptr)
         {
             item.hasNameColour = true;
-            item.nameColour = picker->getNumbersColour();
+            item.nameColour = shownIn->getNumbersColour();
         }
 
         items.push_back (std::move (item));
@@ -323,9 +328,7 @@ void CabinetBehaviour::clearPickerLists()
 //==============================================================================
 void CabinetBehaviour::handlePickerResult()
 {
-    auto* picker = getScreen().getPickerWindow();
-
-    if (picker == nullptr)
+    if (lentPicker() == nullptr)
         return;
 
     int value = 0;
@@ -405,6 +408,6 @@ void CabinetBehaviour::closePicker()
     state.requestBlock = 0;
     state.requestParameter = -1;
 
-    if (auto* picker = getScreen().getPickerWindow())
+    if (lentPicker() != nullptr)
         picker->closePicker();
 }
