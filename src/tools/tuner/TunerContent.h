@@ -149,8 +149,8 @@ private:
     /** Clears the label's text or sets it, without notification. */
     static void setLabelText (ORBLabelComponent* label, const juce::String& text);
 
-    SkinManager* skin = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
+    SkinManager& skin;
+    ZQ3DeviceManager& deviceManager;
     juce::Point<int> dialogOrigin{397, 161};
 
     std::array<TimedFlag, numValues> requests;
