@@ -98,7 +98,7 @@ void DeviceManagerThread::writeSceneValues (int scene, const SceneValues& values
 
     if (threadShouldExit())
         return;
-    sendParameter (ID_OUTPUT1, firstSceneOutput + scene, 2, values.outputBits);
+    sendParameter (ID_OUTPUT1, firstSceneOutput + scene, DeviceAction::setNorm, values.outputBits);
 
     for (int k = 0; k < 4; ++k)
     {
