@@ -7,16 +7,16 @@
 
 #include <memory>
 
-class EffectExpertEditor;
-class PickerWindow;
-class SequencerDialog;
+class ParameterEditor;
+class PickerUser;
 struct MenuItemDefinition;
 
 /** What any panel may ask of the main screen: the modal-panel state and the other panels'
     visibility, the window's notice and pause, commands, block editing, the bubble and the
     help overlay, the picker, the modifier and sequencer dialogs, the expert editor, the
     effect editor frame's library entry, and the grid and frame as the control strip reads
-    them. The main content implements it once; tests use a recording double. Message thread. */
+    them. It hands out no panel of its own: a panel asks it to do what it needs done. The
+    main content implements it once; tests use a recording double. Message thread. */
 class ScreenHost
 {
 public:
@@ -108,14 +108,25 @@ public:
     /** Dims the main screen and shows the box with its texts until a click or Escape. */
     virtual void showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts) = 0;
 
-    /** The picker in which long lists open; null without one. */
-    virtual PickerWindow* getPickerWindow() = 0;
+    /** Lends the shared picker, in which long lists open, to a user of it; the user gets
+        null without one. */
+    virtual void lendPicker (PickerUser& user) = 0;
     /** Opens the modifier dialog for a parameter; false (nothing done) without one. */
     virtual bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) = 0;
-    /** The dialog that shows the Control block's "Sequencer" page; null without one. */
-    virtual SequencerDialog* getSequencerDialog() = 0;
-    /** The expert view's editor; null without one. */
-    virtual EffectExpertEditor* getExpertEditor() = 0;
+    /** Shows the Control block's "Sequencer" page in its dialog, which tells `opener` when it
+        closes; false (nothing done) without the dialog. */
+    virtual bool showSequencerDialog (const juce::String& variantName, const juce::String& pageName,
+                                      ParameterEditor& opener) = 0;
+
+    //==============================================================================
+    // The expert view's editor (each does nothing and returns false without one)
+    /** The expert editor follows the block; it asks for the block's values only when
+        `requestValues` is set. */
+    virtual bool setExpertEditorBlock (int blockId, bool requestValues) = 0;
+    /** The expert editor asks for its page's values, as when it comes into view. */
+    virtual bool requestExpertPageValues() = 0;
+    /** The expert editor shows its next or previous page. */
+    virtual bool stepExpertPage (bool forward) = 0;
     /** The amp channel colour palette: placed with its top left at `topLeft`, told the
         channel and index, listened to by `listener`, kept on top and shown. */
     virtual void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,

@@ -276,3 +276,39 @@ TEST (DeviceActionTable, LooksUpCodes)
     for (int code : {12, 41, 42, 52, 55, 65, 0, -1})
         EXPECT_EQ (findDeviceAction (code), -1) << code;
 }
+
+// The names the code sends by must be the rows of the vocabulary they stand for.
+TEST (DeviceActionTable, NamedCodesAreTheirRows)
+{
+    struct Case
+    {
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {{DeviceAction::set, "MESSAGE_SET"},
+                          {DeviceAction::setNorm, "MESSAGE_SET_NORM"},
+                          {DeviceAction::increment, "MESSAGE_INCR"},
+                          {DeviceAction::incrementCoarse, "MESSAGE_INCR_COARSE"},
+                          {DeviceAction::decrement, "MESSAGE_DECR"},
+                          {DeviceAction::decrementCoarse, "MESSAGE_DECR_COARSE"},
+                          {DeviceAction::toggle, "MESSAGE_TOGGLE"},
+                          {DeviceAction::setDefault, "MESSAGE_DEFAULT"},
+                          {DeviceAction::get, "MESSAGE_GET"},
+                          {DeviceAction::getParam, "MESSAGE_GET_PARAM"},
+                          {DeviceAction::getKnobValue, "MESSAGE_GET_KNOBVALUE"},
+                          {DeviceAction::getString, "MESSAGE_GET_STRING"},
+                          {DeviceAction::updateUi, "MESSAGE_UPDATE_UI"},
+                          {DeviceAction::execute, "MESSAGE_EXECUTE"},
+                          {DeviceAction::storePatch, "MESSAGE_STORE_PATCH"},
+                          {DeviceAction::getPatch, "MESSAGE_GET_PATCH"},
+                          {DeviceAction::resetEffect, "MESSAGE_RESET_EFFECT"},
+                          {DeviceAction::getModifier, "MESSAGE_GET_MODIFIER"},
+                          {DeviceAction::connectModifier, "MESSAGE_CONNECT_MODIFIER"},
+                          {DeviceAction::disconnectModifier, "MESSAGE_DISCONNECT_MODIFIER"}};
+    for (const auto& c : cases)
+    {
+        const int index = findDeviceAction (c.code);
+        ASSERT_GE (index, 0) << c.name;
+        EXPECT_STREQ (deviceActionTable[index].name, c.name);
+    }
+}

@@ -5,6 +5,7 @@
 // callback) derive and override.
 
 #include "editors/ScreenHost.h"
+#include "model/definitions/PickerUser.h"
 
 #include <functional>
 #include <map>
@@ -83,15 +84,39 @@ public:
         if (onHelp)
             onHelp (box, texts);
     }
-    PickerWindow* getPickerWindow() override { return picker; }
+    void lendPicker (PickerUser& user) override
+    {
+        ++pickerLoans;
+        user.setPicker (pickerToLend());
+    }
+    /** The picker lent; hosts that own one return theirs. */
+    virtual PickerWindow* pickerToLend() { return picker; }
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
     {
         if (onModifier)
             return onModifier (modelId, blockId, parameterId, title);
         return false;
     }
-    SequencerDialog* getSequencerDialog() override { return sequencer; }
-    EffectExpertEditor* getExpertEditor() override { return expertEditor; }
+    bool showSequencerDialog (const juce::String& variantName, const juce::String& pageName, ParameterEditor&) override
+    {
+        sequencerShows.add (variantName + "/" + pageName);
+        return false;
+    }
+    bool setExpertEditorBlock (int blockId, bool requestValues) override
+    {
+        expertBlocks.add (requestValues ? -blockId : blockId);
+        return hasExpertEditor;
+    }
+    bool requestExpertPageValues() override
+    {
+        ++expertPageRequests;
+        return hasExpertEditor;
+    }
+    bool stepExpertPage (bool forward) override
+    {
+        expertSteps.add (forward);
+        return hasExpertEditor;
+    }
     void showAmpChannelColorPalette (int channel, int colourIndex, juce::Point<int> topLeft,
                                      AmpChannelColorPalette::Listener* listener) override
     {
@@ -130,8 +155,7 @@ public:
     int code = 0, mixPage = -1, editorBlock = 0, editorPage = 0, gridColumn = 0;
     juce::ChangeBroadcaster* broadcaster = nullptr;
     PickerWindow* picker = nullptr;
-    SequencerDialog* sequencer = nullptr;
-    EffectExpertEditor* expertEditor = nullptr;
+    bool hasExpertEditor = false;
     std::map<Menu, const MenuItemDefinition*> menus;
     std::map<int, juce::String> tooltips;
     std::function<void (const FieldBoxProps&, const juce::Array<HelpText>&)> onHelp;
@@ -144,6 +168,10 @@ public:
     juce::StringArray opened, bubbles;
     juce::Array<int> bubbleTimes;
     int menuRebuilds = 0, panelHides = 0, gridReselects = 0, gridClears = 0, libraryChanges = 0;
+    int pickerLoans = 0, expertPageRequests = 0;
+    juce::StringArray sequencerShows;
+    juce::Array<int> expertBlocks; // negative: the block's values were asked for
+    juce::Array<bool> expertSteps;
     bool paletteShown = false;
     int paletteChannel = -1, paletteIndex = -1, paletteHides = 0;
     juce::Point<int> paletteAt;

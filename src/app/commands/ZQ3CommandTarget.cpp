@@ -334,7 +334,7 @@ void ZQ3CommandTarget::refreshPresetNames()
 void ZQ3CommandTarget::copyAmpOrCabChannelToAll (int blockId, int channel, int flags)
 {
     if (auto* dm = getSources().deviceManager)
-        dm->copyChannelToAll (blockId, channel, flags);
+        dm->copyChannelToAll (blockId, channel, flags != 0 ? AmpPart::ampOnly : AmpPart::withCabinet);
 }
 
 //==============================================================================

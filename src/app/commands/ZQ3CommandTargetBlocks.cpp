@@ -48,7 +48,7 @@ bool ZQ3CommandTarget::performBlockCommand (int id, int argument)
             if (k < 3)
                 copyChannel (from, otherChannel (from, k), 0, block);
             else if (k == 5)
-                dm->copyChannelToAll (block, from, 0);
+                dm->copyChannelToAll (block, from, AmpPart::withCabinet);
         }
         return true;
     }

@@ -337,19 +337,19 @@ void ZQ3CommandTarget::fullyResetChannel (int blockId, bool allChannels, bool am
             channel = state.getChannel();
         }
     }
-    dm->resetBlockChannel (blockId, channel, ampOnly ? 1 : 0);
+    dm->resetBlockChannel (blockId, channel, ampOnly ? AmpPart::ampOnly : AmpPart::withCabinet);
 }
 
 void ZQ3CommandTarget::copyChannel (int from, int to, int flag, int blockId)
 {
     if (auto* dm = getSources().deviceManager)
-        dm->copyChannelTo (blockId, from, to, flag);
+        dm->copyChannelTo (blockId, from, to, flag != 0 ? AmpPart::ampOnly : AmpPart::withCabinet);
 }
 
 void ZQ3CommandTarget::swapChannels (int from, int to, int flag, int blockId)
 {
     if (auto* dm = getSources().deviceManager)
-        dm->swapChannels (blockId, from, to, flag);
+        dm->swapChannels (blockId, from, to, flag != 0 ? AmpPart::ampOnly : AmpPart::withCabinet);
 }
 
 void ZQ3CommandTarget::copyChannelToClipboard (int flag, int blockId)
@@ -358,7 +358,7 @@ void ZQ3CommandTarget::copyChannelToClipboard (int flag, int blockId)
     auto* dm = getSources().deviceManager;
     int channel = 0;
     if (dm != nullptr && dm->getBlockChannel (blockId == ID_CAB1 ? ID_DISTORT1 : blockId, channel))
-        dm->copyChannel (blockId, channel, flag);
+        dm->copyChannel (blockId, channel, flag != 0 ? AmpPart::ampOnly : AmpPart::withCabinet);
 }
 
 //==============================================================================

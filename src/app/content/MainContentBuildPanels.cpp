@@ -54,3 +54,13 @@ void MainContentComponent::serviceBuildPanels (bool connected)
             sequencerDialog->pollDevice();
     }
 }
+
+bool MainContentComponent::showSequencerDialog (const juce::String& variantName, const juce::String& pageName,
+                                                ParameterEditor& opener)
+{
+    if (sequencerDialog == nullptr)
+        return false;
+    sequencerDialog->setWantsKeyboardFocus (true);
+    sequencerDialog->show (variantName, pageName, &opener);
+    return true;
+}

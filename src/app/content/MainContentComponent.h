@@ -35,6 +35,7 @@ class ZQ3BrowserChooserDlg;
 class PresetLevelingWindow;
 class QuickBuildPanel;
 class SequencerDialog;
+class EffectExpertEditor;
 class ModifierDialog;
 class VekManageDialog;
 class UndoManagerClient;
@@ -293,13 +294,16 @@ private:
 public:
     EffectEditorContent* getEffectEditor() const noexcept { return effectEditor.get(); }
     /** The expert view's editor, hidden until the expert view is switched on. */
-    EffectExpertEditor* getExpertEditor() override { return expertEditor.get(); }
+    EffectExpertEditor* getExpertEditor() const noexcept { return expertEditor.get(); }
+    bool setExpertEditorBlock (int blockId, bool requestValues) override;
+    bool requestExpertPageValues() override;
+    bool stepExpertPage (bool forward) override;
     AmpChannelColorPaletteEx* getColourPalette() const noexcept { return colourPalette.get(); }
     /** The frame's and then the expert editor's update cycle on every tick while connected,
         else only their request polls. */
     void updateEditorPanels (bool connected);
 
-    PickerWindow* getPickerWindow() override { return picker.get(); }
+    void lendPicker (PickerUser& user) override;
     void updateLibraryControls (int blockId) override;
     void markLibraryEntryChanged() override;
     void showHelpTexts (const FieldBoxProps& box, const juce::Array<HelpText>& texts) override;
@@ -323,7 +327,9 @@ private:
     // what their editors take (MainContentBuildPanels.cpp).
 public:
     QuickBuildPanel* getQuickBuild() const noexcept { return quickBuild.get(); }
-    SequencerDialog* getSequencerDialog() override { return sequencerDialog.get(); }
+    SequencerDialog* getSequencerDialog() const noexcept { return sequencerDialog.get(); }
+    bool showSequencerDialog (const juce::String& variantName, const juce::String& pageName,
+                              ParameterEditor& opener) override;
     PresetLevelingWindow* getLevelingWindow() const noexcept { return levelingWindow.get(); }
     /** Command 2515: shows the leveling window when hidden, closes it when visible. */
     void togglePresetLeveling();

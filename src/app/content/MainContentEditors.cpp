@@ -7,6 +7,7 @@
 #include "controls/blocks/ZQ3BlockComponent.h"
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/EffectStandardEditor.h"
+#include "model/definitions/PickerUser.h"
 #include "tools/midiremote/MidiRemotePanelView.h"
 #include "tools/mixrouting/MixRoutingPanelView.h"
 #include "tools/preferences/PreferencesDialog.h"
@@ -134,3 +135,30 @@ void MainContentComponent::hideAmpChannelColorPalette()
     colourPalette->setAlwaysOnTop (false);
     colourPalette->setVisible (false);
 }
+
+//==============================================================================
+bool MainContentComponent::setExpertEditorBlock (int blockId, bool requestValues)
+{
+    if (expertEditor == nullptr)
+        return false;
+    expertEditor->setEffect (static_cast<juce::uint16> (blockId), requestValues);
+    return true;
+}
+
+bool MainContentComponent::requestExpertPageValues()
+{
+    if (expertEditor == nullptr)
+        return false;
+    expertEditor->requestPageValues();
+    return true;
+}
+
+bool MainContentComponent::stepExpertPage (bool forward)
+{
+    if (expertEditor == nullptr)
+        return false;
+    expertEditor->stepPage (forward);
+    return true;
+}
+
+void MainContentComponent::lendPicker (PickerUser& user) { user.setPicker (picker.get()); }

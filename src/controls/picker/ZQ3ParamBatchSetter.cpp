@@ -151,6 +151,15 @@ bool ZQ3ParamBatchSetter::closeList()
     return true;
 }
 
+void ZQ3ParamBatchSetter::setPicker (PickerWindow* newPicker)
+{
+    if (picker.getComponent() == newPicker)
+        return;
+    closeList();
+    detachFromPicker();
+    picker = newPicker;
+}
+
 void ZQ3ParamBatchSetter::detachFromPicker()
 {
     if (auto* p = picker.getComponent())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/manager/ZQ3DeviceManager.h"
+#include "model/definitions/PickerUser.h"
 #include "skin/celllist/ScrollableListItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +21,7 @@ class ZQ3GlobalConfiguration;
     device manager outlives the setter. A SAVE that cannot start the job (one still runs, or
     the manager refuses) keeps the picker open with the selection and tells the user why.
     Message thread only. */
-class ZQ3ParamBatchSetter : public juce::ChangeListener
+class ZQ3ParamBatchSetter : public juce::ChangeListener, public PickerUser
 {
 public:
     /** What the value means to the device. */
@@ -63,6 +64,8 @@ public:
 
     /** Closes the picker when it shows this setter's list; true when it did. */
     bool closeList();
+    /** Another picker (or none): a list open in the old one is closed first. */
+    void setPicker (PickerWindow* newPicker) override;
 
     /** The device manager's notifications and the picker's results. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;

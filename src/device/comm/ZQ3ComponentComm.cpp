@@ -269,7 +269,7 @@ void ZQ3ComponentComm::onParameterReply (SysExTransaction& request)
             answeredParameter = getCommandInt (asked);
     }
 
-    if ((action >= 1 && action <= 8) || action == 24)
+    if ((action >= DeviceAction::set && action <= DeviceAction::setDefault) || action == DeviceAction::execute)
     {
         if (parameterId == PseudoParameter::channel || parameterId == PseudoParameter::parameterInfo)
             dispatchGet (reply, effectId, parameterId, answeredParameter);

@@ -10,7 +10,10 @@
 namespace
 {
 /** Steps, toggles and defaults: undoing one must set the old value, not repeat it. */
-bool isRelativeAction (juce::int32 action) noexcept { return action >= 3 && action <= 8; }
+bool isRelativeAction (juce::int32 action) noexcept
+{
+    return action >= DeviceAction::increment && action <= DeviceAction::setDefault;
+}
 } // namespace
 
 SysExTransaction* ZQ3ComponentComm::postParameterMessage (const ParameterMessage& message)
@@ -130,7 +133,7 @@ void ZQ3ComponentComm::setParameterWithUndo (juce::UndoManager* undoManager, con
     if (undoManager == nullptr)
         return;
 
-    juce::int32 oldAction = 2; // MESSAGE_SET_NORM
+    juce::int32 oldAction = DeviceAction::setNorm;
     float oldValue = current.floatValue;
 
     if (definition != nullptr && definition->getNumValueStrings() > 0)

@@ -4,6 +4,7 @@
 #include "device/jobs/DeviceJobScheduler.h"
 #include "device/jobs/DeviceJobs.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
+#include "device/jobs/JobArguments.h"
 #include "device/manager/CabImageFunctions.h"
 #include "device/manager/DeviceManagerChannelSource.h"
 #include "device/manager/DeviceManagerInterfaces.h"
@@ -206,19 +207,20 @@ public:
     /** Without a block the paste sends what the clipboard holds now. */
     bool copyBlock (int blockId);
     bool pasteBlock (int blockId, const LibraryBlock* block = nullptr);
-    bool moveBlock (int mode, int first, int second);
+    bool moveBlock (const BlockMove& move);
     bool saveBlockToLibrary (int blockId);
     /** A change asked for while "Set Channel" runs waits (the newest one only) and starts
         once that job has ended. */
     bool setBlockChannel (int blockId, int channel, bool allScenes);
-    bool resetBlockChannel (int blockId, int channel, int flags);
+    /** Channel 255 resets every channel. */
+    bool resetBlockChannel (int blockId, int channel, AmpPart part);
     /** Block id -1 bypasses every block of the scene; a state other than 0 and 1 toggles. */
     bool setBlockBypass (int blockId, int state, bool allScenes);
-    bool copyChannel (int blockId, int channel, int flags);
+    bool copyChannel (int blockId, int channel, AmpPart part);
     bool pasteChannel (int blockId, int channel, const LibraryBlock* block = nullptr);
-    bool copyChannelToAll (int blockId, int channel, int flags);
-    bool copyChannelTo (int blockId, int first, int second, int flags);
-    bool swapChannels (int blockId, int first, int second, int flags);
+    bool copyChannelToAll (int blockId, int channel, AmpPart part);
+    bool copyChannelTo (int blockId, int first, int second, AmpPart part);
+    bool swapChannels (int blockId, int first, int second, AmpPart part);
 
     /** Both step through other presets: they ask first, as `changePreset` does. */
     bool listPresetAndSceneNames();

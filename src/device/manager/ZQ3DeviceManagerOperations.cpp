@@ -9,20 +9,6 @@ namespace
 constexpr int firstShuntId = 210;
 constexpr int lastShuntId = 273;
 
-juce::int32 packPair (int low, int high) noexcept
-{
-    return static_cast<juce::int32> ((static_cast<juce::uint32> (low) & 0xFFFFu) |
-                                     (static_cast<juce::uint32> (high) << 16));
-}
-
-// Block id, two 4-bit channels and the flag byte.
-juce::int32 packChannels (int blockId, int first, int second, int flags) noexcept
-{
-    return static_cast<juce::int32> (
-        (static_cast<juce::uint32> (blockId) & 0xFFFFu) | ((static_cast<juce::uint32> (first) & 0xFu) << 16) |
-        ((static_cast<juce::uint32> (second) & 0xFu) << 20) | ((static_cast<juce::uint32> (flags) & 0xFFu) << 24));
-}
-
 bool isShunt (int blockId) noexcept
 {
     const auto id = static_cast<juce::uint16> (blockId);
@@ -179,7 +165,7 @@ bool ZQ3DeviceManager::copyScene (int from, int targetMask)
     auto* job = startIdle (DeviceJob::copyScene);
     if (job == nullptr)
         return false;
-    job->argument = packPair (from, targetMask);
+    job->argument = SceneCopy{from, targetMask}.pack();
     return true;
 }
 
@@ -188,7 +174,7 @@ bool ZQ3DeviceManager::swapScenes (int first, int second)
     auto* job = startIdle (DeviceJob::swapScenes);
     if (job == nullptr)
         return false;
-    job->argument = packPair (first, second);
+    job->argument = PackedPair{first, second}.pack();
     return true;
 }
 
@@ -198,7 +184,7 @@ bool ZQ3DeviceManager::copyBlock (int blockId)
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::blockCopy);
     if (job == nullptr)
         return false;
-    job->argument = blockId & 0xFFFF;
+    job->argument = BlockRead{blockId, AmpPart::withCabinet}.pack();
     return true;
 }
 
@@ -212,12 +198,12 @@ bool ZQ3DeviceManager::pasteBlock (int blockId, const LibraryBlock* block)
     return true;
 }
 
-bool ZQ3DeviceManager::moveBlock (int mode, int first, int second)
+bool ZQ3DeviceManager::moveBlock (const BlockMove& move)
 {
     auto* job = startIdle (DeviceJob::blockMove);
     if (job == nullptr)
         return false;
-    job->argument = (mode & 0xF) | ((first & 0xF) << 4) | ((second & 0xF) << 8);
+    job->argument = move.pack();
     return true;
 }
 
@@ -229,7 +215,7 @@ bool ZQ3DeviceManager::saveBlockToLibrary (int blockId)
     auto* job = startIdle (all ? DeviceJob::libraryQueryAll : DeviceJob::libraryQueryOne);
     if (job == nullptr)
         return false;
-    job->argument = all ? 0 : (blockId & 0xFFFF);
+    job->argument = BlockRead{all ? 0 : blockId, AmpPart::withCabinet}.pack();
     return true;
 }
 
@@ -243,7 +229,7 @@ bool ZQ3DeviceManager::setBlockChannel (int blockId, int channel, bool allScenes
         auto* job = startIdle (DeviceJob::setChannelAllScenes);
         if (job == nullptr)
             return false;
-        job->argument = packPair (blockId, channel);
+        job->argument = BlockAndValue{blockId, channel}.pack();
         return true;
     }
 
@@ -284,14 +270,12 @@ void ZQ3DeviceManager::tickStarted (bool disconnected)
     }
 }
 
-bool ZQ3DeviceManager::resetBlockChannel (int blockId, int channel, int flags)
+bool ZQ3DeviceManager::resetBlockChannel (int blockId, int channel, AmpPart part)
 {
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::resetChannel);
     if (job == nullptr)
         return false;
-    job->argument = static_cast<juce::int32> ((static_cast<juce::uint32> (blockId) & 0xFFFFu) |
-                                              ((static_cast<juce::uint32> (channel) & 0xFFu) << 16) |
-                                              ((static_cast<juce::uint32> (flags) & 0xFFu) << 24));
+    job->argument = ChannelReset{blockId, channel, part}.pack();
     return true;
 }
 
@@ -313,7 +297,7 @@ bool ZQ3DeviceManager::setBlockBypass (int blockId, int state, bool allScenes)
         auto* job = startIdle (DeviceJob::bypassAllScenes);
         if (job == nullptr)
             return false;
-        job->argument = packPair (blockId, state);
+        job->argument = BlockAndValue{blockId, state}.pack();
         return true;
     }
 
@@ -333,14 +317,13 @@ bool ZQ3DeviceManager::setBlockBypass (int blockId, int state, bool allScenes)
     return true;
 }
 
-bool ZQ3DeviceManager::copyChannel (int blockId, int channel, int flags)
+bool ZQ3DeviceManager::copyChannel (int blockId, int channel, AmpPart part)
 {
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::channelCopy);
     if (job == nullptr)
         return false;
     job->channel = channel;
-    job->argument = static_cast<juce::int32> ((static_cast<juce::uint32> (blockId) & 0xFFFFu) |
-                                              ((static_cast<juce::uint32> (flags) & 0xFFu) << 16));
+    job->argument = BlockRead{blockId, part}.pack();
     return true;
 }
 
@@ -349,35 +332,35 @@ bool ZQ3DeviceManager::pasteChannel (int blockId, int channel, const LibraryBloc
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::channelPaste);
     if (job == nullptr)
         return false;
-    job->argument = packPair (blockId, channel);
+    job->argument = BlockAndValue{blockId, channel}.pack();
     pasteSource = block != nullptr ? *block : channelClipboard;
     return true;
 }
 
-bool ZQ3DeviceManager::copyChannelToAll (int blockId, int channel, int flags)
+bool ZQ3DeviceManager::copyChannelToAll (int blockId, int channel, AmpPart part)
 {
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::channelCopyToAll);
     if (job == nullptr)
         return false;
-    job->argument = packChannels (blockId, channel, 0, flags);
+    job->argument = ChannelTransfer{blockId, channel, 0, part}.pack();
     return true;
 }
 
-bool ZQ3DeviceManager::copyChannelTo (int blockId, int first, int second, int flags)
+bool ZQ3DeviceManager::copyChannelTo (int blockId, int first, int second, AmpPart part)
 {
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::copyChannelTo);
     if (job == nullptr)
         return false;
-    job->argument = packChannels (blockId, first, second, flags);
+    job->argument = ChannelTransfer{blockId, first, second, part}.pack();
     return true;
 }
 
-bool ZQ3DeviceManager::swapChannels (int blockId, int first, int second, int flags)
+bool ZQ3DeviceManager::swapChannels (int blockId, int first, int second, AmpPart part)
 {
     auto* job = isRefusedBlockId (blockId) ? nullptr : startIdle (DeviceJob::swapChannels);
     if (job == nullptr)
         return false;
-    job->argument = packChannels (blockId, first, second, flags);
+    job->argument = ChannelTransfer{blockId, first, second, part}.pack();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/jobs/JobArguments.h"
 #include "device/manager/DeviceManagerInterfaces.h"
 #include "device/manager/DeviceStateRecords.h"
 #include "device/workers/WorkerTask.h"

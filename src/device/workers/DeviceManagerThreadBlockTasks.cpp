@@ -34,21 +34,6 @@ juce::uint32 floatBits (float value) noexcept
     return bits;
 }
 
-/** The fields of a channel task's argument. */
-struct ChannelArgument
-{
-    explicit ChannelArgument (juce::int32 argument)
-        : blockId (argument & 0xFFFF)
-        , first ((argument >> 16) & 0xF)
-        , second ((argument >> 20) & 0xF)
-        , ampOnly (((argument >> 24) & 0xF) != 0)
-    {
-    }
-
-    int blockId, first, second;
-    bool ampOnly;
-};
-
 /** Lays the source channel's run of `source` over one channel of `dest`, which holds the
     device's values with `parameterCount` values per channel. Nothing changes unless the
     whole run lies inside `source` and the whole write inside `dest`. */
@@ -223,7 +208,8 @@ void DeviceManagerThread::fillClipboard (juce::int32 taskArgument)
 {
     clipboard.clear();
 
-    const int blockId = taskArgument & 0xFFFF;
+    const auto read = BlockRead::unpack (taskArgument);
+    const int blockId = read.blockId;
     if (blockId == 0)
     {
         copyPresetBlocks();
@@ -231,7 +217,7 @@ void DeviceManagerThread::fillClipboard (juce::int32 taskArgument)
     }
 
     auto* copy = clipboard.add (new LibraryBlock());
-    copyBlockToLibraryBlock (copy, blockId, ((taskArgument >> 16) & 0xFFFF) != 0);
+    copyBlockToLibraryBlock (copy, blockId, read.part == AmpPart::ampOnly);
     if (copy->getNumDataChunks() == 0)
         failUnlessStopped();
 
@@ -324,8 +310,7 @@ void DeviceManagerThread::pasteClipboardBlock (juce::int32 taskArgument)
 
 void DeviceManagerThread::pasteClipboardChannel (juce::int32 taskArgument)
 {
-    const int blockId = taskArgument & 0xFFFF;
-    const int channel = (taskArgument >> 16) & 0xFFFF;
+    const auto [blockId, channel] = BlockAndValue::unpack (taskArgument);
 
     if (clipboard.isEmpty() || !pasteLibraryBlock (clipboard.getFirst(), blockId, channel))
     {
@@ -342,20 +327,22 @@ void DeviceManagerThread::pasteClipboardChannel (juce::int32 taskArgument)
 
 void DeviceManagerThread::copyChannelToAll (juce::int32 taskArgument)
 {
-    const ChannelArgument a (taskArgument);
+    const auto a = ChannelTransfer::unpack (taskArgument);
+    const bool ampOnly = a.part == AmpPart::ampOnly;
     LibraryBlock block;
     block.setChannelOnly (true, a.first);
-    copyBlockToLibraryBlock (&block, a.blockId, a.ampOnly);
+    copyBlockToLibraryBlock (&block, a.blockId, ampOnly);
     if (!pasteLibraryBlock (&block, a.blockId, -1))
         failUnlessStopped();
 }
 
 void DeviceManagerThread::copyChannelTo (juce::int32 taskArgument)
 {
-    const ChannelArgument a (taskArgument);
+    const auto a = ChannelTransfer::unpack (taskArgument);
+    const bool ampOnly = a.part == AmpPart::ampOnly;
     LibraryBlock block;
     block.setChannelOnly (true, a.first);
-    copyBlockToLibraryBlock (&block, a.blockId, a.ampOnly);
+    copyBlockToLibraryBlock (&block, a.blockId, ampOnly);
     if (!pasteLibraryBlock (&block, a.blockId, a.second))
     {
         failUnlessStopped();
@@ -374,11 +361,12 @@ void DeviceManagerThread::copyChannelTo (juce::int32 taskArgument)
 
 void DeviceManagerThread::swapChannels (juce::int32 taskArgument)
 {
-    const ChannelArgument a (taskArgument);
+    const auto a = ChannelTransfer::unpack (taskArgument);
+    const bool ampOnly = a.part == AmpPart::ampOnly;
 
     // Both halves come from one read, made before anything changes.
     LibraryBlock first;
-    copyBlockToLibraryBlock (&first, a.blockId, a.ampOnly);
+    copyBlockToLibraryBlock (&first, a.blockId, ampOnly);
     LibraryBlock second;
     second = first;
 

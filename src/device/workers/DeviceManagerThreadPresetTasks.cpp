@@ -98,7 +98,7 @@ void DeviceManagerThread::writeSceneValues (int scene, const SceneValues& values
 
     if (threadShouldExit())
         return;
-    sendParameter (ID_OUTPUT1, firstSceneOutput + scene, 2, values.outputBits);
+    sendParameter (ID_OUTPUT1, firstSceneOutput + scene, DeviceAction::setNorm, values.outputBits);
 
     for (int k = 0; k < 4; ++k)
     {
@@ -114,8 +114,7 @@ void DeviceManagerThread::writeSceneValues (int scene, const SceneValues& values
 
 void DeviceManagerThread::copySceneTo (juce::int32 taskArgument)
 {
-    const int source = taskArgument & 0xFFFF;
-    const int targets = (taskArgument >> 16) & 0xF;
+    const auto [source, targets] = SceneCopy::unpack (taskArgument);
     if (!isScene (source) || threadShouldExit())
         return;
 
@@ -136,8 +135,7 @@ void DeviceManagerThread::copySceneTo (juce::int32 taskArgument)
 
 void DeviceManagerThread::exchangeScenes (juce::int32 taskArgument)
 {
-    const int a = taskArgument & 0xFFFF;
-    const int b = (taskArgument >> 16) & 0xFFFF;
+    const auto [a, b] = PackedPair::unpack (taskArgument);
     if (!isScene (a) || !isScene (b) || threadShouldExit())
         return;
 
@@ -225,9 +223,10 @@ void DeviceManagerThread::resetAmpKeepingCab (bool everyChannel, int currentChan
 
 void DeviceManagerThread::resetChannels (juce::int32 taskArgument)
 {
-    const int blockId = taskArgument & 0xFFFF;
-    const bool everyChannel = ((taskArgument >> 16) & 0xFF) == everyChannelChoice;
-    const bool keepCabinet = ((taskArgument >> 24) & 0xFF) != 0;
+    const auto reset = ChannelReset::unpack (taskArgument);
+    const int blockId = reset.blockId;
+    const bool everyChannel = reset.channel == everyChannelChoice;
+    const bool keepCabinet = reset.part == AmpPart::ampOnly;
 
     // The cabinet follows the amp's channel.
     const int channelBlock = blockId == CommandBlock::cabinet ? CommandBlock::amp : blockId;

@@ -57,17 +57,16 @@ void DeviceManagerThread::forEveryScene (const std::function<bool()>& sceneActio
 
 void DeviceManagerThread::setChannelInAllScenes (juce::int32 taskArgument)
 {
-    const int block = taskArgument & 0xFFFF;
-    const int channel = (taskArgument >> 16) & 0xFFFF;
-    forEveryScene ([&] { return selectChannel (block, channel); });
+    const auto a = BlockAndValue::unpack (taskArgument);
+    forEveryScene ([&] { return selectChannel (a.blockId, a.value); });
 }
 
 void DeviceManagerThread::setBypassInAllScenes (juce::int32 taskArgument)
 {
-    const int block = taskArgument & 0xFFFF;
-    const auto value = static_cast<float> ((taskArgument >> 16) & 0xFFFF);
+    const auto a = BlockAndValue::unpack (taskArgument);
+    const auto value = static_cast<float> (a.value);
     forEveryScene (
-        [&] { return sendFloatCommand (gated (DeviceAction::set), block, gated (bypassParameter), value, true); });
+        [&] { return sendFloatCommand (gated (DeviceAction::set), a.blockId, gated (bypassParameter), value, true); });
 }
 
 void DeviceManagerThread::bypassAllBlocks (juce::int32 taskArgument)
@@ -94,9 +93,7 @@ void DeviceManagerThread::bypassAllBlocks (juce::int32 taskArgument)
 
 void DeviceManagerThread::moveBlock (juce::int32 taskArgument)
 {
-    const bool move = (taskArgument & 1) != 0;
-    const int from = (taskArgument >> 4) & 0xF;
-    const int to = (taskArgument >> 8) & 0xF;
+    const auto [mode, from, to] = BlockMove::unpack (taskArgument);
 
     readPresetState (false);
     PresetState state;
@@ -114,7 +111,7 @@ void DeviceManagerThread::moveBlock (juce::int32 taskArgument)
                           gated (firstSlotParameter + slot), static_cast<float> (block), false);
     };
 
-    if (!move)
+    if (mode == BlockMoveMode::placeOnce)
     {
         if (!threadShouldExit())
             place (to);

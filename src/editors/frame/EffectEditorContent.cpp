@@ -287,8 +287,7 @@ void EffectEditorContent::setEffect (juce::uint16 newBlockId, bool refresh)
         standardEditor->setEffect (newBlockId, refresh && !expertMode);
         standardEditor->getSpecialParameterIds (newBlockId, candidateType, variant);
     }
-    if (auto* expert = host.getExpertEditor())
-        expert->setEffect (newBlockId, refresh && expertMode);
+    host.setExpertEditorBlock (newBlockId, refresh && expertMode);
 
     if (newBlockId != shownBlockId)
     {
@@ -408,7 +407,7 @@ void EffectEditorContent::updateBlockName (juce::uint16 b)
             context.controlFactory.getParameterValueList (static_cast<juce::int16> (b), typeParameterId, prefixes,
                                                           labels, values);
             typeDropDown->setValueLabels (labels, values);
-            typeDropDown->setPicker (host.getPickerWindow());
+            host.lendPicker (*typeDropDown);
             const bool filtered =
                 effectType == EffectType::amp || effectType == EffectType::reverb || effectType == EffectType::drive;
             typeDropDown->setFilterMode (filtered ? 1 : 0, effectType);
@@ -594,9 +593,13 @@ void EffectEditorContent::setExpertMode (bool expert)
         expertButton->setToggleState (expert, juce::dontSendNotification);
 
     // The editor coming into view followed the block without asking for its values.
-    ParameterEditor* shown = expert ? static_cast<ParameterEditor*> (host.getExpertEditor()) : standardEditor.get();
-    if (switched && shownBlockId != 0 && shown != nullptr)
-        shown->requestPageValues();
+    if (switched && shownBlockId != 0)
+    {
+        if (expert)
+            host.requestExpertPageValues();
+        else if (standardEditor != nullptr)
+            standardEditor->requestPageValues();
+    }
 }
 
 void EffectEditorContent::showMixRouting (bool show, int page)
@@ -626,14 +629,10 @@ void EffectEditorContent::stepPage (bool forward)
         return;
     }
 
-    ParameterEditor* editor = standardEditor != nullptr && standardEditor->isVisible() ? standardEditor.get() : nullptr;
-    if (editor == nullptr)
-        editor = host.getExpertEditor();
-    if (editor == nullptr)
-        return;
-
-    const int index = editor->getLastPageIndexForType (editor->getEffectType());
-    editor->selectPageByIndex (index + (forward ? 1 : -1));
+    if (standardEditor != nullptr && standardEditor->isVisible())
+        standardEditor->stepPage (forward);
+    else
+        host.stepExpertPage (forward);
 }
 
 int EffectEditorContent::getCurrentPageIndex() const

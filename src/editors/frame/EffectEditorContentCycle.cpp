@@ -19,15 +19,6 @@
 #include "model/texts/StringHelpers.h"
 #include "platform/Clock.h"
 
-namespace
-{
-constexpr int messageSet = 1, messageDefault = 8, messageGet = 13;
-
-/** The action of a step event (ORBEvent::stepUpFine to ORBEvent::stepDownCoarse): increment,
-    coarse increment, decrement, coarse decrement. */
-int stepAction (int event) noexcept { return event - 2; }
-} // namespace
-
 //==============================================================================
 void EffectEditorContent::updateFromDevice()
 {
@@ -296,10 +287,11 @@ void EffectEditorContent::handleControlEvent (ORBEffectParam& control)
         case ORBEvent::stepUpCoarse:
         case ORBEvent::stepDownFine:
         case ORBEvent::stepDownCoarse:
-            setParameter ({blockOf(), parameterId, stepAction (event), 0.0f}, true, &undoManager);
+            setParameter ({blockOf(), parameterId, ORBEvent::stepAction (static_cast<ORBEvent::Code> (event)), 0.0f},
+                          true, &undoManager);
             break;
         case ORBEvent::doubleClick:
-            setParameter ({blockOf(), parameterId, messageDefault, 0.0f}, false, &undoManager);
+            setParameter ({blockOf(), parameterId, DeviceAction::setDefault, 0.0f}, false, &undoManager);
             break;
         case ORBEvent::valueTyped:
             sendTypedValue (control);
@@ -329,7 +321,7 @@ void EffectEditorContent::sendControlValue (ORBEffectParam& control)
         {
             if (configuration != nullptr)
                 configuration->cabLockPending = false;
-            setParameter ({block, static_cast<juce::uint16> (cabSyncDisableParameter), messageSet, 1.0f}, false,
+            setParameter ({block, static_cast<juce::uint16> (cabSyncDisableParameter), DeviceAction::set, 1.0f}, false,
                           nullptr);
         }
     }

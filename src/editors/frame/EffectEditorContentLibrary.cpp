@@ -66,7 +66,7 @@ void EffectEditorContent::refreshLibraryList()
     }
 
     libraryDropDown->setValueLabelList (items);
-    libraryDropDown->setPicker (host.getPickerWindow());
+    host.lendPicker (*libraryDropDown);
 
     if (assigned > 0)
         libraryDropDown->setValue (static_cast<juce::int16> (assigned));

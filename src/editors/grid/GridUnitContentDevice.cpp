@@ -244,7 +244,8 @@ void GridUnitContent::blockMoved (int fromColumn, int toColumn, bool replace)
     auto* device = deviceManager;
     if (device == nullptr || device->getJob (DeviceJob::blockMove).isRunning())
         return;
-    device->moveBlock (replace ? 1 : 0, fromColumn, toColumn);
+    // A replacing drop walks the block through the slots; a swap places it at once.
+    device->moveBlock ({replace ? BlockMoveMode::stepThrough : BlockMoveMode::placeOnce, fromColumn, toColumn});
 }
 
 //==============================================================================

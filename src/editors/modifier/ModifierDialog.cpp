@@ -304,7 +304,7 @@ void ModifierDialog::placeControl (std::unique_ptr<ORBEffectParam> owned, const 
     }
 
     if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (&binding))
-        dropDown->setPicker (host.getPickerWindow());
+        host.lendPicker (*dropDown);
 
     if (auto* knob = dynamic_cast<ORBRotaryKnob*> (&binding))
     {

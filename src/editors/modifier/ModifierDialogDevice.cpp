@@ -25,11 +25,6 @@ constexpr int modifierModifierPollInterval = 4, modifierValuePollInterval = 2, m
 constexpr int modifierMaxWaitingRequests = 50;
 constexpr int modifierFirstSourceWithPage = 7, modifierLastSourceWithPage = 11;
 
-namespace modifierMessage
-{
-constexpr int set = 1, defaultValue = 8;
-} // namespace modifierMessage
-
 /** True when more than `interval` ms passed since `stamp`, or the stamp was cleared; the
     stamp then moves to now. */
 bool modifierIsDue (juce::uint32& stamp, juce::uint32 now, juce::int32 interval) noexcept
@@ -302,12 +297,12 @@ void ModifierDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
         case ORBEvent::stepUpCoarse:
         case ORBEvent::stepDownFine:
         case ORBEvent::stepDownCoarse:
-            // MESSAGE_INCR, MESSAGE_INCR_COARSE, MESSAGE_DECR, MESSAGE_DECR_COARSE
-            setParameter ({modifierId, parameterId, code - 2, 0.0f}, true, nullptr);
+            setParameter ({modifierId, parameterId, ORBEvent::stepAction (static_cast<ORBEvent::Code> (code)), 0.0f},
+                          true, nullptr);
             break;
 
         case ORBEvent::doubleClick:
-            setParameter ({modifierId, parameterId, modifierMessage::defaultValue, 0.0f}, false, nullptr);
+            setParameter ({modifierId, parameterId, DeviceAction::setDefault, 0.0f}, false, nullptr);
             break;
 
         case ORBEvent::valueTyped:
@@ -323,7 +318,7 @@ void ModifierDialog::changeListenerCallback (juce::ChangeBroadcaster* source)
             // A typed value that scales to no number is not sent.
             if (!std::isfinite (value) || std::abs (value) > std::numeric_limits<float>::max())
                 return;
-            setParameter ({modifierId, parameterId, modifierMessage::set, static_cast<float> (value)}, false, nullptr);
+            setParameter ({modifierId, parameterId, DeviceAction::set, static_cast<float> (value)}, false, nullptr);
             break;
         }
 

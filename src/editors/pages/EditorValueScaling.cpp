@@ -10,7 +10,7 @@ ParameterMessage EditorValueScaling::typedValueMessage (juce::uint16 blockId, ju
     ParameterMessage message;
     message.effectId = static_cast<juce::int16> (blockId);
     message.parameterId = parameterId;
-    message.action = messageSet;
+    message.action = DeviceAction::set;
     message.value = typed;
 
     if (definition == nullptr)
@@ -18,7 +18,7 @@ ParameterMessage EditorValueScaling::typedValueMessage (juce::uint16 blockId, ju
 
     if (definition->getValueType() == zeroToTenType)
     {
-        message.action = messageSetNorm;
+        message.action = DeviceAction::setNorm;
         message.value = juce::jmax (0.0f, juce::jmin (1.0f, typed / 10.0f));
     }
     else if (definition->displayScale != 0.0f && std::isfinite (definition->displayScale))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/comm/ParameterMessage.h"
+#include "link/messages/DeviceCommand.h"
 
 class ParameterDefinition;
 
@@ -8,9 +9,6 @@ class ParameterDefinition;
     can be checked without a page: typed values, note names and the analyzer's levels. */
 struct EditorValueScaling
 {
-    static constexpr juce::int32 messageSet = 1;
-    static constexpr juce::int32 messageSetNorm = 2;
-    static constexpr juce::int32 messageDefault = 8;
     /** The value type of a parameter set on a 0 to 10 scale ('P'). */
     static constexpr int zeroToTenType = 5;
 

@@ -419,7 +419,7 @@ void ParameterEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     if (source == nullptr)
         return;
 
-    if (source == deviceManager || source == screen.getWindowBroadcaster() || source == screen.getPickerWindow())
+    if (source == deviceManager || source == screen.getWindowBroadcaster() || cabinet->isPickerSource (source))
     {
         handleServiceChange (source);
         return;

@@ -25,11 +25,6 @@ namespace actions
 constexpr const char* appTitle = "ZQ3-Edit";
 constexpr int bypassModifierText = 118;
 
-constexpr juce::int32 messageIncr = 3;
-constexpr juce::int32 messageIncrCoarse = 4;
-constexpr juce::int32 messageDecr = 5;
-constexpr juce::int32 messageDecrCoarse = 6;
-
 constexpr int editModifierItem = 100;
 constexpr int allChannelsItem = 101;
 
@@ -126,7 +121,8 @@ void ParameterEditor::stepControlValue (ORBEffectParam* control, bool up, bool c
     if (type == EffectType::synth && (p == 13 || p == 24 || p == 36))
         coarse = false;
 
-    const auto action = up ? (coarse ? messageIncrCoarse : messageIncr) : (coarse ? messageDecrCoarse : messageDecr);
+    const auto action = up ? (coarse ? DeviceAction::incrementCoarse : DeviceAction::increment)
+                           : (coarse ? DeviceAction::decrementCoarse : DeviceAction::decrement);
     setParameter ({static_cast<juce::int16> (block), p, action, 0.0f}, true, &undoManager);
 }
 
@@ -298,7 +294,10 @@ void ParameterEditor::setInMultiplePresets (ORBEffectParam* control, int channel
     }
 
     if (batchSetter == nullptr)
-        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (screen.getPickerWindow(), deviceManager, configuration);
+    {
+        batchSetter = std::make_unique<ZQ3ParamBatchSetter> (nullptr, deviceManager, configuration);
+        screen.lendPicker (*batchSetter);
+    }
 
     batchSetter->start (target, value, channel);
 }
@@ -320,9 +319,9 @@ void ParameterEditor::sendFlexiCabPosition (ORBEffectParam& control, bool reset)
             continue;
 
         if (reset)
-            setParameterOnLane ({block, parameters[lane], EditorValueScaling::messageDefault, 0.0f}, lane);
+            setParameterOnLane ({block, parameters[lane], DeviceAction::setDefault, 0.0f}, lane);
         else
-            setParameterOnLane ({block, parameters[lane], EditorValueScaling::messageSetNorm, positions[lane]}, lane);
+            setParameterOnLane ({block, parameters[lane], DeviceAction::setNorm, positions[lane]}, lane);
     }
 }
 

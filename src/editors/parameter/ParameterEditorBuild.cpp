@@ -116,7 +116,7 @@ void ParameterEditor::addControl (std::unique_ptr<ORBEffectParam> owned, const E
     binding.addChangeListener (this);
     controls.add (owned.release());
 
-    binding.setPicker (screen.getPickerWindow());
+    screen.lendPicker (binding);
 
     if (auto* component = dynamic_cast<juce::Component*> (&binding))
     {
@@ -257,11 +257,7 @@ void ParameterEditor::buildPage()
 
 void ParameterEditor::showSequencerDialog()
 {
-    auto* dialog = screen.getSequencerDialog();
-    if (dialog == nullptr)
-        return;
-    dialog->setWantsKeyboardFocus (true);
-    dialog->show (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName, this);
+    screen.showSequencerDialog (variant != nullptr ? variant->getName() : juce::String(), sequencerPageName, *this);
 }
 
 void ParameterEditor::sequencerDialogClosed()

@@ -65,8 +65,8 @@ void ParameterEditor::handleControlEvent (ORBEffectParam& source)
             if (const auto sent = source.valueForDevice(); sent.has_value() && sent->secondValue.has_value())
                 sendFlexiCabPosition (source, true);
             else if (!behaviourFor (effectTypeOf (block)).takeDoubleClick (source, parameter))
-                setParameter ({static_cast<juce::int16> (block), parameter, EditorValueScaling::messageDefault, 0.0f},
-                              false, &undoManager);
+                setParameter ({static_cast<juce::int16> (block), parameter, DeviceAction::setDefault, 0.0f}, false,
+                              &undoManager);
             break;
 
         case ORBEvent::valueTyped:

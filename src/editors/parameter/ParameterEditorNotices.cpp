@@ -31,9 +31,7 @@ void ParameterEditor::handleServiceChange (juce::ChangeBroadcaster* source)
     }
 
     // The picker is shared: its results are this editor's only while it opened it.
-    auto* picker = screen.getPickerWindow();
-
-    if (picker != nullptr && source == picker && cabinet->isPickerOpen())
+    if (cabinet->isPickerSource (source) && cabinet->isPickerOpen())
         handlePickerResult();
 }
 

@@ -256,8 +256,6 @@ void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::ui
             }
     }
 
-    auto* picker = screen.getPickerWindow();
-
     for (const int id : ids)
     {
         auto* dropDown = findControl (blockId, static_cast<juce::uint16> (id));
@@ -274,7 +272,7 @@ void ParameterEditor::refreshDynamicDropDowns (juce::uint16 forBlockId, juce::ui
                                                    prefixes, labels, values))
             dropDown->setValueLabels (labels, values);
 
-        dropDown->setPicker (picker);
+        screen.lendPicker (*dropDown);
         dropDown->setValue (value);
         requestParameterValue (blockId, id);
     }

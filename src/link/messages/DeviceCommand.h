@@ -31,12 +31,20 @@ struct DeviceCommand
 namespace DeviceAction
 {
 constexpr int set = 1;
+constexpr int setNorm = 2; // a position 0..1
+constexpr int increment = 3;
+constexpr int incrementCoarse = 4;
+constexpr int decrement = 5;
+constexpr int decrementCoarse = 6;
+constexpr int toggle = 7;     // the device flips the value
+constexpr int setDefault = 8; // back to the parameter's default
 constexpr int setName = 12;
 constexpr int get = 13;
 constexpr int getParam = 14;
 constexpr int getKnobValue = 16;
 constexpr int getString = 18;
 constexpr int updateUi = 23;
+constexpr int execute = 24;
 constexpr int storePatch = 27;
 constexpr int getPatch = 31;
 constexpr int resetEffect = 35;

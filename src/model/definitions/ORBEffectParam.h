@@ -2,7 +2,9 @@
 
 #include "CurveRequests.h"
 #include "ParameterValueInfo.h"
+#include "PickerUser.h"
 #include "SentValue.h"
+#include "link/messages/DeviceCommand.h"
 #include "model/state/TimedFlag.h"
 
 #include <juce_events/juce_events.h>
@@ -43,13 +45,29 @@ enum Code : juce::int32
     secondaryValue = 11,
     contextMenu = 13
 };
+
+/** The device action a step event asks for. */
+constexpr juce::int32 stepAction (Code event) noexcept
+{
+    switch (event)
+    {
+        case stepUpCoarse:
+            return DeviceAction::incrementCoarse;
+        case stepDownFine:
+            return DeviceAction::decrement;
+        case stepDownCoarse:
+            return DeviceAction::decrementCoarse;
+        default:
+            return DeviceAction::increment;
+    }
+}
 } // namespace ORBEvent
 
 /** The binding of one on-screen control to one device parameter. Controls report user
     actions through notify(); the owning editor listens on the change broadcaster and reads
     the event code. The editor pushes device values and layout data back through the
     virtual setters. */
-class ORBEffectParam : public virtual juce::ChangeBroadcaster
+class ORBEffectParam : public virtual juce::ChangeBroadcaster, public PickerUser
 {
 public:
     /** A combination of held modifier keys, compared exactly. */
@@ -120,8 +138,8 @@ public:
         device's list changes (a device drop-down). */
     virtual bool followsValueList() const { return false; }
 
-    /** The screen's picker, where the control opens long lists; the page hands it over. */
-    virtual void setPicker (PickerWindow*) {}
+    /** The screen's picker, where the control opens long lists; the screen lends it. */
+    void setPicker (PickerWindow*) override {}
 
     /** Closes a list or popup the control has open. */
     virtual void closePopup() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/messages/DeviceCommand.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -11,9 +13,9 @@ struct SentValue
     /** The actions a control's own value goes out with. */
     enum Action : juce::int32
     {
-        set = 1,     // MESSAGE_SET: the parameter's value
-        setNorm = 2, // MESSAGE_SET_NORM: a position 0..1
-        toggle = 7   // MESSAGE_TOGGLE: the device flips the value; 0 goes with it
+        set = DeviceAction::set,         // the parameter's value
+        setNorm = DeviceAction::setNorm, // a position 0..1
+        toggle = DeviceAction::toggle    // the device flips the value; 0 goes with it
     };
 
     juce::int32 action = set;

@@ -1,7 +1,6 @@
 #include "MidiRemotePanel.h"
 
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
-#include "controls/picker/PickerWindow.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "editors/PanelContext.h"
 #include "editors/ScreenHost.h"
@@ -31,7 +30,7 @@ int rowY (int row) noexcept { return firstRowY + row * rowStep; }
 MidiRemotePanel::MidiRemotePanel (const PanelContext& context, ScreenHost& host, juce::ChangeListener* ownerListener)
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
     , controls (context.controlFactory)
-    , pickerWindow (host.getPickerWindow())
+    , screen (host)
     , changeListener (ownerListener)
 {
     for (auto& page : pages)
@@ -210,7 +209,7 @@ void MidiRemotePanel::addRow (V3EditorControl& entry, int pageIndex)
     }
 
     if (auto* dropDown = dynamic_cast<ZQ3DropDownCtrl*> (widget))
-        dropDown->setPicker (pickerWindow);
+        screen.lendPicker (*dropDown);
 }
 
 //==============================================================================

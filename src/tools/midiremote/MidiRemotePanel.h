@@ -7,7 +7,6 @@
 
 class ORBEffectParam;
 class ParameterControlFactory;
-class PickerWindow;
 class ScreenHost;
 class V3EditorControl;
 struct PanelContext;
@@ -87,7 +86,7 @@ private:
     void clearPage (TabPage& page);
 
     ParameterControlFactory& controls;
-    PickerWindow* pickerWindow = nullptr;
+    ScreenHost& screen;
     juce::ChangeListener* changeListener = nullptr;
     juce::ListenerList<Listener> listeners;
     bool modesTab = false;

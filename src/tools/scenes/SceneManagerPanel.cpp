@@ -458,7 +458,7 @@ void SceneManagerPanel::sendChange (int scene, int slot, bool channel, int actio
 
 void SceneManagerPanel::sendChannelChange (int scene, int slot, int channel)
 {
-    sendChange (scene, slot, true, messageSet, channel);
+    sendChange (scene, slot, true, DeviceAction::set, channel);
 }
 
 void SceneManagerPanel::sendBypassChange (int scene, int slot, int action, int value)
@@ -475,7 +475,7 @@ void SceneManagerPanel::setChannelForScene (int scene, int channel)
 void SceneManagerPanel::setBypassForScene (int scene, int value)
 {
     for (int f = 0; f < numSlots; ++f)
-        sendBypassChange (scene, f, messageSet, value);
+        sendBypassChange (scene, f, DeviceAction::set, value);
 }
 
 void SceneManagerPanel::setChannelInAllScenes (int slot, int channel)
@@ -493,7 +493,7 @@ void SceneManagerPanel::setChannelsInSceneOrder (int slot)
 void SceneManagerPanel::setBypassInAllScenes (int slot, int value)
 {
     for (int s = 0; s < numScenes; ++s)
-        sendBypassChange (s, slot, messageSet, value);
+        sendBypassChange (s, slot, DeviceAction::set, value);
 }
 
 void SceneManagerPanel::sendSceneName (int scene, const juce::String& name)
@@ -545,7 +545,7 @@ void SceneManagerPanel::buttonClicked (juce::Button* button)
             auto& cell = cells[cellIndex (s, f)];
             if (button == cell.bypassButton.get())
             {
-                sendBypassChange (s, f, messageToggle, 0);
+                sendBypassChange (s, f, DeviceAction::toggle, 0);
                 return;
             }
             const int k = cell.channelButtons.indexOf (dynamic_cast<RectTextButton*> (button));

@@ -56,8 +56,6 @@ public:
     static constexpr int firstBypassParameter = 39;
     static constexpr int channelPseudoParameter = 2002;
     static constexpr int bypassParameter = 3;
-    static constexpr int messageSet = 1;    // MESSAGE_SET
-    static constexpr int messageToggle = 7; // MESSAGE_TOGGLE
     static constexpr int pollingIntervalIndex = 6;
     static constexpr int maxNameLength = 31;
 

@@ -47,8 +47,8 @@ const std::array<const char*, 36> TunerContent::noteNameTable{
 //==============================================================================
 TunerContent::TunerContent (const PanelContext& context, ScreenHost& host)
     : ZQ3ComponentComm (context.comm)
-    , skin (&context.skin)
-    , deviceManager (&context.deviceManager)
+    , skin (context.skin)
+    , deviceManager (context.deviceManager)
 {
     setName (tunerSectionName);
     setBounds (0, 0, contentWidth, contentHeight);
@@ -79,7 +79,7 @@ TunerContent::~TunerContent()
 //==============================================================================
 void TunerContent::buildFromSkin()
 {
-    const auto* section = skin != nullptr ? skin->getSection (tunerSectionName) : nullptr;
+    const auto* section = skin.getSection (tunerSectionName);
     if (section == nullptr)
         return;
 
@@ -89,7 +89,7 @@ void TunerContent::buildFromSkin()
 std::unique_ptr<ORBLabelComponent> TunerContent::makeLabel (const juce::XmlElement& widget, bool visible)
 {
     LabelProps props;
-    readLabelProps (skin, &widget, props);
+    readLabelProps (&skin, &widget, props);
     auto label = createLabel (props);
     if (label == nullptr)
         return label;
@@ -120,7 +120,7 @@ void TunerContent::readWidgets (const juce::XmlElement& section)
         return [this, &slot, toggles] (const juce::XmlElement& widget)
         {
             ZQ3RectTextBtnProps props;
-            readZQ3RectTextBtnProps (skin, &widget, props);
+            readZQ3RectTextBtnProps (&skin, &widget, props);
             props.bounds += dialogOrigin;
             std::unique_ptr<ZQ3RectTextBtn> button (ZQ3RectTextBtn::createFromProps (props));
             if (button == nullptr)
@@ -139,7 +139,7 @@ void TunerContent::readWidgets (const juce::XmlElement& section)
                            [&] (const juce::XmlElement& widget)
                            {
                                DrawableButtonProps props;
-                               readDrawableButtonProps (skin, &widget, props);
+                               readDrawableButtonProps (&skin, &widget, props);
                                props.bounds += dialogOrigin;
                                btnClose = createDrawableButton (props);
                                if (btnClose != nullptr)
@@ -187,17 +187,14 @@ void TunerContent::readWidgets (const juce::XmlElement& section)
 //==============================================================================
 void TunerContent::setStatePolling (bool enable)
 {
-    if (auto* manager = deviceManager)
-    {
-        manager->enablePresetStatePolling (enable);
-        manager->enableBlockStatePolling (enable);
-    }
+    deviceManager.enablePresetStatePolling (enable);
+    deviceManager.enableBlockStatePolling (enable);
 }
 
 void TunerContent::showTuner()
 {
-    if (auto* manager = deviceManager; manager != nullptr && manager->getConnectedModel() != 0)
-        setCommandModel (manager->getConnectedModel());
+    if (deviceManager.getConnectedModel() != 0)
+        setCommandModel (deviceManager.getConnectedModel());
 
     note = 0;
     frequency = 0.0f;
@@ -416,9 +413,9 @@ void TunerContent::buttonClicked (juce::Button* button)
     }
     else if (button == btnMute.get())
     {
-        setParameter (
-            {static_cast<juce::int16> (ID_GLOBAL), static_cast<juce::uint16> (muteStateParameter), messageToggle, 1.0f},
-            false, nullptr);
+        setParameter ({static_cast<juce::int16> (ID_GLOBAL), static_cast<juce::uint16> (muteStateParameter),
+                       DeviceAction::toggle, 1.0f},
+                      false, nullptr);
     }
 }
 

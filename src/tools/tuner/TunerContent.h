@@ -39,7 +39,6 @@ public:
     static constexpr int muteTypeParameter = 14;   // GLOBAL_TUNERMUTE
     static constexpr int muteStateParameter = 136;
     static constexpr juce::int32 requestHoldMs = 3000;
-    static constexpr int messageToggle = 7; // MESSAGE_TOGGLE
 
     /** The request throttles, in the order their values are asked for. */
     enum Value
@@ -150,8 +149,8 @@ private:
     /** Clears the label's text or sets it, without notification. */
     static void setLabelText (ORBLabelComponent* label, const juce::String& text);
 
-    SkinManager* skin = nullptr;
-    ZQ3DeviceManager* deviceManager = nullptr;
+    SkinManager& skin;
+    ZQ3DeviceManager& deviceManager;
     juce::Point<int> dialogOrigin{397, 161};
 
     std::array<TimedFlag, numValues> requests;

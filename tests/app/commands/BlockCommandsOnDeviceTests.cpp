@@ -137,7 +137,7 @@ TEST_F (BlockCommandsTest, PastingTheClipboardOntoTheSameTypeReselectsTheBlock)
 TEST_F (BlockCommandsTest, ChannelClipboardOfAnotherTypeIsRefused)
 {
     panels.shownBlock = ids[1];
-    ASSERT_TRUE (manager.copyChannel (ids[0], 0, 0));
+    ASSERT_TRUE (manager.copyChannel (ids[0], 0, AmpPart::withCabinet));
     ASSERT_TRUE (runTransfer (DeviceJob::channelCopy));
     ASSERT_NE (manager.getChannelClipboardType(), effectTypeForBlock (static_cast<juce::uint16> (ids[1])));
 

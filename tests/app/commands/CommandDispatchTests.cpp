@@ -50,14 +50,14 @@ TEST_F (CommandTargetTest, RowsCarriedOutHereReachTheirReceivers)
 
     // Copy to all channels on the Amp (amp only) and on the Cab block.
     StateManager reference{link, config};
-    ASSERT_TRUE (reference.copyChannelToAll (58, 1, 1));
+    ASSERT_TRUE (reference.copyChannelToAll (58, 1, AmpPart::ampOnly));
     target.invokeCommand (2622);
     auto& job = manager.getJob (DeviceJob::channelCopyToAll);
     ASSERT_TRUE (job.isRunning());
     EXPECT_EQ (job.argument, reference.getJob (DeviceJob::channelCopyToAll).argument);
 
     StateManager cabReference{link, config};
-    ASSERT_TRUE (cabReference.copyChannelToAll (62, 3, 0));
+    ASSERT_TRUE (cabReference.copyChannelToAll (62, 3, AmpPart::withCabinet));
     StateManager other{link, config};
     ZQ3CommandTarget cabTarget{{&other, &config, nullptr, nullptr, nullptr}};
     cabTarget.invokeCommand (2666);

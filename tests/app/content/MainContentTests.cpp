@@ -12,6 +12,7 @@
 #include "editors/library/ZQ3BlockLibrarySaveDlg.h"
 #include "editors/modifier/ModifierDialog.h"
 #include "editors/strip/ControlUnitContent.h"
+#include "model/definitions/PickerUser.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinParsers.h"
@@ -480,7 +481,14 @@ TEST_F (MainContent, TheModifierDialogOpensForTheEditorsAndClosesWithTheModalPan
 
     // The editors reach it through their host.
     ScreenHost& host = content;
-    EXPECT_EQ (host.getPickerWindow(), content.getPicker());
+    struct Borrower : PickerUser
+    {
+        void setPicker (PickerWindow* p) override { lent = p; }
+        PickerWindow* lent = nullptr;
+    } borrower;
+    host.lendPicker (borrower);
+    EXPECT_NE (borrower.lent, nullptr);
+    EXPECT_EQ (borrower.lent, content.getPicker());
     EXPECT_TRUE (host.showModifierDialog (21, 58, 12, "Edit Modifier: Amp - Drive"));
     EXPECT_TRUE (dialog->isVisible());
     EXPECT_EQ (dialog->getTargetEffect(), 58);

@@ -207,13 +207,19 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
              EXPECT_EQ (sceneNow (0), scenes[0]);
              EXPECT_EQ (sceneNow (3), scenes[3]);
          }},
-        {"move the block of slot 0 to slot 2", DeviceJob::blockMove, [] {}, [&] { return manager.moveBlock (1, 0, 2); },
+        {"move the block of slot 0 to slot 2", DeviceJob::blockMove, [] {},
+         [&] {
+             return manager.moveBlock ({BlockMoveMode::stepThrough, 0, 2});
+         },
          [&]
          {
              EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; }),
                         (std::array<int, 4>{slots[1], slots[2], slots[0], slots[3]}));
          }},
-        {"copy the block of slot 2 to slot 3", DeviceJob::blockMove, [] {}, [&] { return manager.moveBlock (0, 2, 3); },
+        {"copy the block of slot 2 to slot 3", DeviceJob::blockMove, [] {},
+         [&] {
+             return manager.moveBlock ({BlockMoveMode::placeOnce, 2, 3});
+         },
          [&]
          {
              // A block sits in one slot only: the device trades it with the target's block.
@@ -265,7 +271,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
                      s.setChannel (reverb, 1);
                  });
          },
-         [&] { return manager.resetBlockChannel (reverb, 1, 0); },
+         [&] { return manager.resetBlockChannel (reverb, 1, AmpPart::withCabinet); },
          [&]
          {
              EXPECT_EQ (reverbIn (1), defaultOf (reverb, p));
@@ -283,7 +289,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
                      s.setChannel (reverb, 1);
                  });
          },
-         [&] { return manager.resetBlockChannel (reverb, everyChannel, 0); },
+         [&] { return manager.resetBlockChannel (reverb, everyChannel, AmpPart::withCabinet); },
          [&]
          {
              for (int c = 0; c < 4; ++c)
@@ -296,7 +302,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
              editAmpChannel (1);
              edit ([] (SimDeviceState& s) { s.setChannel (amp, 1); });
          },
-         [&] { return manager.resetBlockChannel (amp, 1, 1); },
+         [&] { return manager.resetBlockChannel (amp, 1, AmpPart::ampOnly); },
          [&]
          {
              EXPECT_EQ (ampIn (1), defaultOf (amp, ampP));
@@ -338,7 +344,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          [&] { editAmpChannel (1); },
          [&]
          {
-             if (!manager.copyChannel (amp, 1, 0) || !run (DeviceJob::channelCopy))
+             if (!manager.copyChannel (amp, 1, AmpPart::withCabinet) || !run (DeviceJob::channelCopy))
                  return false;
              EXPECT_EQ (manager.getJob (DeviceJob::channelCopy).getResult(), OrbStateMachine::resultCompleted);
              EXPECT_TRUE (manager.channelClipboardHasCab());
@@ -354,7 +360,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          }},
         {"copy a channel to all", DeviceJob::channelCopyToAll,
          [&] { edit ([&] (SimDeviceState& s) { setValueIn (s, reverb, 1, p, x); }); },
-         [&] { return manager.copyChannelToAll (reverb, 1, 0); },
+         [&] { return manager.copyChannelToAll (reverb, 1, AmpPart::withCabinet); },
          [&]
          {
              for (int c = 0; c < 4; ++c)
@@ -362,7 +368,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          }},
         {"copy a channel to another", DeviceJob::copyChannelTo,
          [&] { edit ([&] (SimDeviceState& s) { setValueIn (s, reverb, 1, p, x); }); },
-         [&] { return manager.copyChannelTo (reverb, 1, 2, 0); },
+         [&] { return manager.copyChannelTo (reverb, 1, 2, AmpPart::withCabinet); },
          [&]
          {
              EXPECT_TRUE (near (reverbIn (2), x));
@@ -370,7 +376,7 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
              EXPECT_EQ (reverbIn (3), defaultOf (reverb, p));
          }},
         {"swap two channels of the amp", DeviceJob::swapChannels, [&] { editAmpChannel (0); },
-         [&] { return manager.swapChannels (amp, 0, 2, 0); },
+         [&] { return manager.swapChannels (amp, 0, 2, AmpPart::withCabinet); },
          [&]
          {
              EXPECT_TRUE (near (ampIn (2), editedValueOf (amp, ampP)));
@@ -415,7 +421,9 @@ TEST_F (JobsOnDeviceTest, EveryJobLeavesTheDeviceAsAsked)
          }},
         // The device keeps a block's channel in the upper half of its slot's word.
         {"move the amp on channel B from slot 0 to slot 2", DeviceJob::blockMove, ampOnChannel (1),
-         [&] { return manager.moveBlock (1, 0, 2); },
+         [&] {
+             return manager.moveBlock ({BlockMoveMode::stepThrough, 0, 2});
+         },
          [&]
          {
              EXPECT_EQ (onDevice ([] (SimDeviceState& s) { return s.getEditBuffer().blockIds; }),

@@ -12,6 +12,8 @@ using namespace devicetest;
 
 namespace
 {
+AmpPart ampPart (int k) { return k != 0 ? AmpPart::ampOnly : AmpPart::withCabinet; }
+
 /** Converts any image into a dump of its size. */
 struct SizedDumpConverter : CabImageConverter
 {
@@ -132,7 +134,10 @@ const std::vector<OperationCase>& operationCases()
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 58 + k); }},
         {"pasteBlock", DeviceJob::blockPaste, [] (auto& m, int k) { return m.pasteBlock (70 + k, &given[k]); },
          [] (auto& j, int k) { EXPECT_EQ (j.effectId, 70 + k); }},
-        {"moveBlock", DeviceJob::blockMove, [] (auto& m, int k) { return m.moveBlock (1, 2 + k, 3); },
+        {"moveBlock", DeviceJob::blockMove,
+         [] (auto& m, int k) {
+             return m.moveBlock ({BlockMoveMode::stepThrough, 2 + k, 3});
+         },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 0x301 | ((2 + k) << 4)); }},
         {"saveOneBlockToLibrary", DeviceJob::libraryQueryOne,
          [] (auto& m, int k) { return m.saveBlockToLibrary (62 + k); },
@@ -143,9 +148,8 @@ const std::vector<OperationCase>& operationCases()
          [] (auto& m, int k) { return m.setBlockChannel (58, 2 + k, true); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 58 | ((2 + k) << 16)); }},
         {"resetBlockChannel", DeviceJob::resetChannel,
-         [] (auto& m, int k) { return m.resetBlockChannel (58, 3, 0x80 + k); },
-         [] (auto& j, int k)
-         { EXPECT_EQ ((juce::uint32)j.argument, 58u | (3u << 16) | ((0x80u + (juce::uint32)k) << 24)); }},
+         [] (auto& m, int k) { return m.resetBlockChannel (58, 3, ampPart (k)); },
+         [] (auto& j, int k) { EXPECT_EQ ((juce::uint32)j.argument, 58u | (3u << 16) | ((juce::uint32)k << 24)); }},
         {"bypassAllBlocks", DeviceJob::bypassAllBlocks, [] (auto& m, int k) { return m.setBlockBypass (-1, k, false); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, k); }},
         {"bypassInAllScenes", DeviceJob::bypassAllScenes,
@@ -157,25 +161,30 @@ const std::vector<OperationCase>& operationCases()
              EXPECT_EQ (j.effectId, 70 + k);
              EXPECT_EQ (j.value, 1);
          }},
-        {"copyChannel", DeviceJob::channelCopy, [] (auto& m, int k) { return m.copyChannel (58, 1 + k, 0x3); },
+        {"copyChannel", DeviceJob::channelCopy,
+         [] (auto& m, int k) { return m.copyChannel (58, 1 + k, ampPart (1 - k)); },
          [] (auto& j, int k)
          {
              EXPECT_EQ (j.channel, 1 + k);
-             EXPECT_EQ (j.argument, 58 | (0x3 << 16));
+             EXPECT_EQ (j.argument, 58 | ((1 - k) << 16));
          }},
         {"pasteChannel", DeviceJob::channelPaste, [] (auto& m, int k) { return m.pasteChannel (58, 2 + k, &given[k]); },
          [] (auto& j, int k) { EXPECT_EQ (j.argument, 58 | ((2 + k) << 16)); }},
         {"copyChannelToAll", DeviceJob::channelCopyToAll,
-         [] (auto& m, int k) { return m.copyChannelToAll (58, 1 + k, 0xA5); },
+         [] (auto& m, int k) { return m.copyChannelToAll (58, 1 + k, ampPart (k)); },
          [] (auto& j, int k)
-         { EXPECT_EQ ((juce::uint32)j.argument, 58u | ((1u + (juce::uint32)k) << 16) | (0xA5u << 24)); }},
+         { EXPECT_EQ ((juce::uint32)j.argument, 58u | ((1u + (juce::uint32)k) << 16) | ((juce::uint32)k << 24)); }},
         {"copyChannelTo", DeviceJob::copyChannelTo,
-         [] (auto& m, int k) { return m.copyChannelTo (58, 1, 3 - k, 0x7F); },
+         [] (auto& m, int k) { return m.copyChannelTo (58, 1, 3 - k, ampPart (1 - k)); },
          [] (auto& j, int k)
-         { EXPECT_EQ ((juce::uint32)j.argument, 58u | (1u << 16) | ((3u - (juce::uint32)k) << 20) | (0x7Fu << 24)); }},
-        {"swapChannels", DeviceJob::swapChannels, [] (auto& m, int k) { return m.swapChannels (70, 0, 2 + k, 0xFF); },
+         {
+             EXPECT_EQ ((juce::uint32)j.argument,
+                        58u | (1u << 16) | ((3u - (juce::uint32)k) << 20) | ((1u - (juce::uint32)k) << 24));
+         }},
+        {"swapChannels", DeviceJob::swapChannels,
+         [] (auto& m, int k) { return m.swapChannels (70, 0, 2 + k, ampPart (k)); },
          [] (auto& j, int k)
-         { EXPECT_EQ ((juce::uint32)j.argument, 70u | ((2u + (juce::uint32)k) << 20) | (0xFFu << 24)); }},
+         { EXPECT_EQ ((juce::uint32)j.argument, 70u | ((2u + (juce::uint32)k) << 20) | ((juce::uint32)k << 24)); }},
         {"listPresetAndSceneNames", DeviceJob::listPresetAndSceneNames,
          [] (auto& m, int) { return m.listPresetAndSceneNames(); }, [] (auto&, int) {}},
         {"batchSetParameter", DeviceJob::batchSetParameter,
@@ -243,8 +252,8 @@ TEST_F (OperationsTest, RefusedArgumentsStartNothing)
         {"setBlockBypass 0", [&] { return manager.setBlockBypass (0, 1, false); }},
         {"setBlockBypass shunt", [&] { return manager.setBlockBypass (250, 1, true); }},
         {"setBlockChannel shunt", [&] { return manager.setBlockChannel (230, 1, false); }},
-        {"copyChannel 0", [&] { return manager.copyChannel (0, 1, 0); }},
-        {"swapChannels shunt", [&] { return manager.swapChannels (211, 0, 1, 0); }},
+        {"copyChannel 0", [&] { return manager.copyChannel (0, 1, AmpPart::withCabinet); }},
+        {"swapChannels shunt", [&] { return manager.swapChannels (211, 0, 1, AmpPart::withCabinet); }},
         {"saveBlockToLibrary shunt", [&] { return manager.saveBlockToLibrary (273); }},
         {"requestPresetDump kind 1", [&] { return manager.requestPresetDump (1); }},
         {"requestPresetDump kind 5", [&] { return manager.requestPresetDump (5); }},
@@ -473,7 +482,7 @@ TEST_F (OperationsTest, ChannelCopyMarksTheClipboardAndKeepsTheCabinetValue)
     manager.script->readBlockType = 10;
     manager.script->readExtraTypes = {11};
     manager.script->readAmpValue = 6;
-    ASSERT_TRUE (manager.copyChannel (58, 2, 1));
+    ASSERT_TRUE (manager.copyChannel (58, 2, AmpPart::ampOnly));
     ASSERT_TRUE (runToEnd (DeviceJob::channelCopy));
     EXPECT_TRUE (manager.hasChannelClipboard());
     EXPECT_TRUE (manager.channelClipboardHasCab());
@@ -483,7 +492,7 @@ TEST_F (OperationsTest, ChannelCopyMarksTheClipboardAndKeepsTheCabinetValue)
 
     // A copy that reads nothing still names the new channel for the old content.
     manager.script->readBlockType = 0;
-    ASSERT_TRUE (manager.copyChannel (58, 3, 1));
+    ASSERT_TRUE (manager.copyChannel (58, 3, AmpPart::ampOnly));
     ASSERT_TRUE (runToEnd (DeviceJob::channelCopy));
     EXPECT_EQ (manager.getChannelClipboardType(), 10);
     EXPECT_EQ (manager.channelClipboard.channel, 3);

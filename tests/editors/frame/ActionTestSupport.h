@@ -64,7 +64,7 @@ public:
 class ActionHost : public TestHost
 {
 public:
-    PickerWindow* getPickerWindow() override { return picker.get(); }
+    PickerWindow* pickerToLend() override { return picker.get(); }
 
     bool showModifierDialog (int, int blockId, int parameterId, const juce::String& title) override
     {

@@ -53,7 +53,7 @@ public:
 class FollowHost : public TestHost, public juce::ChangeBroadcaster
 {
 public:
-    PickerWindow* getPickerWindow() override { return picker.get(); }
+    PickerWindow* pickerToLend() override { return picker.get(); }
     juce::ChangeBroadcaster* getWindowBroadcaster() override { return this; }
     bool showModifierDialog (int modelId, int blockId, int parameterId, const juce::String& title) override
     {

@@ -52,7 +52,7 @@ public:
 class PickerHost : public TestScreenHost
 {
 public:
-    PickerWindow* getPickerWindow() override { return picker.get(); }
+    PickerWindow* pickerToLend() override { return picker.get(); }
     std::unique_ptr<PickerWindow> picker;
 };
 

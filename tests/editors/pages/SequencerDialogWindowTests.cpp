@@ -21,7 +21,15 @@ constexpr int controllersType = 2;
 class SequencerHost : public TestHost
 {
 public:
-    SequencerDialog* getSequencerDialog() override { return dialog; }
+    bool showSequencerDialog (const juce::String& variantName, const juce::String& pageName,
+                              ParameterEditor& opener) override
+    {
+        if (dialog == nullptr)
+            return false;
+        dialog->setWantsKeyboardFocus (true);
+        dialog->show (variantName, pageName, &opener);
+        return true;
+    }
     SequencerDialog* dialog = nullptr;
 };
 

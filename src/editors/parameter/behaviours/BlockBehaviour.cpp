@@ -157,8 +157,7 @@ void BlockBehaviour::send (const ParameterMessage& message, bool undoable)
 void BlockBehaviour::sendDefaults (juce::uint16 blockId, int firstParameter, int lastParameter, float value)
 {
     for (int q = firstParameter; q <= lastParameter; ++q)
-        send ({static_cast<juce::int16> (blockId), static_cast<juce::uint16> (q), EditorValueScaling::messageDefault,
-               value},
+        send ({static_cast<juce::int16> (blockId), static_cast<juce::uint16> (q), DeviceAction::setDefault, value},
               false);
 }
 

@@ -71,6 +71,12 @@ CabinetBehaviour::CabinetBehaviour (ParameterEditor& owner)
 {
 }
 
+PickerWindow* CabinetBehaviour::lentPicker()
+{
+    getScreen().lendPicker (*this);
+    return picker.getComponent();
+}
+
 CabinetBehaviour::~CabinetBehaviour() = default;
 
 // A click on a cabinet's type or name opens the picker instead of its own list.
@@ -186,8 +192,7 @@ void CabinetBehaviour::showCopyMenu (ORBEffectParam& control, bool firstCabinet)
             !effects->getParameterValue (static_cast<juce::int16> (e), asInt16 (source), channel, info))
             return;
 
-        send ({static_cast<juce::int16> (e), destination,
-               normalised ? EditorValueScaling::messageSetNorm : EditorValueScaling::messageSet,
+        send ({static_cast<juce::int16> (e), destination, normalised ? DeviceAction::setNorm : DeviceAction::set,
                normalised ? info.floatValue : static_cast<float> (info.intValue)},
               false);
     };
@@ -207,9 +212,7 @@ void CabinetBehaviour::setFocus (juce::int16 blockId, juce::int16 parameterId) n
 
 void CabinetBehaviour::openPicker (juce::int16 blockId, juce::int16 pseudoParameterId)
 {
-    auto* picker = getScreen().getPickerWindow();
-
-    if (picker == nullptr)
+    if (lentPicker() == nullptr)
         return;
 
     const auto block = resolveBlock (static_cast<juce::uint16> (blockId));
@@ -270,7 +273,8 @@ void CabinetBehaviour::fillPickerList (int current)
     juce::StringArray numberTexts;
     makeNumberedNames (names.size(), " ", "  ", numberTexts);
 
-    auto* picker = getScreen().getPickerWindow();
+    auto* shownIn = lentPicker();
+
     const auto* depot = static_cast<const ImageDepot*> (getImageDepot());
 
     for (int i = 0; i < names.size(); ++i)
@@ -305,10 +309,10 @@ void CabinetBehaviour::fillPickerList (int current)
                     item.image = icon->createCopy();
             }
         }
-        else if (i != current && picker != nullptr)
+        else if (i != current && shownIn != nullptr)
         {
             item.hasNameColour = true;
-            item.nameColour = picker->getNumbersColour();
+            item.nameColour = shownIn->getNumbersColour();
         }
 
         items.push_back (std::move (item));
@@ -324,9 +328,7 @@ void CabinetBehaviour::clearPickerLists()
 //==============================================================================
 void CabinetBehaviour::handlePickerResult()
 {
-    auto* picker = getScreen().getPickerWindow();
-
-    if (picker == nullptr)
+    if (lentPicker() == nullptr)
         return;
 
     int value = 0;
@@ -357,10 +359,10 @@ void CabinetBehaviour::handlePickerResult()
         {
             // A cabinet choice is not undoable.
             const auto block = state.pickerBlock;
-            send ({block, static_cast<juce::uint16> (state.bankParameter), EditorValueScaling::messageSet,
+            send ({block, static_cast<juce::uint16> (state.bankParameter), DeviceAction::set,
                    static_cast<float> ((value >> 8) & 0xFF)},
                   false);
-            send ({block, static_cast<juce::uint16> (state.numberParameter), EditorValueScaling::messageSet,
+            send ({block, static_cast<juce::uint16> (state.numberParameter), DeviceAction::set,
                    static_cast<float> (value & 0xFF)},
                   false);
 
@@ -406,6 +408,6 @@ void CabinetBehaviour::closePicker()
     state.requestBlock = 0;
     state.requestParameter = -1;
 
-    if (auto* picker = getScreen().getPickerWindow())
+    if (lentPicker() != nullptr)
         picker->closePicker();
 }

@@ -2,13 +2,14 @@
 
 #include "BlockBehaviour.h"
 #include "controls/picker/PickerWindow.h"
+#include "model/definitions/PickerUser.h"
 
 #include <vector>
 
 /** The cabinet page: the cabinet pickers (opened from a cabinet's type, number or name, on
     any page that shows a cabinet name), the alignment switch and the "Copy to/from Cab"
     menus. One per editor: the picker it opened is the editor's while it stays open. */
-class CabinetBehaviour : public BlockBehaviour
+class CabinetBehaviour : public BlockBehaviour, public PickerUser
 {
 public:
     /** What the picker keeps while it is open for a control. */
@@ -66,11 +67,21 @@ public:
     void reopenPicker();
     /** Closes the picker when this editor opened it. */
     void closePicker();
+    /** The screen's picker, lent whenever the behaviour is about to use it. */
+    void setPicker (PickerWindow* newPicker) override { picker = newPicker; }
+    /** Whether a change message comes from the picker. */
+    bool isPickerSource (const juce::ChangeBroadcaster* source) const noexcept
+    {
+        return source != nullptr && source == static_cast<const juce::ChangeBroadcaster*> (picker.getComponent());
+    }
 
 private:
+    /** Asks the screen for its picker; null without one. */
+    PickerWindow* lentPicker();
     void toggleAlignment (ORBEffectParam& control);
     void showCopyMenu (ORBEffectParam& control, bool firstCabinet);
 
+    juce::Component::SafePointer<PickerWindow> picker;
     PickerState state;
     std::vector<ScrollableListItem> items;
     std::vector<PickerBank> banks;

@@ -80,7 +80,7 @@ void PitchBehaviour::setAllPitchScale (ORBEffectParam& control)
     {
         const int q = target->getParameterId();
         if (q >= first && q < first + 12)
-            send ({sendBlock, static_cast<juce::uint16> (q), EditorValueScaling::messageSet, value}, false);
+            send ({sendBlock, static_cast<juce::uint16> (q), DeviceAction::set, value}, false);
     }
 }
 
@@ -143,5 +143,5 @@ void PitchBehaviour::sendMatchingLabelIndex (ORBEffectParam& control)
             index = count - 1;
     }
 
-    send ({static_cast<juce::int16> (blockId), p, EditorValueScaling::messageSet, static_cast<float> (index)}, true);
+    send ({static_cast<juce::int16> (blockId), p, DeviceAction::set, static_cast<float> (index)}, true);
 }

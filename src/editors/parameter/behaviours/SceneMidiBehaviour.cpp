@@ -44,10 +44,8 @@ void SceneMidiBehaviour::handleButton (ORBEffectParam& control)
     const auto block = static_cast<juce::int16> (resolveBlock (control.getBlockId()));
     const int p = static_cast<juce::uint16> (control.getParameterId());
 
-    const auto execute = [&] (int value)
-    {
-        send ({block, static_cast<juce::uint16> (executeParameter), EditorValueScaling::messageSet,
-               static_cast<float> (value)},
+    const auto execute = [&] (int value) {
+        send ({block, static_cast<juce::uint16> (executeParameter), DeviceAction::set, static_cast<float> (value)},
               false);
     };
 
@@ -97,14 +95,14 @@ void SceneMidiBehaviour::showSceneMenu (ORBEffectParam& control)
 
         case 2:
             for (int i = 0; i < 12; ++i)
-                send ({sendBlock, parameters[(size_t)i], EditorValueScaling::messageSet,
+                send ({sendBlock, parameters[(size_t)i], DeviceAction::set,
                        i < copiedValues.size() ? copiedValues[i] : 0.0f},
                       false);
             break;
 
         case 3:
             for (auto q : parameters)
-                send ({sendBlock, q, EditorValueScaling::messageDefault, 0.0f}, false);
+                send ({sendBlock, q, DeviceAction::setDefault, 0.0f}, false);
             break;
 
         default:

@@ -87,8 +87,7 @@ void SequencerBehaviour::setAllSteps()
         auto message =
             definition != nullptr
                 ? EditorValueScaling::typedValueMessage (blockId, step, info.floatValue * 100.0f, definition.get())
-                : ParameterMessage{static_cast<juce::int16> (blockId), step, EditorValueScaling::messageSet,
-                                   info.floatValue};
+                : ParameterMessage{static_cast<juce::int16> (blockId), step, DeviceAction::set, info.floatValue};
         send (message, true);
     }
 }

@@ -28,11 +28,8 @@ bool TapLearningBehaviour::takeValue (ORBEffectParam&, juce::uint16 parameterId)
 void TapLearningBehaviour::learnTapTime (bool reset)
 {
     const auto block = static_cast<juce::int16> (editor.getBlockId());
-    const auto sendTime = [&] (int parameter, double seconds)
-    {
-        send ({block, static_cast<juce::uint16> (parameter), EditorValueScaling::messageSet,
-               static_cast<float> (seconds)},
-              false);
+    const auto sendTime = [&] (int parameter, double seconds) {
+        send ({block, static_cast<juce::uint16> (parameter), DeviceAction::set, static_cast<float> (seconds)}, false);
     };
 
     if (reset)
