@@ -20,12 +20,6 @@ constexpr ORBAutoUpdate::Product products[] = {
 // user must never be handed another system's installer.
 const char* const systemUrlKey = "linux";
 const char* const systemExtensionKey = "linuxExtension";
-
-WebRequest::Options feedOptions (WebRequest::Options options)
-{
-    options.maxBytes = UpdateFeedFetch::maxFeedBytes;
-    return options;
-}
 } // namespace
 
 ORBAutoUpdate::ORBAutoUpdate (int product, juce::PropertySet* settingsFile, const WebRequest::Options& options)
@@ -41,8 +35,8 @@ ORBAutoUpdate::ORBAutoUpdate (int product, juce::uint32 major, juce::uint32 mino
     , settings (settingsFile)
     , installerKey (key)
     , requestOptions (options)
-    , request (feedOptions (options))
-    , feedRead (feedOptions (options))
+    , request (UpdateFeedFetch::feedOptions (options))
+    , feedRead (UpdateFeedFetch::feedOptions (options))
 {
     loadSettings();
 }

@@ -14,11 +14,6 @@ constexpr juce::uint32 betaBit = 0x40;
 
 bool marksBetaInMajor (juce::uint8 model) { return model == 16 || model == 17 || model == 18 || model == 20; }
 
-WebRequest::Options feedOptions (WebRequest::Options options)
-{
-    options.maxBytes = UpdateFeedFetch::maxFeedBytes;
-    return options;
-}
 } // namespace
 
 ORBFirmwareUpdate::ORBFirmwareUpdate (juce::uint8 model, juce::uint32 major, juce::uint32 minor,
@@ -30,8 +25,8 @@ ORBFirmwareUpdate::ORBFirmwareUpdate (juce::uint8 model, juce::uint32 major, juc
     , currentVersionText (versionText)
     , settings (settingsFile)
     , requestOptions (options)
-    , request (feedOptions (options))
-    , feedRead (feedOptions (options))
+    , request (UpdateFeedFetch::feedOptions (options))
+    , feedRead (UpdateFeedFetch::feedOptions (options))
 {
     if (marksBetaInMajor (modelId) && (deviceMajor & betaBit) != 0)
     {

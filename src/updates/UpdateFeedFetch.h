@@ -10,6 +10,13 @@ namespace UpdateFeedFetch
 {
 inline constexpr juce::int64 maxFeedBytes = 1 << 20;
 
+/** `options` with the feeds' size cap. */
+inline WebRequest::Options feedOptions (WebRequest::Options options)
+{
+    options.maxBytes = maxFeedBytes;
+    return options;
+}
+
 /** The XML at `address`; nullptr, with `reason` set, when it cannot be fetched (any
     status but 200, too large, cancelled) or is not well-formed XML. */
 std::unique_ptr<juce::XmlElement> fetchXml (WebRequest& request, const juce::String& address, juce::String& reason);

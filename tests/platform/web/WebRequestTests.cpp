@@ -4,6 +4,8 @@
 #include "support/OffMessageThread.h"
 #include "support/WaitUntil.h"
 
+#include <juce_events/juce_events.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
