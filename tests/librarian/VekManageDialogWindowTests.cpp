@@ -15,8 +15,10 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
+#include "sim/SimDeviceState.h"
 #include "sim/SimWire.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
+#include "skin/celllist/ScrollableListCell.h"
 #include "support/MainWindowOnSimulator.h"
 #include "support/WaitUntil.h"
 
@@ -265,5 +267,50 @@ TEST_F (ManagerInMainWindowTest, NoPresetStateOrListPollReachesTheDeviceWhileItS
     ASSERT_TRUE (advanceClock (clock, 2 * longest));
     EXPECT_GT (countPolls (ManagerPollKind::presetState, mark), 0);
     EXPECT_GT (countPolls (ManagerPollKind::blockStates, mark), 0);
+}
+
+// The device may change its preset behind an open preset list: the list marks the preset the
+// device is on, after a manager's save (which ends on the last slot it wrote) as after the
+// front panel's choice.
+TEST_F (ManagerInMainWindowTest, AnOpenPresetListMarksThePresetTheDeviceIsOn)
+{
+    ASSERT_TRUE (openConnected());
+    auto* picker = window->getContent()->getPicker();
+    const auto marked = [&] (int preset)
+    {
+        auto* list = picker->getList();
+        for (int i = 0; list != nullptr && i < list->getNumCells(); ++i)
+            if (auto* cell = list->getCell (i); cell->isFilled() && cell->getId() == preset)
+                return picker->isVisible() && cell->isCurrent();
+        return false;
+    };
+    const auto deviceCurrent = [&]
+    { return sim->getDevice().inspect ([] (SimDeviceState& d) { return d.getCurrentPreset(); }); };
+
+    // A preset cleared and saved in the manager: the device ends on it.
+    constexpr int cleared = 12;
+    context->commandTarget->invokeCommand (CommandIds::managePresets);
+    ASSERT_TRUE (runUntil ([&] { return manager().isShowing(); }));
+    manager().getGrid()->setCellSelected (cleared, true, true, false);
+    manager().clearSelected();
+    ui.answerBool (true);
+    manager().confirmSave();
+    ASSERT_TRUE (
+        runUntil ([&] { return manager().getWorker() == nullptr; }, std::chrono::milliseconds (3 * windowTimeoutMs)));
+    ASSERT_EQ (deviceCurrent(), cleared);
+    ASSERT_TRUE (manager().closeManager());
+    context->commandTarget->invokeCommand (CommandIds::displayPresetList);
+    ASSERT_TRUE (runUntil ([&] { return picker->isVisible(); }));
+    EXPECT_TRUE (
+        runUntil ([&] { return marked (cleared) && !marked (0); }, std::chrono::milliseconds (3 * windowTimeoutMs)))
+        << "the list marks the slot the save ended on";
+
+    // The front panel chooses another preset.
+    constexpr int chosen = 20;
+    sim->getDevice().frontPanelEdit ([] (SimDeviceState& d) { d.selectPreset (chosen); });
+    EXPECT_TRUE (runUntil ([&] { return marked (chosen) && !marked (cleared); },
+                           std::chrono::milliseconds (3 * windowTimeoutMs)))
+        << "the list follows the device";
+    EXPECT_TRUE (picker->isVisible());
 }
 } // namespace

@@ -51,6 +51,51 @@ INSTANTIATE_TEST_SUITE_P (
                      CellColourCase{"emptySelected", false, true, false, false, false, 0xFF00FF00}),
     [] (const testing::TestParamInfo<CellColourCase>& p) { return std::string (p.param.name); });
 
+// Every selected cell shows as selected, whatever its selection colour and also under a drop
+// highlight (the cells a Shift-press selected while a drag shows its targets): its frame
+// takes the selected name colour. A cell that is not selected has none.
+struct SelectedFrameCase
+{
+    const char* name;
+    bool selected, dropHighlight;
+    juce::uint32 selection; // the list's selection colour
+    bool framed;
+};
+
+class ListCellSelectedFrame : public testing::TestWithParam<SelectedFrameCase>
+{
+};
+
+TEST_P (ListCellSelectedFrame, ASelectedCellIsFramed)
+{
+    constexpr juce::uint32 selectedName = 0xFF00FFFF;
+    const auto& c = GetParam();
+    ScrollableListCell cell (0, 0);
+    cell.setBounds (0, 0, 60, 20);
+    cell.setCellColours (0x6600CCFF, c.selection, 0x7F00CCFF);
+    cell.setNameFonts (nullptr, nullptr, nullptr, nullptr, 14.0f, 0xFFFFFFFF, selectedName, 0xFFFFFFFF);
+    ScrollableListItem item;
+    item.nameText = "Name";
+    cell.setItem (&item);
+    cell.setSelected (c.selected);
+    cell.setDropHighlight (c.dropHighlight);
+
+    const auto image = PaintHelpers::paintToImage (cell);
+    for (const auto& p :
+         {juce::Point<int> (30, 0), juce::Point<int> (30, 19), juce::Point<int> (1, 10), juce::Point<int> (58, 10)})
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB() == selectedName, c.framed) << p.toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ListCellSelectedFrame,
+                          testing::Values (SelectedFrameCase{"selectedBlack", true, false, 0xFF000000, true},
+                                           SelectedFrameCase{"selectedUnderADropHighlight", true, true, 0xFF000000,
+                                                             true},
+                                           SelectedFrameCase{"selectedBlue", true, false, 0xFF3D5A80, true},
+                                           SelectedFrameCase{"notSelected", false, false, 0xFF000000, false},
+                                           SelectedFrameCase{"dropTargetOnly", false, true, 0xFF000000, false}),
+                          [] (const testing::TestParamInfo<SelectedFrameCase>& p)
+                          { return std::string (p.param.name); });
+
 // A band lies behind a plain cell; the colour tag, the mouse and the selection cover it.
 struct CellBandCase
 {

@@ -25,14 +25,20 @@ ZQ3CommandTarget::ZQ3CommandTarget (std::function<Sources()> sourceProvider)
 {
     listenedTo = getSources().deviceManager;
     if (listenedTo != nullptr)
+    {
         listenedTo->addChangeListener (this);
+        listenedTo->addPolledStateListener (this);
+    }
 }
 
 ZQ3CommandTarget::~ZQ3CommandTarget()
 {
     // A device manager deleted before us has dropped its listeners already.
     if (listenedTo != nullptr && getSources().deviceManager == listenedTo)
+    {
         listenedTo->removeChangeListener (this);
+        listenedTo->removePolledStateListener (this);
+    }
 }
 
 bool ZQ3CommandTarget::hasReceiver (int commandId) const { return !InterimCommands::isAwaitingReceiver (commandId); }

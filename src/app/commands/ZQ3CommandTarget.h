@@ -4,6 +4,7 @@
 #include "CommandPanels.h"
 #include "PresetListItems.h"
 #include "controls/blocks/LibraryInsertTarget.h"
+#include "device/manager/DeviceManagerInterfaces.h"
 #include "librarian/VekManageDialog.h"
 #include "link/messages/DeviceInfoMessages.h"
 #include "model/catalogues/CommandIds.h"
@@ -34,7 +35,8 @@ class PickerWindow;
 class ZQ3CommandTarget : public juce::ApplicationCommandTarget,
                          public juce::ChangeListener,
                          public LibraryInsertTarget,
-                         public VekManageDialog::Listener
+                         public VekManageDialog::Listener,
+                         public PolledStateListener
 {
 public:
     /** What the target reads and drives; any may be null (the command then does nothing). */
@@ -121,6 +123,8 @@ public:
     bool importPresetToEditBuffer (const juce::MemoryBlock& dump);
 
     int getPresetListMode() const noexcept { return presetListMode; }
+    /** An open preset list follows the device's current preset (and its edited mark). */
+    void polledStateChanged (bool presetState, bool blockStates) override;
     /** The items the preset list window shows, as the last `showPresetList` built them. */
     const std::vector<PresetListItems::Item>& getPresetListItems() const noexcept { return presetListItems; }
     bool isPresetListExportPending() const noexcept { return presetListExportPending; }
@@ -291,6 +295,8 @@ private:
     bool presetListKeepOpen = false;
     juce::String presetListSearchText;
     std::vector<PresetListItems::Item> presetListItems;
+    int presetListShownCurrent = -1; // the preset the list marks as current
+    bool presetListShownEdited = false;
     bool presetListExportPending = false;
     int managerRefreshNote = noManagerRefresh;
     std::vector<juce::MemoryBlock> loadedPresets;

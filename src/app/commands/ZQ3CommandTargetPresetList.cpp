@@ -64,6 +64,8 @@ void ZQ3CommandTarget::showPresetList()
 
     const int current = stateValid ? state.getPresetNumber() : -1;
     presetListItems = PresetListItems::makePresetItems (names, current, stateValid && state.getEdited() != 0);
+    presetListShownCurrent = current;
+    presetListShownEdited = stateValid && state.getEdited() != 0;
 
     if (auto* picker = getPicker())
     {
@@ -124,6 +126,24 @@ void ZQ3CommandTarget::showBankImportList()
     picker->setSaveMode (false);
     picker->setRefreshVisible (false);
     picker->setTitle (true, getText (textBankImportTitle));
+}
+
+void ZQ3CommandTarget::polledStateChanged (bool presetState, bool)
+{
+    // The device may change its preset behind the list (its front panel, the manager's save
+    // ending on the last slot it wrote): the open list marks what the device is on.
+    auto* picker = getPicker();
+    auto* dm = getSources().deviceManager;
+    if (!presetState || presetListMode != PresetListItems::modeDisplay || picker == nullptr || dm == nullptr ||
+        !picker->isVisible())
+        return;
+    PresetState state;
+    if (!dm->getPresetState (state) ||
+        (state.getPresetNumber() == presetListShownCurrent && (state.getEdited() != 0) == presetListShownEdited))
+        return;
+    presetListKeepOpen = picker->isPinned();
+    presetListSearchText = picker->getSearchText();
+    showPresetList();
 }
 
 void ZQ3CommandTarget::closePresetList (bool forgetBankFile)

@@ -526,6 +526,14 @@ void ScrollableListCell::paint (juce::Graphics& g)
         g.fillRect (fill.getIntersection (numberRect));
     }
 
+    // A selection colour close to the list's own (black on a dark list), or a drop highlight
+    // over it, would leave a selected cell looking like any other: its frame shows it.
+    if (selected && isFilled())
+    {
+        g.setColour (juce::Colour (selectedNameColour));
+        g.drawRect (fill, 1);
+    }
+
     if (item.hasNumberColour)
         numberColourNow = item.numberColour;
 

@@ -3,13 +3,15 @@
 
 #include "ManagerJourneyFixture.h"
 
+#include "controls/picker/PickerWindow.h"
 #include "support/TempFolder.h"
 
 namespace journey
 {
 namespace
 {
-constexpr int a1 = 0, a3 = 2, c1 = 8;
+constexpr int a1 = 0, a3 = 2, c1 = 8, c2 = 9, d1 = 12;
+constexpr juce::uint32 writtenNumberColour = 0xFF008000;
 
 class ManagerEditJourney : public ManagerJourneyFixture
 {
@@ -51,8 +53,85 @@ protected:
     {
         return saveAndWait ([&] { return pressKeys ("ctrl+s"); }, [] { return true; }, "every changed slot is saved");
     }
+
+    /** The open preset list's entry for a preset. */
+    ScrollableListCell* listEntry (int preset) const
+    {
+        auto* list = mainScreen().getPicker()->getList();
+        for (int i = 0; list != nullptr && i < list->getNumCells(); ++i)
+            if (auto* c = list->getCell (i); c->isFilled() && c->getId() == preset)
+                return c;
+        return nullptr;
+    }
 };
 } // namespace
+
+TEST_F (ManagerEditJourney, KeysAndPastesDuringASaveChangeNothingAndTheDeviceManagerAndPresetListAgreeAfterwards)
+{
+    ASSERT_TRUE (openManager());
+    ASSERT_TRUE (click (*cell (a1)));
+    ASSERT_TRUE (pressKeys ("ctrl+c"));
+    ASSERT_TRUE (
+        waitFor ([&] { return manager().getWorker() == nullptr && manager().getCurrentMemory().clipboard.size() == 1; },
+                 "A1 is read into the clipboard"));
+
+    // C2 to D1 cleared.
+    ASSERT_TRUE (click (*cell (c2)));
+    ASSERT_TRUE (runXdotool ({"keydown", "shift"}));
+    const auto extended = click (*cell (d1));
+    runXdotool ({"keyup", "shift"});
+    ASSERT_TRUE (extended);
+    ASSERT_TRUE (pressKeys ("Delete"));
+    ASSERT_TRUE (waitFor ([&] { return shownAt (d1) == "<EMPTY>"; }, "C2 to D1 show empty"));
+
+    // A slow device: the save takes long enough for the user's keys.
+    device().setLatencyMs (40);
+    ui.answerNextQuestion (Answer::ok);
+    ASSERT_TRUE (click (*manager().getSaveButton()));
+    ASSERT_TRUE (waitFor (
+        [&] { return manager().getWorker() != nullptr && manager().getCurrentMemory().slots.getSlot (c2)->flags == 0; },
+        "C2 is written while the save goes on"));
+    for (const char* keys : {"ctrl+v", "Delete", "ctrl+z", "ctrl+x", "F2", "ctrl+s", "shift+ctrl+z"})
+        ASSERT_TRUE (pressKeys (keys)) << keys;
+    ASSERT_NE (manager().getWorker(), nullptr) << "the keys came while the save ran";
+    for (int k = c2; k <= d1; ++k)
+        EXPECT_EQ (shownAt (k), "<EMPTY>") << k;
+
+    ASSERT_TRUE (waitFor ([&] { return manager().getWorker() == nullptr; }, "the save ends", 3 * windowTimeoutMs));
+    device().setLatencyMs (0);
+    for (int k = c2; k <= d1; ++k)
+    {
+        EXPECT_EQ (shownAt (k), "<EMPTY>") << k;
+        EXPECT_EQ (cell (k)->getNumbersColour(), writtenNumberColour) << k;
+        EXPECT_TRUE (deviceName (k).isEmpty()) << k;
+    }
+    EXPECT_EQ (manager().getCurrentMemory().slots.firstChangedSlot(), -1);
+    const int deviceCurrent = onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); });
+    EXPECT_EQ (deviceCurrent, d1) << "the device is on the last slot written";
+
+    // Closed: the strip and the preset list show the device's preset and names.
+    ASSERT_TRUE (closeManager());
+    ASSERT_TRUE (pressKeys ("p"));
+    ASSERT_TRUE (waitFor ([&] { return mainScreen().getPicker()->isShowing() && listEntry (d1) != nullptr; },
+                          "the preset list shows"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_TRUE (waitFor (
+        [&]
+        {
+            auto *current = listEntry (d1), *first = listEntry (a1);
+            return current != nullptr && first != nullptr && current->isCurrent() && !first->isCurrent();
+        },
+        "the list marks D1 as current"));
+    EXPECT_TRUE (waitFor ([&] { return find ("D1:") != nullptr; }, "the strip shows D1:"));
+    for (int k : {a1, c2, c2 + 1, c2 + 2, d1})
+    {
+        auto* e = listEntry (k);
+        ASSERT_NE (e, nullptr) << k;
+        juce::String number, name;
+        e->getTexts (number, name);
+        EXPECT_EQ (name.trim(), k == a1 ? deviceName (a1) : juce::String ("<EMPTY>")) << k;
+    }
+}
 
 TEST_F (ManagerEditJourney, CopyingARunExportingClearingAndDroppingBackLeavesTheDeviceAsItWasButTheCopies)
 {
