@@ -45,7 +45,9 @@
 // The device: onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) reads its
 //   state under its lock; deviceValue (block, parameter); device().frontPanelEdit (...)
 //   changes it as its front panel would; requestMark() then requestsSince (mark) /
-//   countRequests (function, mark) read the messages it received.
+//   countRequests (function, mark) read the messages it received;
+//   presetNamesNotOnTheDevice (strip) lists the names the editor shows otherwise than the
+//   device stores them.
 // A fixture of a topic derives from Journey and adds its own SetUp steps (see
 //   EditedPresetJourney in PresetJourneys.cpp). When a journey fails, the window as it was
 //   left is written to tests/journey-screens/<name>.png in the build folder.
