@@ -244,6 +244,12 @@ juce::String SimDeviceState::getPresetName (int number) const
                                                                      : juce::String();
 }
 
+juce::String SimDeviceState::getStoredPresetName (int number) const
+{
+    return juce::isPositiveAndBelow (number, SimContent::numPresets) ? stored[static_cast<size_t> (number)].name
+                                                                     : juce::String();
+}
+
 bool SimDeviceState::hasParameter (int blockId, int parameterId) const
 {
     return SimContent::findParameter (blockId, parameterId) != nullptr;

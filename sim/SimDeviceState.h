@@ -44,7 +44,10 @@ public:
     bool renamePreset (int number, const juce::String& name);
     bool renameScene (int sceneIndex, const juce::String& name);
     bool placeBlockInSlot (int slot, int effectType);
+    /** The name the preset shows: the edit buffer's for the current one. */
     juce::String getPresetName (int number) const;
+    /** The name stored in the slot, whatever the edit buffer holds: what a name query answers. */
+    juce::String getStoredPresetName (int number) const;
     const Preset& getEditBuffer() const noexcept { return current; }
 
     // Values; `reported` is what the device reports: a position 0..1 for continuous types, else the value.

@@ -217,7 +217,8 @@ Bytes SimResponder::command (SimDeviceState& state, const Command& r)
             Bytes data;
             if (r.effectId == 206 && r.parameterId == 11 && juce::isPositiveAndBelow (index, SimContent::numPresets))
             {
-                SimWire::putText (data, state.getPresetName (index), 32);
+                // The slot's stored name: a preset loaded into the edit buffer renames no slot.
+                SimWire::putText (data, state.getStoredPresetName (index), 32);
                 return reply (r, 0, data);
             }
             if (r.effectId == 62 && r.parameterId == 12 &&

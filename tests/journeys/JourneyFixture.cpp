@@ -102,6 +102,41 @@ int Journey::countRequests (int function, size_t sinceMark) const
     return n;
 }
 
+juce::StringArray Journey::presetNamesNotOnTheDevice (bool asTheStripShows) const
+{
+    juce::StringArray listed;
+    if (asTheStripShows)
+        listed = strip().getTableModel().names;
+    else
+        deviceManager().getPresetNames (listed, false);
+    const auto current = onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); });
+    const auto edited = onDevice ([] (SimDeviceState& d) { return d.isEdited(); });
+    juce::StringArray differ;
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        auto held = onDevice ([i] (SimDeviceState& d) { return d.getStoredPresetName (i); }).trim();
+        if (asTheStripShows && edited && i == current)
+            held = onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }).trim();
+        if (held.isEmpty())
+            held = "<EMPTY>";
+        if (listed[i].trim() != held)
+            differ.add (juce::String (i) + ": " + listed[i] + " (device: " + held + ")");
+    }
+    return differ;
+}
+
+int Journey::countPresetNameQueries (size_t sinceMark) const
+{
+    // A device command (function 1) for the preset block (206), parameter 11, action 18: the
+    // 14-bit fields from byte 6 on, low septet first.
+    int n = 0;
+    for (const auto& r : requestsSince (sinceMark))
+        if (r.bytes.size() > 11 && r.bytes[5] == 0x01 && r.bytes[6] == (206 & 0x7F) && r.bytes[7] == (206 >> 7) &&
+            r.bytes[8] == 11 && r.bytes[9] == 0 && r.bytes[10] == 18 && r.bytes[11] == 0)
+            ++n;
+    return n;
+}
+
 float Journey::deviceValue (int blockId, int parameterId) const
 {
     return onDevice ([&] (SimDeviceState& d) { return d.getValue (blockId, parameterId); });

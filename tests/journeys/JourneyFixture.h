@@ -45,7 +45,9 @@
 // The device: onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) reads its
 //   state under its lock; deviceValue (block, parameter); device().frontPanelEdit (...)
 //   changes it as its front panel would; requestMark() then requestsSince (mark) /
-//   countRequests (function, mark) read the messages it received.
+//   countRequests (function, mark) read the messages it received;
+//   presetNamesNotOnTheDevice (strip) lists the names the editor shows otherwise than the
+//   device stores them.
 // A fixture of a topic derives from Journey and adds its own SetUp steps (see
 //   EditedPresetJourney in PresetJourneys.cpp). When a journey fails, the window as it was
 //   left is written to tests/journey-screens/<name>.png in the build folder.
@@ -116,6 +118,13 @@ protected:
     float deviceValue (int blockId, int parameterId) const;
     /** The preset's four effect slots as the device holds them (block ids, 0 for empty). */
     std::array<int, 4> deviceSlots() const;
+    /** Slots whose name the editor lists otherwise than the device stores it ("i: listed
+        (device: stored)"), from the device manager's names, or with `asTheStripShows` from the
+        control strip's list, where the current preset, while edited, shows the edit buffer's
+        name. Empty when every name is the device's. */
+    juce::StringArray presetNamesNotOnTheDevice (bool asTheStripShows) const;
+    /** The preset-name queries the device received since the mark. */
+    int countPresetNameQueries (size_t sinceMark) const;
     /** The grid's four effect slots as the user sees them (the block each cell draws). */
     std::array<int, 4> gridSlots() const;
     /** Waits until the device holds these four slots and the grid shows them. */

@@ -440,9 +440,11 @@ TEST_F (ManagerWindowTest, AReopeningWaitsForADrainingWorkerAndTakesNoneOfItsRes
     EXPECT_EQ (slots.firstChangedSlot(), -1);
     EXPECT_FALSE (slots.hasSlotData (1));
 
-    // Its reply arrives: the worker ends, the window deletes it and comes back to life.
-    link.releaseSent();
+    // Its reply arrives: the worker ends, the window deletes it and comes back to life. The
+    // request is ended while still held as sent: once the hold is gone, the stopping worker
+    // may cancel it (the link lets go of a cancelled request) and delete it at any moment.
     FakeManagerLink::finish (*request, SysExTransaction::timedOut);
+    link.releaseSent();
     EXPECT_TRUE (workerEnded());
     EXPECT_TRUE (window->areControlsEnabled());
     EXPECT_FALSE (slots.hasSlotData (1));

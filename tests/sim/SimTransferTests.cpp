@@ -320,6 +320,30 @@ TEST_F (SimTransferTest, EditBufferDumpRoundTrips)
     EXPECT_NEAR (SimWire::getFloat (command (58, 12, 13).data, 4), 0.2f, 1e-4);
 }
 
+// A preset loaded into the edit buffer plays, edited, under its own name; the current slot
+// keeps its stored name, and that is what a name query answers.
+TEST_F (SimTransferTest, AnEditBufferLoadRenamesNoSlot)
+{
+    SimWire::Bytes rename = withInt32 ({5});
+    SimWire::putText (rename, "Loaded Tone", 32);
+    ASSERT_EQ (command (206, 11, 12, rename).status, 0);
+    auto dump = request (0x03, {{0, 1}, {5, 1}, {0, 1}});
+    ASSERT_EQ (dump.size(), 6u);
+    Bytes header{0x7F, 0};
+    SimWire::putSeptets (header, SimWire::getSeptets (dump[0], 8, 3), 3);
+    dump[0] = SimWire::frame (0x77, header);
+
+    const auto current = device->inspect ([] (SimDeviceState& d) { return d.getCurrentPreset(); });
+    const auto storedName = presetName (current);
+    ASSERT_NE (storedName, "Loaded Tone");
+    EXPECT_EQ (sendDump (dump).back(), (std::pair<int, int>{0x79, 0}));
+
+    EXPECT_EQ (device->inspect ([] (SimDeviceState& d) { return d.getEditBuffer().name; }), "Loaded Tone");
+    EXPECT_TRUE (device->inspect ([] (SimDeviceState& d) { return d.isEdited(); }));
+    EXPECT_EQ (presetName (current), storedName);
+    EXPECT_EQ (presetName (5), "Loaded Tone");
+}
+
 TEST_F (SimTransferTest, ModeSelectIsAcknowledged)
 {
     const auto replies = exchange (SimWire::frame (0x12, {0x48}));

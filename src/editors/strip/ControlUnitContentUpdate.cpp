@@ -53,8 +53,14 @@ void ControlUnitContent::updateFromDevice()
                     break;
                 }
         }
+        // The list shows the current preset's name from the edit buffer only while it is
+        // edited: another preset, or an edit begun or ended, takes the list's names afresh.
+        const bool listChanged = !stateValid || fresh.getPresetNumber() != state.getPresetNumber() ||
+                                 (fresh.getEdited() != 0) != (state.getEdited() != 0);
         stateValid = true;
         state = fresh;
+        if (listChanged)
+            refreshPresetNames();
 
         if (state.getEdited() == 0 && deviceManager != nullptr)
         {

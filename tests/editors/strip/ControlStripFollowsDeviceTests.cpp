@@ -84,6 +84,38 @@ TEST_F (StripOnDevice, AnEditedPresetKeepsItsListNameAndASavedOneFollowsTheDevic
     EXPECT_EQ (strip->getTableModel().names[3], "Renamed on device");
 }
 
+// The current preset shows the edit buffer's name only while it is edited: an edit that
+// begins or ends, or another preset, takes the list's names afresh; no slot takes the name.
+TEST_F (StripOnDevice, TheEditBuffersNameShowsOnlyOnTheCurrentPresetWhileItIsEdited)
+{
+    ASSERT_EQ (strip->getTableModel().names[3], "Preset 3");
+    manager.setPresetState (3, false, {}, {}, "Preset 3");
+    ASSERT_TRUE (tick());
+
+    manager.setPresetState (3, true, {}, {}, "Loaded Tone");
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (strip->getTableModel().names[3], "Loaded Tone");
+
+    manager.setPresetState (5, false, {}, {}, "Preset 5");
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (strip->getTableModel().names[3], "Preset 3");
+    EXPECT_EQ (strip->getTableModel().names[5], "Preset 5");
+
+    manager.setPresetState (5, true, {}, {}, "Loaded Tone");
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (strip->getTableModel().names[5], "Loaded Tone");
+    manager.setPresetState (5, false, {}, {}, "Preset 5"); // the edit thrown away
+    ASSERT_TRUE (tick());
+    EXPECT_EQ (strip->getTableModel().names[5], "Preset 5");
+
+    for (int slot : {3, 5})
+    {
+        juce::String stored;
+        ASSERT_TRUE (manager.getPresetName (slot, stored));
+        EXPECT_EQ (stored, "Preset " + juce::String (slot));
+    }
+}
+
 TEST_F (StripOnDevice, NumberNameAndScenesFollowTheState)
 {
     auto& number = widget<VekFxReadout> ("editPresetNumber");

@@ -4,6 +4,8 @@
 #include "journeys/JourneyFixture.h"
 
 #include "app/content/MainContentComponent.h"
+#include "device/manager/ZQ3DeviceManager.h"
+#include "editors/strip/ControlUnitContent.h"
 #include "link/DumpFixtures.h"
 #include "sim/SimDeviceState.h"
 #include "support/LaunchedProgram.h"
@@ -61,6 +63,22 @@ TEST_F (Journey, F10OpensTheToolAPresetFileGoesToTheEditBufferAndPollingResumesA
     const auto closedMark = requestMark();
     EXPECT_TRUE (waitFor ([&] { return countRequests (deviceCommandFunction, closedMark) >= 3; },
                           "the editor polls the device again"));
+
+    // The preset went to the edit buffer only: no slot took its name, in the list the user
+    // sees or in the names read again from the device (the names kept on disk).
+    ASSERT_TRUE (waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.isEdited(); }); },
+                          "the device plays the sent preset as an edit"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "");
+    EXPECT_TRUE (waitFor ([&] { return presetNamesNotOnTheDevice (true).isEmpty(); },
+                          "the strip lists the device's names, the edited preset under the sent name"))
+        << presetNamesNotOnTheDevice (true).joinIntoString ("; ");
+    const auto readMark = requestMark();
+    ASSERT_TRUE (click (*strip().getWidget ("btnPresetsRefresh")));
+    ASSERT_TRUE (waitFor ([&] { return countPresetNameQueries (readMark) >= 104; }, "the names are read again"));
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "");
+    EXPECT_EQ (presetNamesNotOnTheDevice (true).joinIntoString ("; "), "");
 }
 } // namespace journey
 

@@ -353,3 +353,52 @@ TEST_F (SharingJourney, SaveToDeviceAsksAboutUnsavedEditsBeforeAnythingIsFetched
     EXPECT_FALSE (static_cast<ZQ3VekChangeDlg&> (browser()).getPicker()->isShowing());
 }
 } // namespace journey
+
+namespace journey
+{
+// Auditioning loads the edit buffer and stores nothing; saving into a slot changes that slot
+// only. The editor's names (its list and the strip's) follow the device throughout.
+TEST_F (SharingJourney, AnAuditionRenamesNoSlotAndASaveRenamesOnlyItsOwn)
+{
+    constexpr int c2 = 9;
+    ASSERT_TRUE (waitFor ([&] { return presetNamesNotOnTheDevice (false).isEmpty(); }, "the names are read"));
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Vek-Change..."));
+    ASSERT_TRUE (waitFor ([&] { return sharing().isShowing() && browser().getPositionText() == "1 of 40"; },
+                          "the window shows the first results"));
+    auto* row = table().getComponentForRowNumber (3);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (click (*row));
+    ASSERT_TRUE (waitFor ([&] { return browser().getPositionText() == "4 of 40"; }, "the 4th is selected"));
+
+    ASSERT_TRUE (click (pane ("btnAudition")));
+    ASSERT_TRUE (
+        waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Shared Tone"; },
+                 "the device plays the shared preset"));
+    ASSERT_TRUE (waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again"));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (aMomentPasses (1500)); // the strip takes a few passes of the device's state
+    EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "") << "after the audition";
+    EXPECT_EQ (presetNamesNotOnTheDevice (true).joinIntoString ("; "), "") << "after the audition";
+
+    ui.answerNextQuestion (Answer::ok);
+    ASSERT_TRUE (click (pane ("btnSaveToDevice")));
+    auto& picker = *static_cast<ZQ3VekChangeDlg&> (browser()).getPicker();
+    ASSERT_TRUE (waitFor ([&] { return picker.isShowing(); }, "the slot list opens"));
+    ScrollableListCell* cell = nullptr;
+    for (int i = 0; i < picker.getList()->getNumCells(); ++i)
+        if (auto* c = picker.getList()->getCell (i); c->isFilled() && c->getId() == c2)
+            cell = c;
+    ASSERT_NE (cell, nullptr);
+    ASSERT_TRUE (aMomentPasses (PickerWindow::openingGuardMs + 50));
+    ASSERT_TRUE (click (*cell));
+    ASSERT_TRUE (waitFor ([&] { return picker.getSaveButton()->isEnabled(); }, "Save lights"));
+    ASSERT_TRUE (click (*picker.getSaveButton()));
+    ASSERT_TRUE (
+        waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getPresetName (c2); }) == "Shared Tone"; },
+                 "C2 holds the shared preset"));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (aMomentPasses (1500));
+    EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "") << "after the save";
+    EXPECT_EQ (presetNamesNotOnTheDevice (true).joinIntoString ("; "), "") << "after the save";
+}
+} // namespace journey
