@@ -15,6 +15,7 @@ void ClickGuard::cover (juce::Component& parent, juce::Rectangle<int> area)
         parent.addChildComponent (this);
     setBounds (area);
     pressed = timeUp = false;
+    firstPress = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
     setVisible (true);
     toFront (false);
     startTimer (juce::MouseEvent::getDoubleClickTimeout());
@@ -25,6 +26,17 @@ void ClickGuard::uncover()
     stopTimer();
     pressed = timeUp = false;
     setVisible (false);
+}
+
+bool ClickGuard::hitTest (int, int)
+{
+    if (pressed || !timeUp)
+        return true;
+    // The toolkit asks while it reads a press, with the press's own time: one that is neither a
+    // drag nor longer than a click after the first press, with no other press between, is the
+    // second press of that double click however late it is read.
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    return source.getLastMouseDownTime() == firstPress && !source.isLongPressOrDrag();
 }
 
 void ClickGuard::mouseDown (const juce::MouseEvent&)
@@ -42,9 +54,14 @@ void ClickGuard::mouseUp (const juce::MouseEvent&)
 
 void ClickGuard::timerCallback()
 {
+    if (!timeUp)
+    {
+        timeUp = true;
+        startTimer (lateReadMs);
+        return;
+    }
     stopTimer();
     // A press it took keeps it until its release, which would otherwise go elsewhere.
-    timeUp = true;
     if (!pressed)
         uncover();
 }

@@ -164,11 +164,53 @@ TEST (PickerWindowChoosing, ADoubleClickChoosesOnceAndLeavesWhatLiesBelowAlone)
     // the choice closed the list, the list took it.
     EXPECT_LE (guard.getTakenPresses(), 1);
 
-    // The cover goes once the double-click time is over; then presses reach the window again.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return !guard.isCovering(); }));
+    // Once the double-click time is over, presses reach the window again.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !guard.isTakingEveryPress(); }));
     ASSERT_TRUE (runXdotool ({"click", "1"}));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0; }));
     EXPECT_LE (guard.getTakenPresses(), 1);
+}
+
+// On a busy thread the second press of a double click may be read after the double-click time
+// has run out by the clock: it is judged by its own time, and a later press still goes through.
+TEST (PickerWindowChoosing, ASecondPressReadLateStillLeavesWhatLiesBelowAlone)
+{
+    WindowRig rig;
+    PressCounter below;
+    below.setBounds (rig.host.getLocalBounds());
+    rig.host.addAndMakeVisible (below);
+    rig.picker->toFront (false);
+    rig.host.toFront (true);
+    ClosingCaller caller (*rig.picker);
+    rig.picker->showList (&caller, presets(), {}, 1, {});
+    rig.clock.advance (PickerWindow::openingGuardMs + 1);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.picker->isShowing(); }));
+
+    ScrollableListCell* target = nullptr;
+    for (int i = 0; i < rig.picker->getList()->getNumCells(); ++i)
+        if (rig.picker->getList()->getCell (i)->getId() == 4)
+            target = rig.picker->getList()->getCell (i);
+    ASSERT_NE (target, nullptr);
+    ASSERT_TRUE (moveRealPointerOnto (*target, target->getLocalBounds().getCentre()));
+
+    // The clock's double-click time runs out before the second press, 150 ms after the first,
+    // is read: as if the thread had been busy that long.
+    const auto doubleClickMs = juce::MouseEvent::getDoubleClickTimeout();
+    juce::MouseEvent::setDoubleClickTimeout (1);
+    AnyPressCounter presses;
+    const bool clicked = runXdotool ({"click", "--repeat", "2", "--delay", "150", "1"});
+    const bool read = runMessageLoopUntil ([&] { return presses.count >= 2 && !rig.picker->isVisible(); });
+    juce::MouseEvent::setDoubleClickTimeout (doubleClickMs);
+    ASSERT_TRUE (clicked);
+    ASSERT_TRUE (read);
+
+    EXPECT_EQ (caller.chosen, juce::Array<int> ({4}));
+    EXPECT_EQ (below.presses, 0) << "the second press reached the window below";
+
+    const auto& guard = rig.picker->getClickGuard();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return !guard.isTakingEveryPress(); }));
+    ASSERT_TRUE (runXdotool ({"click", "1"}));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0; }));
 }
 
 TEST (PickerWindowChoosing, ReturnSendsTheEventThatChoosesInEachMode)
