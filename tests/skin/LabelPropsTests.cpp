@@ -301,6 +301,32 @@ TEST (LabelApplyProps, ConfiguresShadowStatesBorderAndAlpha)
     EXPECT_EQ (label.getComponentEffect(), nullptr);
 }
 
+// A shadowed label is painted through an image of its own size: one a skin makes far larger
+// than any screen paints without its shadow instead of asking for gigabytes.
+TEST (LabelApplyProps, AShadowIsLeftOffALabelTooLargeToPaintThroughAnImage)
+{
+    TestSkin ts ("labelshadowsize");
+    for (const auto* bounds : {"0,0,100000,100000", "0,0,80,100000", "0,0,100000,20"})
+    {
+        auto e = widget ({{"bounds", bounds}, {"text", "Mix"}, {"useDropshadow", "true"}});
+        LabelProps props;
+        readLabelProps (&ts.skin, e.get(), props);
+        ORBLabelComponent label;
+        label.applyProps (props);
+        ASSERT_FALSE (label.isDropShadowInstalled()) << bounds;
+
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (image);
+        label.paintEntireComponent (g, false);
+
+        // Brought to a screen's size, it has its shadow again.
+        label.setSize (80, 20);
+        EXPECT_TRUE (label.isDropShadowInstalled()) << bounds;
+        label.setSize (80, ORBLabelComponent::maxShadowedSide + 1);
+        EXPECT_FALSE (label.isDropShadowInstalled()) << bounds;
+    }
+}
+
 TEST (LabelSetters, FontHeightGrowsTheLabelOnly)
 {
     ORBLabelComponent label;

@@ -45,6 +45,19 @@ ORBLabelComponent::ORBLabelComponent (int x, int y, int width, int height, const
     setTopLeftPosition (x, y);
 }
 
+void ORBLabelComponent::resized()
+{
+    juce::Label::resized();
+    updateDropShadowEffect();
+}
+
+void ORBLabelComponent::updateDropShadowEffect()
+{
+    const bool install = wantsDropShadow && getWidth() <= maxShadowedSide && getHeight() <= maxShadowedSide;
+    if (install != isDropShadowInstalled())
+        setComponentEffect (install ? &dropShadowEffect : nullptr);
+}
+
 ORBLabelComponent::~ORBLabelComponent()
 {
     if (getComponentEffect() != nullptr)
@@ -122,12 +135,9 @@ void ORBLabelComponent::applyProps (const LabelProps& props)
                                        juce::jlimit (0, LabelProps::maxDropShadowRadius, props.dropShadowRadius),
                                        props.dropShadowOffset);
         dropShadowEffect.setShadowProperties (dropShadow);
-        setComponentEffect (&dropShadowEffect);
     }
-    else if (getComponentEffect() != nullptr)
-    {
-        setComponentEffect (nullptr);
-    }
+    wantsDropShadow = props.useDropShadow;
+    updateDropShadowEffect();
 
     setCharMask (props.useCharMask, props.charMaskIndex, props.charMaskAlpha);
     setEmptyText (props.emptyText, props.emptyTextAlpha);

@@ -94,8 +94,11 @@ public:
         sendSynchronously = false;
     }
 
-    /** The shadow (installed only while a record switched it on). */
+    /** The shadow (installed only while a record switched it on and the label is no larger
+        than `maxShadowedSide` each way: the toolkit paints a shadowed label through an image
+        of the label's size, and a skin's size may be far beyond any screen). */
     const juce::DropShadow& getDropShadow() const noexcept { return dropShadow; }
+    static constexpr int maxShadowedSide = 4096;
     bool isDropShadowInstalled() const noexcept { return getComponentEffect() == &dropShadowEffect; }
 
     void updateStateColours();
@@ -121,6 +124,7 @@ protected:
     void mouseUp (const juce::MouseEvent&) override;
     void visibilityChanged() override;
     void enablementChanged() override;
+    void resized() override;
     void paint (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
@@ -130,6 +134,7 @@ protected:
 
 private:
     void paintGroupLines (juce::Graphics& g);
+    void updateDropShadowEffect();
     void paintText (juce::Graphics& g);
 
     int maxLineCount = -1;
@@ -138,6 +143,7 @@ private:
     juce::String allowedCharacters;
     juce::DropShadow dropShadow{juce::Colour (0x90000000), 4, {}};
     juce::DropShadowEffect dropShadowEffect;
+    bool wantsDropShadow = false;
     bool mouseOver = false;
     bool selected = false;
     bool useDisabledAlpha = true;
