@@ -78,6 +78,8 @@ public:
     void launchBackupTool (const juce::String& file);
     const juce::String& getPendingToolFile() const noexcept { return pendingToolFile; }
     bool isBackupToolOpen() const noexcept { return backupTool != nullptr; }
+    /** Launched and about to open (it opens on the next turn of the message loop). */
+    bool isBackupToolLaunchPending() const noexcept { return backupTool == nullptr && isUpdatePending(); }
     /** The tool shows its panel for firmware packages of several files. */
     bool isBackupToolInMultiFirmware() const noexcept;
     /** A send or a backup of the tool runs. */

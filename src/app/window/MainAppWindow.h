@@ -231,7 +231,11 @@ private:
     {
         return content != nullptr ? content->findVisibleModalPanel() : nullptr;
     }
-    bool isBackupToolOpen() const { return content != nullptr && content->isBackupToolOpen(); }
+    /** Open, or asked to open: the tool takes the link from the moment it is launched. */
+    bool isBackupToolOpen() const
+    {
+        return content != nullptr && (content->isBackupToolOpen() || content->isBackupToolLaunchPending());
+    }
     /** Shows the pause panel (pausing) or hides it (resuming). */
     void showPausePanel (bool pause);
     /** Offers the device finder when more than one port of the device is found. */

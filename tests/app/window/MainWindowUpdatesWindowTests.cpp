@@ -4,6 +4,7 @@
 // Every feed and installer comes from a loopback server of the test's own.
 
 #include "app/commands/ZQ3CommandTarget.h"
+#include "app/content/MainContentComponent.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainWindowOnSimulator.h"
 #include "support/RecordingShell.h"
@@ -507,6 +508,35 @@ TEST_F (MainWindowUpdates, FirmwareAnswersTable)
             EXPECT_EQ (window->getContent()->getPendingToolFile(), juce::String());
         }
     }
+}
+
+// The tool opens a moment after OK: a tick in that moment must not end the check, or the
+// queue would start its next action on the link the tool is about to take.
+TEST_F (MainWindowUpdates, ATickBeforeTheToolOpensKeepsTheFirmwareCheckCurrent)
+{
+    open (true);
+    ASSERT_TRUE (connected());
+    ASSERT_TRUE (runUntil ([&] { return idle(); }));
+    server.setBody (firmwareFeed, firmwareOffer ("major=\"4\" revision=\"0\" compatibility=\"1\""), "text/xml");
+    ui.answerBool (true);
+    // Posted while the question shows: it runs after OK, before the tool's opening.
+    int currentAfterTick = -1;
+    ui.whileAsking = [this, &currentAfterTick]
+    {
+        juce::MessageManager::callAsync (
+            [w = juce::Component::SafePointer<MainAppWindow> (window.get()), &currentAfterTick]
+            {
+                if (w == nullptr)
+                    return;
+                w->timerCallback();
+                currentAfterTick = w->getDeferredActions().getCurrent();
+            });
+    };
+    command (CommandIds::checkFirmwareUpdates);
+    ASSERT_TRUE (runUntil ([&] { return currentAfterTick >= 0; }));
+    ui.whileAsking = nullptr;
+    EXPECT_TRUE (window->isToolLaunchedForFirmware());
+    EXPECT_EQ (currentAfterTick, DeferredActions::checkFirmwareUpdate);
 }
 
 TEST_F (MainWindowUpdates, FirmwareCheckWithoutADeviceVersionAsksForTheDevice)
