@@ -13,6 +13,8 @@
 #include "editors/grid/GridUnitContent.h"
 #include "sim/SimulatorSession.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -177,4 +179,22 @@ private:
     std::unique_ptr<ApplicationContext> context;
     std::unique_ptr<Application> app;
 };
+/** False, with the run marked skipped, when there is no display to open windows on. */
+inline bool displayOrSkip (benchmark::State& state)
+{
+    if (getenv ("DISPLAY") != nullptr)
+        return true;
+    state.SkipWithError ("needs a display (run under xvfb-run)");
+    return false;
+}
+
+/** Starts the editor and waits until it is ready; false, with the run marked skipped, when it
+    never becomes ready in time. */
+inline bool startReadyOrSkip (benchmark::State& state, EditorOnSimulator& editor, double timeoutMs = 180000.0)
+{
+    if (editor.start() && runUntil ([&] { return editor.isReady(); }, timeoutMs))
+        return true;
+    state.SkipWithError ("the editor never became ready");
+    return false;
+}
 } // namespace benchrig

@@ -14,11 +14,8 @@ constexpr double readyTimeoutMs = 180000.0;
 
 static void BM_FirstConnectToReady (benchmark::State& state)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return;
-    }
     const int latencyMs = static_cast<int> (state.range (0));
     double readyMs = 0.0, startupMs = 0.0, deviceMs = 0.0, requests = 0.0, maxGapMs = 0.0, maxTickCpuMs = 0.0;
 

@@ -127,20 +127,14 @@ double allowedAtRest (const ZQ3GlobalConfiguration& configuration, const MainCon
 
 static void BM_IdleConnected (benchmark::State& state)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return;
-    }
 
     for (auto _ : state)
     {
         benchrig::EditorOnSimulator editor (0);
-        if (!editor.start() || !benchrig::runUntil ([&] { return editor.isReady(); }, 180000.0))
-        {
-            state.SkipWithError ("the editor never became ready");
+        if (!benchrig::startReadyOrSkip (state, editor))
             return;
-        }
         editor.getDevice().setLatencyMs (deviceLatencyMs);
         // Settled: whatever the first preset shown still asked for has been answered, and the
         // notice of the definitions read (shown for ten seconds) has faded out.

@@ -48,21 +48,15 @@ double median (std::vector<double> v)
 
 static void BM_MainTickDuringUpdateCheck (benchmark::State& state)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return;
-    }
 
     using namespace maintickcheck;
     for (auto _ : state)
     {
         benchrig::EditorOnSimulator editor (0);
-        if (!editor.start() || !benchrig::runUntil ([&] { return editor.isReady(); }, 180000.0))
-        {
-            state.SkipWithError ("the editor never became ready");
+        if (!benchrig::startReadyOrSkip (state, editor))
             return;
-        }
         auto& window = *editor.getWindow();
         window.stopTimer(); // the benchmark ticks it itself
 

@@ -52,16 +52,10 @@ public:
 
 bool gapStartReady (benchmark::State& state, benchrig::EditorOnSimulator& editor)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return false;
-    }
-    if (!editor.start() || !benchrig::runUntil ([&] { return editor.isReady(); }, gapReadyTimeoutMs))
-    {
-        state.SkipWithError ("the editor never became ready");
+    if (!benchrig::startReadyOrSkip (state, editor, gapReadyTimeoutMs))
         return false;
-    }
     editor.getDevice().setLatencyMs (2);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
     return true;

@@ -47,11 +47,8 @@ private:
 
 static void BM_StartupToConnected (benchmark::State& state)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return;
-    }
     const auto previousFactory = juce::JUCEApplicationBase::createInstance;
     juce::JUCEApplicationBase::createInstance = &noApplication; // X errors reported, not fatal
 

@@ -36,21 +36,15 @@ double longestGapOver (benchrig::TimedWindow& window, int ms)
 
 static void BM_TickDuringStalledService (benchmark::State& state)
 {
-    if (getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs a display (run under xvfb-run)");
+    if (!benchrig::displayOrSkip (state))
         return;
-    }
 
     using namespace stalledservice;
     for (auto _ : state)
     {
         benchrig::EditorOnSimulator editor (0);
-        if (!editor.start() || !benchrig::runUntil ([&] { return editor.isReady(); }, 180000.0))
-        {
-            state.SkipWithError ("the editor never became ready");
+        if (!benchrig::startReadyOrSkip (state, editor))
             return;
-        }
         auto& window = *editor.getWindow();
 
         LoopbackHttpServer server;

@@ -56,6 +56,24 @@ struct LibraryFolder
         return path;
     }
 
+    /** How many blocks a fresh library on the same folder reads back for the connected ZQ3
+        (model 21, firmware 3.00); -1 when it cannot start or scan. */
+    int blocksReadBackByAFreshLibrary()
+    {
+        ZQ3BlockLibraryManager reloaded;
+        if (!reloaded.startUp (config))
+            return -1;
+        reloaded.setConnectedDevice (21, 3, 0);
+        if (!reloaded.startLibraryScan())
+            return -1;
+        juce::String fileName;
+        int result = 0;
+        while (reloaded.loadNextLibraryFile (fileName, result))
+        {
+        }
+        return reloaded.getNumBlocks();
+    }
+
     /** Cuts a file to its first `bytes` bytes. */
     static void truncate (const juce::String& path, size_t bytes)
     {

@@ -198,6 +198,17 @@ juce::String Journey::shownText (const juce::String& visibleName) const
     return input.doubleClick (screen::centreOf (c));
 }
 
+::testing::AssertionResult Journey::canBeUsed (const juce::String& visibleName)
+{
+    return waitFor (
+        [&]
+        {
+            auto* c = find (visibleName);
+            return c != nullptr && c->isEnabled();
+        },
+        visibleName + " can be used");
+}
+
 ::testing::AssertionResult Journey::click (const juce::String& visibleName)
 {
     juce::Component* c = nullptr;

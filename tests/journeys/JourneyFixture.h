@@ -135,6 +135,9 @@ protected:
     ::testing::AssertionResult waitFor (const std::function<bool()>& condition, const juce::String& what,
                                         int timeoutMs = windowTimeoutMs);
     ::testing::AssertionResult waitUntilIdle (int timeoutMs = windowTimeoutMs);
+    /** Waits until a component of that name shows and takes clicks (a tool greys its controls
+        while it works). */
+    ::testing::AssertionResult canBeUsed (const juce::String& visibleName);
 
     //==============================================================================
     // Finding and reading

@@ -292,15 +292,6 @@ TEST_F (ManagerEditOnDevice, SaveAllBlocksToLibraryWritesBlockFilesTheLibraryRel
     ASSERT_GE (written.size(), 3); // the preset's blocks and the two controller blocks
 
     // A fresh library reads every one of them back from the folder.
-    ZQ3BlockLibraryManager reloaded;
-    ASSERT_TRUE (reloaded.startUp (library.config));
-    reloaded.setConnectedDevice (21, 3, 0);
-    ASSERT_TRUE (reloaded.startLibraryScan());
-    juce::String fileName;
-    int result = 0;
-    while (reloaded.loadNextLibraryFile (fileName, result))
-    {
-    }
-    EXPECT_EQ (reloaded.getNumBlocks(), written.size());
+    EXPECT_EQ (library.blocksReadBackByAFreshLibrary(), written.size());
 }
 } // namespace

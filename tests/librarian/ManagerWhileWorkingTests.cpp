@@ -60,6 +60,20 @@ protected:
         ASSERT_EQ (window->getCurrentMemory().clipboard.size(), 1);
     }
 
+    /** Copies A1, clears slots 10 to 13 and starts Save, the device answering a little
+        slowly; returns the name A1 shows. */
+    juce::String copyA1ClearFourAndSave()
+    {
+        copyA1();
+        const auto a1 = cellName (0);
+        selectRange (9, 4);
+        window->clearSelected();
+        device->setLatencyMs (10);
+        ui.answerBool (true);
+        window->confirmSave();
+        return a1;
+    }
+
     void dragSelectionOnto (int target, int dropKind)
     {
         auto* source = grid().getFirstSelectedCell();
@@ -85,14 +99,7 @@ protected:
 TEST_F (ManagerWhileWorking, DuringASaveNoKeyCommandDropOrPasteChangesASlotAndTheSaveEndsAsTheDeviceHoldsIt)
 {
     open();
-    copyA1();
-    const auto a1 = cellName (0);
-    selectRange (9, 4);
-    window->clearSelected();
-
-    device->setLatencyMs (10);
-    ui.answerBool (true);
-    window->confirmSave();
+    const auto a1 = copyA1ClearFourAndSave();
     ASSERT_EQ (window->getWorkerTask(), VekManageThread::writePresets);
     auto* worker = window->getWorker();
     ASSERT_TRUE (runUntil ([&] { return flagsOf (9) == 0; })) << "the first cleared slot is written";
@@ -161,14 +168,7 @@ TEST_F (ManagerWhileWorking, DuringASaveNoKeyCommandDropOrPasteChangesASlotAndTh
 TEST_F (ManagerWhileWorking, ASlotThatChangedAfterTheWorkerTookItStaysChangedAndTheNextSaveWritesIt)
 {
     open();
-    copyA1();
-    const auto a1 = cellName (0);
-    selectRange (9, 4);
-    window->clearSelected();
-
-    device->setLatencyMs (10);
-    ui.answerBool (true);
-    window->confirmSave();
+    const auto a1 = copyA1ClearFourAndSave();
     ASSERT_NE (window->getWorker(), nullptr);
     // What the last slot holds now is not what its item carries to the device.
     ASSERT_FALSE (window->getWorker()->isItemDone (12));
@@ -232,16 +232,7 @@ TEST_F (ManagerWhileWorking, ClosingDuringSaveAllBlocksToLibraryKeepsTheBlocksAl
     EXPECT_TRUE (folders[0].startsWith ("0001_") || folders[0].startsWith ("0000_")) << folders[0];
 
     // Every file is a whole block: a fresh library reads each one back.
-    ZQ3BlockLibraryManager reloaded;
-    ASSERT_TRUE (reloaded.startUp (library.config));
-    reloaded.setConnectedDevice (21, 3, 0);
-    ASSERT_TRUE (reloaded.startLibraryScan());
-    juce::String fileName;
-    int result = 0;
-    while (reloaded.loadNextLibraryFile (fileName, result))
-    {
-    }
-    EXPECT_EQ (reloaded.getNumBlocks(), written.size());
+    EXPECT_EQ (library.blocksReadBackByAFreshLibrary(), written.size());
 }
 
 TEST_F (ManagerWhileWorking, AnEmptySlotCopiedByADropShowsEmptyAsTheDeviceWillHoldIt)

@@ -62,6 +62,21 @@ inline void flushMessages()
     }
 }
 
+/** Runs the message loop until the browser waits for no reply, then delivers what the
+    replies posted. */
+inline void settleBrowser (VekChange& browser)
+{
+    // Twice: a table's report of new results may audition, which downloads again.
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000u * ZQ3_TEST_TIME_FACTOR;
+        while (browser.isWaitingForService() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        ASSERT_FALSE (browser.isWaitingForService());
+        flushMessages();
+    }
+}
+
 class SharingBrowserTest : public ::testing::Test
 {
 protected:
@@ -85,18 +100,7 @@ protected:
 
     /** Runs the message loop until the browser waits for no reply, then delivers what the
         replies posted. */
-    void settle()
-    {
-        // Twice: a table's report of new results may audition, which downloads again.
-        for (int round = 0; round < 2; ++round)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + 10000u * ZQ3_TEST_TIME_FACTOR;
-            while (browser->isWaitingForService() && juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            ASSERT_FALSE (browser->isWaitingForService());
-            flushMessages();
-        }
-    }
+    void settle() { settleBrowser (*browser); }
 
     VekChangeTableListBox& table() { return *browser->getTable (VekChange::tabPresets); }
     void selectRow (int row)

@@ -75,17 +75,7 @@ protected:
 
     /** Runs the message loop until the browser waits for no reply, then delivers what the
         replies posted. */
-    void settle()
-    {
-        for (int round = 0; round < 2; ++round)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + 10000u * ZQ3_TEST_TIME_FACTOR;
-            while (browser->isWaitingForService() && juce::Time::getMillisecondCounter() < deadline)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-            ASSERT_FALSE (browser->isWaitingForService());
-            flushMessages();
-        }
-    }
+    void settle() { settleBrowser (*browser); }
 
     /** The manager's last report reaches the browser as the main window's tick delivers it. */
     void deliverNotification()

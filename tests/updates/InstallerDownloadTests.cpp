@@ -48,6 +48,45 @@ std::string fileBytes (const juce::File& file)
                : std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
+/** Polls the download until it has a result; true when it came within `limit`. */
+bool waitForDownloadResult (ORBAutoUpdate& updater, std::chrono::milliseconds limit = std::chrono::milliseconds (10000))
+{
+    return waitUntil (
+        [&]
+        {
+            updater.pollDownload();
+            return updater.getDownloadResult() >= 0;
+        },
+        limit);
+}
+
+/** A download from /dl/setup served by `route`, into a folder of its own, with options that
+    wait as long as the test server holds a reply. */
+struct SlowInstallerDownload
+{
+    explicit SlowInstallerDownload (const LoopbackHttpServer::Route& route)
+    {
+        f.server.setRoute ("/dl/setup", route);
+        info.downloadUrl = f.server.address ("/dl/setup");
+        slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    }
+
+    /** A route that sends `sent` bytes of a `size`-byte installer and then holds the rest. */
+    static LoopbackHttpServer::Route stalledAfter (size_t size, size_t sent)
+    {
+        LoopbackHttpServer::Route r;
+        r.body = installerBytes (size);
+        r.delivery = Delivery::stall;
+        r.sendBytes = sent;
+        return r;
+    }
+
+    UpdateServiceFixture f;
+    TempFolder folder;
+    AutoUpdateInfo info;
+    WebRequest::Options slow;
+};
+
 /** Runs one download into `folder` and waits for its result. */
 struct InstallerRun
 {
@@ -63,12 +102,7 @@ struct InstallerRun
 
     int waitForResult()
     {
-        EXPECT_TRUE (waitUntil (
-            [this]
-            {
-                updater.pollDownload();
-                return updater.getDownloadResult() >= 0;
-            }));
+        EXPECT_TRUE (waitForDownloadResult (updater));
         return updater.getDownloadResult();
     }
 
@@ -203,29 +237,14 @@ TEST (InstallerDownload, FolderChoiceThroughUiServices)
 
 TEST (InstallerDownload, CancelAndDeletionMidDownload)
 {
-    UpdateServiceFixture f;
-    LoopbackHttpServer::Route r;
-    r.body = installerBytes (100000);
-    r.delivery = Delivery::stall;
-    r.sendBytes = 5000;
-    f.server.setRoute ("/dl/setup", r);
-    TempFolder folder;
-    AutoUpdateInfo info;
-    info.downloadUrl = f.server.address ("/dl/setup");
-
-    WebRequest::Options slow;
-    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    SlowInstallerDownload d (SlowInstallerDownload::stalledAfter (100000, 5000));
+    auto& [f, folder, info, slow] = d;
     {
         ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
         ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
         ASSERT_TRUE (f.server.waitForRequests (1));
         updater.cancelDownload();
-        EXPECT_TRUE (waitUntil (
-            [&]
-            {
-                updater.pollDownload();
-                return updater.getDownloadResult() >= 0;
-            }));
+        EXPECT_TRUE (waitForDownloadResult (updater));
         EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadCancelled);
     }
 
@@ -259,18 +278,8 @@ juce::Array<juce::File> hiddenFilesIn (const juce::File& folder)
 
 TEST (InstallerDownload, StreamedToAPrivateTemporaryFileAsItArrives)
 {
-    UpdateServiceFixture f;
-    LoopbackHttpServer::Route r;
-    r.body = installerBytes (400000);
-    r.delivery = Delivery::stall;
-    r.sendBytes = 300000;
-    f.server.setRoute ("/dl/setup", r);
-    TempFolder folder;
-    AutoUpdateInfo info;
-    info.downloadUrl = f.server.address ("/dl/setup");
-
-    WebRequest::Options slow;
-    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    SlowInstallerDownload d (SlowInstallerDownload::stalledAfter (400000, 300000));
+    auto& [f, folder, info, slow] = d;
     ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
     ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
 
@@ -292,12 +301,7 @@ TEST (InstallerDownload, StreamedToAPrivateTemporaryFileAsItArrives)
     EXPECT_FALSE (folder.file ("setup").exists());
 
     updater.cancelDownload();
-    EXPECT_TRUE (waitUntil (
-        [&]
-        {
-            updater.pollDownload();
-            return updater.getDownloadResult() >= 0;
-        }));
+    EXPECT_TRUE (waitForDownloadResult (updater));
     EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadCancelled);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     f.server.releaseWaits();
@@ -305,32 +309,21 @@ TEST (InstallerDownload, StreamedToAPrivateTemporaryFileAsItArrives)
 
 TEST (InstallerDownload, AFileThatAppearsDuringTheDownloadIsKept)
 {
-    UpdateServiceFixture f;
     LoopbackHttpServer::Route r;
     // Long enough for the file to appear while the reply still comes.
     r.body = "the new installer";
     r.delivery = Delivery::drip;
     r.pieceBytes = 1;
     r.pieceIntervalMs = 50;
-    f.server.setRoute ("/dl/setup", r);
-    TempFolder folder;
-    AutoUpdateInfo info;
-    info.downloadUrl = f.server.address ("/dl/setup");
-
-    WebRequest::Options slow;
-    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    SlowInstallerDownload d (r);
+    auto& [f, folder, info, slow] = d;
     ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
     ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
     EXPECT_EQ (updater.getInstallerPath(), folder.file ("setup").getFullPathName());
     ASSERT_TRUE (f.server.waitForRequests (1));
     ASSERT_TRUE (folder.file ("setup").replaceWithText ("the user's own file"));
 
-    EXPECT_TRUE (waitUntil (
-        [&]
-        {
-            updater.pollDownload();
-            return updater.getDownloadResult() >= 0;
-        }));
+    EXPECT_TRUE (waitForDownloadResult (updater));
     EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadDone) << updater.getDownloadFailure();
     EXPECT_EQ (folder.file ("setup").loadFileAsString(), "the user's own file");
     EXPECT_EQ (folder.file ("setup (2)").loadFileAsString(), "the new installer");
@@ -339,42 +332,21 @@ TEST (InstallerDownload, AFileThatAppearsDuringTheDownloadIsKept)
 
 TEST (InstallerDownload, TheWholeDownloadHasADeadline)
 {
-    UpdateServiceFixture f;
-    LoopbackHttpServer::Route r;
-    r.body = installerBytes (100000);
-    r.delivery = Delivery::stall;
-    r.sendBytes = 1000;
-    f.server.setRoute ("/dl/setup", r);
-    TempFolder folder;
-    AutoUpdateInfo info;
-    info.downloadUrl = f.server.address ("/dl/setup");
-
+    SlowInstallerDownload d (SlowInstallerDownload::stalledAfter (100000, 1000));
+    auto& [f, folder, info, slow] = d;
     ManualClock clock;
     ScopedClock scoped (clock);
-    WebRequest::Options slow;
-    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
     ORBAutoUpdate updater (2, 1, 0, 0, &f.settings, {}, slow);
     ASSERT_TRUE (updater.startInstallerDownloadInto (folder.get(), info, {}));
     ASSERT_TRUE (f.server.waitForRequests (1));
     clock.advance (ORBAutoUpdateDownloadThread::installerDeadlineMs + 1);
 
-    const bool ended = waitUntil (
-        [&]
-        {
-            updater.pollDownload();
-            return updater.getDownloadResult() >= 0;
-        },
-        std::chrono::milliseconds (5000 * ZQ3_TEST_TIME_FACTOR));
+    const bool ended = waitForDownloadResult (updater, std::chrono::milliseconds (5000 * ZQ3_TEST_TIME_FACTOR));
     f.server.releaseWaits();
     EXPECT_TRUE (ended);
     if (!ended)
     {
-        EXPECT_TRUE (waitUntil (
-            [&]
-            {
-                updater.pollDownload();
-                return updater.getDownloadResult() >= 0;
-            }));
+        EXPECT_TRUE (waitForDownloadResult (updater));
     }
     EXPECT_EQ (updater.getDownloadResult(), ORBAutoUpdate::downloadIncomplete);
     EXPECT_TRUE (updater.getDownloadFailure().contains ("took too long")) << updater.getDownloadFailure();

@@ -110,6 +110,18 @@ AsyncWebRequest::AsyncWebRequest (const WebRequest::Options& o)
 
 AsyncWebRequest::~AsyncWebRequest() { cancel(); }
 
+namespace
+{
+/** The request's outcome beside the body it read. */
+void takeRequestOutcome (WebRequest& request, AsyncWebRequest::Reply& reply)
+{
+    reply.failure = request.getFailure();
+    reply.failureReason = request.getFailureReason();
+    reply.statusCode = request.getStatusCode();
+    reply.finalAddress = request.getFinalAddress();
+}
+} // namespace
+
 void AsyncWebRequest::get (const juce::String& address, std::function<void (Reply&)> onReply)
 {
     run<Reply> (
@@ -117,10 +129,7 @@ void AsyncWebRequest::get (const juce::String& address, std::function<void (Repl
         {
             Reply reply;
             reply.ok = request.get (address, reply.body);
-            reply.failure = request.getFailure();
-            reply.failureReason = request.getFailureReason();
-            reply.statusCode = request.getStatusCode();
-            reply.finalAddress = request.getFinalAddress();
+            takeRequestOutcome (request, reply);
             return reply;
         },
         std::move (onReply));
@@ -134,10 +143,7 @@ void AsyncWebRequest::postForm (const juce::String& address, const juce::String&
         {
             Reply reply;
             reply.ok = request.postForm (address, formBody, reply.body);
-            reply.failure = request.getFailure();
-            reply.failureReason = request.getFailureReason();
-            reply.statusCode = request.getStatusCode();
-            reply.finalAddress = request.getFinalAddress();
+            takeRequestOutcome (request, reply);
             return reply;
         },
         std::move (onReply));

@@ -130,25 +130,41 @@ struct ClosingCaller : public juce::ChangeListener
     juce::Array<int> chosen;
 };
 
+/** A picker that closes on a choice, over a window that counts the presses reaching it. */
+struct PickerOverAWindow
+{
+    PickerOverAWindow()
+        : caller (*rig.picker)
+    {
+        below.setBounds (rig.host.getLocalBounds());
+        rig.host.addAndMakeVisible (below);
+        rig.picker->toFront (false);
+        rig.host.toFront (true);
+        rig.picker->showList (&caller, presets(), {}, 1, {});
+        rig.clock.advance (PickerWindow::openingGuardMs + 1);
+    }
+
+    ScrollableListCell* cellWithId (int id) const
+    {
+        for (int i = 0; i < rig.picker->getList()->getNumCells(); ++i)
+            if (rig.picker->getList()->getCell (i)->getId() == id)
+                return rig.picker->getList()->getCell (i);
+        return nullptr;
+    }
+
+    WindowRig rig;
+    PressCounter below;
+    ClosingCaller caller;
+};
+
 // With Save hidden the first press of a double click chooses and the caller closes the picker:
 // the second press must not land on what lay under the list.
 TEST (PickerWindowChoosing, ADoubleClickChoosesOnceAndLeavesWhatLiesBelowAlone)
 {
-    WindowRig rig;
-    PressCounter below;
-    below.setBounds (rig.host.getLocalBounds());
-    rig.host.addAndMakeVisible (below);
-    rig.picker->toFront (false);
-    rig.host.toFront (true);
-    ClosingCaller caller (*rig.picker);
-    rig.picker->showList (&caller, presets(), {}, 1, {});
-    rig.clock.advance (PickerWindow::openingGuardMs + 1);
+    PickerOverAWindow p;
+    auto& [rig, below, caller] = p;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.picker->isShowing(); }));
-
-    ScrollableListCell* target = nullptr;
-    for (int i = 0; i < rig.picker->getList()->getNumCells(); ++i)
-        if (rig.picker->getList()->getCell (i)->getId() == 3)
-            target = rig.picker->getList()->getCell (i);
+    auto* target = p.cellWithId (3);
     ASSERT_NE (target, nullptr);
 
     // Until the window has seen the pointer arrive, X may hand the first press to no one.
@@ -175,21 +191,10 @@ TEST (PickerWindowChoosing, ADoubleClickChoosesOnceAndLeavesWhatLiesBelowAlone)
 // has run out by the clock: it is judged by its own time, and a later press still goes through.
 TEST (PickerWindowChoosing, ASecondPressReadLateStillLeavesWhatLiesBelowAlone)
 {
-    WindowRig rig;
-    PressCounter below;
-    below.setBounds (rig.host.getLocalBounds());
-    rig.host.addAndMakeVisible (below);
-    rig.picker->toFront (false);
-    rig.host.toFront (true);
-    ClosingCaller caller (*rig.picker);
-    rig.picker->showList (&caller, presets(), {}, 1, {});
-    rig.clock.advance (PickerWindow::openingGuardMs + 1);
+    PickerOverAWindow p;
+    auto& [rig, below, caller] = p;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.picker->isShowing(); }));
-
-    ScrollableListCell* target = nullptr;
-    for (int i = 0; i < rig.picker->getList()->getNumCells(); ++i)
-        if (rig.picker->getList()->getCell (i)->getId() == 4)
-            target = rig.picker->getList()->getCell (i);
+    auto* target = p.cellWithId (4);
     ASSERT_NE (target, nullptr);
     ASSERT_TRUE (moveRealPointerOnto (*target, target->getLocalBounds().getCentre()));
 

@@ -91,26 +91,15 @@ TEST_F (Journey, AFullBackupRestoredThroughTheToolMakesTheChangedDeviceEqualByte
     ASSERT_NE (tool->getDevice(), nullptr);
 
     // The tool greys its controls while it works: the user waits until they are live again.
-    const auto canUse = [&] (const juce::String& name)
-    {
-        return waitFor (
-            [&]
-            {
-                auto* c = find (name);
-                return c != nullptr && c->isEnabled();
-            },
-            name + " can be used");
-    };
-
     // Receive Mode, the backup folder chosen with Browse, then Begin shows the options.
-    ASSERT_TRUE (canUse ("RECEIVE MODE"));
+    ASSERT_TRUE (canBeUsed ("RECEIVE MODE"));
     ASSERT_TRUE (click ("RECEIVE MODE"));
     ASSERT_TRUE (waitFor ([&] { return !tool->isSendMode(); }, "the tool is in Receive Mode"));
     ui.chooseNextFile (folder.get());
-    ASSERT_TRUE (canUse ("Browse"));
+    ASSERT_TRUE (canBeUsed ("Browse"));
     ASSERT_TRUE (click ("Browse"));
     EXPECT_EQ (tool->getWorkFolder (false), folder.get());
-    ASSERT_TRUE (canUse ("Begin"));
+    ASSERT_TRUE (canBeUsed ("Begin"));
     ASSERT_TRUE (click ("Begin"));
     auto* options = dynamic_cast<ZQ3BackupDialog*> (tool->getDevice()->getBackupPanel());
     ASSERT_NE (options, nullptr);
@@ -150,7 +139,7 @@ TEST_F (Journey, AFullBackupRestoredThroughTheToolMakesTheChangedDeviceEqualByte
     };
 
     // Send Mode: each file chosen with Browse, Begin, its send dialog's Send, the end waited for.
-    ASSERT_TRUE (canUse ("SEND MODE"));
+    ASSERT_TRUE (canBeUsed ("SEND MODE"));
     ASSERT_TRUE (click ("SEND MODE"));
     ASSERT_TRUE (waitFor ([&] { return tool->isSendMode(); }, "the tool is in Send Mode"));
     for (const auto& suffix : suffixes)
@@ -158,12 +147,12 @@ TEST_F (Journey, AFullBackupRestoredThroughTheToolMakesTheChangedDeviceEqualByte
         SCOPED_TRACE (suffix.toStdString());
         const auto file = backupFileEndingWith (folder.get(), suffix);
         ui.chooseNextFile (file);
-        ASSERT_TRUE (canUse ("Browse"));
+        ASSERT_TRUE (canBeUsed ("Browse"));
         ASSERT_TRUE (click ("Browse"));
         ASSERT_TRUE (waitFor ([&] { return tool->getLoadedPath() == file.getFullPathName(); },
                               "the tool shows the chosen file"));
         const auto messagesBefore = messagesShown();
-        ASSERT_TRUE (canUse ("Begin"));
+        ASSERT_TRUE (canBeUsed ("Begin"));
         RestoreSendDialogClicker sendClicker (input, *tool->getDevice());
         ASSERT_TRUE (click ("Begin"));
         EXPECT_GE (sendClicker.getClicks(), 1) << "the send dialog showed";

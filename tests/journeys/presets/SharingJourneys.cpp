@@ -51,6 +51,44 @@ protected:
         return waitFor ([&] { return juce::Time::getMillisecondCounter() > start + ms; }, "a moment passes");
     }
 
+    /** AUDITION: the device plays the shared preset and the browser takes clicks again. */
+    ::testing::AssertionResult auditionTheSharedPreset()
+    {
+        if (auto clicked = click (pane ("btnAudition")); !clicked)
+            return clicked;
+        if (auto played = waitFor (
+                [&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Shared Tone"; },
+                "the device plays the shared preset");
+            !played)
+            return played;
+        return waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again");
+    }
+
+    /** SAVE TO DEVICE into `slot`, picked in the slot list; OK to the question about the
+        edit buffer's unsaved changes, which an audition leaves. */
+    ::testing::AssertionResult saveToDeviceSlot (int slot)
+    {
+        ui.answerNextQuestion (Answer::ok);
+        if (auto clicked = click (pane ("btnSaveToDevice")); !clicked)
+            return clicked;
+        auto& picker = *static_cast<ZQ3VekChangeDlg&> (browser()).getPicker();
+        if (auto opened = waitFor ([&] { return picker.isShowing(); }, "the slot list opens"); !opened)
+            return opened;
+        ScrollableListCell* cell = nullptr;
+        for (int i = 0; i < picker.getList()->getNumCells(); ++i)
+            if (auto* c = picker.getList()->getCell (i); c->isFilled() && c->getId() == slot)
+                cell = c;
+        if (cell == nullptr)
+            return ::testing::AssertionFailure() << "the slot list shows no slot " << slot;
+        if (auto waited = aMomentPasses (PickerWindow::openingGuardMs + 50); !waited)
+            return waited;
+        if (auto picked = click (*cell); !picked)
+            return picked;
+        if (auto lit = waitFor ([&] { return picker.getSaveButton()->isEnabled(); }, "Save lights"); !lit)
+            return lit;
+        return click (*picker.getSaveButton());
+    }
+
     /** Windows of the program on the screen (the main window, the sharing window, menus). */
     static int windowsShowing()
     {
@@ -203,29 +241,13 @@ TEST_F (SharingJourney, BrowsingPagingAuditioningAndSavingASharedPresetToASlot)
 
     // Audition: the device's edit buffer holds it, no slot changes.
     const auto stored = onDevice ([] (SimDeviceState& d) { return d.presetImage (b2); });
-    ASSERT_TRUE (click (pane ("btnAudition")));
-    ASSERT_TRUE (
-        waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Shared Tone"; },
-                 "the device plays the shared preset"));
-    ASSERT_TRUE (waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again"));
+    ASSERT_TRUE (auditionTheSharedPreset());
     EXPECT_EQ (onDevice ([] (SimDeviceState& d) { return d.presetImage (b2); }), stored);
     EXPECT_EQ (catalogue->fileRequests(), std::vector<std::string> ({"/presets/preset-19.syx"}));
 
     // Save to device: B2, picked in the list. The audition left the edit buffer changed: the
     // editor asks before anything is fetched.
-    ui.answerNextQuestion (Answer::ok);
-    ASSERT_TRUE (click (pane ("btnSaveToDevice")));
-    auto& picker = *static_cast<ZQ3VekChangeDlg&> (browser()).getPicker();
-    ASSERT_TRUE (waitFor ([&] { return picker.isShowing(); }, "the slot list opens"));
-    ScrollableListCell* cell = nullptr;
-    for (int i = 0; i < picker.getList()->getNumCells(); ++i)
-        if (auto* c = picker.getList()->getCell (i); c->isFilled() && c->getId() == b2)
-            cell = c;
-    ASSERT_NE (cell, nullptr);
-    ASSERT_TRUE (aMomentPasses (PickerWindow::openingGuardMs + 50));
-    ASSERT_TRUE (click (*cell));
-    ASSERT_TRUE (waitFor ([&] { return picker.getSaveButton()->isEnabled(); }, "Save lights"));
-    ASSERT_TRUE (click (*picker.getSaveButton()));
+    ASSERT_TRUE (saveToDeviceSlot (b2));
 
     ASSERT_TRUE (
         waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getPresetName (b2); }) == "Shared Tone"; },
@@ -240,7 +262,7 @@ TEST_F (SharingJourney, BrowsingPagingAuditioningAndSavingASharedPresetToASlot)
             return names.size() > b2 && names[b2] == "Shared Tone";
         },
         "the editor's names show it"));
-    EXPECT_FALSE (picker.isShowing());
+    EXPECT_FALSE (static_cast<ZQ3VekChangeDlg&> (browser()).getPicker()->isShowing());
     EXPECT_EQ (ui.lastQuestion().text,
                "Do you want to discard unsaved changes?\nIf you continue, unsaved changes will be lost.");
 }
@@ -333,11 +355,7 @@ TEST_F (SharingJourney, SaveToDeviceAsksAboutUnsavedEditsBeforeAnythingIsFetched
     ASSERT_TRUE (waitFor ([&] { return sharing().isShowing() && browser().getPositionText() == "1 of 40"; },
                           "the window shows the first results"));
     // An audition leaves the edit buffer changed.
-    ASSERT_TRUE (click (pane ("btnAudition")));
-    ASSERT_TRUE (
-        waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Shared Tone"; },
-                 "the device plays the shared preset"));
-    ASSERT_TRUE (waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again"));
+    ASSERT_TRUE (auditionTheSharedPreset());
     ASSERT_TRUE (waitUntilIdle());
     const auto files = catalogue->fileRequests().size();
     const auto counts = catalogue->counts().size();
@@ -370,29 +388,13 @@ TEST_F (SharingJourney, AnAuditionRenamesNoSlotAndASaveRenamesOnlyItsOwn)
     ASSERT_TRUE (click (*row));
     ASSERT_TRUE (waitFor ([&] { return browser().getPositionText() == "4 of 40"; }, "the 4th is selected"));
 
-    ASSERT_TRUE (click (pane ("btnAudition")));
-    ASSERT_TRUE (
-        waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) == "Shared Tone"; },
-                 "the device plays the shared preset"));
-    ASSERT_TRUE (waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again"));
+    ASSERT_TRUE (auditionTheSharedPreset());
     ASSERT_TRUE (waitUntilIdle());
     ASSERT_TRUE (aMomentPasses (1500)); // the strip takes a few passes of the device's state
     EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "") << "after the audition";
     EXPECT_EQ (presetNamesNotOnTheDevice (true).joinIntoString ("; "), "") << "after the audition";
 
-    ui.answerNextQuestion (Answer::ok);
-    ASSERT_TRUE (click (pane ("btnSaveToDevice")));
-    auto& picker = *static_cast<ZQ3VekChangeDlg&> (browser()).getPicker();
-    ASSERT_TRUE (waitFor ([&] { return picker.isShowing(); }, "the slot list opens"));
-    ScrollableListCell* cell = nullptr;
-    for (int i = 0; i < picker.getList()->getNumCells(); ++i)
-        if (auto* c = picker.getList()->getCell (i); c->isFilled() && c->getId() == c2)
-            cell = c;
-    ASSERT_NE (cell, nullptr);
-    ASSERT_TRUE (aMomentPasses (PickerWindow::openingGuardMs + 50));
-    ASSERT_TRUE (click (*cell));
-    ASSERT_TRUE (waitFor ([&] { return picker.getSaveButton()->isEnabled(); }, "Save lights"));
-    ASSERT_TRUE (click (*picker.getSaveButton()));
+    ASSERT_TRUE (saveToDeviceSlot (c2));
     ASSERT_TRUE (
         waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getPresetName (c2); }) == "Shared Tone"; },
                  "C2 holds the shared preset"));

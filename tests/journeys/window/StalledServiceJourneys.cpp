@@ -113,23 +113,13 @@ TEST_F (Journey, F10WhileTheFirmwareFeedStallsOpensTheToolABackupCompletesThenTh
     EXPECT_TRUE (offer->isCheckWaiting());
 
     // Meanwhile a whole backup: Receive Mode, a folder, Begin, the options' OK.
-    const auto canUse = [&] (const juce::String& name)
-    {
-        return waitFor (
-            [&]
-            {
-                auto* c = find (name);
-                return c != nullptr && c->isEnabled();
-            },
-            name + " can be used");
-    };
-    ASSERT_TRUE (canUse ("RECEIVE MODE"));
+    ASSERT_TRUE (canBeUsed ("RECEIVE MODE"));
     ASSERT_TRUE (click ("RECEIVE MODE"));
     ASSERT_TRUE (waitFor ([&] { return !tool->isSendMode(); }, "the tool is in Receive Mode"));
     ui.chooseNextFile (folder.get());
-    ASSERT_TRUE (canUse ("Browse"));
+    ASSERT_TRUE (canBeUsed ("Browse"));
     ASSERT_TRUE (click ("Browse"));
-    ASSERT_TRUE (canUse ("Begin"));
+    ASSERT_TRUE (canBeUsed ("Begin"));
     ASSERT_TRUE (click ("Begin"));
     auto* options = dynamic_cast<ZQ3BackupDialog*> (tool->getDevice()->getBackupPanel());
     ASSERT_NE (options, nullptr);
@@ -149,7 +139,7 @@ TEST_F (Journey, F10WhileTheFirmwareFeedStallsOpensTheToolABackupCompletesThenTh
                           "the offer appears once the service answers"));
     EXPECT_EQ (offer->getAvailableText(), "A new firmware update is available.\nClick here for more on 4.00");
     // In Send Mode the offer's button shows its text.
-    ASSERT_TRUE (canUse ("SEND MODE"));
+    ASSERT_TRUE (canBeUsed ("SEND MODE"));
     ASSERT_TRUE (click ("SEND MODE"));
     auto* available = tool->findWidget ("btnFirmwareAvailable");
     ASSERT_NE (available, nullptr);
