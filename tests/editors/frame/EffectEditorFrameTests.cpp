@@ -267,6 +267,20 @@ TEST_F (EffectEditorFrame, AChosenAmpColourReachesThePresetControlBlock)
     EXPECT_FALSE (f.getAmpColourButton (0)->isVisible());
 }
 
+// The note on reading every definition says why only when saved definitions were outdated.
+TEST (EffectEditorFrameTexts, TheDefinitionsNoteExplainsAMismatchOnly)
+{
+    using Read = ZQ3DeviceManager::DefinitionsRead;
+    const std::pair<Read, const char*> cases[] = {
+        {Read::outdated, "Reading Block Definitions.\n\nThis occurs when saved definitions do not match those in "
+                         "the connected device.\n"},
+        {Read::noneSaved, "Reading Block Definitions.\n"},
+        {Read::askedByUser, "Reading Block Definitions.\n"},
+    };
+    for (const auto& [reason, text] : cases)
+        EXPECT_EQ (EffectEditorContent::definitionsReadText (reason), text) << static_cast<int> (reason);
+}
+
 TEST_F (EffectEditorFrame, JobCodesShowTheBubbleCancelRequestsAndLeaveTheExpertView)
 {
     publish ({58, 0, 0, 0}, {block (58, 0, 4)});
