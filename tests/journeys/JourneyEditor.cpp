@@ -59,7 +59,7 @@ private:
     apptest::ProgramMode programMode;
 };
 
-JourneyEditor::JourneyEditor (const juce::File& definitionsCache)
+JourneyEditor::JourneyEditor (const juce::File& definitionsCache, Device device)
     : previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
 {
     prepareBareXDisplay();
@@ -68,6 +68,8 @@ JourneyEditor::JourneyEditor (const juce::File& definitionsCache)
 
     // The device first: the context's link takes the process's MIDI back end when it is built.
     session = std::make_unique<SimulatorSession> (uniquePortName());
+    if (device == Device::unplugged)
+        session->getDevice().unplug();
     context = ApplicationContext::createStandalone();
     app = std::make_unique<Application> (*context);
     app->initialise ("--simulate");

@@ -15,10 +15,17 @@ namespace journey
 class JourneyEditor
 {
 public:
+    /** Whether the simulated device is plugged in when the editor starts. */
+    enum class Device
+    {
+        pluggedIn,
+        unplugged ///< its ports are off the lists until the test plugs it in (getDevice().replug())
+    };
+
     /** `definitionsCache`, when it exists, is put where the editor keeps its definition
         cache, with the settings of an editor that has read them before, so it takes the
         definitions from there instead of reading them all from the device. */
-    explicit JourneyEditor (const juce::File& definitionsCache = {});
+    explicit JourneyEditor (const juce::File& definitionsCache = {}, Device device = Device::pluggedIn);
     ~JourneyEditor();
 
     /** Waits until the editor is connected, its start-up jobs are done and the main

@@ -437,6 +437,7 @@ void ZQ3CommandTarget::deviceFinderChanged (DeviceEnumerator& finder)
                                        settings->outputPortIndex);
                 settings->openPortsByIndex = 1;
                 settings->portsChanged = 1;
+                settings->portsChosenByUser();
             }
             if (window != nullptr)
                 window->setCommSuspended (false);

@@ -99,6 +99,12 @@ void ZQ3EditApplication::initialise (const juce::String& commandLine)
         for (auto& info : MidiBackend::get().getInputs())
             ports.add (info.name);
         juce::Logger::writeToLog ("Simulated device: MIDI inputs: " + ports.joinIntoString (", "));
+
+        // The simulated device's back end lists its ports alone: whatever they are called, they
+        // are this run's ports, and the user's saved ones stay for the runs on the real device.
+        const auto outputs = MidiBackend::get().getOutputs();
+        if (context != nullptr && context->configuration != nullptr && !ports.isEmpty() && !outputs.isEmpty())
+            context->configuration->useSessionPorts (ports[0], outputs.getReference (0).name);
     }
 
     auto* skin = context != nullptr ? context->skinManager.get() : nullptr;

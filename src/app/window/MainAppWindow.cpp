@@ -810,14 +810,16 @@ void MainAppWindow::showPausePanel (bool pause)
 
 void MainAppWindow::offerDeviceChoice()
 {
-    if (content == nullptr || content->getDeviceFinder() == nullptr || link == nullptr)
+    if (content == nullptr || content->getDeviceFinder() == nullptr || link == nullptr || configuration == nullptr)
         return;
 
+    // The device's ports contain the default input's name (a simulated device's, its own).
+    const auto deviceName = configuration->defaultMidiIn;
     juce::Array<MidiPortInfo> inputs;
     link->getInputPorts (inputs);
     int ports = 0;
     for (const auto& port : inputs)
-        if (port.name.contains (deviceNameInPorts))
+        if (deviceName.isNotEmpty() && port.name.contains (deviceName))
             ++ports;
 
     // More than one port of the device: let the user choose the one to use.

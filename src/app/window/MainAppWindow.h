@@ -42,9 +42,6 @@ public:
     static constexpr int reopenIntervalMs = 1000;
     static constexpr juce::uint32 backgroundColour = 0xFFD3D3D3;
 
-    /** What the names of the device's MIDI ports contain. */
-    static constexpr const char* deviceNameInPorts = "ZQ3";
-
     /** Builds the window on the context (its skin loaded, its look and feel read from it),
         shows it and starts the timer. The context must outlive the window. */
     MainAppWindow (const juce::String& title, ApplicationContext& context);

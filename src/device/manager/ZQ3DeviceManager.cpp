@@ -7,6 +7,7 @@
 #include "link/messages/PresetDumpMessages.h"
 #include "link/transport/SysExTransaction.h"
 #include "model/catalogues/BlockCatalogue.h"
+#include "model/definitions/DefinitionCacheFile.h"
 #include "model/definitions/ParameterDefinition.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 
@@ -240,6 +241,9 @@ void ZQ3DeviceManager::loadDeviceData()
     commandRecord.modelId = versionInfo.modelId;
 
     definitions->loadDefinitionCache (config.effectDefsDir, model, major, minor);
+    // Definitions saved for any firmware of the model count: a newer firmware's differ.
+    definitionsHeldAtLoad =
+        definitions->getNumEffectDefinitions() > 0 || DefinitionCacheFile::hasAnyFile (config.effectDefsDir, model);
 
     int heldMajor = 0, heldMinor = 0;
     definitions->getFirmwareVersion (heldMajor, heldMinor);

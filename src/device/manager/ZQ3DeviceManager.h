@@ -177,11 +177,18 @@ public:
     bool refreshPresetNames();
     /** Reads the user and scratchpad cabinet names; refused without a device version. */
     bool refreshCabinetNames();
+    /** Why a full read of the definitions runs. */
+    enum class DefinitionsRead
+    {
+        outdated,   ///< the definitions held do not match the connected device
+        noneSaved,  ///< none were saved or read before: nothing to compare
+        askedByUser ///< a refresh the user asked for
+    };
     /** Reads every parameter definition with its value strings, then the names.
         `askedByUser`: a refresh the user asked for, not one for missing or stale definitions. */
     bool queryAllParamDefinitions (bool askedByUser = false);
-    /** Whether the last full read of the definitions was one the user asked for. */
-    bool isDefinitionsReadAskedByUser() const noexcept { return definitionsReadAskedByUser; }
+    /** Why the last full read of the definitions ran. */
+    DefinitionsRead getDefinitionsReadReason() const noexcept { return definitionsReadReason; }
     /** Reads the definitions of single parameters: block id in bits 16-31, parameter id
         in bits 0-15. */
     bool queryParamDefinitions (const juce::Array<juce::int32>& effectIds);
@@ -392,7 +399,10 @@ private:
 
     DeviceLockHolder* deviceLock = nullptr;
     bool definitionsIncomplete = false;
-    bool definitionsReadAskedByUser = false;
+    DefinitionsRead definitionsReadReason = DefinitionsRead::outdated;
+    /** Whether definitions were held (from the cache or read before) when the device's data
+        was last loaded. */
+    bool definitionsHeldAtLoad = true;
 
     bool readSlotList (const juce::Array<juce::int32>& list, int slot, juce::int32& value) const;
     EffectManager::DefinitionHandle presetNameList() const;

@@ -157,7 +157,9 @@ bool ZQ3DeviceManager::queryAllParamDefinitions (bool askedByUser)
     auto& job = getJob (DeviceJob::queryAllParamDefinitions);
     if (job.isRunning())
         return false;
-    definitionsReadAskedByUser = askedByUser;
+    definitionsReadReason = askedByUser             ? DefinitionsRead::askedByUser
+                            : definitionsHeldAtLoad ? DefinitionsRead::outdated
+                                                    : DefinitionsRead::noneSaved;
     startJob (job);
     job.argument = bothCabinetBanks;
     return true;

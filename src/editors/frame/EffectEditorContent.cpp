@@ -66,6 +66,8 @@ EffectEditorContent::EffectEditorContent (const PanelContext& panelContext, Scre
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     buildFromSkin();
+    // Until a block is chosen the frame shows none: no title, icon, channels or swatches.
+    updateBlockName (shownBlockId);
 
     if (deviceManager != nullptr)
         deviceManager->addChangeListener (this);

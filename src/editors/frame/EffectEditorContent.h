@@ -7,6 +7,7 @@
 #include "controls/factory/ControlModeListener.h"
 #include "device/comm/ZQ3ComponentComm.h"
 #include "device/manager/DeviceStateRecords.h"
+#include "device/manager/ZQ3DeviceManager.h"
 #include "editors/library/BlockLibrarySaveDlg.h"
 #include "editors/library/BlockLibraryWorkflows.h"
 #include "editors/parameter/ParameterEditor.h"
@@ -65,6 +66,8 @@ public:
     static constexpr const char* readingDefinitionsText = "Reading Block Definitions.\n";
     static constexpr const char* definitionsMismatchText =
         "This occurs when saved definitions do not match those in the connected device.\n";
+    /** The bubble shown while every definition is read: why only when saved ones were outdated. */
+    static juce::String definitionsReadText (ZQ3DeviceManager::DefinitionsRead reason);
 
     /** What only the frame takes besides the context and the screen. */
     struct Parts

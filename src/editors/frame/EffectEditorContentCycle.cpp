@@ -343,6 +343,15 @@ void EffectEditorContent::sendTypedValue (ORBEffectParam& control)
 }
 
 //==============================================================================
+juce::String EffectEditorContent::definitionsReadText (ZQ3DeviceManager::DefinitionsRead reason)
+{
+    // Why the definitions are read is said only when the editor found saved ones outdated:
+    // on a first start there is nothing to mismatch, and a refresh is the user's own.
+    if (reason == ZQ3DeviceManager::DefinitionsRead::outdated)
+        return juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText;
+    return readingDefinitionsText;
+}
+
 void EffectEditorContent::handleDeviceNotification (int code)
 {
     const auto clearAssignments = [this]
@@ -378,10 +387,9 @@ void EffectEditorContent::handleDeviceNotification (int code)
             onSaveAllBlocksDone();
             break;
         case notifyAllDefinitionsStarted:
-            // Why the definitions are read is said only when the editor found them outdated.
-            host.showBubbleMessage (deviceManager != nullptr && deviceManager->isDefinitionsReadAskedByUser()
-                                        ? juce::String (readingDefinitionsText)
-                                        : juce::String (readingDefinitionsText) + "\n" + definitionsMismatchText,
+            host.showBubbleMessage (definitionsReadText (deviceManager != nullptr
+                                                             ? deviceManager->getDefinitionsReadReason()
+                                                             : ZQ3DeviceManager::DefinitionsRead::outdated),
                                     10000);
             break;
         case notifyAllDefinitionsEnded:

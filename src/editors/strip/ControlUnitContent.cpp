@@ -33,7 +33,9 @@ const char* const listenedButtons[] = {"btnModePresets", "btnModeScenes",    "bt
                                        "btnModeAmp",     "btnPresetsManage", "btnScenesManage", "btnScene1",
                                        "btnScene2",      "btnScene3",        "btnScene4"};
 
-const char* const hiddenAtStart[] = {"labelCpuWarning", "labelCpuOverload", "btnCpuInfo", "labelEdited"};
+// The effects page marker shows once a block's page does (updateEffectsPageMarker).
+const char* const hiddenAtStart[] = {"labelCpuWarning", "labelCpuOverload", "btnCpuInfo", "labelEdited",
+                                     "svgEffectsPage"};
 
 const char* const sceneNameBoxes[] = {"editSceneName1", "editSceneName2", "editSceneName3", "editSceneName4"};
 const char* const sceneButtons[] = {"btnScene1", "btnScene2", "btnScene3", "btnScene4"};

@@ -57,6 +57,17 @@ juce::File DefinitionCacheFile::getFile (const juce::String& folder, int modelId
     return folderFromPath (folder).getChildFile (makeFileName (modelId, firmwareMajor, firmwareMinor));
 }
 
+bool DefinitionCacheFile::hasAnyFile (const juce::String& folder, int modelId)
+{
+    if (folder.isEmpty())
+        return false;
+    const auto unversioned = nameFor (modelId, false, 0, 0);
+    const auto versioned = unversioned.upToLastOccurrenceOf (".", false, false) + "_*.cache";
+    const auto dir = folderFromPath (folder);
+    return dir.getChildFile (unversioned).existsAsFile() ||
+           !dir.findChildFiles (juce::File::findFiles, false, versioned).isEmpty();
+}
+
 bool DefinitionCacheFile::write (juce::OutputStream& out, const Header& header,
                                  const juce::OwnedArray<EffectDefinition>& definitions)
 {

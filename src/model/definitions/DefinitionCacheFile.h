@@ -29,6 +29,9 @@ public:
     /** The file in `folder` for a model and firmware; juce::File() for an empty folder. */
     static juce::File getFile (const juce::String& folder, int modelId, int firmwareMajor, int firmwareMinor);
 
+    /** True when `folder` holds a file of the model's definitions, for any firmware. */
+    static bool hasAnyFile (const juce::String& folder, int modelId);
+
     /** Writes the whole file (format 4) to a stream; false when a write failed. */
     static bool write (juce::OutputStream& out, const Header& header,
                        const juce::OwnedArray<EffectDefinition>& definitions);

@@ -176,13 +176,17 @@ void GlobalConfiguration::loadSettings()
 
     checkTemplatesFolder();
 
-    midiIn = s->getValue (SettingKeys::midiIn, defaultMidiIn).trim();
-    if (midiIn.isEmpty())
-        midiIn = defaultMidiIn;
+    // A run on ports of its own keeps them: the saved ones belong to other runs.
+    if (!sessionPorts)
+    {
+        midiIn = s->getValue (SettingKeys::midiIn, defaultMidiIn).trim();
+        if (midiIn.isEmpty())
+            midiIn = defaultMidiIn;
 
-    midiOut = s->getValue (SettingKeys::midiOut, defaultMidiOut).trim();
-    if (midiOut.isEmpty())
-        midiOut = defaultMidiOut;
+        midiOut = s->getValue (SettingKeys::midiOut, defaultMidiOut).trim();
+        if (midiOut.isEmpty())
+            midiOut = defaultMidiOut;
+    }
 
     mouseScrolling = s->getIntValue (SettingKeys::mouseScrolling, 1);
     if (!oneOf (mouseScrolling, {1, 2, 3}))
@@ -256,8 +260,11 @@ void GlobalConfiguration::saveSettings()
         s->setValue (SettingKeys::effectDefsDir, effectDefsDir);
         s->setValue (SettingKeys::blocksDefsDir, blocksDefsDir);
         s->setValue (SettingKeys::templatesDir, templatesDir);
-        s->setValue (SettingKeys::midiIn, midiIn);
-        s->setValue (SettingKeys::midiOut, midiOut);
+        if (!sessionPorts || userChosePorts)
+        {
+            s->setValue (SettingKeys::midiIn, midiIn);
+            s->setValue (SettingKeys::midiOut, midiOut);
+        }
         s->setValue (SettingKeys::mouseScrolling, mouseScrolling);
         s->setValue (SettingKeys::knobTracking, knobTracking);
         s->setValue (SettingKeys::language, language);
@@ -318,6 +325,19 @@ void GlobalConfiguration::resetMidiPorts()
 {
     midiIn = defaultMidiIn;
     midiOut = defaultMidiOut;
+    // A session's defaults are its own ports: going back to them is no choice to save.
+    if (sessionPorts)
+        userChosePorts = false;
+}
+
+void GlobalConfiguration::useSessionPorts (const juce::String& in, const juce::String& out)
+{
+    sessionPorts = true;
+    userChosePorts = false;
+    defaultMidiIn = in;
+    defaultMidiOut = out;
+    midiIn = in;
+    midiOut = out;
 }
 
 void GlobalConfiguration::getDefaultMidiPorts (juce::String& in, juce::String& out) const

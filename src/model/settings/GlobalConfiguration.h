@@ -99,8 +99,19 @@ public:
     juce::String getSysexInfoFolder();
     juce::String getTemplatesFolder();
 
+    /** The default ports become the ports in use (after a session's own ports: the user's
+        choice in the file stays as it is). */
     void resetMidiPorts();
     void getDefaultMidiPorts (juce::String& in, juce::String& out) const;
+
+    /** Ports of this run alone (the simulated device's): they become the default ports and
+        the ports in use, and loading keeps them; MIDI_IN and MIDI_OUT in the settings file
+        keep the user's own choice unless the user chooses ports during the run. */
+    void useSessionPorts (const juce::String& in, const juce::String& out);
+    /** The user chose the ports in use (the preferences' port menus, the device finder):
+        they are saved as MIDI_IN and MIDI_OUT even in a run on session ports. */
+    void portsChosenByUser() noexcept { userChosePorts = true; }
+    bool hasSessionPorts() const noexcept { return sessionPorts; }
 
     /** The per-user settings file; the update checks keep their own keys in it. Null when
         it cannot be opened. */
@@ -181,6 +192,9 @@ private:
 
     juce::PropertiesFile::Options options;
     std::unique_ptr<SettingsFile> userSettings;
+
+    bool sessionPorts = false;
+    bool userChosePorts = false;
 
     /** A colour file that failed to load is left alone until the user changes a colour. */
     bool colourFileDamaged = false;

@@ -169,7 +169,10 @@ void PrefsGeneralContent::choosePort (bool input)
 
     setDropDownCaption (button, shown);
     if (auto* settings = &owner.getContext().settings)
+    {
         (input ? settings->midiIn : settings->midiOut) = stored;
+        settings->portsChosenByUser();
+    }
     invokeCommand (input ? CommandIds::reopenMidiInput : CommandIds::reopenMidiOutput);
     updatePortChecks();
 }

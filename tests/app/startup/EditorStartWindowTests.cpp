@@ -8,17 +8,52 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
+#include <optional>
 #include <unistd.h>
 
 namespace
 {
 
 /** The device lock is machine-wide: each run names its simulated device differently. */
-juce::String simulatorPortVariable()
+juce::String simulatorPortName (const juce::String& start = "ZQ3 Simulator")
 {
     static int counter = 0;
-    return "ZQ3_SIMULATOR_PORT=ZQ3 Simulator " + juce::String (static_cast<int> (::getpid())) + "-" +
-           juce::String (++counter);
+    return start + " " + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (++counter);
+}
+
+juce::String simulatorPortVariable() { return "ZQ3_SIMULATOR_PORT=" + simulatorPortName(); }
+
+/** The editor's settings file under a home folder (none before its first run). */
+juce::File settingsFileUnder (const juce::File& home)
+{
+    const auto found = home.findChildFiles (juce::File::findFiles, true, "ZQ3-Edit.settings");
+    return found.isEmpty() ? juce::File() : found.getFirst();
+}
+
+/** A key of the settings file; nothing when the file does not hold it. */
+std::optional<juce::String> savedSetting (const juce::File& file, const juce::String& key)
+{
+    if (auto xml = juce::XmlDocument::parse (file))
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == key)
+                return value->getStringAttribute ("val");
+    return std::nullopt;
+}
+
+/** Sets a key of the settings file, as a run that saved it would have left it. */
+bool saveSetting (const juce::File& file, const juce::String& key, const juce::String& text)
+{
+    auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr)
+        return false;
+    auto* value = xml->getChildByAttribute ("name", key);
+    if (value == nullptr)
+    {
+        value = xml->createNewChildElement ("VALUE");
+        value->setAttribute ("name", key);
+    }
+    value->setAttribute ("val", text);
+    return xml->writeTo (file);
 }
 
 /** "Position: X,Y" and "Geometry: WxH" of `xdotool getwindowgeometry`. */
@@ -121,6 +156,52 @@ TEST (EditorStart, ConnectsShowsTheGreenLampAndReopensWhereItWasClosed)
             << windowBounds (window).toString() << " instead of " << closedAt.toString();
         editor.sendSignal (SIGINT);
         EXPECT_TRUE (editor.waitForExit (windowTimeoutMs).has_value());
+    }
+}
+
+// --simulate on ports named otherwise than the device's: the editor connects to them, and the
+// ports the user saved for the real device are what the settings file holds after quitting.
+TEST (EditorStart, ASimulatedDeviceOfAnyNameConnectsAndTheSavedPortsStay)
+{
+    TempFolder home;
+    const auto port = simulatorPortName ("UXA Sim");
+    const juce::StringArray environment{"HOME=" + home.get().getFullPathName(), "ZQ3_SIMULATOR_PORT=" + port};
+
+    struct Run
+    {
+        const char* name;
+        std::optional<juce::String> savedIn, savedOut; // what the file holds before the run
+    };
+    const Run runs[] = {{"a fresh home", std::nullopt, std::nullopt},
+                        {"ports the user chose before", juce::String ("ZQ3 USB In"), juce::String ("ZQ3 USB Out")}};
+    for (const auto& run : runs)
+    {
+        auto settings = settingsFileUnder (home.get());
+        if (run.savedIn.has_value())
+        {
+            ASSERT_TRUE (settings.existsAsFile()) << run.name;
+            ASSERT_TRUE (saveSetting (settings, "MIDI_IN", *run.savedIn)) << run.name;
+            ASSERT_TRUE (saveSetting (settings, "MIDI_OUT", *run.savedOut)) << run.name;
+        }
+
+        LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, environment);
+        ASSERT_TRUE (LaunchedProgram::waitForWindow ("ZQ3-Edit", windowTimeoutMs).isNotEmpty()) << run.name << "\n"
+                                                                                                << editor.readLog();
+        EXPECT_TRUE (editor.readLog().contains ("MIDI inputs: " + port)) << run.name << "\n" << editor.readLog();
+        EXPECT_TRUE (waitUntil ([&] { return editor.readLog().contains ("Status: Connected!"); },
+                                std::chrono::milliseconds (windowTimeoutMs)))
+            << run.name << "\n"
+            << editor.readLog();
+
+        editor.sendSignal (SIGINT);
+        const auto code = editor.waitForExit (windowTimeoutMs);
+        ASSERT_TRUE (code.has_value()) << run.name << ": the editor did not quit";
+        EXPECT_EQ (*code, 0) << run.name << "\n" << editor.readLog();
+
+        settings = settingsFileUnder (home.get());
+        ASSERT_TRUE (settings.existsAsFile()) << run.name << ": no settings written";
+        EXPECT_EQ (savedSetting (settings, "MIDI_IN"), run.savedIn) << run.name;
+        EXPECT_EQ (savedSetting (settings, "MIDI_OUT"), run.savedOut) << run.name;
     }
 }
 } // namespace

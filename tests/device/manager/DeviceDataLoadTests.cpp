@@ -158,6 +158,49 @@ TEST_F (LoadDeviceDataTest, WhatForcesTheFullReadDespiteTheCache)
     }
 }
 
+// The read says why it runs: saved definitions that do not match, none saved to compare, or
+// the user's own refresh.
+TEST_F (LoadDeviceDataTest, TheFullReadKnowsWhyItRuns)
+{
+    using Read = ZQ3DeviceManager::DefinitionsRead;
+    struct Case
+    {
+        const char* name;
+        bool cached; // definitions saved for firmware 2.5
+        int editorVersion;
+        juce::uint8 firmwareMinor;
+        bool askedByUser;
+        Read reason;
+    };
+    const Case cases[] = {
+        {"nothing saved", false, GlobalConfiguration::programVersion, 5, false, Read::noneSaved},
+        {"nothing saved, fresh settings", false, 0, 5, false, Read::noneSaved},
+        {"saved by an older editor", true, 65544, 5, false, Read::outdated},
+        {"saved for another firmware", true, GlobalConfiguration::programVersion, 6, false, Read::outdated},
+        {"the user's refresh", true, GlobalConfiguration::programVersion, 5, true, Read::askedByUser},
+        {"the user's refresh, nothing saved", false, GlobalConfiguration::programVersion, 5, true, Read::askedByUser},
+    };
+    for (const auto& c : cases)
+    {
+        TempFolder defs;
+        config.effectDefsDir = defs.get().getFullPathName();
+        if (c.cached)
+            writeCache();
+        ZQ3EffectManager fresh;
+        TestManager m (link, config);
+        m.setEffectManager (&fresh);
+        FakeDataHooks h;
+        m.setDeviceDataHooks (&h);
+        config.editorVersion = c.editorVersion;
+        setVersion (m, 21, 2, c.firmwareMinor);
+
+        m.loadDeviceData();
+        // The read queued for the shell (or the one the user asks for) starts.
+        ASSERT_TRUE (m.queryAllParamDefinitions (c.askedByUser)) << c.name;
+        EXPECT_EQ (m.getDefinitionsReadReason(), c.reason) << c.name;
+    }
+}
+
 TEST_F (LoadDeviceDataTest, TheShellsRequestClearsThePresetNamesOnce)
 {
     writeCache();

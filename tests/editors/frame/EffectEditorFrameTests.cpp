@@ -267,6 +267,53 @@ TEST_F (EffectEditorFrame, AChosenAmpColourReachesThePresetControlBlock)
     EXPECT_FALSE (f.getAmpColourButton (0)->isVisible());
 }
 
+// Built before any block is chosen (no device yet), the frame shows nothing of a block.
+TEST_F (EffectEditorFrame, ABuiltFrameShowsNoBlockUntilOneIsChosen)
+{
+    auto& f = makeFrame();
+    ASSERT_EQ (f.getShownBlockId(), 0);
+    juce::StringArray shown;
+    const auto check = [&] (juce::Component* c, const char* what)
+    {
+        if (c != nullptr && c->isVisible())
+            shown.add (what);
+    };
+    check (f.getBlockIcon(), "icon");
+    check (f.getBlockNameField(), "title");
+    check (f.getChannelLabel(), "channel label");
+    check (f.getChannelArrow(), "channel menu");
+    check (f.getLibraryArrow(), "library menu");
+    check (f.getSeparatorField(), "separator");
+    check (f.getTypeDropDown(), "type");
+    check (f.getLibraryDropDown(), "library");
+    check (f.getExpertButton(), "expert button");
+    for (int i = 0; i < EffectEditorContent::numChannels; ++i)
+    {
+        check (f.getChannelButton (i), "channel button");
+        check (f.getAmpColourButton (i), "amp colour swatch");
+    }
+    EXPECT_TRUE (shown.isEmpty()) << shown.joinIntoString (", ");
+
+    // The amp shows its swatches.
+    publish ({58, 0, 0, 0}, {block (58, 0, 4)});
+    f.setEffect (58, true);
+    EXPECT_TRUE (f.getAmpColourButton (0)->isVisible());
+}
+
+// The note on reading every definition says why only when saved definitions were outdated.
+TEST (EffectEditorFrameTexts, TheDefinitionsNoteExplainsAMismatchOnly)
+{
+    using Read = ZQ3DeviceManager::DefinitionsRead;
+    const std::pair<Read, const char*> cases[] = {
+        {Read::outdated, "Reading Block Definitions.\n\nThis occurs when saved definitions do not match those in "
+                         "the connected device.\n"},
+        {Read::noneSaved, "Reading Block Definitions.\n"},
+        {Read::askedByUser, "Reading Block Definitions.\n"},
+    };
+    for (const auto& [reason, text] : cases)
+        EXPECT_EQ (EffectEditorContent::definitionsReadText (reason), text) << static_cast<int> (reason);
+}
+
 TEST_F (EffectEditorFrame, JobCodesShowTheBubbleCancelRequestsAndLeaveTheExpertView)
 {
     publish ({58, 0, 0, 0}, {block (58, 0, 4)});

@@ -2,6 +2,9 @@
 
 #include "journeys/JourneyEditor.h"
 
+#include "app/window/MainAppWindow.h"
+#include "controls/readouts/V3BubbleMessage.h"
+
 #include "device/jobs/DeviceJobs.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/catalogues/BlockCatalogue.h"
@@ -79,5 +82,27 @@ TEST (StartUpRead, SendsNoRequestTwice)
     ASSERT_GT (read.readEnd, 1000u) << "the definitions were read";
 
     expectNoStartUpRequestRepeated (editor.getDevice().getRequestLog(), read.readEnd);
+}
+
+// A fresh home holds no saved definitions: the note on reading them says what happens, not
+// that saved ones do not match.
+TEST (StartUpRead, AFirstStartSaysItReadsTheDefinitionsWithoutAMismatch)
+{
+    JourneyEditor editor;
+    auto& window = editor.getWindow();
+    juce::String shown;
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            auto* bubble = window.getContent() != nullptr ? window.getContent()->getBubble() : nullptr;
+            if (bubble == nullptr || !bubble->isShowing())
+                return false;
+            shown = bubble->getText();
+            return shown.startsWith ("Reading Block Definitions.");
+        },
+        windowTimeoutMs))
+        << "no note on reading the definitions: " << editor.describeState();
+    EXPECT_EQ (shown, juce::String ("Reading Block Definitions.\n"));
+    EXPECT_TRUE (editor.waitUntilReady (6 * windowTimeoutMs));
 }
 } // namespace journey

@@ -423,6 +423,79 @@ TEST_F (Settings, RecentFoldersFallBackToDocuments)
 }
 
 //==============================================================================
+// A run on ports of its own (the simulated device's) uses them, and the file keeps the ports
+// the user saved unless the user chooses ports during the run.
+TEST_F (Settings, SessionPortsAreUsedButNotSavedUnlessTheUserChoosesPorts)
+{
+    struct Case
+    {
+        const char* name;
+        Entries before;                                    // the file before the run
+        std::function<void (GlobalConfiguration&)> during; // what the user does
+        const char *savedIn, *savedOut;                    // the file after it; null: no key
+    };
+    const auto chooses = [] (GlobalConfiguration& c)
+    {
+        c.midiIn = "Picked In";
+        c.portsChosenByUser();
+    };
+    const auto choosesThenResets = [] (GlobalConfiguration& c)
+    {
+        c.midiIn = "Picked In";
+        c.portsChosenByUser();
+        c.resetMidiPorts();
+    };
+    const auto forgets = [] (GlobalConfiguration& c)
+    {
+        c.midiIn.clear(); // the editor forgetting the ports is not the user's choice
+        c.midiOut.clear();
+    };
+    const Entries saved{{"MIDI_IN", "ZQ3 USB In"}, {"MIDI_OUT", "ZQ3 USB Out"}};
+    const Case cases[] = {
+        {"fresh home", {}, {}, nullptr, nullptr},
+        {"saved ports", saved, {}, "ZQ3 USB In", "ZQ3 USB Out"},
+        {"ports forgotten", saved, forgets, "ZQ3 USB In", "ZQ3 USB Out"},
+        {"user chooses", saved, chooses, "Picked In", "UXA Sim Out"},
+        {"user chooses, then resets", saved, choosesThenResets, "ZQ3 USB In", "ZQ3 USB Out"},
+    };
+    for (const auto& c : cases)
+    {
+        wipe();
+        if (!c.before.empty())
+            writeSettings (c.before);
+        auto cfg = make();
+        cfg->loadSettings();
+        cfg->useSessionPorts ("UXA Sim In", "UXA Sim Out");
+        cfg->loadSettings(); // start-up loads the settings a second time
+        EXPECT_EQ (cfg->midiIn, "UXA Sim In") << c.name;
+        EXPECT_EQ (cfg->midiOut, "UXA Sim Out") << c.name;
+        juce::String in, out;
+        cfg->getDefaultMidiPorts (in, out);
+        EXPECT_EQ (in, "UXA Sim In") << c.name;
+        EXPECT_EQ (out, "UXA Sim Out") << c.name;
+
+        if (c.during)
+            c.during (*cfg);
+        cfg->saveSettings();
+        ASSERT_TRUE (cfg->flush()) << c.name;
+        cfg.reset();
+
+        const auto back = readBack();
+        EXPECT_FALSE (back.getAllKeys().isEmpty()) << c.name << ": the other settings are written";
+        EXPECT_EQ (back.containsKey ("MIDI_IN"), c.savedIn != nullptr) << c.name;
+        EXPECT_EQ (back.containsKey ("MIDI_OUT"), c.savedOut != nullptr) << c.name;
+        if (c.savedIn != nullptr)
+        {
+            EXPECT_EQ (back["MIDI_IN"], c.savedIn) << c.name;
+        }
+        if (c.savedOut != nullptr)
+        {
+            EXPECT_EQ (back["MIDI_OUT"], c.savedOut) << c.name;
+        }
+    }
+}
+
+//==============================================================================
 TEST_F (Settings, WrittenThreeSecondsAfterTheLastChangeAndAtShutdown)
 {
     auto cfg = make();
