@@ -52,6 +52,14 @@ function(zq3_link_juce target)
                 COMPILE_OPTIONS "${ZQ3_NO_WARNING_FLAGS}")
         endif()
     endforeach()
+    # Windows are drawn with plain image puts, not shared memory: a shared-memory put holds
+    # every later paint of its window until the X server's answer to it has been read, so a
+    # window asked to paint at once (what a closed menu or box left) could not.
+    get_target_property(gui_sources juce::juce_gui_basics INTERFACE_SOURCES)
+    if(gui_sources)
+        set_source_files_properties(${gui_sources} TARGET_DIRECTORY ${target} PROPERTIES
+            COMPILE_DEFINITIONS "JUCE_USE_XSHM=0")
+    endif()
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE

@@ -658,7 +658,7 @@ def browser_list():
                 strokeWidth="0", toolTip="Search the names"),
         W("list", {"viewportRect": rect(0, 30, 211, 560), "fontNumber": MEDIUM, "fontPresetName": REGULAR,
                    "fontBold": BOLD, "fontItalic": REGULAR, "fontItalicBold": BOLD, "numbersFontSize": "13",
-                   "namesFontSize": "14", "cellHeight": "20", "cellWidth": "195", "columnWidthSpacer": "0",
+                   "namesFontSize": "14", "cellHeight": "20", "cellWidth": "179", "columnWidthSpacer": "0",
                    "mouseOverColor": "FF3A3E45", "selectionColor": "FF3D5A80", "overlappingColor": "7F00CCFF",
                    "namesColor": TEXT, "numbersColor": TEXT_DIM, "imageLike": "png/dot-red.png"}),
         field_box("fieldSearch", "4,2,203,26", fill="ff262626", radius=4, stroke=1, stroke_colour="FF3A3E45"),

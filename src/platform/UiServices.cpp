@@ -21,7 +21,43 @@ juce::MessageBoxIconType toJuce (UiServices::Icon icon)
     }
     return juce::MessageBoxIconType::NoIcon;
 }
+
+/** A box's or menu's stay on the screen: the windows are painted now before it opens (what
+    a menu or a wait window just left is not seen behind it) and again once it has gone, so
+    the screen never keeps it: without a window manager nothing else redraws what it covered
+    until the windows beneath paint for some other reason. */
+class ScreenRepairAround
+{
+public:
+    ScreenRepairAround() { UiServices::repaintWindowsNow(); }
+    ~ScreenRepairAround() { UiServices::repaintWindowsNow(); }
+
+    JUCE_DECLARE_NON_COPYABLE (ScreenRepairAround)
+};
+
+/** The folder chooser's browser: its button says what it does. */
+class FolderBrowser final : public juce::FileBrowserComponent
+{
+public:
+    using juce::FileBrowserComponent::FileBrowserComponent;
+    juce::String getActionVerb() const override { return UiServices::chooseFolderButtonText; }
+};
 } // namespace
+
+void UiServices::repaintWindowsNow()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || !window->isVisible())
+            continue;
+        window->repaint();
+        if (auto* peer = window->getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+}
 
 UiServices& UiServices::get() { return ServiceSlot<UiServices, JuceUiServices>::get(); }
 
@@ -35,6 +71,7 @@ void JuceUiServices::showMessage (Icon icon, const juce::String& title, const ju
 {
     JUCE_ASSERT_MESSAGE_THREAD
     juce::Logger::writeToLog ("Alert: " + title + ": " + text);
+    const ScreenRepairAround repair;
     juce::AlertWindow::showMessageBox (toJuce (icon), title, text, {}, associated);
 }
 
@@ -43,7 +80,11 @@ void JuceUiServices::showMessageAsync (Icon icon, const juce::String& title, con
 {
     JUCE_ASSERT_MESSAGE_THREAD
     juce::Logger::writeToLog ("Alert: " + title + ": " + text);
-    juce::AlertWindow::showMessageBoxAsync (toJuce (icon), title, text, {}, associated);
+    UiServices::repaintWindowsNow();
+    // The box is deleted right after this callback: the windows paint once it has gone.
+    juce::AlertWindow::showMessageBoxAsync (
+        toJuce (icon), title, text, {}, associated,
+        juce::ModalCallbackFunction::create ([] (int) { juce::MessageManager::callAsync (repaintWindowsNow); }));
 }
 
 bool JuceUiServices::askOkCancel (Icon icon, const juce::String& title, const juce::String& text,
@@ -51,6 +92,7 @@ bool JuceUiServices::askOkCancel (Icon icon, const juce::String& title, const ju
                                   juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const ScreenRepairAround repair;
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, okText, cancelText, associated, nullptr);
 }
 
@@ -58,6 +100,7 @@ bool JuceUiServices::askYesNo (Icon icon, const juce::String& title, const juce:
                                juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const ScreenRepairAround repair;
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, TRANS ("Yes"), TRANS ("No"), associated,
                                                nullptr);
 }
@@ -66,6 +109,7 @@ UiServices::Choice JuceUiServices::askYesNoCancel (Icon icon, const juce::String
                                                    juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const ScreenRepairAround repair;
     const int r = juce::AlertWindow::showYesNoCancelBox (toJuce (icon), title, text, {}, {}, {}, associated, nullptr);
     return r == 1 ? Choice::yes : (r == 2 ? Choice::no : Choice::cancel);
 }
@@ -83,7 +127,10 @@ int JuceUiServices::showPopupMenu (const juce::PopupMenu& menu, juce::Component*
     if (target != nullptr)
         options = options.withTargetComponent (target);
     auto copy = menu;
-    return copy.showMenu (options);
+    // What the user chose from the menu runs over the windows as they are under it.
+    const int chosen = copy.showMenu (options);
+    repaintWindowsNow();
+    return chosen;
 }
 
 juce::File JuceUiServices::chooseFileToOpen (const juce::String& title, const juce::File& initial,
@@ -113,14 +160,27 @@ juce::File JuceUiServices::chooseFileToSave (const juce::String& title, const ju
 juce::File JuceUiServices::chooseFolder (const juce::String& title, const juce::File& initial)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    juce::FileChooser chooser (title, initial);
-    return chooser.browseForDirectory() ? chooser.getResult() : juce::File();
+#if JUCE_MODAL_LOOPS_PERMITTED
+    // The toolkit's own chooser, as it shows a folder chooser without a desktop dialog, but
+    // with a button that does not say "Open".
+    const ScreenRepairAround repair;
+    const juce::WildcardFileFilter filter ({}, "*", {});
+    FolderBrowser browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                           initial, &filter, nullptr);
+    juce::FileChooserDialogBox box (title, {}, browser, false,
+                                    browser.findColour (juce::AlertWindow::backgroundColourId));
+    return box.show() ? browser.getSelectedFile (0) : juce::File();
+#else
+    juce::ignoreUnused (title, initial);
+    return {};
+#endif
 }
 
 std::optional<juce::String> JuceUiServices::promptForText (const juce::String& title, const juce::String& message,
                                                            const juce::String& initialText)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const ScreenRepairAround repair;
     juce::AlertWindow w (title, message, juce::MessageBoxIconType::NoIcon);
     w.addTextEditor ("text", initialText);
     w.addButton (TRANS ("OK"), 1, juce::KeyPress (juce::KeyPress::returnKey));

@@ -70,6 +70,13 @@ public:
     virtual std::optional<juce::String> promptForText (const juce::String& title, const juce::String& message,
                                                        const juce::String& initialText) = 0;
 
+    /** The folder chooser's button. */
+    static constexpr const char* chooseFolderButtonText = "Choose Folder";
+
+    /** Paints every window of the program now: what a menu, box or window that has just
+        gone covered is drawn again before anything else opens over it. */
+    static void repaintWindowsNow();
+
     /** The services in use. Never null. */
     static UiServices& get();
 

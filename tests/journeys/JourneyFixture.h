@@ -29,9 +29,10 @@
 //   (ui.answerNextQuestion (Answer::ok), ui.pickNextMenuItem ("Edit/Cut Block"),
 //   ui.chooseNextFile (f), ui.typeIntoNextPrompt ("x")), then read what was shown
 //   (ui.lastQuestion().text, ui.last ("message").text, ui.getLastMenuItems() with their
-//   greyed state). A greyed item cannot be picked. A question or menu nobody answered, or an
-//   answer never asked for, fails the journey at its end. Menus of the menu bar are real
-//   popups: chooseFromMenuBar.
+//   greyed state); ui.whileShown reads the screen as each message or question shows. For
+//   the program's real dialogs see JourneyRealDialogs.h. A greyed item cannot be picked. A
+//   question or menu nobody answered, or an answer never asked for, fails the journey at its
+//   end. Menus of the menu bar are real popups: chooseFromMenuBar.
 // Finding and reading: find ("Bass") finds what shows by the name a user reads (a knob's or
 //   button's label, a readout's text, a list cell's name; null when nothing shows);
 //   gridCell (slot); shownText (name or component) is what it shows (a knob's readout below

@@ -85,10 +85,17 @@ juce::StringArray JourneyUi::getSurprises() const
     return out;
 }
 
+void JourneyUi::show (const Shown& what)
+{
+    shown.push_back (what);
+    if (whileShown)
+        whileShown (what);
+}
+
 std::optional<JourneyUi::Answer> JourneyUi::takeAnswer (const juce::String& kind, const juce::String& title,
                                                         const juce::String& text)
 {
-    shown.push_back ({kind, title, text, {}, !answers.empty()});
+    show ({kind, title, text, {}, !answers.empty()});
     if (answers.empty())
         return std::nullopt;
     const auto answer = answers.front();
@@ -99,12 +106,12 @@ std::optional<JourneyUi::Answer> JourneyUi::takeAnswer (const juce::String& kind
 
 void JourneyUi::showMessage (Icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
-    shown.push_back ({"message", title, text, "OK", true});
+    show ({"message", title, text, "OK", true});
 }
 
 void JourneyUi::showMessageAsync (Icon, const juce::String& title, const juce::String& text, juce::Component*)
 {
-    shown.push_back ({"message", title, text, "OK", true});
+    show ({"message", title, text, "OK", true});
 }
 
 bool JourneyUi::askOkCancel (Icon, const juce::String& title, const juce::String& text, const juce::String&,

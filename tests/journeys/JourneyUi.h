@@ -3,6 +3,7 @@
 #include "platform/UiServices.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     void chooseNextFile (const juce::File& file) { files.push_back (file); }
     void typeIntoNextPrompt (const juce::String& text) { texts.push_back (text); }
 
+    /** Runs as each message or question shows, before it is answered, with what it shows:
+        where a journey reads the screen behind it. */
+    std::function<void (const Shown&)> whileShown;
+
     /** Everything shown so far, oldest first. */
     const std::vector<Shown>& getShown() const noexcept { return shown; }
     /** The last shown of a kind ("" for any); empty when none. */
@@ -101,6 +106,7 @@ public:
 
 private:
     std::optional<Answer> takeAnswer (const juce::String& kind, const juce::String& title, const juce::String& text);
+    void show (const Shown& what);
     juce::File takeFile (const juce::String& kind, const juce::String& title);
 
     std::vector<Shown> shown;

@@ -7,6 +7,7 @@
 #include "updates/ZQ3AutoUpdate.h"
 #include "updates/windows/ORBAutoUpdateView.h"
 #include "updates/windows/ORBFirmwareUpdateView.h"
+#include "updates/windows/ServiceWaitWindow.h"
 #include "updates/windows/UpdateDialogSupport.h"
 
 #include "support/EmbeddedEditorSkin.h"
@@ -111,6 +112,45 @@ TEST (UpdateDialogWindow, OfferIsShownAndOkByTheMouseAccepts)
     EXPECT_TRUE (text.startsWith ("IMPORTANT!\n"));
     EXPECT_TRUE (cancelShown);
     EXPECT_FALSE (d.view.isWindowShowing());
+}
+
+/** What a window's own title bar shows, whatever draws the screen's windows: its title in a
+    bar the window draws itself (a native one is the window manager's, and a bare display has
+    none), above its content. Empty when the window shows no title. */
+juce::String ownTitleOf (juce::DialogWindow& window)
+{
+    if (window.isUsingNativeTitleBar() || window.getTitleBarHeight() <= 0 || window.getContentComponent() == nullptr ||
+        window.getContentComponent()->getY() < window.getTitleBarHeight())
+        return {};
+    return window.getName();
+}
+
+TEST (UpdateDialogWindow, TheOfferAndTheDownloadShowTheirTitleOnABareDisplay)
+{
+    SoftwareDialog d (offer ("major=\"1\" minor=\"2\" revision=\"3\" compatibility=\"1\""));
+    juce::String offerTitle;
+    ModalDriver driver ({[&]
+                         {
+                             if (!d.dialogShowing() || d.dialog() == nullptr)
+                                 return false;
+                             offerTitle = ownTitleOf (*d.dialog());
+                             d.view.getCancelButton()->triggerClick();
+                             return true;
+                         }});
+    EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }), ORBAutoUpdateView::declined);
+    EXPECT_TRUE (driver.finished());
+    EXPECT_EQ (offerTitle, "Software Update");
+
+    juce::Component::SafePointer<juce::DialogWindow> progress (
+        UpdateDialogSupport::launchProgressDialog ("ZQ3-Edit Update", d.view, nullptr));
+    ASSERT_NE (progress, nullptr);
+    EXPECT_EQ (ownTitleOf (*progress), "ZQ3-Edit Update");
+    closeEnclosingDialog (progress, 0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return progress == nullptr; }));
+
+    // The wait for the service before the offer, likewise.
+    ServiceWaitWindow wait ("Software Update", nullptr, [] {});
+    EXPECT_EQ (ownTitleOf (wait), "Software Update");
 }
 
 TEST (UpdateDialogWindow, CancelAndEscapeDecline)

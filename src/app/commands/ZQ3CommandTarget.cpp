@@ -169,6 +169,10 @@ void ZQ3CommandTarget::getCommandTooltip (int commandId, juce::String& text)
 bool ZQ3CommandTarget::perform (const InvocationInfo& info)
 {
     const int id = info.commandID & 0xFFFF;
+    // The menu that chose the command has closed: its area is drawn again before the command
+    // opens anything over it.
+    if (info.invocationMethod == InvocationInfo::fromMenu)
+        UiServices::repaintWindowsNow();
 
     if (performPresetCommand (id) || performBlockCommand (id, (info.commandID >> 16) & 0xFFFF) ||
         performWindowCommand (id) || performToolCommand (id) || performBrowserCommand (id) ||

@@ -82,6 +82,9 @@ void ZQ3CommandTarget::showPresetList()
             picker->focusSearch();
 
         const bool saveCopy = presetListMode == PresetListItems::modeSaveCopy;
+        // The clicked preset is marked current only once the change goes ahead: the discard
+        // question may still keep the edited one.
+        picker->setChoiceMarksCurrent (presetListMode != PresetListItems::modeDisplay);
         picker->setManageVisible (!saveCopy);
         picker->setSaveMode (saveCopy);
         if (saveCopy)
@@ -190,7 +193,11 @@ void ZQ3CommandTarget::presetListResult (PickerWindow& picker)
                 {
                     closePresetList (false);
                 }
-                else if (dm != nullptr && !changed && !changing)
+                else if (changed)
+                {
+                    picker.markCurrent (index);
+                }
+                else if (dm != nullptr && !changing)
                 {
                     // The user kept the edit: the open list marks the device's preset again.
                     presetListKeepOpen = true;

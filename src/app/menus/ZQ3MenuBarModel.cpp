@@ -6,6 +6,7 @@
 #include "app/startup/ApplicationContext.h"
 #include "app/startup/ZQ3EditApplication.h"
 #include "app/window/ZQ3LookAndFeel.h"
+#include "platform/UiServices.h"
 
 namespace
 {
@@ -134,6 +135,8 @@ void ZQ3MenuBarModel::menuItemSelected (int menuItemId, int topLevelMenuIndex)
 {
     juce::uint16 action = 0, argument = 0;
     splitMenuCommandId (menuItemId, action, argument);
+    // As for the menus' commands: the closed menu is not seen behind what the item opens.
+    UiServices::repaintWindowsNow();
 
     if (topLevelMenuIndex == 0 && sources.deviceManager != nullptr)
     {

@@ -59,6 +59,7 @@ void PickerWindow::showList (juce::ChangeListener* listener, const std::vector<S
         addChangeListener (listener);
     clickGuard.uncover();
     closingOnClick = false;
+    choiceMarksCurrent = true;
 
     currentItemId = currentId & 0xFFFF;
     banks = newBanks;
@@ -348,10 +349,20 @@ void PickerWindow::commitSelection (int kind)
     if (cell == nullptr || !cell->isFilled())
         return;
 
-    currentItemId = cell->getId() & 0xFFFF;
+    const int chosenId = cell->getId() & 0xFFFF;
     closingOnClick = kind == commitClick && !pinned;
-    setResult ({currentItemId});
-    list->selectCellById (cell->getId());
+    if (choiceMarksCurrent)
+        currentItemId = chosenId;
+    setResult ({chosenId});
+    if (choiceMarksCurrent)
+        list->selectCellById (cell->getId());
+}
+
+void PickerWindow::markCurrent (int id)
+{
+    currentItemId = id & 0xFFFF;
+    if (list != nullptr)
+        list->selectCellById (currentItemId);
 }
 
 void PickerWindow::saveSelection()

@@ -147,6 +147,12 @@ public:
     void setShiftKeySource (std::function<bool()> source) { shiftKeySource = std::move (source); }
     /** Stores result code 1. */
     void cancel();
+    /** Whether a choice becomes the current entry as it is made (on by default, and again
+        at every showList) or stays only selected until the caller, having taken it, marks it
+        with markCurrent: the current mark then never shows a choice that may be refused. */
+    void setChoiceMarksCurrent (bool on) noexcept { choiceMarksCurrent = on; }
+    /** Makes the entry with this id the current one, marked and selected in the list. */
+    void markCurrent (int id);
 
     //==============================================================================
     // The list model
@@ -278,6 +284,7 @@ private:
 
     bool pinned = false;
     bool closingOnClick = false; // the last choice was a click that closes the picker
+    bool choiceMarksCurrent = true;
     ClickGuard clickGuard;
     bool engagedByClick = false;
     bool engagedByShift = false;

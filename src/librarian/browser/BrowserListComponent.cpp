@@ -20,6 +20,9 @@
 
 namespace
 {
+/** Space on each side of the favourite mark in the column it has before the numbers. */
+constexpr int favoriteMarkMargin = 2;
+
 juce::String printableAsciiCharacters()
 {
     juce::String chars;
@@ -123,7 +126,11 @@ void BrowserListComponent::buildFromSkin()
             {
                 favoriteImage = skin->getImage (SkinManager::imageKey (like));
                 if (favoriteImage.isValid())
+                {
                     list->setFavoriteImage (favoriteImage);
+                    // The mark has a column of its own, so it never covers an entry's number.
+                    list->setImageColumnWidth (favoriteImage.getWidth() + 2 * favoriteMarkMargin);
+                }
             }
             list->enableDragAndDrop (ownDragDescription);
             list->setAcceptedDragDescriptions ({gridDragDescription});

@@ -16,7 +16,8 @@ ServiceWaitWindow::ServiceWaitWindow (const juce::String& title, juce::Component
     cancelButton.onClick = [this] { cancel(); };
     content.addAndMakeVisible (cancelButton);
 
-    setUsingNativeTitleBar (true);
+    // Its own title bar, as the update dialogs': a bare display draws no native one.
+    setUsingNativeTitleBar (false);
     setResizable (false, false);
     setContentNonOwned (&content, true);
     centreAroundComponent (centreAround, getWidth(), getHeight());

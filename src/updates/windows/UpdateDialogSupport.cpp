@@ -27,7 +27,9 @@ void fillOptions (juce::DialogWindow::LaunchOptions& options, const juce::String
     options.componentToCentreAround = centreAround;
     options.dialogBackgroundColour = juce::Colour (dialogBackgroundArgb);
     options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
+    // The skinned title bar: a native one is the window manager's to draw, and without one
+    // (a bare X display) the window would show no title at all.
+    options.useNativeTitleBar = false;
     options.resizable = false;
 }
 } // namespace

@@ -16,7 +16,7 @@ namespace UpdateDialogSupport
 {
 inline constexpr juce::uint32 dialogBackgroundArgb = 0xFFD3D3D3;
 
-/** Runs `content` (not owned) modally in a dialog window: native title bar, closed by
+/** Runs `content` (not owned) modally in a dialog window: its own title bar, closed by
     Escape, not resizable, centred on `centreAround` when given. True when it ended with 1. */
 bool runModalDialog (const juce::String& title, juce::Component& content, juce::Component* centreAround);
 

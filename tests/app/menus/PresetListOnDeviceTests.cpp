@@ -209,6 +209,73 @@ TEST_F (PresetListOnDeviceTest, APinnedListMarksTheDevicesPresetAgainWhenTheUser
     EXPECT_EQ (target.getPresetListMode(), PresetListItems::modeDisplay);
 }
 
+TEST_F (PresetListOnDeviceTest, WhileTheDiscardQuestionIsOpenTheListMarksTheDevicesPreset)
+{
+    struct Case
+    {
+        bool pinned;
+        bool discard;
+        bool changes; // the device changes to the clicked preset
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, false}, {true, true, true}};
+    openList (1117);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("pinned ") + (c.pinned ? "yes" : "no") + ", " + (c.discard ? "OK" : "Cancel"));
+        if (!picker->isVisible())
+        {
+            manager.setPresetState (currentPreset(), false);
+            target.invokeCommand (1117);
+            ASSERT_TRUE (picker->isVisible());
+            clock.advance (PickerWindow::openingGuardMs + 1);
+        }
+        const int current = currentPreset();
+        const int clicked = current == 12 ? 20 : 12;
+        manager.setPresetState (current, true, {}, {}, deviceName (current));
+        picker->setPinned (c.pinned);
+
+        int currentWhileAsked = -1;
+        bool clickedMarkedWhileAsked = true;
+        ui.whileAsking = [&]
+        {
+            currentWhileAsked = picker->getCurrentItemId();
+            clickedMarkedWhileAsked = false;
+            auto* list = picker->getList();
+            for (int i = 0; i < list->getNumCells(); ++i)
+                if (list->getCell (i)->getId() == clicked && list->getCell (i)->isCurrent())
+                    clickedMarkedWhileAsked = true;
+        };
+        ui.clear();
+        ui.answerBool (c.discard);
+        choose (clicked);
+        ui.whileAsking = nullptr;
+        ASSERT_EQ (ui.getCalls().size(), 1u);
+        EXPECT_EQ (currentWhileAsked, current);
+        EXPECT_FALSE (clickedMarkedWhileAsked) << "the clicked preset read as current before the answer";
+
+        // After the answer an open list marks what the device is on, or is about to be on.
+        if (c.pinned)
+        {
+            ASSERT_TRUE (picker->isVisible());
+            EXPECT_EQ (picker->getCurrentItemId(), c.changes ? clicked : current);
+            auto* selected = picker->getList()->getFirstSelectedCell();
+            ASSERT_NE (selected, nullptr);
+            EXPECT_EQ (selected->getId(), c.changes ? clicked : current);
+            EXPECT_TRUE (selected->isCurrent());
+        }
+        else
+        {
+            EXPECT_FALSE (picker->isVisible());
+        }
+        if (c.changes)
+        {
+            ASSERT_TRUE (runToEnd (DeviceJob::changePreset));
+        }
+        EXPECT_EQ (currentPreset(), c.changes ? clicked : current);
+        picker->closePicker();
+    }
+}
+
 TEST_F (PresetListOnDeviceTest, SaveACopyAsksAndSavesToTheChosenNumber)
 {
     const int slot = 20;

@@ -96,6 +96,43 @@ TEST (PickerWindowChoosing, SaveModeDecidesWhetherClickOrActivationChooses)
     EXPECT_EQ (rig.listener.lastIds, juce::Array<int> ({5}));
 }
 
+TEST (PickerWindowChoosing, ACallerThatMayRefuseAChoiceMarksItCurrentOnlyOnceTaken)
+{
+    WindowRig rig;
+    const auto isCurrent = [&] (int id)
+    {
+        auto* list = rig.picker->getList();
+        for (int i = 0; i < list->getNumCells(); ++i)
+            if (list->getCell (i)->getId() == id)
+                return list->getCell (i)->isCurrent();
+        return false;
+    };
+
+    rig.open (presets(), {}, 1);
+    rig.picker->setChoiceMarksCurrent (false);
+    rig.select (3);
+    rig.listEvent (1);
+    ASSERT_EQ (rig.listener.calls, 1);
+    EXPECT_EQ (rig.listener.lastIds, juce::Array<int> ({3}));
+    // While the caller decides, the entry that was current still reads as current.
+    EXPECT_EQ (rig.picker->getCurrentItemId(), 1);
+    EXPECT_TRUE (isCurrent (1));
+    EXPECT_FALSE (isCurrent (3));
+
+    rig.picker->markCurrent (3);
+    EXPECT_EQ (rig.picker->getCurrentItemId(), 3);
+    EXPECT_TRUE (isCurrent (3));
+    EXPECT_FALSE (isCurrent (1));
+    EXPECT_EQ (rig.picker->getList()->getFirstSelectedCell()->getId(), 3);
+
+    // Each opening starts again with choices marked as they are made.
+    rig.open (presets(), {}, 1);
+    rig.select (4);
+    rig.listEvent (1);
+    EXPECT_EQ (rig.picker->getCurrentItemId(), 4);
+    EXPECT_TRUE (isCurrent (4));
+}
+
 /** Counts the presses that reach it. */
 struct PressCounter : public juce::Component
 {

@@ -7,6 +7,7 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "link/DumpFixtures.h"
 #include "skin/widgets/ORBLabelComponent.h"
+#include "support/LaunchedProgram.h"
 #include "support/TempFolder.h"
 
 namespace journey
@@ -99,6 +100,66 @@ TEST_F (ManagerBrowserJourney, PresetsScannedFromAFolderAreDraggedOntoSlotsAndSa
     EXPECT_EQ (onDevice ([] (SimDeviceState& d) { return d.presetImage (b2); }), images[first]);
     EXPECT_EQ (onDevice ([] (SimDeviceState& d) { return d.presetImage (b2 + 1); }), images[second]);
 
+    ASSERT_TRUE (closeManager());
+}
+
+TEST_F (ManagerBrowserJourney, AFavouriteShowsItsMarkBesideItsNumberNotOverIt)
+{
+    ASSERT_TRUE (openManager());
+    ASSERT_TRUE (waitFor ([&] { return browser().isShowing() && browser().getWidth() > 0; },
+                          "the browser panel shows left of the slots"));
+    ui.pickNextMenuItem ("Open Folder...");
+    ASSERT_TRUE (click (*manager().getBrowserMenuButton()));
+    auto& chooser = *mainScreen().getBrowserChooser();
+    ASSERT_TRUE (waitFor ([&] { return chooser.isShowing(); }, "the scan dialog asks for a folder"));
+    ui.chooseNextFile (folder.file ("presets"));
+    ASSERT_TRUE (click (*chooser.getBrowseButton()));
+    ASSERT_TRUE (
+        waitFor ([&] { return !chooser.isScanning() && chooser.getCloseButton()->isEnabled(); }, "the scan ends"));
+    ASSERT_TRUE (click (*chooser.getCloseButton()));
+    auto& list = *browser().getListControl();
+    ASSERT_TRUE (
+        waitFor ([&] { return !chooser.isShowing() && list.getNumCells() == 2; }, "the browser lists the two presets"));
+
+    // The first entry marked, then the second clicked, so the first shows as any entry does.
+    ASSERT_TRUE (click (*list.getCell (0)));
+    ui.pickNextMenuItem ("Favorites/Mark selected as Favorite(s)");
+    ASSERT_TRUE (click (*manager().getBrowserMenuButton()));
+    ASSERT_TRUE (waitFor ([&] { return list.getCell (0)->getItem().favorite; }, "the entry is a favourite"));
+    ASSERT_TRUE (click (*list.getCell (1)));
+    ASSERT_TRUE (waitFor ([&] { return !list.getCell (0)->isSelected(); }, "the first entry is no longer selected"));
+    ASSERT_TRUE (input.moveTo (manager().getSaveButton()->getScreenBounds().getCentre()));
+
+    // What the screen shows of the entry: the red mark, then the number's light digits.
+    const auto area = list.getCell (0)->getScreenBounds();
+    const auto isMark = [] (juce::Colour c) { return c.getRed() > 170 && c.getGreen() < 110 && c.getBlue() < 110; };
+    const auto isDigit = [] (juce::Colour c)
+    { return c.getRed() > 140 && c.getGreen() > 140 && c.getBlue() > 140 && std::abs (c.getRed() - c.getBlue()) < 40; };
+    int markRight = -1, digitsLeft = -1;
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            const auto shot = folder.file ("screen.png");
+            shot.deleteFile();
+            LaunchedProgram::runAndRead ({"import", "-window", "root", shot.getFullPathName()});
+            const auto image = juce::ImageFileFormat::loadFrom (shot);
+            if (!image.isValid())
+                return false;
+            markRight = digitsLeft = -1;
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                {
+                    const auto c = image.getPixelAt (x, y);
+                    if (isMark (c))
+                        markRight = x + 1;
+                    if (isDigit (c) && digitsLeft < 0)
+                        digitsLeft = x;
+                }
+            return markRight > 0 && digitsLeft >= 0;
+        },
+        "the screen shows the entry's mark and number"));
+    EXPECT_LE (markRight, digitsLeft) << "the mark is drawn over the number (mark to " << markRight << ", digits from "
+                                      << digitsLeft << ", entry at " << area.getX() << ")";
     ASSERT_TRUE (closeManager());
 }
 } // namespace journey

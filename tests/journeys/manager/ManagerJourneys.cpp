@@ -3,6 +3,10 @@
 
 #include "ManagerJourneyFixture.h"
 
+#include "journeys/JourneyRealDialogs.h"
+#include "model/settings/ZQ3GlobalConfiguration.h"
+#include "support/TempFolder.h"
+
 namespace journey
 {
 namespace
@@ -42,5 +46,37 @@ TEST_F (ManagerJourney, CtrlMShowsTheDevicesPresetsAndARenamedSlotIsSavedToTheDe
     juce::String listed;
     ASSERT_TRUE (deviceManager().getPresetName (b2, listed));
     EXPECT_EQ (listed.trim(), "Renamed In Manager");
+}
+
+TEST_F (ManagerJourney, ExportingSeveralSlotsAsksForAFolderWithAButtonThatSaysSo)
+{
+    TempFolder folder;
+    context().configuration->mruDirectory = folder.get().getFullPathName();
+    ASSERT_TRUE (openManager());
+    ui.forgetShown();
+
+    // A1 and A2, a click and a Shift-click.
+    ASSERT_TRUE (click (*slotCell (0)));
+    ASSERT_TRUE (runXdotool ({"keydown", "shift"}));
+    const auto extended = click (*slotCell (1));
+    runXdotool ({"keyup", "shift"});
+    ASSERT_TRUE (extended);
+    ASSERT_TRUE (waitFor ([&] { return manager().getGrid()->getNumSelectedCells() == 2; }, "A1 and A2 are selected"));
+
+    // The program's own folder chooser, opening on the last folder used; its button pressed with the mouse.
+    RealDialogs real (ui, {"folder"});
+    MouseOnModalButton choose ("Choose Folder");
+    ASSERT_TRUE (pressKeys ("ctrl+e"));
+    ASSERT_TRUE (waitFor (
+        [&]
+        {
+            return folder.get().getNumberOfChildFiles (juce::File::findFiles, "*.syx") == 2 &&
+                   manager().getWorker() == nullptr;
+        },
+        "A1 and A2 are exported into the folder"));
+    EXPECT_TRUE (choose.clicked);
+    EXPECT_EQ (choose.seenButtonText, "Choose Folder");
+    EXPECT_EQ (real.realShown.joinIntoString ("|"), "folder: Export Preset");
+    ASSERT_TRUE (closeManager());
 }
 } // namespace journey

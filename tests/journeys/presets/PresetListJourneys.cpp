@@ -3,6 +3,7 @@
 // press and the release come together, before the editor has handled either; `tap` clicks so.
 
 #include "journeys/JourneyFixture.h"
+#include "journeys/JourneyRealDialogs.h"
 
 #include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/ZQ3RectTextBtn.h"
@@ -252,11 +253,18 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
     EXPECT_EQ (deviceValue (ampBlock, bassParameter), editedBass);
     EXPECT_NE (find ("EDITED"), nullptr);
 
-    // Cancel on a pinned list: it stays open and still marks the edited preset as current.
+    // Cancel on a pinned list: it stays open and still marks the edited preset as current,
+    // as it does while the question shows.
     ui.forgetShown();
     ASSERT_TRUE (openWith ("p"));
     ASSERT_TRUE (click (*presetList().getPushpinButton()));
     ASSERT_TRUE (waitFor ([&] { return presetList().isPinned(); }, "the list is pinned"));
+    juce::StringArray marksWhileAsked;
+    ui.whileShown = [&] (const JourneyUi::Shown&)
+    {
+        marksWhileAsked.add (juce::String (entry (a1) != nullptr && entry (a1)->isCurrent() ? "A1 current" : "A1 not") +
+                             (entry (c3) != nullptr && entry (c3)->isCurrent() ? ", C3 current" : ", C3 not"));
+    };
     ASSERT_TRUE (tapEntryAnswering (c3, Answer::cancel));
     ASSERT_TRUE (waitUntilIdle());
     EXPECT_EQ (devicePreset(), a1);
@@ -277,10 +285,56 @@ TEST_F (PresetListJourney, AClickInTheListWhileThePresetIsEditedAsksToDiscardAnd
     ui.answerNextQuestion (Answer::ok);
     ASSERT_TRUE (tapEntry (c3));
     ASSERT_TRUE (waitFor ([&] { return devicePreset() == c3; }, "the device changes to C3"));
+    ui.whileShown = nullptr;
     EXPECT_EQ (ui.lastQuestion().text, discardQuestion);
     EXPECT_FALSE (deviceEdited());
     EXPECT_TRUE (presetList().isShowing()) << "a pinned list stays open";
     EXPECT_TRUE (waitFor ([&] { return find ("C3:") != nullptr; }, "the strip shows C3:"));
+    EXPECT_TRUE (waitFor ([&] { return entry (c3) != nullptr && entry (c3)->isCurrent() && !entry (a1)->isCurrent(); },
+                          "the list marks C3 as current once the change goes ahead"));
+    // Both times the question showed, the list marked the edited preset, not the one clicked.
+    EXPECT_EQ (marksWhileAsked.joinIntoString ("|"), "A1 current, C3 not|A1 current, C3 not");
+}
+
+TEST_F (PresetListJourney, TheDiscardQuestionShowsOverTheListMarkingTheEditedPresetAndLeavesAtOnceOnOk)
+{
+    ASSERT_TRUE (editThePreset());
+    ASSERT_TRUE (openWith ("p"));
+
+    // The program's own question this time, answered with the mouse.
+    PaintProbe probe (mainScreen());
+    RealDialogs real (ui, {"okCancel"});
+    bool boxGoneOnReturn = false, drawnAgainOnReturn = false;
+    juce::String painted;
+    real.afterReal = [&] (const juce::String&)
+    {
+        boxGoneOnReturn = !anotherWindowShows (window());
+        drawnAgainOnReturn = probe.drewAgainWhereTheLastWindowWas();
+        painted = probe.describe();
+    };
+    juce::String marksWhileAsked, questionTitle;
+    MouseOnModalButton ok ("OK",
+                           [&] (juce::Component& box)
+                           {
+                               questionTitle = box.getName();
+                               marksWhileAsked =
+                                   juce::String (entry (a1) != nullptr && entry (a1)->isCurrent() ? "A1 current"
+                                                                                                  : "A1 not") +
+                                   (entry (c3) != nullptr && entry (c3)->isCurrent() ? ", C3 current" : ", C3 not");
+                           });
+    ASSERT_TRUE (tapEntry (c3));
+    ASSERT_TRUE (waitFor ([&] { return devicePreset() == c3; }, "OK changes the device to C3"));
+    ASSERT_TRUE (ok.clicked);
+
+    EXPECT_EQ (real.realShown.joinIntoString ("|"), "okCancel: ZQ3-Edit");
+    EXPECT_EQ (questionTitle, "ZQ3-Edit");
+    EXPECT_EQ (marksWhileAsked, "A1 current, C3 not") << "the list marked the clicked preset before the answer";
+    // As the question returns its window is gone and the editor is drawn again where it stood.
+    EXPECT_TRUE (boxGoneOnReturn);
+    EXPECT_TRUE (drawnAgainOnReturn) << "the question's area was not drawn again when it returned: " << painted;
+    EXPECT_TRUE (waitFor ([&] { return !presetList().isShowing() && find ("C3:") != nullptr; },
+                          "the list closes and the strip shows C3:"));
+    EXPECT_FALSE (deviceEdited());
 }
 
 TEST_F (PresetListJourney, ColoursGoToTheClickedPresetsAndStayInSightWhenTheFilterIsCleared)

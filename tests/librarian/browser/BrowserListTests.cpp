@@ -3,6 +3,7 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "link/messages/DeviceModels.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
+#include "support/PaintHelpers.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedUiServices.h"
 #include "support/ShippedEditorSkin.h"
@@ -145,6 +146,32 @@ TEST_F (BrowserListTest, FavouritesMarkFilterAndClear)
     EXPECT_EQ (shownNames().size(), 3);
     for (auto* e : *browser.getListForMode (0))
         EXPECT_EQ (e->favorite, 0);
+}
+
+TEST_F (BrowserListTest, TheFavouriteMarkStandsInAColumnOfItsOwnBeforeTheNumber)
+{
+    add ({"Clean", "Lead"});
+    select ({0});
+    browser.markSelectedFavorites (1);
+    select ({});
+    auto* list = browser.getListControl();
+    const auto marked = PaintHelpers::paintToImage (*list->getCell (0));
+    const auto plain = PaintHelpers::paintToImage (*list->getCell (1));
+
+    // The mark is the favourite image's red; the plain cell shows none of it.
+    const auto isMark = [] (juce::Colour c)
+    { return c.getAlpha() > 128 && c.getRed() > 150 && c.getGreen() < 100 && c.getBlue() < 100; };
+    EXPECT_EQ (PaintHelpers::countPixels (plain, isMark), 0);
+    int markRight = -1;
+    for (int x = 0; x < marked.getWidth(); ++x)
+        if (PaintHelpers::countPixels (marked, {x, 0, 1, marked.getHeight()}, isMark) > 0)
+            markRight = x + 1;
+    ASSERT_GT (markRight, 0) << "the favourite shows its mark";
+
+    // The numbers start right of the mark: it covers no digit.
+    const auto plainInk = PaintHelpers::inkColumns (plain, 64);
+    ASSERT_GE (plainInk.getStart(), 0);
+    EXPECT_LE (markRight, plainInk.getStart()) << "the mark reaches into the number";
 }
 
 TEST_F (BrowserListTest, RemovingAFilteredSelectionDeletesExactlyTheSelectedEntries)

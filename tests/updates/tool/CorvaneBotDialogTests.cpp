@@ -384,10 +384,33 @@ TEST_F (ToolDialogTest, TheAboutLineCarriesTheToolVersionOnceSet)
 TEST_F (ToolDialogTest, HelpLinksOpenTheirSettingOrSayThatNoneIsSet)
 {
     openTool();
-    press ("btnManual");
+    // Each button without an address names the setting the user sets to give it one.
+    struct Case
+    {
+        const char* button;
+        const char* key;
+    };
+    const Case cases[] = {{"btnManual", SettingKeys::toolManualUrl},
+                          {"btnVideo", SettingKeys::toolVideoUrl},
+                          {"btnForum", SettingKeys::forumUrl},
+                          {"btnSupport", SettingKeys::supportUrl}};
+    for (const auto& c : cases)
+    {
+        const auto before = messages().size();
+        press (c.button);
+        ASSERT_EQ (messages().size(), before + 1) << c.button;
+        const auto said = messages()[before];
+        EXPECT_TRUE (said.startsWith (CorvaneBotDialog::noHelpAddressText)) << said;
+        EXPECT_TRUE (said.contains ("Set " + juce::String (c.key) + " in ")) << c.button << ": " << said;
+        for (const auto& other : cases)
+        {
+            if (&other != &c)
+            {
+                EXPECT_FALSE (said.contains (other.key)) << c.button << ": " << said;
+            }
+        }
+    }
     EXPECT_TRUE (shell.calls.empty());
-    ASSERT_EQ (messages().size(), 1);
-    EXPECT_EQ (messages()[0], CorvaneBotDialog::noHelpAddressText);
 
     editorSettings.setValue (SettingKeys::forumUrl, "https://forum.example.org/zq3");
     press ("btnForum");

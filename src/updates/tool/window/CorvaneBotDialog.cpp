@@ -703,12 +703,18 @@ void CorvaneBotDialog::switchToSendMode()
     repaint();
 }
 
+juce::String CorvaneBotDialog::noHelpAddressMessage (int index)
+{
+    return juce::String (noHelpAddressText) + "\nSet " + helpLinkKeys[index] +
+           " in the editor's settings file (ZQ3-Edit.settings).";
+}
+
 void CorvaneBotDialog::openHelpLink (int index)
 {
     const auto address = editorSettings.getValue (helpLinkKeys[index]).trim();
     if (address.isEmpty())
     {
-        showBox (false, noHelpAddressText);
+        showBox (false, noHelpAddressMessage (index));
         return;
     }
     // The settings file is outside input: its addresses pass the same rule as the support one.

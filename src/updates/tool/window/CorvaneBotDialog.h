@@ -147,6 +147,8 @@ public:
     /** The help links' settings keys, in button order: manual, video, forum, support. */
     static const char* const helpLinkKeys[4];
     static constexpr const char* noHelpAddressText = "No address is configured for this link.";
+    /** What a help button without an address says: the text above and the setting to set. */
+    static juce::String noHelpAddressMessage (int index);
 
 protected:
     /** The window's firmware offer, on the tool's settings and the editor's (the update
