@@ -7,10 +7,10 @@
 /** Waits on work done by other threads: checks the condition until it holds or the deadline
     (real time, not the test clock) has passed, and answers whether it holds. The condition may
     also drive the work before it answers (tick a manager, move the manual clock, dispatch
-    messages). Loaded machines schedule threads late, so the deadline is generous; a passing
-    test waits only as long as the work takes. */
+    messages). Loaded machines schedule threads late and sanitized builds run slower, so the
+    deadline is generous; a passing test waits only as long as the work takes. */
 inline bool waitUntil (const std::function<bool()>& condition,
-                       std::chrono::milliseconds timeout = std::chrono::milliseconds (10000))
+                       std::chrono::milliseconds timeout = std::chrono::milliseconds (10000 * ZQ3_TEST_TIME_FACTOR))
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;)

@@ -61,16 +61,30 @@ private:
     const juce::uint32 deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (windowTimeoutMs);
 };
 
-/** A click by the real mouse on the component's centre, without waiting for it. */
+/** A click by the real mouse on the component's centre, in steps a modal loop's timer can take
+    without waiting: the pointer moves beside the centre and onto it, again and again (the
+    framework finds no component for the first pointer events a new window gets), and the
+    button goes down only once the framework names the target under the pointer. */
 struct RealClick
 {
-    bool start (juce::Component& target)
+    /** True once the click has been sent. */
+    bool step (juce::Component& target)
     {
+        if (process.isRunning())
+            return false;
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        if (moves > 0 && (under == &target || target.isParentOf (under)))
+            return process.start (juce::StringArray{"xdotool", "click", "1"}, 0);
         const auto p = target.getScreenBounds().getCentre();
-        return process.start (
-            juce::StringArray{"xdotool", "mousemove", juce::String (p.x), juce::String (p.y), "click", "1"}, 0);
+        ++moves;
+        process.start (juce::StringArray{"xdotool", "mousemove", juce::String (p.x + 1), juce::String (p.y),
+                                         "mousemove", juce::String (p.x), juce::String (p.y)},
+                       0);
+        return false;
     }
+
     juce::ChildProcess process;
+    int moves = 0;
 };
 
 std::string offer (const std::string& attributes)
@@ -102,7 +116,7 @@ TEST (UpdateDialogWindow, OfferIsShownAndOkByTheMouseAccepts)
                              title = d.dialog()->getName();
                              text = d.view.getInfoText();
                              cancelShown = d.view.getCancelButton()->isShowing();
-                             return click.start (*d.view.getOkButton());
+                             return click.step (*d.view.getOkButton());
                          }});
     EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }),
                ORBAutoUpdateView::acceptedAutomatic);

@@ -249,8 +249,11 @@ TEST (PickerWindowChoosing, ASecondPressReadLateStillLeavesWhatLiesBelowAlone)
     EXPECT_EQ (caller.chosen, juce::Array<int> ({4}));
     EXPECT_EQ (below.presses, 0) << "the second press reached the window below";
 
+    // A press well after the double click goes through.
     const auto& guard = rig.picker->getClickGuard();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return !guard.isTakingEveryPress(); }));
+    const auto readAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&] { return !guard.isTakingEveryPress() && juce::Time::getMillisecondCounter() > readAt + 500; }));
     ASSERT_TRUE (runXdotool ({"click", "1"}));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return below.presses > 0; }));
 }
