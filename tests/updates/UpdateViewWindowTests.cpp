@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace
 {
 const std::string softwareFeed = UpdateServiceFixture::feedPath ("ZQ3-Edit", "zq3-edit.xml");
@@ -64,9 +66,13 @@ private:
 /** A click by the real mouse on the component's centre, in steps a modal loop's timer can take
     without waiting: the pointer moves beside the centre and onto it, again and again (the
     framework finds no component for the first pointer events a new window gets), and the
-    button goes down only once the framework names the target under the pointer. */
-struct RealClick
+    button goes down only once the framework names the target under the pointer. On a bare X
+    server the first click on a window that has just opened is now and then lost: while the
+    target still shows a second after a click, it is clicked again. */
+struct RealClick : private juce::Timer
 {
+    ~RealClick() override { stopTimer(); }
+
     /** True once the click has been sent. */
     bool step (juce::Component& target)
     {
@@ -74,7 +80,12 @@ struct RealClick
             return false;
         auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
         if (moves > 0 && (under == &target || target.isParentOf (under)))
+        {
+            clicked = &target;
+            clickedAt = juce::Time::getMillisecondCounter();
+            startTimer (100);
             return process.start (juce::StringArray{"xdotool", "click", "1"}, 0);
+        }
         const auto p = target.getScreenBounds().getCentre();
         ++moves;
         process.start (juce::StringArray{"xdotool", "mousemove", juce::String (p.x + 1), juce::String (p.y),
@@ -84,7 +95,26 @@ struct RealClick
     }
 
     juce::ChildProcess process;
-    int moves = 0;
+    int moves = 0, retries = 0;
+
+private:
+    void timerCallback() override
+    {
+        if (clicked == nullptr || !clicked->isShowing())
+        {
+            stopTimer();
+            return;
+        }
+        if (!process.isRunning() && juce::Time::getMillisecondCounter() > clickedAt + 1000)
+        {
+            ++retries;
+            clickedAt = juce::Time::getMillisecondCounter();
+            process.start (juce::StringArray{"xdotool", "click", "1"}, 0);
+        }
+    }
+
+    juce::Component::SafePointer<juce::Component> clicked;
+    juce::uint32 clickedAt = 0;
 };
 
 std::string offer (const std::string& attributes)
@@ -121,6 +151,8 @@ TEST (UpdateDialogWindow, OfferIsShownAndOkByTheMouseAccepts)
     EXPECT_EQ (answerOf ([&] (auto done) { d.view.showUpdateAvailable ({}, done); }),
                ORBAutoUpdateView::acceptedAutomatic);
     EXPECT_TRUE (driver.finished());
+    if (click.retries > 0)
+        std::cerr << "The first click on the new window was lost; clicked " << click.retries << " more time(s)\n";
     EXPECT_EQ (title, "Software Update");
     EXPECT_TRUE (text.endsWith ("Version 1.02.03 is available. You have version 1.00.09 installed."));
     EXPECT_TRUE (text.startsWith ("IMPORTANT!\n"));
