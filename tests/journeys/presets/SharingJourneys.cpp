@@ -51,7 +51,8 @@ protected:
         return waitFor ([&] { return juce::Time::getMillisecondCounter() > start + ms; }, "a moment passes");
     }
 
-    /** AUDITION: the device plays the shared preset and the browser takes clicks again. */
+    /** AUDITION: the device plays the shared preset, the browser takes clicks again and the
+        editor shows the preset edited (what SAVE TO DEVICE asks about). */
     ::testing::AssertionResult auditionTheSharedPreset()
     {
         if (auto clicked = click (pane ("btnAudition")); !clicked)
@@ -61,7 +62,10 @@ protected:
                 "the device plays the shared preset");
             !played)
             return played;
-        return waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again");
+        if (auto usable = waitFor ([&] { return browser().areControlsEnabled(); }, "the browser takes clicks again");
+            !usable)
+            return usable;
+        return waitFor ([&] { return find ("EDITED") != nullptr; }, "the editor shows the preset edited");
     }
 
     /** SAVE TO DEVICE into `slot`, picked in the slot list; OK to the question about the
