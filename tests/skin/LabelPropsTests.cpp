@@ -327,6 +327,41 @@ TEST (LabelApplyProps, AShadowIsLeftOffALabelTooLargeToPaintThroughAnImage)
     }
 }
 
+// The renderer sizes the outline's edge table by the whole rectangle before clipping it: a
+// label far larger than any screen paints its text and background but not its outline.
+TEST (LabelApplyProps, ALabelFarLargerThanAnyScreenPaintsWithoutItsOutline)
+{
+    TestSkin ts ("labelhugeoutline");
+    for (const auto* bounds : {"0,0,2000000000,2000000000", "0,0,80,2000000000", "-2000000000,0,80,20"})
+    {
+        auto e = widget ({{"bounds", bounds}, {"text", "Mix"}});
+        LabelProps props;
+        readLabelProps (&ts.skin, e.get(), props);
+        ORBLabelComponent label;
+        label.applyProps (props);
+        label.setColour (juce::Label::outlineColourId, juce::Colours::red);
+
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        {
+            juce::Graphics g (image);
+            label.paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), label.findColour (juce::Label::backgroundColourId).getAlpha())
+            << bounds;
+    }
+
+    // At a screen's size the outline is drawn.
+    ORBLabelComponent label;
+    label.setBounds (0, 0, 20, 20);
+    label.setColour (juce::Label::outlineColourId, juce::Colours::red);
+    juce::Image image (juce::Image::ARGB, 20, 20, true);
+    {
+        juce::Graphics g (image);
+        label.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (image.getPixelAt (0, 10), juce::Colours::red);
+}
+
 TEST (LabelSetters, FontHeightGrowsTheLabelOnly)
 {
     ORBLabelComponent label;

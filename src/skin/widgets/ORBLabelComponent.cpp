@@ -1,5 +1,7 @@
 #include "skin/widgets/ORBLabelComponent.h"
 
+#include "skin/PaintLimits.h"
+
 #include "model/texts/TextWidth.h"
 
 #include <cmath>
@@ -441,9 +443,14 @@ void ORBLabelComponent::paint (juce::Graphics& g)
         paintText (g);
     }
 
-    // A disabled label with an open editor keeps the outline colour as it is.
-    g.setColour (outline);
-    g.drawRect (getLocalBounds(), 1);
+    // A disabled label with an open editor keeps the outline colour as it is. The outline of a
+    // label a skin makes far larger than any screen is not drawn: the renderer would size its
+    // edge table by the whole rectangle before clipping it.
+    if (!outline.isTransparent() && isWithinPaintLimits (getLocalBounds().toFloat()))
+    {
+        g.setColour (outline);
+        g.drawRect (getLocalBounds(), 1);
+    }
 
     if (groupLines.enabled)
         paintGroupLines (g);
