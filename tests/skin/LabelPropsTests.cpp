@@ -332,7 +332,7 @@ TEST (LabelApplyProps, AShadowIsLeftOffALabelTooLargeToPaintThroughAnImage)
 TEST (LabelApplyProps, ALabelFarLargerThanAnyScreenPaintsWithoutItsOutline)
 {
     TestSkin ts ("labelhugeoutline");
-    for (const auto* bounds : {"0,0,2000000000,2000000000", "0,0,80,2000000000", "-2000000000,0,80,20"})
+    for (const auto* bounds : {"0,0,2000000000,2000000000", "0,0,80,2000000000", "0,0,2000000000,20"})
     {
         auto e = widget ({{"bounds", bounds}, {"text", "Mix"}});
         LabelProps props;
