@@ -173,7 +173,8 @@ protected:
         if (auto r = waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows Bass at 5.00"); !r)
             return r;
         const auto before = deviceValue (ampBlock, bassParameter);
-        if (auto r = dragBy ("Bass", {0, -40}); !r)
+        // One move: the device gets one value, so what it holds once it rose is the edit.
+        if (auto r = dragBy ("Bass", {0, -40}, 1); !r)
             return r;
         if (auto r =
                 waitFor ([&] { return deviceValue (ampBlock, bassParameter) > before; }, "the device's Bass rises");
