@@ -43,10 +43,10 @@ protected:
         ASSERT_TRUE (clickGridCell (1));
         ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows Bass at 5.00"));
         original = deviceValue (presetAmp, presetBass);
-        ASSERT_TRUE (dragBy ("Bass", {0, -40}));
+        // One move: the device gets one value, so what it holds once it rose is the edit.
+        ASSERT_TRUE (dragBy ("Bass", {0, -40}, 1));
         ASSERT_TRUE (
             waitFor ([&] { return deviceValue (presetAmp, presetBass) > original; }, "the device's Bass rises"));
-        // The drag's last value has arrived.
         ASSERT_TRUE (waitUntilIdle());
         edited = deviceValue (presetAmp, presetBass);
         ASSERT_TRUE (waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.isEdited(); }); },
