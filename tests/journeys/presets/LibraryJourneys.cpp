@@ -18,7 +18,9 @@ TEST_F (Journey, AnAmpSavedToTheLibraryComesBackWhenRecalled)
 {
     ASSERT_TRUE (clickGridCell (1));
     ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") == "5.00"; }, "the amp's page shows Bass at 5.00"));
-    ASSERT_TRUE (dragBy ("Bass", {0, -40}));
+    // One move: the device gets one value, so the one recorded is the one the block saves.
+    ASSERT_TRUE (dragBy ("Bass", {0, -40}, 1));
+    ASSERT_TRUE (waitFor ([&] { return shownText ("Bass") != "5.00"; }, "Bass has moved"));
     ASSERT_TRUE (waitUntilIdle());
     const auto saved = deviceValue (libraryAmp, libraryBass);
     const auto savedText = shownText ("Bass");
