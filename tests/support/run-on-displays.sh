@@ -46,14 +46,14 @@ for i in $(seq 0 $((servers - 1))); do
     done
     entries+=("{\"id\":\"x$(cat "$work/display.$i")\",\"slots\":1}")
 done
-spec="$work/displays.json"
+resources="$work/displays.json"
 (
     IFS=,
     echo "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{\"display\":[${entries[*]}]}]}"
-) >"$spec"
+) >"$resources"
 
 # A test that asked for no display must not open windows on the caller's desktop.
 unset DISPLAY
 status=0
-(cd "$dir" && ctest --resource-spec-file "$spec" -j "$servers" "$@") || status=$?
+(cd "$dir" && ctest --resource-spec-file "$resources" -j "$servers" "$@") || status=$?
 exit $status
