@@ -103,8 +103,9 @@ void ZQ3VekChangeDlg::showPresetSlotPicker()
     if (!deviceManager.getCurrentPresetNumber (current))
         current = 0;
 
+    // Each slot as the device stores it: a preset in the edit buffer is not in its slot.
     juce::StringArray names;
-    deviceManager.getPresetNames (names, true);
+    deviceManager.getPresetNames (names, false);
     juce::StringArray locations;
     makePresetLocationNames (names.size(), " ", " ", locations);
 

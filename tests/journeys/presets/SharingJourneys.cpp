@@ -68,9 +68,28 @@ protected:
         return waitFor ([&] { return find ("EDITED") != nullptr; }, "the editor shows the preset edited");
     }
 
+    /** The slots the open slot list names otherwise than the device stores them ("i: listed
+        (device: stored)"); empty when every name shown is the device's. */
+    juce::StringArray slotListNamesNotOnTheDevice (PickerWindow& picker) const
+    {
+        juce::StringArray differ;
+        for (int i = 0; i < picker.getList()->getNumCells(); ++i)
+            if (auto* c = picker.getList()->getCell (i); c->isFilled())
+            {
+                const int slot = c->getId();
+                auto held = onDevice ([slot] (SimDeviceState& d) { return d.getStoredPresetName (slot); }).trim();
+                if (held.isEmpty())
+                    held = "<EMPTY>";
+                if (c->getItem().nameText.trim() != held)
+                    differ.add (juce::String (slot) + ": " + c->getItem().nameText + " (device: " + held + ")");
+            }
+        return differ;
+    }
+
     /** SAVE TO DEVICE into `slot`, picked in the slot list; OK to the question about the
-        edit buffer's unsaved changes, which an audition leaves. */
-    ::testing::AssertionResult saveToDeviceSlot (int slot)
+        edit buffer's unsaved changes, which an audition leaves. With `misnamed`, the slots
+        the list named otherwise than the device when it opened. */
+    ::testing::AssertionResult saveToDeviceSlot (int slot, juce::StringArray* misnamed = nullptr)
     {
         ui.answerNextQuestion (Answer::ok);
         if (auto clicked = click (pane ("btnSaveToDevice")); !clicked)
@@ -78,6 +97,8 @@ protected:
         auto& picker = *static_cast<ZQ3VekChangeDlg&> (browser()).getPicker();
         if (auto opened = waitFor ([&] { return picker.isShowing(); }, "the slot list opens"); !opened)
             return opened;
+        if (misnamed != nullptr)
+            *misnamed = slotListNamesNotOnTheDevice (picker);
         ScrollableListCell* cell = nullptr;
         for (int i = 0; i < picker.getList()->getNumCells(); ++i)
             if (auto* c = picker.getList()->getCell (i); c->isFilled() && c->getId() == slot)
@@ -398,7 +419,11 @@ TEST_F (SharingJourney, AnAuditionRenamesNoSlotAndASaveRenamesOnlyItsOwn)
     EXPECT_EQ (presetNamesNotOnTheDevice (false).joinIntoString ("; "), "") << "after the audition";
     EXPECT_EQ (presetNamesNotOnTheDevice (true).joinIntoString ("; "), "") << "after the audition";
 
-    ASSERT_TRUE (saveToDeviceSlot (c2));
+    // The slot list names each slot as the device stores it: the current one too, though the
+    // auditioned preset, which the user has just agreed to discard, is still in the edit buffer.
+    juce::StringArray misnamed;
+    ASSERT_TRUE (saveToDeviceSlot (c2, &misnamed));
+    EXPECT_EQ (misnamed.joinIntoString ("; "), "") << "in the slot list";
     ASSERT_TRUE (
         waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getPresetName (c2); }) == "Shared Tone"; },
                  "C2 holds the shared preset"));
