@@ -32,7 +32,9 @@ tools/check-test-packages.sh || status=1
 # at once, each on an Xvfb server of its own (ZQ3_DISPLAY_SERVERS of them, by default one per
 # core and at least two); the rest run directly.
 display_labels='window|journeys|install'
-(cd "$dir" && ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1
+# The rest must not reach any X server: the toolkit takes an unset DISPLAY as :0, which may be the
+# caller's desktop or another run's server that goes away mid-test. No server has a negative number.
+(cd "$dir" && DISPLAY=:-1 ctest -LE "$display_labels" -j "$(zq3_jobs)" --output-on-failure) || status=1
 if [ -n "$(cd "$dir" && ctest -N -L "$display_labels" | grep 'Test #' || true)" ]; then
     servers=${ZQ3_DISPLAY_SERVERS:-$(zq3_jobs)}
     [ "$servers" -ge 2 ] 2>/dev/null || servers=2

@@ -52,8 +52,9 @@ resources="$work/displays.json"
     echo "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{\"display\":[${entries[*]}]}]}"
 ) >"$resources"
 
-# A test that asked for no display must not open windows on the caller's desktop.
-unset DISPLAY
+# A test that asked for no display reaches no X server (an unset DISPLAY means :0 to the toolkit,
+# which may be the caller's desktop; no server has a negative number).
+export DISPLAY=:-1
 status=0
 (cd "$dir" && ctest --resource-spec-file "$resources" -j "$servers" "$@") || status=$?
 exit $status
