@@ -26,7 +26,8 @@ set(ZQ3_UNITY_ALONE
     src/device/workers/DeviceManagerThreadPresetTasks.cpp
     src/device/workers/DeviceManagerThreadSlotTasks.cpp
     src/skin/celllist/ScrollableListCell.cpp
-    bench/BrowserScanBench.cpp
+    bench/app/StartupToConnectedBench.cpp
+    bench/data/BrowserScanBench.cpp
     tests/app/startup/ApplicationContextTests.cpp
     tests/app/startup/SingleInstanceChannelTests.cpp
     tests/data/Gen3BlockDumpTests.cpp
@@ -47,8 +48,8 @@ set(ZQ3_UNITY_ALONE
     tests/sim/SimFaultCrossCheckTests.cpp
     tests/sim/SimSceneTests.cpp
     tests/skin/ListCellTests.cpp
-    tests/support/LoopbackHttpServer.cpp
-    tests/support/XServerControl.cpp)
+    tests/support/servers/LoopbackHttpServer.cpp
+    tests/support/windows/XServerControl.cpp)
 
 # zq3_unity_build(<target>): batches <target>'s sources, except those listed above.
 function(zq3_unity_build target)

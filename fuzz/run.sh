@@ -12,7 +12,7 @@ CC=clang-14 CXX=clang++-14 zq3_configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
     -DZQ3_TESTS=OFF -DZQ3_BENCH=OFF
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    for f in fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+    for f in fuzz/*/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 cmake --build build-fuzz -j "$(zq3_jobs)" --target "${targets[@]}"
 

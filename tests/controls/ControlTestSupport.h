@@ -6,7 +6,7 @@
 
 #include "model/definitions/ORBEffectParam.h"
 #include "skin/SkinManager.h"
-#include "support/SkinFixtures.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>

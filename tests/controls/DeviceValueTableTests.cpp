@@ -33,8 +33,8 @@
 #include "platform/Clock.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/ORBMeter.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

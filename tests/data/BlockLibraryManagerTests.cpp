@@ -2,7 +2,7 @@
 // and the lists that a reload empties.
 
 #include "LibraryFolderFixture.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <atomic>
 #include <map>

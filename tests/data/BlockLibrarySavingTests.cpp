@@ -2,7 +2,7 @@
 // their files; a failed write or delete is reported and loses nothing.
 
 #include "LibraryFolderFixture.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

@@ -5,7 +5,7 @@
 #include "link/LinkTestHelpers.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "support/ToolFileSamples.h"
+#include "support/device/ToolFileSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "data/BlockFile.h"
 #include "data/LibraryBlock.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

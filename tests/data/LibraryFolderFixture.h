@@ -6,7 +6,7 @@
 #include "data/LibraryBlock.h"
 #include "data/ZQ3BlockLibraryManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The installed program: `cmake --install` into a temporary prefix, then the tree is checked
 // as a desktop would use it. The start test needs a display (run under Xvfb).
 
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

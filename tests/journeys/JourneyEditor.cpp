@@ -4,8 +4,8 @@
 #include "device/comm/ZQ3ComponentComm.h"
 #include "editors/grid/GridUnitContent.h"
 #include "model/definitions/DefinitionCacheFile.h"
-#include "support/DefinitionSeed.h"
-#include "support/WindowTestSupport.h"
+#include "support/device/DefinitionSeed.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "app/startup/ZQ3EditApplication.h"
 #include "sim/SimulatorSession.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

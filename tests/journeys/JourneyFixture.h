@@ -74,7 +74,7 @@
 #include "journeys/JourneyInput.h"
 #include "journeys/JourneyScreen.h"
 #include "journeys/JourneyUi.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "journeys/JourneyInput.h"
 
-#include "support/LaunchedProgram.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/windows/WindowTestSupport.h"
 
 namespace journey
 {

@@ -7,7 +7,7 @@
 
 #include "journeys/JourneyUi.h"
 #include "platform/UiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 // menu on a right click.
 
 #include "ManagerOnDeviceFixture.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "librarian/SlotImport.h"
 #include "link/messages/DeviceModels.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

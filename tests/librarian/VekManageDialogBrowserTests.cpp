@@ -15,12 +15,12 @@
 #include "skin/ORBWindowSplitter.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/celllist/ScrollableListCell.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TempFolder.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include "model/texts/LocalisedTextTables.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/celllist/ScrollableListCell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 
 namespace
 {

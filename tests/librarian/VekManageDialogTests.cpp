@@ -9,11 +9,11 @@
 #include "link/transport/SysExTransaction.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/processes/WaitUntil.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 namespace
 {

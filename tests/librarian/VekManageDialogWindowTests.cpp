@@ -19,8 +19,8 @@
 #include "sim/SimWire.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/celllist/ScrollableListCell.h"
-#include "support/MainWindowOnSimulator.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
+#include "support/windows/MainWindowOnSimulator.h"
 
 using namespace apptest;
 

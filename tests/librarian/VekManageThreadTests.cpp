@@ -9,8 +9,8 @@
 #include "device/manager/ZQ3DeviceManager.h"
 #include "librarian/VekManageThread.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <map>
 

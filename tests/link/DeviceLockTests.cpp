@@ -1,6 +1,6 @@
 #include "link/transport/DeviceLock.h"
 
-#include "../support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

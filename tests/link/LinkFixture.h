@@ -6,7 +6,7 @@
 #include "sim/SimTransfers.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

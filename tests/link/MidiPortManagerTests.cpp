@@ -1,6 +1,6 @@
 #include "link/transport/MidiPortManager.h"
 #include "platform/midi/VirtualMidiBackend.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The desktop shell's reveal says whether anything could show the folder.
 #include "platform/Shell.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

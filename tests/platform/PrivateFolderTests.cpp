@@ -1,6 +1,6 @@
 // Folders only the user can enter, and new files made in them without following a link.
 #include "platform/PrivateFolder.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

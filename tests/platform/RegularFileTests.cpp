@@ -1,7 +1,7 @@
 // Files named from outside are opened only when regular, without blocking, and capped.
 #include "platform/RegularFile.h"
-#include "support/NamedPipeGuard.h"
-#include "support/TempFolder.h"
+#include "support/processes/NamedPipeGuard.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // loops answers them.
 
 #include "platform/UiServices.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/TempFolder.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "sharing/VekChange.h"
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeTableListBox.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // and file request is recorded by the server.
 
 #include "model/settings/GlobalConfiguration.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/servers/LoopbackHttpServer.h"
 
 #include <algorithm>
 #include <chrono>

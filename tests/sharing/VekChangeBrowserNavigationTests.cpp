@@ -4,7 +4,7 @@
 #include "SharingBrowserFixture.h"
 #include "controls/buttons/ORBPaginationComponent.h"
 #include "sharing/VekChangeFileRules.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 using namespace sharingtest;
 

@@ -1,7 +1,7 @@
 #include "model/settings/GlobalConfiguration.h"
 #include "sharing/VekChangeClient.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/OffMessageThread.h"
+#include "support/servers/LoopbackHttpServer.h"
+#include "support/servers/OffMessageThread.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "sharing/VekChangeDetailsComponent.h"
 #include "sharing/VekChangeResult.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

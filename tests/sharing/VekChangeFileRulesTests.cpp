@@ -1,6 +1,6 @@
 #include "link/DumpFixtures.h"
 #include "sharing/VekChangeFileRules.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "sharing/VekChangeResult.h"
 #include "sharing/VekChangeTableListBox.h"
 #include "sharing/VekChangeTableListBoxModel.h"
-#include "support/PaintHelpers.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

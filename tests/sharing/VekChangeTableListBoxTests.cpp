@@ -1,7 +1,7 @@
 #include "sharing/DispatchUntil.h"
 #include "sharing/VekChangeTableListBox.h"
 #include "sharing/VekChangeTableListBoxModel.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

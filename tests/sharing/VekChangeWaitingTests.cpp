@@ -4,7 +4,7 @@
 
 #include "SharingBrowserFixture.h"
 #include "platform/web/AsyncWebRequest.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 
 #include "SharingBrowserFixture.h"
 #include "sharing/VekChangeWindow.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace sharingtest;
 

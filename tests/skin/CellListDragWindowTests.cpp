@@ -3,7 +3,7 @@
 
 #include "CellListTestSupport.h"
 
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace CellListTest;
 using V = std::vector<int>;

@@ -14,7 +14,7 @@
 #include "model/definitions/ORBEffectParam.h"
 #include "model/layouts/EditorControl.h"
 #include "model/layouts/LayoutVocabulary.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "skin/widgets/FieldBoxProps.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLine.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <cmath>
 #include <utility>

@@ -1,5 +1,5 @@
 #include "skin/widgets/ORBGraphDisplay.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/texts/TextWidth.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CellListTestSupport.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/PaintHelpers.h"
 
 using namespace CellListTest;
 using V = std::vector<int>;

@@ -2,7 +2,7 @@
 #include "skin/widgets/ORBLedComponent.h"
 #include "skin/widgets/ORBMeter.h"
 #include "skin/widgets/SkinWidgetFactories.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "skin/ORBMultiLineLabelComponent.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/SkinManager.h"
-#include "support/SkinFixtures.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

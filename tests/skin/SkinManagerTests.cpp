@@ -1,6 +1,6 @@
 #include "skin/SkinManager.h"
-#include "support/SkinFixtures.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

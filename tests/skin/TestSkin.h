@@ -3,7 +3,7 @@
 // A small skin loaded in memory for widget tests: images, a drawable and a real font.
 
 #include "skin/SkinManager.h"
-#include "support/SkinFixtures.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSkin.h"
 #include "skin/ORBWindowSplitter.h"
 #include "skin/widgets/SkinWidgetFactories.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "link/LinkFixture.h"
 #include "model/definitions/ZQ3EffectManager.h"
 #include "sim/SimWire.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
 #include "tools/scenes/SceneManagerPanel.h"
 #include "tools/tuner/TunerContent.h"
 

@@ -5,8 +5,8 @@
 #include "updates/UpdateTestSupport.h"
 #include "updates/ZQ3AutoUpdateThread.h"
 
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

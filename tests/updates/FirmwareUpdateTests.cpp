@@ -2,7 +2,7 @@
 #include "updates/ORBFirmwareUpdate.h"
 #include "updates/UpdateTestSupport.h"
 
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

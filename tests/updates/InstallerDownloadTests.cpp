@@ -5,10 +5,10 @@
 #include "updates/StreamingSha256.h"
 #include "updates/UpdateTestSupport.h"
 
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

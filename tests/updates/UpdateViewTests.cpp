@@ -10,11 +10,11 @@
 #include "updates/windows/ORBAutoUpdateView.h"
 #include "updates/windows/ORBFirmwareUpdateView.h"
 
-#include "support/EmbeddedEditorSkin.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
+#include "support/skin/EmbeddedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

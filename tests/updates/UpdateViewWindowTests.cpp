@@ -10,9 +10,9 @@
 #include "updates/windows/ServiceWaitWindow.h"
 #include "updates/windows/UpdateDialogSupport.h"
 
-#include "support/EmbeddedEditorSkin.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

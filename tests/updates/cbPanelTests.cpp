@@ -1,6 +1,6 @@
 #include "updates/cbPanel.h"
 
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

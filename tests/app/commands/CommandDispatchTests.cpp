@@ -5,7 +5,7 @@
 #include "app/startup/ApplicationContext.h"
 #include "link/transport/MidiProcessing.h"
 #include "platform/midi/VirtualMidiBackend.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 using namespace commandtest;
 

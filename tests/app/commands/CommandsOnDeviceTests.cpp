@@ -6,7 +6,7 @@
 #include "app/menus/ZQ3MenuBarModel.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "model/catalogues/PresetLocations.h"
-#include "support/MenuLines.h"
+#include "support/fakes/MenuLines.h"
 
 using namespace devicetest;
 

@@ -4,7 +4,7 @@
 #include "SysExFileFixtures.h"
 #include "app/commands/ZQ3CommandTarget.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 using namespace devicetest;
 

@@ -5,9 +5,9 @@
 #include "SysExFileFixtures.h"
 #include "link/messages/DeviceModels.h"
 #include "model/texts/LocalisedTextTables.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
 
 using namespace commandtest;
 using namespace filetest;

@@ -2,8 +2,8 @@
 
 #include "SysExFileFixtures.h"
 #include "app/commands/ImportFileDecision.h"
-#include "support/NamedPipeGuard.h"
-#include "support/TempFolder.h"
+#include "support/processes/NamedPipeGuard.h"
+#include "support/processes/TempFolder.h"
 
 #include <filesystem>
 

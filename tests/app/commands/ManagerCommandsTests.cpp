@@ -5,10 +5,10 @@
 #include "librarian/VekManageDialog.h"
 #include "model/texts/LocalisedTextTables.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 using namespace commandtest;
 

@@ -5,7 +5,7 @@
 #include "CommandTestSupport.h"
 #include "app/window/DeferredActions.h"
 #include "model/texts/LocalisedTextStore.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 using namespace commandtest;
 

@@ -16,8 +16,8 @@
 #include "model/definitions/ORBEffectParam.h"
 #include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "sim/SimContent.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

@@ -3,7 +3,7 @@
 #include "app/startup/StartUpTestSupport.h"
 #include "app/window/MainAppWindow.h"
 #include "sim/SimulatorSession.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <unistd.h>
 

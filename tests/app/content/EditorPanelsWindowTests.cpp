@@ -3,10 +3,10 @@
 // device finder, Connect reconnects; F8 pauses and a click on the panel resumes (run under
 // Xvfb).
 
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

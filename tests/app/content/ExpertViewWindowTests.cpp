@@ -20,7 +20,7 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace apptest;
 

@@ -5,7 +5,7 @@
 #include "MainContentTestSupport.h"
 #include "editors/grid/QuickBuildPanel.h"
 #include "editors/pages/SequencerDialog.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 #include "tools/leveling/PresetLevelingWindow.h"
 
 using namespace maincontent;

@@ -11,7 +11,7 @@
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/SkinFixtures.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "editors/pages/EffectExpertEditor.h"
 #include "editors/pages/EffectStandardEditor.h"
 #include "editors/strip/ControlUnitContent.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

@@ -9,8 +9,8 @@
 #include "model/catalogues/CommandIds.h"
 #include "platform/Clock.h"
 #include "skin/ORBProgressBar.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

@@ -5,7 +5,7 @@
 #include "app/menus/BlockMenus.h"
 #include "app/menus/ZQ3MenuBarModel.h"
 #include "data/BlockLibraryManager.h"
-#include "support/MenuLines.h"
+#include "support/fakes/MenuLines.h"
 
 using namespace commandtest;
 

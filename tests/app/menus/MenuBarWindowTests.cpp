@@ -8,8 +8,8 @@
 #include "app/window/MainAppWindow.h"
 #include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/LaunchedProgram.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace apptest;
 

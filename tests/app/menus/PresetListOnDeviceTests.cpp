@@ -13,7 +13,7 @@
 #include "model/texts/LocalisedTextStore.h"
 #include "model/texts/LocalisedTextTables.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 using namespace devicetest;
 

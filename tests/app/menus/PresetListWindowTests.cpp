@@ -16,8 +16,8 @@
 #include "sim/SimContent.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 #include "skin/celllist/ScrollableListCell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

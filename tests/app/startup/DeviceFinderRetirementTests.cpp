@@ -4,7 +4,7 @@
 
 #include "app/startup/DeviceEnumerator.h"
 #include "link/transport/MidiProcessing.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/layouts/ZQ3EffectLayoutManager.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

@@ -1,9 +1,9 @@
 // End-to-end start of the real program under a display (run under Xvfb).
 
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The pipe between a refused start and the running instance, in one process.
 
 #include "app/startup/SingleInstanceChannel.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // One instance per user: two real programs started on one home folder or on two.
 
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // The application object on a context of its own and a skin archive made by the test.
 
 #include "app/startup/ZQ3EditApplication.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SkinFixtures.h"
-#include "support/TempFolder.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // alert window is a desktop window from its construction).
 
 #include "app/window/ZQ3LookAndFeel.h"
-#include "support/PaintHelpers.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/PaintHelpers.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // own, small images under a prefix and a real font.
 
 #include "skin/SkinManager.h"
-#include "support/SkinFixtures.h"
+#include "support/skin/SkinFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LookAndFeelSkinFixture.h"
 #include "app/window/ZQ3LookAndFeel.h"
 #include "controls/buttons/ORBDrawableButton.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "editors/library/BlockLibraryWorkflows.h"
 #include "editors/library/ZQ3BlockLibrarySaveDlg.h"
 #include "editors/strip/ControlUnitContent.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace maincontent;
 

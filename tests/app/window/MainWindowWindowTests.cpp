@@ -5,9 +5,9 @@
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/dialogs/GenericDialogContent.h"
 #include "platform/Clock.h"
-#include "support/MainWindowOnSimulator.h"
-#include "support/RecordingShell.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/processes/WaitUntil.h"
+#include "support/windows/MainWindowOnSimulator.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #include "app/commands/ZQ3CommandTarget.h"
 #include "app/startup/EmbeddedResources.h"
 #include "app/window/ReleaseNotesViewer.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

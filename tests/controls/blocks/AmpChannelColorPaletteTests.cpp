@@ -3,7 +3,7 @@
 
 #include "controls/blocks/AmpChannelColorPalette.h"
 #include "controls/buttons/RectTextButton.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "data/LibraryFolderFixture.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

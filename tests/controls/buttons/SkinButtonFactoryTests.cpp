@@ -5,7 +5,7 @@
 #include "controls/buttons/ORBToggleButton.h"
 #include "controls/buttons/RectTextButton.h"
 #include "controls/buttons/SkinButtonFactories.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

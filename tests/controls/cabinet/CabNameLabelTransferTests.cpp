@@ -10,7 +10,7 @@
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "platform/Folders.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

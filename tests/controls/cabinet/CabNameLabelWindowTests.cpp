@@ -3,9 +3,9 @@
 
 #include "controls/ControlTestSupport.h"
 #include "controls/cabinet/ZQ3CabNameLabel.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/PaintHelpers.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "link/LinkFixture.h"
 #include "model/definitions/ZQ3EffectManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "controls/ControlTestSupport.h"
 #include "controls/buttons/ORBToggleButton.h"
 #include "controls/dialogs/GenericDialogContent.h"
-#include "support/RecordingShell.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

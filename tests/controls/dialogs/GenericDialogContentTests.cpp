@@ -1,7 +1,7 @@
 #include "DialogBodyFixture.h"
 #include "controls/buttons/ORBToggleButton.h"
 #include "controls/dialogs/GenericDialogContent.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

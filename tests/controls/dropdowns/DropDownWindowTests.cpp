@@ -5,7 +5,7 @@
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "platform/UiServices.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

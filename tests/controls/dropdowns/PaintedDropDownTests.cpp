@@ -2,7 +2,7 @@
 #include "controls/dropdowns/DropDownCtrl.h"
 #include "controls/dropdowns/ORBPaintedDropDown.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

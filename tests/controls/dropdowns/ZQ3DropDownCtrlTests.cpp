@@ -2,8 +2,8 @@
 #include "controls/buttons/RectTextButton.h"
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

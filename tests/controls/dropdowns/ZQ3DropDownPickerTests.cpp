@@ -10,7 +10,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/Clock.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

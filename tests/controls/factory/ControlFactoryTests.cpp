@@ -23,7 +23,7 @@
 #include "model/layouts/PageLayout.h"
 #include "model/texts/LocalisedTextStore.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/GenericControlsSkin.h"
+#include "support/skin/GenericControlsSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/menus/MenuItemDefinition.h"
 #include "platform/UiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

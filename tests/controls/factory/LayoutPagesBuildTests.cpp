@@ -7,11 +7,11 @@
 #include "device/manager/DeviceManagerTestSupport.h"
 #include "model/definitions/ZQ3EffectManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedLayouts.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/skin/ShippedLayouts.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

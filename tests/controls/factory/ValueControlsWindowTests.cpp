@@ -6,7 +6,7 @@
 #include "controls/sliders/ORBSliderButton.h"
 #include "controls/sliders/SliderProps.h"
 #include "controls/sliders/V3SliderComponent.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "controls/picker/ZQ3ParamBatchSetter.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <array>
 #include <cstring>

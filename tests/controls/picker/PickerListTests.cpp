@@ -7,7 +7,7 @@
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "controls/dropdowns/DropDownCtrl.h"
 #include "controls/readouts/VekFxReadout.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include "skin/SkinManager.h"
 #include "skin/SkinParsers.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // to close, the opening guard on the manual clock, results, menus, Cab Lock, keys and export.
 
 #include "PickerTestSupport.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/TempFolder.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "controls/buttons/RectTextButton.h"

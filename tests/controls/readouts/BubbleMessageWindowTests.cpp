@@ -2,7 +2,7 @@
 
 #include "controls/readouts/V3BubbleMessage.h"
 #include "platform/Clock.h"
-#include "support/XServerControl.h"
+#include "support/windows/XServerControl.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "controls/ControlTestSupport.h"
 #include "controls/readouts/ParamValueBubble.h"
 #include "platform/Clock.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

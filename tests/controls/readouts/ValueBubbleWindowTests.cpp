@@ -4,7 +4,7 @@
 #include "controls/ControlTestSupport.h"
 #include "controls/readouts/ParamValueBubble.h"
 #include "platform/Clock.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

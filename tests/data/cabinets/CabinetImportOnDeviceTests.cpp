@@ -5,7 +5,7 @@
 #include "data/cabinets/CabinetFixtures.h"
 #include "data/cabinets/IrConverter.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 using namespace devicetest;
 

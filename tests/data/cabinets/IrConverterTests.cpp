@@ -8,7 +8,7 @@
 #include "data/cabinets/CabinetWords.h"
 #include "data/cabinets/IrConverter.h"
 #include "link/messages/DeviceInfoMessages.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

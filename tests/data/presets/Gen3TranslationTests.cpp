@@ -2,7 +2,7 @@
 // indices, the value rules, refusals for missing data and the bounds of the result.
 
 #include "Gen3TestData.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include "data/presets/Gen3BlockMapping.h"
 #include "data/presets/Gen3FormatWords.h"

@@ -2,7 +2,7 @@
 // own block, hostile lengths that must list nothing, the own-model copies and the log.
 
 #include "PresetFixtures.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include "data/presets/PresetTranslatorGen3.h"
 #include "link/wire/SysExFraming.h"

@@ -7,7 +7,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/definitions/EffectTestSupport.h"
 #include "platform/Clock.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

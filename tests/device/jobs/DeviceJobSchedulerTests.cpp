@@ -3,7 +3,7 @@
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "link/LinkFixture.h"
 #include "link/messages/BlockDataMessages.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

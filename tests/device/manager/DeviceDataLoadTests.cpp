@@ -4,7 +4,7 @@
 #include "data/ZQ3BlockLibraryManager.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "model/definitions/DefinitionCacheFile.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 using namespace linktest;
 using namespace devicetest;

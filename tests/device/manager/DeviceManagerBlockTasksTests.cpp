@@ -4,7 +4,7 @@
 #include "data/LibraryBlock.h"
 #include "device/jobs/WorkerTaskFixture.h"
 #include "link/messages/BlockDataMessages.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "device/jobs/DeviceMgrStateMachine.h"
 #include "link/LinkFixture.h"
 #include "link/messages/PresetDumpMessages.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "DeviceManagerTestSupport.h"
 #include "data/LibraryBlock.h"
 #include "device/jobs/DeviceMgrStateMachine.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <memory>
 #include <mutex>

@@ -4,7 +4,7 @@
 #include "DeviceManagerOperationTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/Clock.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

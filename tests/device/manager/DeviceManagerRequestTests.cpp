@@ -7,7 +7,7 @@
 #include "link/LinkTestHelpers.h"
 #include "link/messages/CabinetDumpMessages.h"
 #include "platform/Clock.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/DefinitionCacheFile.h"
 #include "model/definitions/EffectTestSupport.h"
-#include "support/ScriptedUiServices.h"
-#include "support/StartUpRepeats.h"
-#include "support/TempFolder.h"
+#include "support/device/StartUpRepeats.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
 
 #include <map>
 

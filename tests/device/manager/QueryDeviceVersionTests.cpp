@@ -8,7 +8,7 @@
 #include "link/LinkTestHelpers.h"
 #include "link/transport/DeviceLock.h"
 #include "platform/Clock.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "editors/parameter/behaviours/SceneMidiBehaviour.h"
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/definitions/EffectTestSupport.h"
-#include "support/MenuLines.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/MenuLines.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <array>
 #include <functional>

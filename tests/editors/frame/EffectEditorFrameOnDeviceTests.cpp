@@ -9,9 +9,9 @@
 #include "link/LinkFixture.h"
 #include "model/layouts/LayoutVocabulary.h"
 #include "sim/SimContent.h"
-#include "support/SimDefinitions.h"
-#include "support/SimPresetState.h"
-#include "support/TempFolder.h"
+#include "support/device/SimDefinitions.h"
+#include "support/device/SimPresetState.h"
+#include "support/processes/TempFolder.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "editors/frame/EffectEditorContent.h"
 #include "editors/pages/EffectStandardEditor.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 namespace frametest
 {

@@ -15,8 +15,8 @@
 #include "editors/pages/EffectStandardEditor.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "link/LinkFixture.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/ShippedLayouts.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/skin/ShippedLayouts.h"
 #include "tools/midiremote/MidiRemotePanelView.h"
 
 namespace effecttest

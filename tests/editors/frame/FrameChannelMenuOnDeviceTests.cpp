@@ -9,9 +9,9 @@
 #include "editors/frame/EffectEditorContent.h"
 #include "editors/parameter/ParameterEditorTestSupport.h"
 #include "sim/SimContent.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 namespace
 {

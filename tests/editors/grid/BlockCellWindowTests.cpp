@@ -5,7 +5,7 @@
 #include "controls/blocks/ZQ3BlockComponent.h"
 #include "controls/buttons/RectTextButton.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

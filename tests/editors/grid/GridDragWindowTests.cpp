@@ -2,7 +2,7 @@
 // onto another cell swaps their blocks on the simulated device.
 
 #include "GridOnDeviceFixture.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace devicetest;
 

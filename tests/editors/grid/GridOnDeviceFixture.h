@@ -8,9 +8,9 @@
 #include "editors/grid/GridUnitContent.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
 #include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/EmbeddedEditorSkin.h"
 
 namespace devicetest
 {

@@ -6,9 +6,9 @@
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/catalogues/ZQ3ImageDepot.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <set>
 

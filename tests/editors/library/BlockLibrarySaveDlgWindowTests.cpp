@@ -9,9 +9,9 @@
 #include "editors/library/ZQ3BlockLibrarySaveDlg.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/PaintHelpers.h"
-#include "support/WindowTestSupport.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/windows/PaintHelpers.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "editors/library/ZQ3BlockLibrarySaveDlg.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/RecordingShell.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/skin/EmbeddedEditorSkin.h"
 
 using namespace devicetest;
 

@@ -16,10 +16,10 @@
 #include "sim/SimContent.h"
 #include "sim/SimResponder.h"
 #include "skin/SkinParsers.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/ShippedLayouts.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/skin/ShippedLayouts.h"
 
 namespace modifiertest
 {

@@ -7,8 +7,8 @@
 #include "controls/buttons/RectTextButton.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "platform/UiServices.h"
-#include "support/LaunchedProgram.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace modifiertest;
 

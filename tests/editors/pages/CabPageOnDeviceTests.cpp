@@ -5,8 +5,8 @@
 #include "editors/frame/EffectEditorTestSupport.h"
 
 #include "controls/cabinet/ZQ3CabNameLabel.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 using namespace effecttest;
 

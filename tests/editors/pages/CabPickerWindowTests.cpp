@@ -4,7 +4,7 @@
 #include "editors/frame/FollowTestSupport.h"
 
 #include "controls/picker/PickerTestSupport.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace editortest;
 

@@ -5,7 +5,7 @@
 #include "editors/frame/EffectEditorTestSupport.h"
 
 #include "skin/widgets/ORBControlField.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace effecttest;
 

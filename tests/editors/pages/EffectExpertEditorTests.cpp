@@ -5,8 +5,8 @@
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "model/catalogues/CommandIds.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/PaintHelpers.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/windows/PaintHelpers.h"
 
 using namespace effecttest;
 

@@ -5,7 +5,7 @@
 
 #include "app/window/OverlayMessageBox.h"
 #include "controls/ControlTestSupport.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace editortest;
 

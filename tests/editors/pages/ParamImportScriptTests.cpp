@@ -3,8 +3,8 @@
 
 #include "editors/pages/ParamImportScript.h"
 #include "model/layouts/LayoutVocabulary.h"
-#include "support/NamedPipeGuard.h"
-#include "support/TempFolder.h"
+#include "support/processes/NamedPipeGuard.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "editors/pages/SequencerDialog.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/ShippedLayouts.h"
-#include "support/WindowTestSupport.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/skin/ShippedLayouts.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace editortest;
 

@@ -2,7 +2,7 @@
 // the scrolled view, tables, watched bindings, setEffect and the requests for page values.
 
 #include "ParameterEditorTestSupport.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 using namespace editortest;
 using namespace PaintHelpers;

@@ -6,7 +6,7 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "link/LinkFixture.h"
 #include "skin/SkinParsers.h"
-#include "support/ShippedLayouts.h"
+#include "support/skin/ShippedLayouts.h"
 
 #include <set>
 

@@ -9,8 +9,8 @@
 #include "model/catalogues/EffectCatalogue.h"
 #include "model/layouts/LayoutTestSupport.h"
 #include "platform/Clock.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "controls/readouts/VekFxReadout.h"
 #include "editors/pages/ZQ3ControlFactory.h"
 #include "skin/SkinManager.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/WindowTestSupport.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "controls/buttons/RectTextButton.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "sim/SimContent.h"
-#include "support/SimDefinitions.h"
+#include "support/device/SimDefinitions.h"
 
 #include <regex>
 

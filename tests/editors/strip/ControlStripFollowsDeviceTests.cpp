@@ -2,7 +2,7 @@
 // names, numbers, scenes, CPU display, beat LED, view buttons and job notifications.
 
 #include "ControlStripTestSupport.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 using namespace striptest;
 

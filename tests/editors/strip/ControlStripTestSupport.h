@@ -12,10 +12,10 @@
 #include "model/texts/LocalisedTextStore.h"
 #include "model/texts/LocalisedTextTables.h"
 #include "sim/SimWire.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TempFolder.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 namespace striptest
 {

@@ -3,10 +3,10 @@
 
 #include "controls/readouts/VekFxReadout.h"
 #include "editors/strip/ControlUnitContent.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The preset list: bank lines, marked rows, names, keys and chosen rows.
 
 #include "editors/strip/PresetTable.h"
-#include "support/ShippedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "app/content/MainContentComponent.h"
 #include "sim/SimDeviceState.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 #include "updates/tool/device/cbDevice.h"
 #include "updates/tool/window/CorvaneBotDialog.h"

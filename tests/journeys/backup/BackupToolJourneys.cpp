@@ -8,8 +8,8 @@
 #include "editors/strip/ControlUnitContent.h"
 #include "link/DumpFixtures.h"
 #include "sim/SimDeviceState.h"
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
 
 namespace journey

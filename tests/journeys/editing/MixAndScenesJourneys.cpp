@@ -12,7 +12,7 @@
 #include "sim/SimContent.h"
 #include "skin/SkinManager.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 #include "tools/mixrouting/MixRoutingPanel.h"
 #include "tools/scenes/SceneManagerPanel.h"
 

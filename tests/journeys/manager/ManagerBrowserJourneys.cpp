@@ -7,8 +7,8 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "link/DumpFixtures.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
 
 namespace journey
 {

@@ -4,7 +4,7 @@
 #include "ManagerJourneyFixture.h"
 
 #include "controls/picker/PickerWindow.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 namespace journey
 {

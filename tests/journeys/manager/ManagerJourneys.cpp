@@ -5,7 +5,7 @@
 
 #include "journeys/JourneyRealDialogs.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 namespace journey
 {

@@ -6,7 +6,7 @@
 #include "app/content/MainContentComponent.h"
 #include "app/window/MainAppWindow.h"
 #include "editors/frame/EffectEditorContent.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <typeinfo>
 

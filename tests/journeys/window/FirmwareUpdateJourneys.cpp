@@ -10,7 +10,7 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "sim/SimContent.h"
 #include "sim/SimDeviceState.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/servers/LoopbackHttpServer.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
 #include "updates/tool/window/CorvaneBotWindow.h"
 

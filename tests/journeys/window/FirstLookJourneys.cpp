@@ -13,7 +13,7 @@
 #include "controls/readouts/V3BubbleMessage.h"
 #include "device/manager/ZQ3DeviceManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/RecordingShell.h"
+#include "support/fakes/RecordingShell.h"
 #include "tools/leveling/PresetLevelingWindow.h"
 
 namespace journey

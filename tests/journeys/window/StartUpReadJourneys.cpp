@@ -11,8 +11,8 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "sim/SimContent.h"
 #include "sim/SimWire.h"
-#include "support/StartUpRepeats.h"
-#include "support/WindowTestSupport.h"
+#include "support/device/StartUpRepeats.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <map>
 

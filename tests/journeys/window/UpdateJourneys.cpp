@@ -4,9 +4,9 @@
 #include "journeys/JourneyFixture.h"
 
 #include "model/settings/GlobalConfiguration.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/RecordingShell.h"
-#include "support/TempFolder.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/processes/TempFolder.h"
+#include "support/servers/LoopbackHttpServer.h"
 #include "updates/windows/ORBAutoUpdateView.h"
 
 namespace journey

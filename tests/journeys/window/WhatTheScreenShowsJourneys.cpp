@@ -9,7 +9,7 @@
 #include "app/window/DeferredActions.h"
 #include "model/settings/GlobalConfiguration.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/servers/LoopbackHttpServer.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
 #include "updates/windows/ORBAutoUpdateView.h"
 

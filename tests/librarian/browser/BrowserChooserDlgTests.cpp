@@ -4,9 +4,9 @@
 #include "librarian/browser/ZQ3BrowserChooserDlg.h"
 #include "skin/ORBProgressBar.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TempFolder.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/ShippedEditorSkin.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "data/cabinets/CabinetDumps.h"
 #include "librarian/browser/BrowserWorkerThread.h"
 #include "link/DumpFixtures.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

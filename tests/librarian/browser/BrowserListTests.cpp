@@ -3,12 +3,12 @@
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "link/messages/DeviceModels.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
-#include "support/PaintHelpers.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/SkinFixtures.h"
-#include "support/TempFolder.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/skin/SkinFixtures.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "BrowserFixtures.h"
 #include "librarian/browser/ZQ3BrowserList.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace browsertest;
 

@@ -1,7 +1,7 @@
 #include "BrowserFixtures.h"
 #include "data/presets/PresetTranslator.h"
-#include "support/NamedPipeGuard.h"
-#include "support/TempFolder.h"
+#include "support/processes/NamedPipeGuard.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

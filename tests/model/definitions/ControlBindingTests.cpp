@@ -3,7 +3,7 @@
 
 #include "model/definitions/ORBEffectParam_Impl.h"
 #include "platform/Clock.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 #include "EffectTestSupport.h"
 #include "model/definitions/DefinitionCacheFile.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

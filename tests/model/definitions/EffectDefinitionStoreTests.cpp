@@ -4,7 +4,7 @@
 
 #include "EffectTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/layouts/ZQ3EffectLayoutManager.h"
 #include "skin/SkinParsers.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

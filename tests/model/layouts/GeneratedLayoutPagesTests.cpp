@@ -3,8 +3,8 @@
 // editors open by name, and controls bound only to parameters the device defines.
 
 #include "model/catalogues/EffectCatalogue.h"
-#include "support/ScriptedUiServices.h"
-#include "support/ShippedLayouts.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/ShippedLayouts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // variants, pages, rows, tables, images and boxes are built from small fixture files.
 
 #include "LayoutTestSupport.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SkinFixtures.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/SkinFixtures.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // layout manager from a skin archive.
 
 #include "LayoutTestSupport.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SkinFixtures.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/skin/SkinFixtures.h"
 
 namespace
 {

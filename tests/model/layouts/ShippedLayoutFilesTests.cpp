@@ -6,7 +6,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/layouts/LayoutValues.h"
 #include "model/layouts/LayoutVocabulary.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "model/settings/ZQ3GlobalConfiguration.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "model/texts/LocalisedTextStore.h"
 #include "platform/Folders.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/catalogues/BlockCatalogue.h"
 #include "model/texts/StringHelpers.h"
 #include "model/texts/TextWidth.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/midi/JuceMidiBackend.h"
 #include "platform/midi/VirtualMidiBackend.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "platform/parsing/SafeXml.h"
-#include "support/TempFolder.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/parsing/TextDecoding.h"
-#include "support/NamedPipeGuard.h"
-#include "support/TempFolder.h"
+#include "support/processes/NamedPipeGuard.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

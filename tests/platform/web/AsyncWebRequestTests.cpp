@@ -1,6 +1,6 @@
 #include "platform/web/AsyncWebRequest.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
+#include "support/servers/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "platform/Clock.h"
 #include "platform/web/WebRequest.h"
-#include "support/LoopbackHttpServer.h"
-#include "support/OffMessageThread.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
+#include "support/servers/LoopbackHttpServer.h"
+#include "support/servers/OffMessageThread.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,8 +6,8 @@
 #include "link/LinkFixture.h"
 #include "model/definitions/ZQ3EffectManager.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/WindowTestSupport.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/windows/WindowTestSupport.h"
 #include "tools/debug/DebugSetParamDlg.h"
 
 namespace debugdlgwindowtest

@@ -10,9 +10,9 @@
 #include "editors/parameter/ParameterEditorTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLedComponent.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/ShippedLayouts.h"
-#include "support/WindowTestSupport.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/skin/ShippedLayouts.h"
+#include "support/windows/WindowTestSupport.h"
 #include "tools/leveling/PresetLevelingWindow.h"
 
 using namespace devicetest;

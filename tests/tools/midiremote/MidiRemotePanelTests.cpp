@@ -8,7 +8,7 @@
 #include "controls/sliders/ORBSliderBar.h"
 #include "model/definitions/ORBEffectParam.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/GenericControlsSkin.h"
+#include "support/skin/GenericControlsSkin.h"
 
 using namespace midiremote;
 

@@ -3,7 +3,7 @@
 // stops them (run under Xvfb; also with the address sanitizer).
 
 #include "MidiRemoteTestSupport.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 using namespace midiremote;
 

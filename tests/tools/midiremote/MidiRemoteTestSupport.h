@@ -9,10 +9,10 @@
 #include "controls/picker/PickerWindow.h"
 #include "device/jobs/JobsOnDeviceFixture.h"
 #include "editors/pages/ZQ3ControlFactory.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 #include "tools/midiremote/MidiRemotePanel.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "device/comm/ComponentCommTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "platform/Clock.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <limits>
 

@@ -10,7 +10,7 @@
 #include "link/LinkFixture.h"
 #include "link/messages/DeviceCommand.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <set>
 #include <tuple>

@@ -7,7 +7,7 @@
 #include "device/comm/MidiProcessingLink.h"
 #include "device/manager/DeviceManagerOperationTestSupport.h"
 #include "link/LinkFixture.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 #include <set>
 

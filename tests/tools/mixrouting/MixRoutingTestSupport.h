@@ -14,11 +14,11 @@
 #include "skin/SkinParsers.h"
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/EmbeddedEditorSkin.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/processes/WaitUntil.h"
+#include "support/skin/EmbeddedEditorSkin.h"
+#include "support/skin/ShippedEditorSkin.h"
 #include "tools/mixrouting/MixRoutingPanel.h"
 
 #include <gtest/gtest.h>

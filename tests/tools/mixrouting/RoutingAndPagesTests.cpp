@@ -6,9 +6,9 @@
 #include "controls/dropdowns/ZQ3DropDownCtrl.h"
 #include "device/manager/DeviceManagerOperationTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/MenuLines.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/MenuLines.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 
 namespace
 {

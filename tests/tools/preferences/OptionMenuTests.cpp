@@ -3,7 +3,7 @@
 
 #include "controls/buttons/ORBDrawableButton.h"
 #include "model/settings/ZQ3GlobalConfiguration.h"
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 #include "tools/preferences/OptionItem.h"
 #include "tools/preferences/PrefsCabImport.h"
 #include "tools/preferences/PrefsGeneralContent.h"

@@ -6,7 +6,7 @@
 #include "controls/buttons/ORBPaintedButton.h"
 #include "controls/knobs/ORBRotaryKnob.h"
 #include "device/manager/ZQ3DeviceManager.h"
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 #include "tools/preferences/PrefsCacheContent.h"
 #include "tools/preferences/PrefsPromptsContent.h"
 #include "tools/preferences/PrefsWorkspaceContent.h"

@@ -9,10 +9,10 @@
 #include "skin/widgets/ORBControlField.h"
 #include "skin/widgets/ORBLabelComponent.h"
 #include "skin/widgets/ORBLine.h"
-#include "support/MenuLines.h"
-#include "support/PaintHelpers.h"
-#include "support/ScriptedUiServices.h"
-#include "support/SimPresetState.h"
+#include "support/device/SimPresetState.h"
+#include "support/fakes/MenuLines.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <set>
 

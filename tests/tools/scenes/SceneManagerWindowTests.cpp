@@ -3,7 +3,7 @@
 #include "tools/ToolPanelTestSupport.h"
 
 #include "controls/readouts/VekFxReadout.h"
-#include "support/WindowTestSupport.h"
+#include "support/windows/WindowTestSupport.h"
 
 namespace scenewindow
 {

@@ -9,7 +9,7 @@
 #include "editors/parameter/ParameterEditorTestSupport.h"
 #include "model/catalogues/BlockCatalogue.h"
 #include "skin/widgets/ORBLabelComponent.h"
-#include "support/ShippedLayouts.h"
+#include "support/skin/ShippedLayouts.h"
 
 #include <cmath>
 #include <limits>

@@ -3,11 +3,11 @@
 
 #include "controls/buttons/ZQ3RectTextBtn.h"
 #include "model/catalogues/BlockCatalogue.h"
-#include "support/PaintHelpers.h"
-#include "support/ShippedEditorSkin.h"
-#include "support/TestPanelContext.h"
-#include "support/TestScreenHost.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/TestPanelContext.h"
+#include "support/fakes/TestScreenHost.h"
+#include "support/skin/ShippedEditorSkin.h"
+#include "support/windows/PaintHelpers.h"
+#include "support/windows/WindowTestSupport.h"
 #include "tools/tuner/TunerContent.h"
 
 #include <gtest/gtest.h>

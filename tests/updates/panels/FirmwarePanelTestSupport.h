@@ -4,7 +4,7 @@
 #include "skin/SkinManager.h"
 #include "updates/cbPanel.h"
 
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "link/messages/DeviceInfoMessages.h"
 #include "updates/panels/cbFirmwarePanel.h"
 
-#include "support/PaintHelpers.h"
+#include "support/windows/PaintHelpers.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include "skin/widgets/ORBLabelComponent.h"
 #include "updates/panels/cbMultiFirmwarePanel.h"
 
-#include "support/PaintHelpers.h"
-#include "support/RecordingShell.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
+#include "support/fakes/RecordingShell.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/windows/PaintHelpers.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

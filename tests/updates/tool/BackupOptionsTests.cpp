@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 #include "updates/panels/FirmwarePanelTestSupport.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 #include "updates/tool/look/CorvaneBotLookAndFeel.h"

@@ -4,8 +4,8 @@
 
 #include "controls/buttons/ORBPaintedButton.h"
 #include "skin/SkinManager.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 #include "updates/tool/look/CorvaneBotLookAndFeel.h"
 

@@ -6,8 +6,8 @@
 #include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimWire.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/ScriptedUiServices.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

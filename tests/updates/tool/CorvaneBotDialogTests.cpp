@@ -2,7 +2,7 @@
 
 #include "device/comm/ComponentCommTestSupport.h"
 #include "model/settings/GlobalConfiguration.h"
-#include "support/NamedPipeGuard.h"
+#include "support/processes/NamedPipeGuard.h"
 #include "updates/tool/backup/ZQ3BackupDialog.h"
 
 using namespace tooldialog;

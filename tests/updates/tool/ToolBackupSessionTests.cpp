@@ -9,9 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/midi/VirtualMidiBackend.h"
 #include "sim/SimulatedZQ3.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
-#include "support/WaitUntil.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
+#include "support/processes/WaitUntil.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

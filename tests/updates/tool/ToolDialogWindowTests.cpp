@@ -1,8 +1,8 @@
 #include "ToolDialogTestSupport.h"
 
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
+#include "support/windows/WindowTestSupport.h"
 #include "updates/tool/window/CorvaneBotWindow.h"
 
 using namespace tooldialog;

@@ -6,8 +6,8 @@
 #include "updates/panels/cbMultiFirmwarePanel.h"
 
 #include "sim/SimWire.h"
-#include "support/ScriptedUiServices.h"
-#include "support/TempFolder.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/processes/TempFolder.h"
 
 #include <gtest/gtest.h>
 

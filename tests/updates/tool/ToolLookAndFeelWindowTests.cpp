@@ -2,9 +2,9 @@
 // window's title bar, read back from the display as the user sees them.
 #include "ToolTestSupport.h"
 
-#include "support/LaunchedProgram.h"
-#include "support/TempFolder.h"
-#include "support/WindowTestSupport.h"
+#include "support/processes/LaunchedProgram.h"
+#include "support/processes/TempFolder.h"
+#include "support/windows/WindowTestSupport.h"
 #include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "updates/tool/firmware/ToolFirmwareOffer.h"
 
 #include "sim/SimWire.h"
-#include "support/WaitUntil.h"
+#include "support/processes/WaitUntil.h"
 
 #include <chrono>
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "ToolTestSupport.h"
 
-#include "support/ScriptedUiServices.h"
-#include "support/WindowTestSupport.h"
+#include "support/fakes/ScriptedUiServices.h"
+#include "support/windows/WindowTestSupport.h"
 #include "updates/tool/look/CorvaneBotLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ToolTestSupport.h"
 
-#include "support/ScriptedUiServices.h"
+#include "support/fakes/ScriptedUiServices.h"
 
 #include <gtest/gtest.h>
 

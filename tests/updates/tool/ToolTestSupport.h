@@ -1,10 +1,10 @@
 #pragma once
 
-// The backup tool's sample files (support/ToolFileSamples.h) and a device description whose
+// The backup tool's sample files (support/device/ToolFileSamples.h) and a device description whose
 // dialogs are answered by a script pressing their own buttons.
 
 #include "controls/dropdowns/ORBPaintedDropDown.h"
-#include "support/ToolFileSamples.h"
+#include "support/device/ToolFileSamples.h"
 #include "updates/tool/device/ZQ3Device.h"
 
 #include <gtest/gtest.h>
