@@ -35,6 +35,50 @@ public:
     JUCE_DECLARE_NON_COPYABLE (ScreenRepairAround)
 };
 
+/** A modal box's focus given back: when the box goes, the X server hands the keyboard focus to
+    the parent of the box's window, the root, unless a window manager gives it to the window
+    beneath. Without one, the window the user was in would take the focus only with the next
+    click, after that click's own focus change has run: the toolkit then moves the focus to the
+    window itself, and a text box the click opened loses it at once. The window that held the
+    focus (else the one the box belongs to) takes it back as the box goes. */
+class FocusReturnAround
+{
+public:
+    explicit FocusReturnAround (juce::Component* associated)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents() && window == nullptr; ++i)
+            if (auto* c = desktop.getComponent (i);
+                c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused())
+                window = c;
+        if (window == nullptr && associated != nullptr)
+            window = associated->getTopLevelComponent();
+    }
+
+    ~FocusReturnAround()
+    {
+        if (window == nullptr || !window->isShowing() || anyWindowFocused())
+            return;
+        if (auto* peer = window->getPeer())
+            peer->grabFocus();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (FocusReturnAround)
+
+private:
+    static bool anyWindowFocused()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i);
+                c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused())
+                return true;
+        return false;
+    }
+
+    juce::Component::SafePointer<juce::Component> window;
+};
+
 /** The folder chooser's browser: its button says what it does. */
 class FolderBrowser final : public juce::FileBrowserComponent
 {
@@ -71,6 +115,7 @@ void JuceUiServices::showMessage (Icon icon, const juce::String& title, const ju
 {
     JUCE_ASSERT_MESSAGE_THREAD
     juce::Logger::writeToLog ("Alert: " + title + ": " + text);
+    const FocusReturnAround focusReturn (associated);
     const ScreenRepairAround repair;
     juce::AlertWindow::showMessageBox (toJuce (icon), title, text, {}, associated);
 }
@@ -92,6 +137,7 @@ bool JuceUiServices::askOkCancel (Icon icon, const juce::String& title, const ju
                                   juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const FocusReturnAround focusReturn (associated);
     const ScreenRepairAround repair;
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, okText, cancelText, associated, nullptr);
 }
@@ -100,6 +146,7 @@ bool JuceUiServices::askYesNo (Icon icon, const juce::String& title, const juce:
                                juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const FocusReturnAround focusReturn (associated);
     const ScreenRepairAround repair;
     return juce::AlertWindow::showOkCancelBox (toJuce (icon), title, text, TRANS ("Yes"), TRANS ("No"), associated,
                                                nullptr);
@@ -109,6 +156,7 @@ UiServices::Choice JuceUiServices::askYesNoCancel (Icon icon, const juce::String
                                                    juce::Component* associated)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const FocusReturnAround focusReturn (associated);
     const ScreenRepairAround repair;
     const int r = juce::AlertWindow::showYesNoCancelBox (toJuce (icon), title, text, {}, {}, {}, associated, nullptr);
     return r == 1 ? Choice::yes : (r == 2 ? Choice::no : Choice::cancel);
@@ -163,6 +211,7 @@ juce::File JuceUiServices::chooseFolder (const juce::String& title, const juce::
 #if JUCE_MODAL_LOOPS_PERMITTED
     // The toolkit's own chooser, as it shows a folder chooser without a desktop dialog, but
     // with a button that does not say "Open".
+    const FocusReturnAround focusReturn (nullptr);
     const ScreenRepairAround repair;
     const juce::WildcardFileFilter filter ({}, "*", {});
     FolderBrowser browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
@@ -180,6 +229,7 @@ std::optional<juce::String> JuceUiServices::promptForText (const juce::String& t
                                                            const juce::String& initialText)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const FocusReturnAround focusReturn (nullptr);
     const ScreenRepairAround repair;
     juce::AlertWindow w (title, message, juce::MessageBoxIconType::NoIcon);
     w.addTextEditor ("text", initialText);

@@ -112,7 +112,7 @@ private:
     juce::RectangleList<int> paintedSince;
 };
 
-/** The journey's services, except for the kinds named ("okCancel", "folder"), which run the
+/** The journey's services, except for the kinds named ("message", "okCancel", "folder"), which run the
     program's real dialogs on the screen. Installed for its lifetime; `afterReal` runs as each
     real dialog returns, before the program goes on. */
 class RealDialogs final : public UiServices
@@ -131,7 +131,10 @@ public:
 
     void showMessage (Icon i, const juce::String& t, const juce::String& x, juce::Component* c) override
     {
-        rest.showMessage (i, t, x, c);
+        if (!kinds.contains ("message"))
+            return rest.showMessage (i, t, x, c);
+        real.showMessage (i, t, x, c);
+        returned ("message", t);
     }
     void showMessageAsync (Icon i, const juce::String& t, const juce::String& x, juce::Component* c) override
     {

@@ -2,6 +2,7 @@
 // page turned, a preset auditioned on the device, then saved into a slot picked in the list.
 
 #include "journeys/JourneyFixture.h"
+#include "journeys/JourneyRealDialogs.h"
 
 #include "controls/buttons/ORBPaginationComponent.h"
 #include "controls/buttons/ORBPaintedButton.h"
@@ -114,6 +115,18 @@ protected:
         return click (*picker.getSaveButton());
     }
 
+    /** Whether a window of the program other than the main window and `w` shows (an alert, a
+        menu). */
+    bool anotherWindowShowsBesides (juce::Component& w) const
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c != &w && c != &window() && c->isShowing() &&
+                                                    dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+                return true;
+        return false;
+    }
+
     /** Windows of the program on the screen (the main window, the sharing window, menus). */
     static int windowsShowing()
     {
@@ -222,6 +235,31 @@ TEST_F (SharingJourney, WhileTheServiceStallsTheEditorAnswersAndANewSearchReplac
     const auto all = catalogue->searches();
     for (size_t i = searchesBefore; i < all.size(); ++i)
         EXPECT_EQ (sharingtest::formValue (all[i], "terms"), "Preset 3");
+}
+
+// The program's own alert, closed with the mouse; nothing but the user's click brings the
+// window back (the test display has no window manager to do it).
+TEST_F (SharingJourney, AfterAnAlertIsDismissedTheFirstClickInTheSearchFieldTakesTheKeys)
+{
+    ASSERT_TRUE (chooseFromMenuBar ("Tools", "Vek-Change..."));
+    ASSERT_TRUE (waitFor ([&] { return sharing().isShowing() && browser().getPositionText() == "1 of 40"; },
+                          "the window shows the first results"));
+
+    RealDialogs real (ui, {"message"});
+    MouseOnModalButton ok ("OK");
+    ASSERT_TRUE (click (*browser().findWidget ("helpSearch")));
+    ASSERT_TRUE (waitFor ([&] { return real.realShown.size() == 1 && !anotherWindowShowsBesides (sharing()); },
+                          "the alert closes"));
+    ASSERT_TRUE (ok.clicked);
+    EXPECT_EQ (real.realShown.joinIntoString ("|"), "message: Determining Your Setup");
+
+    auto& field = *dynamic_cast<juce::TextEditor*> (browser().findWidget ("editSearchTerms"));
+    ASSERT_TRUE (click (*browser().findWidget ("labelSearchText")));
+    ASSERT_TRUE (waitFor ([&] { return field.hasKeyboardFocus (false); }, "the search field takes the keys"));
+    ASSERT_TRUE (typeText ("Preset 3"));
+    EXPECT_EQ (field.getText(), "Preset 3");
+    ASSERT_TRUE (pressKeys ("Return"));
+    EXPECT_TRUE (waitFor ([&] { return browser().getPositionText() == "1 of 11"; }, "the search's results"));
 }
 
 TEST_F (SharingJourney, ClosingTheWindowWhileASearchStallsEndsItAtOnce)
