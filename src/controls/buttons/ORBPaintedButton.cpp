@@ -321,6 +321,29 @@ juce::Rectangle<float> ORBPaintedButton::innerArea() const
             juce::jmax (0.0f, b.getHeight() - 2.0f * t)};
 }
 
+void ORBPaintedButton::layOutLabel (juce::GlyphArrangement& glyphs) const
+{
+    auto font = labelFont;
+    font.setHeight (clampFontHeight (labelFontSize));
+    const auto area =
+        labelRectangle.getWidth() < 1 || labelRectangle.getHeight() < 1 ? innerArea().toNearestInt() : labelRectangle;
+    const auto shownName = ORBEffectParam::getName();
+    if (shownName.isEmpty() || area.isEmpty())
+        return;
+    glyphs.addFittedText (font, shownName, (float)area.getX(), (float)area.getY(), (float)area.getWidth(),
+                          (float)area.getHeight(), labelJustification, juce::jmax (1, labelLineCount));
+}
+
+juce::String ORBPaintedButton::getShownLabelText() const
+{
+    juce::GlyphArrangement glyphs;
+    layOutLabel (glyphs);
+    juce::String shown;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+    return shown;
+}
+
 void ORBPaintedButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto look = chooseLook (highlighted, down);
@@ -355,13 +378,10 @@ void ORBPaintedButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     if (image != nullptr)
         image->drawWithin (g, imageRectangle, juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    auto font = labelFont;
-    font.setHeight (clampFontHeight (labelFontSize));
-    g.setFont (font);
     g.setColour (juce::Colour (look.label));
-    const auto labelArea =
-        labelRectangle.getWidth() < 1 || labelRectangle.getHeight() < 1 ? inner.toNearestInt() : labelRectangle;
-    g.drawFittedText (ORBEffectParam::getName(), labelArea, labelJustification, juce::jmax (1, labelLineCount));
+    juce::GlyphArrangement glyphs;
+    layOutLabel (glyphs);
+    glyphs.draw (g);
 
     if (useFocusRect && hasKeyboardFocus (false))
     {

@@ -99,6 +99,11 @@ public:
         float opacity = 1.0f;
     };
     Look chooseLook (bool highlighted, bool down) const;
+    /** The label as paintButton lays it out in its area: fitted to the line count, the end
+        cut with "..." where it does not fit. */
+    void layOutLabel (juce::GlyphArrangement& glyphs) const;
+    /** The characters the label shows, as laid out (an ellipsis where it is cut). */
+    juce::String getShownLabelText() const;
 
     // ORBEffectParam
     void updateTooltip() override;

@@ -305,6 +305,7 @@ std::unique_ptr<ORBPaintedButton> createPaintedButtonFromSkin (const SkinManager
     button->setFillColours (fill1.normal, fill1.down);
     button->setLabelColours (label.normal, label.down);
     button->setLabelFont (&primary, labelFontSize, justification);
+    button->setLabelLineCount (readSkinInt (e, "labelLineCount", 1));
     button->setPrimaryLabelFont (&primary);
     button->setSecondaryLabelFont (&secondary);
     button->ORBEffectParam::setName (labelText);
