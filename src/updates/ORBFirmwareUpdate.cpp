@@ -277,11 +277,26 @@ bool ORBFirmwareUpdate::startDownload (const FirmwareUpdateInfo& entry)
 
 void ORBFirmwareUpdate::cancelDownload()
 {
-    if (downloadThread != nullptr)
-        downloadThread->cancel();
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (downloadThread == nullptr)
+        return;
+    downloadThread->cancel();
+    if (!downloadThread->isThreadRunning() || getDownloadResult() >= 0)
+        return;
+    // The download ends here: the thread may still wait on its connection for a moment, but
+    // nothing it reads counts any more, and Cancel closes the window as it is pressed.
+    stopTimer();
+    {
+        std::lock_guard<std::mutex> lock (resultLock);
+        downloadResult = ORBFirmwareUpdateDownloadThread::cancelled;
+    }
+    sendChangeMessage();
 }
 
-bool ORBFirmwareUpdate::isDownloading() const { return downloadThread != nullptr && downloadThread->isThreadRunning(); }
+bool ORBFirmwareUpdate::isDownloading() const
+{
+    return downloadThread != nullptr && downloadThread->isThreadRunning() && getDownloadResult() < 0;
+}
 
 bool ORBFirmwareUpdate::getDownloadedData (juce::MemoryBlock& out) const
 {

@@ -92,7 +92,9 @@ public:
         entry without the compatibility flag or without an address. */
     bool startDownload (const FirmwareUpdateInfo& entry);
     bool startDownload() { return startDownload (info); }
+    /** Ends the download at once with the result "cancelled"; its thread stops on its own. */
     void cancelDownload();
+    /** Until the download has a result. */
     bool isDownloading() const;
     double getProgress() const noexcept { return progress.load(); }
 

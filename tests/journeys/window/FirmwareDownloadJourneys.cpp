@@ -114,6 +114,17 @@ protected:
         return click (*offer().getFirmwarePanel()->getDownloadButton());
     }
 
+    /** The "Firmware Update" window showing the download, if one shows. */
+    static ORBFirmwareUpdateView* downloadWindow()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)); w != nullptr && w->isShowing())
+                if (auto* view = dynamic_cast<ORBFirmwareUpdateView*> (w->getContentComponent()))
+                    return view;
+        return nullptr;
+    }
+
     LoopbackHttpServer server;
 };
 } // namespace
@@ -135,4 +146,53 @@ TEST_F (FirmwareDownloadJourney, TheDownloadedFirmwaresButtonShowsItsWholeText)
     EXPECT_EQ (server.getRequestCount(), 2u);
 }
 
+TEST_F (FirmwareDownloadJourney, CancelEndsAStalledDownloadAtOnceAndLoadsNothing)
+{
+    // The server sends the start of the firmware, then goes silent.
+    LoopbackHttpServer::Route stalled;
+    stalled.body = zq3Firmware();
+    stalled.contentType = "application/octet-stream";
+    stalled.delivery = LoopbackHttpServer::Delivery::stall;
+    stalled.sendBytes = 8;
+    server.setRoute (firmwarePath, stalled);
+
+    ASSERT_TRUE (openToolWithOffer());
+    ASSERT_TRUE (downloadTheOffer());
+    ASSERT_TRUE (waitFor ([&] { return downloadWindow() != nullptr && find (UpdateViewWidgets::downloadingText); },
+                          "the download's window shows"));
+    ASSERT_TRUE (server.waitForRequests (2));
+    ASSERT_TRUE (waitFor ([&] { return downloadWindow()->isDownloading(); }, "the download waits on the server"));
+
+    auto* cancel = downloadWindow()->getProgressCancelButton();
+    ASSERT_NE (cancel, nullptr);
+    const auto clickedAt = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (click (*cancel));
+    EXPECT_TRUE (waitFor ([&] { return downloadWindow() == nullptr && !offer().isDownloadWindowOpen(); },
+                          "Cancel ends the download and closes its window", 1000 * ZQ3_TEST_TIME_FACTOR));
+    EXPECT_LE ((int)(juce::Time::getMillisecondCounter() - clickedAt), 1000 * ZQ3_TEST_TIME_FACTOR);
+    EXPECT_TRUE (waitFor ([&] { return ui.last ("message").text == ToolFirmwareOffer::canceledText; },
+                          "the tool says the update was cancelled"));
+
+    // Nothing was loaded to send, nor written anywhere.
+    EXPECT_FALSE (offer().isFirmwareReady());
+    EXPECT_FALSE (tool().isFirmwareReady());
+    EXPECT_FALSE (isSeenByUser (*tool().findWidget ("btnFirmwareReady")));
+    juce::Array<juce::File> written;
+    juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .findChildFiles (written, juce::File::findFiles, true, "*.syx");
+    EXPECT_TRUE (written.isEmpty()) << written[0].getFullPathName();
+
+    // The tool answers, and once it closes, so does the main window.
+    ASSERT_TRUE (canBeUsed ("RECEIVE MODE"));
+    ASSERT_TRUE (click ("RECEIVE MODE"));
+    ASSERT_TRUE (waitFor ([&] { return !tool().isSendMode(); }, "the tool is in Receive Mode"));
+    auto* toolWindow = tool().findParentComponentOfClass<CorvaneBotWindow>();
+    ASSERT_NE (toolWindow, nullptr);
+    ASSERT_TRUE (click (*toolWindow->getCloseButton()));
+    ASSERT_TRUE (waitFor ([&] { return !mainScreen().isBackupToolOpen(); }, "the tool closes"));
+    ASSERT_TRUE (waitUntilIdle());
+    ASSERT_TRUE (click (">"));
+    EXPECT_TRUE (waitFor ([&] { return onDevice ([] (SimDeviceState& d) { return d.getCurrentPreset(); }) == 1; },
+                          "the device changes to A2"));
+}
 } // namespace journey
