@@ -57,15 +57,27 @@ public:
     void timerCallback() override
     {
         const auto t = nowMs();
-        if (last > 0.0)
-            maxGapMs = juce::jmax (maxGapMs, t - last);
-        last = t;
         const auto cpu = threadCpuMs();
+        if (last > 0.0)
+        {
+            if (t - last > maxGapMs)
+            {
+                maxGapMs = t - last;
+                maxGapCpuMs = cpu - lastCpu;
+            }
+            ++gaps;
+        }
+        last = t;
+        lastCpu = cpu;
         MainAppWindow::timerCallback();
         maxTickCpuMs = juce::jmax (maxTickCpuMs, threadCpuMs() - cpu);
     }
 
     double last = 0.0, maxGapMs = 0.0, maxTickCpuMs = 0.0;
+    /** The message thread's CPU time within the longest gap: near the gap's length when the
+        thread was busy, near nothing when it waited (on a tick the system delivered late). */
+    double lastCpu = 0.0, maxGapCpuMs = 0.0;
+    int gaps = 0; // gaps measured since `last` was cleared
 };
 
 /** The editor on a fresh home (no settings, no definitions cache) against its own device. */
