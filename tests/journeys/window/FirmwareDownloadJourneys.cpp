@@ -8,7 +8,7 @@
 #include "controls/buttons/ORBPaintedButton.h"
 #include "model/settings/GlobalConfiguration.h"
 #include "sim/SimWire.h"
-#include "support/LoopbackHttpServer.h"
+#include "support/servers/LoopbackHttpServer.h"
 #include "updates/panels/cbFirmwarePanel.h"
 #include "updates/tool/firmware/ToolFirmwareOffer.h"
 #include "updates/tool/window/CorvaneBotDialog.h"
