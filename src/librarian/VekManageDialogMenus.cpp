@@ -214,6 +214,14 @@ bool VekManageDialog::performCommand (int commandId)
 //==============================================================================
 bool VekManageDialog::keyPressed (const juce::KeyPress& key)
 {
+    // A key read together with the click before it acts on what the click selected.
+    if (grid != nullptr)
+    {
+        const SafePointer<VekManageDialog> self (this);
+        grid->deliverWaitingCellEvents();
+        if (self == nullptr)
+            return true;
+    }
     const auto mods = key.getModifiers();
     const int code = key.getKeyCode();
     const int selected = grid != nullptr ? grid->getNumSelectedCells() : 0;

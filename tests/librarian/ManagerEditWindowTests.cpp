@@ -64,6 +64,22 @@ protected:
         return ok;
     }
 
+    /** Clicks `cell` and presses `key` in one xdotool run while the message loop stands
+        still, as a busy editor meets them: the press, the release and the key are read from
+        the X server together. */
+    bool clickAndPressAtOnce (int cell, const char* key)
+    {
+        auto& target = *grid().getCell (cell);
+        if (!moveRealPointerOnto (target, target.getLocalBounds().getCentre()))
+            return false;
+        juce::ChildProcess xdotool;
+        if (!xdotool.start (juce::StringArray{"xdotool", "click", "1", "key", key}, 0) ||
+            !xdotool.waitForProcessToFinish (windowTimeoutMs) || xdotool.getExitCode() != 0)
+            return false;
+        wakeWindowEventHandling();
+        return true;
+    }
+
     bool untilWorkerEnded()
     {
         return runMessageLoopUntil ([&] { return window->getWorker() == nullptr; });
@@ -117,6 +133,35 @@ TEST_F (ManagerEditWindow, F2RenamesTheSelectedCellInPlace)
     EXPECT_EQ (cellName (3), "Typed Name");
     EXPECT_EQ (cellNumberColour (3), changedNumberColour);
     ASSERT_TRUE (untilWorkerEnded());
+}
+
+// A key read together with the click before it acts on the cell the click chose, not on the
+// selection the click replaced.
+TEST_F (ManagerEditWindow, AKeyReadTogetherWithTheClickBeforeItActsOnTheClickedCell)
+{
+    ASSERT_TRUE (openOnDesktop());
+    const auto name4 = cellName (4);
+    struct Case
+    {
+        int cell;
+        const char* key;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        // Nothing was selected before the click.
+        {5, "Delete", [&] { return flagsOf (5) == SLOT_EMPTY; }},
+        // Slot 5 was selected before the click.
+        {3, "F2", [&] { return grid().getCell (3)->isRenaming(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        ASSERT_TRUE (clickAndPressAtOnce (c.cell, c.key));
+        EXPECT_TRUE (runMessageLoopUntil (c.done));
+    }
+    EXPECT_FALSE (grid().getCell (5)->isRenaming());
+    EXPECT_EQ (flagsOf (4), 0u);
+    EXPECT_EQ (cellName (4), name4);
 }
 
 TEST_F (ManagerEditWindow, ARightClickShowsTheContextMenuAndRunsTheChoice)

@@ -599,6 +599,60 @@ void OrbScrollableListCtrl::changeListenerCallback (juce::ChangeBroadcaster* sou
     --cellDispatchDepth;
 }
 
+void OrbScrollableListCtrl::deliverWaitingCellEvents()
+{
+    // Inside a cell's delivery (a menu's loop) that delivery goes on by itself.
+    if (cellDispatchDepth > 0)
+        return;
+
+    // Only what waits now: an event sent while these are delivered goes the usual way.
+    const auto oldestWaiting = [this] (juce::uint64 sentBy)
+    {
+        ScrollableListCell* oldest = nullptr;
+        juce::uint64 oldestOrder = sentBy;
+        for (auto* cell : cells)
+            if (juce::uint64 order = 0; cell->getFirstWaitingOrder (order) && order <= oldestOrder)
+            {
+                oldest = cell;
+                oldestOrder = order;
+            }
+        return oldest;
+    };
+    juce::uint64 lastWaiting = 0;
+    for (auto* cell : cells)
+        if (juce::uint64 order = 0; cell->getLastWaitingOrder (order))
+            lastWaiting = juce::jmax (lastWaiting, order);
+
+    // As changeListenerCallback delivers one cell's events, across the cells; their change
+    // messages find nothing left when they arrive.
+    juce::Component::SafePointer<OrbScrollableListCtrl> self (this);
+    ScrollableListCell::CellEvent event;
+    bool first = true;
+    ++cellDispatchDepth;
+    while (auto* cell = oldestWaiting (lastWaiting))
+    {
+        if (!first)
+        {
+            dispatchPendingMessages();
+            if (self == nullptr)
+                return;
+            if (!cells.contains (cell))
+                continue;
+        }
+        if (!cell->takeCellEvent (event))
+            break;
+        first = false;
+
+        deliveringMods = event.mods;
+        dispatchCellEvent (cell, event);
+        if (self == nullptr)
+            return;
+    }
+    --cellDispatchDepth;
+    if (!first)
+        dispatchPendingMessages();
+}
+
 void OrbScrollableListCtrl::dispatchCellEvent (ScrollableListCell* cell, const ScrollableListCell::CellEvent& event)
 {
     switch (event.code)
@@ -842,6 +896,11 @@ bool OrbScrollableListCtrl::keyPressed (const juce::KeyPress& key)
 {
     if (!isEnabled())
         return false;
+
+    juce::Component::SafePointer<OrbScrollableListCtrl> self (this);
+    deliverWaitingCellEvents();
+    if (self == nullptr)
+        return true;
 
     const auto code = key.getKeyCode();
     const auto mods = key.getModifiers();

@@ -172,6 +172,11 @@ public:
     void resized() override;
     void moved() override;
     bool keyPressed (const juce::KeyPress&) override;
+    /** Hands on at once, in the order they were sent, the cell events still waiting for their
+        change message, and tells the owner of the last: a key read from the window system
+        together with the click before it then finds the selection the click made. Called by
+        this list and its owners before they act on a key. */
+    void deliverWaitingCellEvents();
     void enablementChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void rescale (bool apply) override;

@@ -4,6 +4,7 @@
 #include "platform/UiServices.h"
 #include "skin/celllist/OrbScrollableListCtrl.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -298,11 +299,12 @@ void ScrollableListCell::clearReservedNames() { reservedNames.clear(); }
 
 void ScrollableListCell::sendCellEvent (int code, bool flag)
 {
+    static std::atomic<juce::uint64> sent{0};
     {
         const juce::ScopedLock sl (lock);
         cellEventCode = code;
         cellEventFlag = flag;
-        waitingEvents.push_back ({code, flag, cellEventMods});
+        waitingEvents.push_back ({code, flag, cellEventMods, ++sent});
     }
     sendChangeMessage();
 }
@@ -314,6 +316,24 @@ bool ScrollableListCell::takeCellEvent (CellEvent& event)
         return false;
     event = waitingEvents.front();
     waitingEvents.pop_front();
+    return true;
+}
+
+bool ScrollableListCell::getFirstWaitingOrder (juce::uint64& order) const
+{
+    const juce::ScopedLock sl (lock);
+    if (waitingEvents.empty())
+        return false;
+    order = waitingEvents.front().order;
+    return true;
+}
+
+bool ScrollableListCell::getLastWaitingOrder (juce::uint64& order) const
+{
+    const juce::ScopedLock sl (lock);
+    if (waitingEvents.empty())
+        return false;
+    order = waitingEvents.back().order;
     return true;
 }
 

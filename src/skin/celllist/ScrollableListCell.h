@@ -108,6 +108,7 @@ public:
         int code = 0;
         bool flag = false;
         juce::ModifierKeys mods;
+        juce::uint64 order = 0; // when it was sent, counted across every cell
     };
 
     void sendCellEvent (int code, bool flag);
@@ -117,6 +118,9 @@ public:
     /** The oldest event sent and not yet taken; false when none waits. The change message is
         asynchronous, so a press and its release may both wait when the list hears of them. */
     bool takeCellEvent (CellEvent& event);
+    /** The order of the oldest and of the newest event not yet taken; false when none waits. */
+    bool getFirstWaitingOrder (juce::uint64& order) const;
+    bool getLastWaitingOrder (juce::uint64& order) const;
 
     void setAcceptsFiles (bool on) noexcept { acceptsFiles = on; }
     void getDroppedFiles (juce::StringArray& out) const;
