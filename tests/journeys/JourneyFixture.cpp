@@ -153,7 +153,27 @@ float Journey::deviceValue (int blockId, int parameterId) const
 
 ::testing::AssertionResult Journey::waitUntilIdle (int timeoutMs)
 {
-    return waitFor ([&] { return editor->isIdle(); }, "the editor's jobs are done", timeoutMs);
+    // A control announces its value with a posted message (a drag's last step, say), which no
+    // panel has seen yet: the editor counts as idle once a message posted while it was idle
+    // has run, after every message posted before it, and it is idle still.
+    std::shared_ptr<bool> markerRan;
+    return waitFor (
+        [&]
+        {
+            if (!editor->isIdle())
+            {
+                markerRan.reset();
+                return false;
+            }
+            if (markerRan == nullptr)
+            {
+                markerRan = std::make_shared<bool> (false);
+                juce::MessageManager::callAsync ([ran = markerRan] { *ran = true; });
+                return false;
+            }
+            return *markerRan;
+        },
+        "the editor's jobs are done and every value announced has reached the device", timeoutMs);
 }
 
 juce::Component* Journey::gridCell (int fxSlot) const

@@ -41,7 +41,7 @@
 //   where two buttons read the same), effectEditor().
 // Waiting: waitFor (condition, "what the user waits for") on a real-time deadline
 //   (windowTimeoutMs), never a sleep; waitUntilIdle() until no job runs or waits and every
-//   value a page holds has reached the device. Wait for what the user would see before the
+//   value a page holds or a control has announced has reached the device. Wait for what the user would see before the
 //   next step (e.g. "EDITED" showing before changing presets).
 // The device: onDevice ([] (SimDeviceState& d) { return d.getEditBuffer().name; }) reads its
 //   state under its lock; deviceValue (block, parameter); device().frontPanelEdit (...)

@@ -2,6 +2,7 @@
 
 #include "journeys/JourneyFixture.h"
 
+#include "controls/knobs/ORBRotaryKnob.h"
 #include "sim/SimContent.h"
 
 namespace journey
@@ -33,5 +34,24 @@ TEST_F (Journey, DraggingTheAmpsBassKnobUpRaisesItOnTheDeviceAndTheReadoutFollow
         << SimContent::displayText (*definition, deviceValue (ampBlock, bassParameter));
     EXPECT_NE (shownText ("Bass"), shownBefore);
     EXPECT_TRUE (onDevice ([] (SimDeviceState& d) { return d.isEdited(); })) << "the preset is edited";
+}
+
+// A drag's last step turns the knob and announces its value with a posted message; the
+// idle wait counts that value as not yet sent until the device holds it.
+TEST_F (Journey, WaitingUntilIdleWaitsForAValueAKnobHasAnnouncedToReachTheDevice)
+{
+    ASSERT_TRUE (clickGridCell (1));
+    ASSERT_TRUE (waitFor ([&] { return find ("FX1: Amp") != nullptr && shownText ("Bass") == "5.00"; },
+                          "the amp's page shows its Bass knob at 5.00"));
+    ASSERT_TRUE (waitUntilIdle());
+    auto* knob = dynamic_cast<ORBRotaryKnob*> (find ("Bass"));
+    ASSERT_NE (knob, nullptr);
+    const auto before = deviceValue (ampBlock, bassParameter);
+
+    knob->setNormalisedValue (0.8f);
+    knob->notify (ORBEvent::valueChanged, false, 0);
+
+    ASSERT_TRUE (waitUntilIdle());
+    EXPECT_GT (deviceValue (ampBlock, bassParameter), before) << "the device still holds the earlier value";
 }
 } // namespace journey
