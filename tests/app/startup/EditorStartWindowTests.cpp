@@ -68,6 +68,25 @@ juce::Rectangle<int> windowBounds (const juce::String& window)
             size.fromFirstOccurrenceOf ("x", false, false).getIntValue()};
 }
 
+/** Waits up to `timeoutMs` of real time for the editor to exit after input sent to its window.
+    The toolkit can leave X events it has already read from the server queued until more
+    arrive: with nothing else happening on a bare X server, a click on the close button can
+    wait there for good while the editor idles. Every 100 ms a message no window handles,
+    sent to the editor's window, brings such events in; it presses nothing. */
+std::optional<int> waitForExitWaking (LaunchedProgram& editor, const juce::String& window, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    const auto id = static_cast<unsigned long> (window.getLargeIntValue());
+    for (;;)
+    {
+        if (const auto code = editor.waitForExit (100))
+            return code;
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return std::nullopt;
+        sendXWakeMessage (id);
+    }
+}
+
 TEST (EditorStart, OpensItsMainWindowAndQuitsOnInterrupt)
 {
     LaunchedProgram editor (ZQ3_EDITOR_BINARY, {"--simulate"}, {simulatorPortVariable()});
@@ -144,7 +163,7 @@ TEST (EditorStart, ConnectsShowsTheGreenLampAndReopensWhereItWasClosed)
         // The skinned close button: 18 x 18 at 25 from the title bar's right end.
         LaunchedProgram::runAndRead (
             {"xdotool", "mousemove", "--window", window, juce::String (1538 - 25 + 9), "13", "click", "1"});
-        const auto code = editor.waitForExit (windowTimeoutMs);
+        const auto code = waitForExitWaking (editor, window, windowTimeoutMs);
         ASSERT_TRUE (code.has_value()) << "the close button did not quit\n" << editor.readLog();
         EXPECT_EQ (*code, 0) << editor.readLog();
     }
