@@ -26,6 +26,10 @@ public:
     /** A click sent without waiting to see it handled, for popup menus, which read the
         button's state themselves and may be gone before the release arrives. */
     ::testing::AssertionResult clickUnconfirmed (juce::Point<int> p);
+    /** The two halves of a click, each waited for until the editor has handled it (a journey
+        that times what a button does starts its clock between them). */
+    ::testing::AssertionResult press (juce::Point<int> p, int button);
+    ::testing::AssertionResult release (int button);
     /** Moves the pointer without pressing. */
     ::testing::AssertionResult moveTo (juce::Point<int> p);
 
@@ -45,8 +49,6 @@ private:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
 
-    ::testing::AssertionResult press (juce::Point<int> p, int button);
-    ::testing::AssertionResult release (int button);
     /** Runs the message loop until the condition holds, waking the event loop meanwhile. */
     static bool waitHandled (const std::function<bool()>& condition);
 

@@ -165,8 +165,12 @@ TEST_F (FirmwareDownloadJourney, CancelEndsAStalledDownloadAtOnceAndLoadsNothing
 
     auto* cancel = downloadWindow()->getProgressCancelButton();
     ASSERT_NE (cancel, nullptr);
+    // Timed from the press the editor has seen: the pointer's travel under load is not its time
+    // (the button acts on the release).
+    ASSERT_TRUE (isSeenByUser (*cancel));
+    ASSERT_TRUE (input.press (screen::centreOf (*cancel), 1));
     const auto clickedAt = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (click (*cancel));
+    ASSERT_TRUE (input.release (1));
     EXPECT_TRUE (waitFor ([&] { return downloadWindow() == nullptr && !offer().isDownloadWindowOpen(); },
                           "Cancel ends the download and closes its window", 1000 * ZQ3_TEST_TIME_FACTOR));
     EXPECT_LE ((int)(juce::Time::getMillisecondCounter() - clickedAt), 1000 * ZQ3_TEST_TIME_FACTOR);
