@@ -287,4 +287,32 @@ TEST (FirmwareDownload, CancelAndDeletionEndTheRequest)
     EXPECT_FALSE (update.getDownloadedData (data));
     f.server.releaseWaits();
 }
+
+// The connection may go on waiting for a moment; the window that asked sees the end at once.
+TEST (FirmwareDownload, CancelEndsTheDownloadAtOnceWhileItsConnectionStillWaits)
+{
+    UpdateServiceFixture f;
+    LoopbackHttpServer::Route r;
+    r.body = std::string (100000, 'x');
+    r.delivery = LoopbackHttpServer::Delivery::stall;
+    r.sendBytes = 100;
+    f.server.setRoute ("/fw/slow.syx", r);
+    FirmwareUpdateInfo entry;
+    entry.compatibility = true;
+    entry.file.url = f.server.address ("/fw/slow.syx");
+
+    WebRequest::Options slow;
+    slow.timeoutMs = LoopbackHttpServer::maxWaitMs;
+    ORBFirmwareUpdate update (16, 1, 0, "1.00", &f.settings, slow);
+    ASSERT_TRUE (update.startDownload (entry));
+    ASSERT_TRUE (f.server.waitForRequests (1));
+    ASSERT_TRUE (update.isDownloading());
+
+    update.cancelDownload();
+    EXPECT_EQ (update.getDownloadResult(), 2);
+    EXPECT_FALSE (update.isDownloading());
+    juce::MemoryBlock data;
+    EXPECT_FALSE (update.getDownloadedData (data));
+    f.server.releaseWaits();
+}
 } // namespace
