@@ -45,19 +45,15 @@ class FocusReturnAround
 {
 public:
     explicit FocusReturnAround (juce::Component* associated)
+        : window (focusedWindow())
     {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents() && window == nullptr; ++i)
-            if (auto* c = desktop.getComponent (i);
-                c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused())
-                window = c;
         if (window == nullptr && associated != nullptr)
             window = associated->getTopLevelComponent();
     }
 
     ~FocusReturnAround()
     {
-        if (window == nullptr || !window->isShowing() || anyWindowFocused())
+        if (window == nullptr || !window->isShowing() || focusedWindow() != nullptr)
             return;
         if (auto* peer = window->getPeer())
             peer->grabFocus();
@@ -66,14 +62,15 @@ public:
     JUCE_DECLARE_NON_COPYABLE (FocusReturnAround)
 
 private:
-    static bool anyWindowFocused()
+    /** The window of ours whose peer has the keyboard focus, if any. */
+    static juce::Component* focusedWindow()
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* c = desktop.getComponent (i);
                 c != nullptr && c->getPeer() != nullptr && c->getPeer()->isFocused())
-                return true;
-        return false;
+                return c;
+        return nullptr;
     }
 
     juce::Component::SafePointer<juce::Component> window;
